@@ -26,7 +26,9 @@ public:
     // The address of an exported entry point, or nullptr.
     void* Symbol(const char* name) const;
     template <class Fn>
-    Fn Entry(const char* name) const { return reinterpret_cast<Fn>(Symbol(name)); }
+    Fn Entry(const char* name) const {
+        return reinterpret_cast<Fn>(Symbol(name));
+    }
 
     // What the last failed Open or Symbol reported.
     const std::string& LastError() const { return error_; }

@@ -23,7 +23,7 @@ using LRESULT = std::intptr_t;
 #define FALSE 0
 #endif
 
-struct WindowObject;               // opaque, owned by the window layer
+struct WindowObject;  // opaque, owned by the window layer
 using HWND = WindowObject*;
 using HINSTANCE = void*;
 using HMODULE = void*;
@@ -45,12 +45,21 @@ struct RECT {
     LONG bottom = 0;
 };
 
-constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-constexpr std::int16_t GET_X_LPARAM(LPARAM v) { return static_cast<std::int16_t>(v & 0xFFFF); }
-constexpr std::int16_t GET_Y_LPARAM(LPARAM v) { return static_cast<std::int16_t>((v >> 16) & 0xFFFF); }
+constexpr WORD LOWORD(std::uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+constexpr WORD HIWORD(std::uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+constexpr std::int16_t GET_X_LPARAM(LPARAM v) {
+    return static_cast<std::int16_t>(v & 0xFFFF);
+}
+constexpr std::int16_t GET_Y_LPARAM(LPARAM v) {
+    return static_cast<std::int16_t>((v >> 16) & 0xFFFF);
+}
 constexpr LPARAM MAKELPARAM(int lo, int hi) {
-    return static_cast<LPARAM>((static_cast<DWORD>(hi & 0xFFFF) << 16) | static_cast<DWORD>(lo & 0xFFFF));
+    return static_cast<LPARAM>((static_cast<DWORD>(hi & 0xFFFF) << 16) |
+                               static_cast<DWORD>(lo & 0xFFFF));
 }
 
 // Window messages (Win32 values).
