@@ -1,0 +1,303 @@
+#include "engine/gfx/Texture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/gfx/BlendKernels.h"
+#include "engine/gfx/PixelRules.h"
+#include "engine/gfx/PresentSink.h"
+
+namespace {
+
+constexpr std::align_val_t kRowAlignment{64};
+
+std::uint32_t* AllocatePixels(int pitch, int height) {
+    const std::size_t count = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
+    if (count > (std::size_t{1} << 40) / sizeof(std::uint32_t)) return nullptr;
+    return static_cast<std::uint32_t*>(
+        ::operator new[](count * sizeof(std::uint32_t), kRowAlignment, std::nothrow));
+}
+
+int OwnPitch(int width) {
+    return ((width + 3) / 4) * 4 + 4;
+}
+
+}  // namespace
+
+bool ClipRect(int targetWidth, int targetHeight, int& x, int& y, int& w, int& h) {
+    if (w < 0 || h < 0) return false;
+    if (x < 0) {
+        w += x;
+        if (w <= 0) return false;
+        x = 0;
+    }
+    if (y < 0) {
+        h += y;
+        if (h <= 0) return false;
+        y = 0;
+    }
+    if (x >= targetWidth || y >= targetHeight) return false;
+    if (w > targetWidth - x) w = targetWidth - x;
+    if (h > targetHeight - y) h = targetHeight - y;
+    if (w == 0) w = targetWidth - x;
+    if (h == 0) h = targetHeight - y;
+    return true;
+}
+
+void BlendPixel(std::uint32_t& pixel, std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    if (a == 0) return;
+    pixel = a == 255 ? argb : gfx::rules::Mix(pixel, argb, a);
+}
+
+Texture::Texture(int width, int height, std::uint32_t fillArgb)
+    : ownsPixels_(true),
+      width_(width),
+      height_(height),
+      pitch_(0),
+      bytesPerRow_(0),
+      pixels_(nullptr) {
+    if (width <= 0 || height <= 0 || width > (1 << 28)) throw 0;
+    pitch_ = OwnPitch(width);
+    bytesPerRow_ = pitch_ * 4;
+    pixels_ = AllocatePixels(pitch_, height);
+    if (!pixels_) throw 0;
+    Fill(fillArgb);
+}
+
+Texture::Texture(int width, int height, std::uint32_t* pixels, int pitch)
+    : ownsPixels_(false),
+      width_(width),
+      height_(height),
+      pitch_(pitch),
+      bytesPerRow_(pitch * 4),
+      pixels_(pixels) {
+    if (width <= 0 || height <= 0) throw 0;
+}
+
+Texture::~Texture() {
+    if (ownsPixels_) ::operator delete[](pixels_, kRowAlignment);
+}
+
+void Texture::Fill(std::uint32_t argb) {
+    std::fill_n(pixels_, static_cast<std::size_t>(pitch_) * height_, argb);
+}
+
+bool Texture::FillRect(int x, int y, int w, int h, std::uint32_t argb) {
+    if (!ClipRect(x, y, w, h)) return false;
+    for (int row = 0; row < h; ++row) std::fill_n(Row(y + row) + x, w, argb);
+    return true;
+}
+
+// Clips the source rectangle against `src` and the destination against this surface with
+// one shared size; a cut on either side moves the other rectangle's origin with it. Then
+// runs `rule(dstRow, srcRow, count)` for every row.
+template <typename Rule>
+bool Texture::Combine(int x, int y, const Texture& src, int sx, int sy, int w, int h, Rule rule) {
+    const int sx0 = sx, sy0 = sy;
+    if (!src.ClipRect(sx, sy, w, h)) return false;
+    x += sx - sx0;
+    y += sy - sy0;
+    const int x0 = x, y0 = y;
+    if (!ClipRect(x, y, w, h)) return false;
+    sx += x - x0;
+    sy += y - y0;
+    for (int row = 0; row < h; ++row) rule(Row(y + row) + x, src.Row(sy + row) + sx, w);
+    return true;
+}
+
+namespace {
+
+template <gfx::BlendRowFn gfx::BlendKernels::*kKernel>
+struct KernelRule {
+    std::uint32_t param;
+    void operator()(std::uint32_t* d, const std::uint32_t* s, int n) const {
+        (gfx::ActiveBlendKernels().*kKernel)(d, s, n, param);
+    }
+};
+
+}  // namespace
+
+bool Texture::Blit(int x, int y, const Texture& src, int sx, int sy, int w, int h) {
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normal>{255});
+}
+
+bool Texture::BlitAlpha(int x, int y, const Texture& src, int sx, int sy, int w, int h, int alpha) {
+    alpha &= 0xFF;
+    if (alpha == 0) return false;
+    return Combine(x, y, src, sx, sy, w, h,
+                   KernelRule<&gfx::BlendKernels::normal>{static_cast<std::uint32_t>(alpha)});
+}
+
+bool Texture::BlitAdditive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
+                           int alpha) {
+    alpha &= 0xFF;
+    if (alpha == 0) return false;
+    return Combine(x, y, src, sx, sy, w, h,
+                   KernelRule<&gfx::BlendKernels::additive>{static_cast<std::uint32_t>(alpha)});
+}
+
+bool Texture::BlitSubtractive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
+                              int alpha) {
+    alpha &= 0xFF;
+    if (alpha == 0) return false;
+    return Combine(x, y, src, sx, sy, w, h,
+                   KernelRule<&gfx::BlendKernels::subtractive>{static_cast<std::uint32_t>(alpha)});
+}
+
+bool Texture::BlitGrey(int x, int y, const Texture& src, int sx, int sy, int w, int h, int alpha) {
+    alpha &= 0xFF;
+    if (alpha == 0) return false;
+    return Combine(x, y, src, sx, sy, w, h,
+                   KernelRule<&gfx::BlendKernels::grey>{static_cast<std::uint32_t>(alpha)});
+}
+
+bool Texture::BlendColor(int x, int y, const Texture& src, int sx, int sy, int w, int h,
+                         std::uint32_t argb) {
+    if ((argb >> 24) == 0) return false;
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normalTint>{argb});
+}
+
+bool Texture::BlendColorAdditive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
+                                 std::uint32_t argb) {
+    if ((argb >> 24) == 0) return false;
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::additiveTint>{argb});
+}
+
+bool Texture::BlendColorSubtractive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
+                                    std::uint32_t argb) {
+    if ((argb >> 24) == 0) return false;
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::subtractiveTint>{argb});
+}
+
+bool Texture::BlendColorGrey(int x, int y, const Texture& src, int sx, int sy, int w, int h,
+                             std::uint32_t argb) {
+    return BlendColor(x, y, src, sx, sy, w, h, argb);
+}
+
+bool Texture::Line(int x0, int y0, int x1, int y1, std::uint32_t argb) {
+    const auto plot = [&](int x, int y) {
+        if (x >= 0 && x < width_ && y >= 0 && y < height_) BlendPixel(Row(y)[x], argb);
+    };
+    // Doubled deltas in 64 bits: coordinates come from callers and may be far off-surface.
+    const long long adx = x1 >= x0 ? 1LL * x1 - x0 : 1LL * x0 - x1;
+    const long long ady = y1 >= y0 ? 1LL * y1 - y0 : 1LL * y0 - y1;
+    const long long dx2 = 2 * adx, dy2 = 2 * ady;
+    const int stepX = x1 >= x0 ? 1 : -1;
+    const int stepY = y1 >= y0 ? 1 : -1;
+    int x = x0, y = y0;
+    if (dx2 > dy2) {
+        long long err = dy2 - adx;
+        for (;;) {
+            plot(x, y);
+            if (x == x1) break;
+            if (err >= 0) {
+                y += stepY;
+                err -= dx2;
+            }
+            x += stepX;
+            err += dy2;
+        }
+    } else {
+        long long err = dx2 - ady;
+        for (;;) {
+            plot(x, y);
+            if (y == y1) break;
+            if (err >= 0) {
+                x += stepX;
+                err -= dy2;
+            }
+            y += stepY;
+            err += dx2;
+        }
+    }
+    return true;
+}
+
+bool Texture::RectOutline(int x, int y, int w, int h, std::uint32_t argb) {
+    if (!ClipRect(x, y, w, h)) return false;
+    const int right = x + w - 1, bottom = y + h - 1;
+    Line(x, y, right, y, argb);
+    Line(right, y, right, bottom, argb);
+    Line(right, bottom, x, bottom, argb);
+    Line(x, bottom, x, y, argb);
+    return true;
+}
+
+bool Texture::Tile(int x, int y, int w, int h, const Texture& src, int qx, int qy, int qw, int qh,
+                   int alpha, const RECT* clip) {
+    if (w <= 0 || h <= 0 || qw <= 0 || qh <= 0) return false;
+    RECT area{x, y, x + w, y + h};
+    if (clip) {
+        area.left = std::max(area.left, clip->left);
+        area.top = std::max(area.top, clip->top);
+        area.right = std::min(area.right, clip->right);
+        area.bottom = std::min(area.bottom, clip->bottom);
+    }
+    if (area.left >= area.right || area.top >= area.bottom) return false;
+    alpha &= 0xFF;
+    if (alpha == 0) return false;
+    const int tileW = w >= qw ? qw : w;
+    const int tileH = h >= qh ? qh : h;
+    const int columns = w >= qw ? (w + qw - 1) / qw : 1;
+    const int rows = h >= qh ? (h + qh - 1) / qh : 1;
+    // Only the tiles that meet the area are visited; the pattern stays anchored at (x, y).
+    const int firstRow = std::max(0, (area.top - y) / tileH);
+    const int firstColumn = std::max(0, (area.left - x) / tileW);
+    bool drew = false;
+    for (int row = firstRow; row < rows; ++row) {
+        const int top = y + row * tileH;
+        if (top >= area.bottom) break;
+        const int cTop = std::max(top, static_cast<int>(area.top));
+        const int cBottom = std::min(top + tileH, static_cast<int>(area.bottom));
+        if (cTop >= cBottom) continue;
+        for (int column = firstColumn; column < columns; ++column) {
+            const int left = x + column * tileW;
+            if (left >= area.right) break;
+            const int cLeft = std::max(left, static_cast<int>(area.left));
+            const int cRight = std::min(left + tileW, static_cast<int>(area.right));
+            if (cLeft >= cRight) continue;
+            const int srcX = qx + (cLeft - left), srcY = qy + (cTop - top);
+            const int cw = cRight - cLeft, ch = cBottom - cTop;
+            drew |= alpha == 255 ? Blit(cLeft, cTop, src, srcX, srcY, cw, ch)
+                                 : BlitAlpha(cLeft, cTop, src, srcX, srcY, cw, ch, alpha);
+        }
+    }
+    return drew;
+}
+
+bool Texture::Present(PresentSink& sink, int x, int y, int sx, int sy, int w, int h) const {
+    const int sx0 = sx, sy0 = sy;
+    if (!ClipRect(sx, sy, w, h)) return false;
+    x += sx - sx0;
+    y += sy - sy0;
+    const int x0 = x, y0 = y;
+    if (!ClipRect(x, y, w, h)) return false;
+    sx += x - x0;
+    sy += y - y0;
+    return sink.Show(Row(sy) + sx, pitch_, x, y, w, h);
+}
+
+bool Texture::ImportPixels(const void* src, int srcStrideBytes, int width, int height,
+                           int bitsPerPixel, bool flip) {
+    const int rows = height < 0 ? -height : height;
+    if (!src || !pixels_ || width > width_ || rows > height_ || width < 0) return false;
+    if (bitsPerPixel != 32 && bitsPerPixel != 24) return false;
+    const auto* base = static_cast<const std::uint8_t*>(src);
+    for (int row = 0; row < rows; ++row) {
+        const int from = flip ? rows - 1 - row : row;
+        const std::uint8_t* in = base + static_cast<std::ptrdiff_t>(from) * srcStrideBytes;
+        std::uint32_t* out = Row(row);
+        if (bitsPerPixel == 32) {
+            std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
+        } else {
+            for (int i = 0; i < width; ++i, in += 3) {
+                out[i] = 0xFF000000u | static_cast<std::uint32_t>(in[2]) << 16 |
+                         static_cast<std::uint32_t>(in[1]) << 8 | in[0];
+            }
+        }
+    }
+    return true;
+}

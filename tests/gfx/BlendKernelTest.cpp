@@ -1,0 +1,110 @@
+// The SSE2 kernels against the scalar reference: every alpha and every global alpha or
+// colour alpha, rows of every short width and unaligned starts, and runs that hit the
+// all-transparent and all-opaque shortcuts.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/gfx/BlendKernels.h"
+
+namespace {
+
+using gfx::BlendKernels;
+using gfx::BlendRowFn;
+
+struct KernelCase {
+    const char* name;
+    BlendRowFn BlendKernels::*kernel;
+    bool tinted;
+};
+
+const KernelCase kKernels[] = {
+    {"normal", &BlendKernels::normal, false},
+    {"grey", &BlendKernels::grey, false},
+    {"additive", &BlendKernels::additive, false},
+    {"subtractive", &BlendKernels::subtractive, false},
+    {"normalTint", &BlendKernels::normalTint, true},
+    {"additiveTint", &BlendKernels::additiveTint, true},
+    {"subtractiveTint", &BlendKernels::subtractiveTint, true},
+};
+
+class KernelEquality : public ::testing::TestWithParam<KernelCase> {
+protected:
+    void SetUp() override {
+        if (!gfx::Sse2BlendKernels()) GTEST_SKIP() << "no SSE2 kernels in this build";
+    }
+
+    // Runs both kernel sets on the same row and reports the first difference.
+    void ExpectSame(const std::vector<std::uint32_t>& src, const std::vector<std::uint32_t>& dst,
+                    int offset, int count, std::uint32_t param) {
+        std::vector<std::uint32_t> want = dst, got = dst;
+        (gfx::ScalarBlendKernels().*GetParam().kernel)(want.data() + offset, src.data() + offset,
+                                                       count, param);
+        (gfx::Sse2BlendKernels()->*GetParam().kernel)(got.data() + offset, src.data() + offset,
+                                                      count, param);
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            ASSERT_EQ(want[i], got[i]) << GetParam().name << " pixel " << i << " src " << std::hex
+                                       << src[i] << " dst " << dst[i] << " param " << param
+                                       << std::dec << " offset " << offset << " count " << count;
+        }
+    }
+
+    std::mt19937 rng{12345};
+};
+
+TEST_P(KernelEquality, EveryAlphaAgainstEveryGlobalAlpha) {
+    // Pixel i has alpha i; each of the 256 parameters (global alpha, or colour alpha with a
+    // random colour) runs over all of them, on several random colour sets.
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::uint32_t> src(256), dst(256);
+        for (int i = 0; i < 256; ++i) {
+            src[i] = static_cast<std::uint32_t>(i) << 24 | (rng() & 0xFFFFFF);
+            dst[i] = rng();
+        }
+        for (std::uint32_t p = 0; p < 256; ++p) {
+            const std::uint32_t param = GetParam().tinted ? p << 24 | (rng() & 0xFFFFFF) : p;
+            ExpectSame(src, dst, 0, 256, param);
+        }
+    }
+}
+
+TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
+    // Groups of four are all transparent, all opaque, a 0/255 mix or random, so that the
+    // early-outs and the selects both run; every width from 0 to 19 at every start 0-3.
+    const auto pixel = [&](int mode) -> std::uint32_t {
+        const std::uint32_t rgb = rng() & 0xFFFFFF;
+        switch (mode) {
+            case 0:
+                return rgb;
+            case 1:
+                return 0xFF000000u | rgb;
+            case 2:
+                return (rng() & 1 ? 0xFF000000u : 0u) | rgb;
+            default:
+                return rng();
+        }
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint32_t> src(24), dst(24);
+        for (int group = 0; group < 6; ++group) {
+            const int mode = static_cast<int>(rng() % 4);
+            for (int i = 0; i < 4; ++i) src[group * 4 + i] = pixel(mode);
+        }
+        for (auto& d : dst) d = rng();
+        const std::uint32_t alphas[] = {1, 128, 254, 255, static_cast<std::uint32_t>(rng() & 0xFF)};
+        for (std::uint32_t a : alphas) {
+            const std::uint32_t param = GetParam().tinted ? a << 24 | (rng() & 0xFFFFFF) : a;
+            for (int offset = 0; offset < 4; ++offset) {
+                for (int count = 0; count + offset <= 20; ++count) {
+                    ExpectSame(src, dst, offset, count, param);
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKernels, KernelEquality, ::testing::ValuesIn(kKernels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
