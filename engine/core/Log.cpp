@@ -1,0 +1,207 @@
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "engine/core/HostFile.h"
+#include "engine/core/Paths.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Text.h"
+
+namespace {
+
+// Every line and note ends with these bytes: the original program printed "\n\r" through
+// a text-mode stream, which turned the "\n" into CR LF.
+constexpr char kLineEnd[] = "\r\n\r";
+constexpr std::size_t kLineEndSize = sizeof kLineEnd - 1;
+
+constexpr char kLogCaption[] = "日志系统";
+constexpr char kCannotCreate[] = "无法创建日志文件！程序结束！";
+constexpr char kConsoleCaption[] = "控制台";
+constexpr char kCannotWriteConsole[] = "无法输出控制台信息！";
+
+std::atomic<Logger*> g_logger{nullptr};
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return tm;
+}
+
+[[noreturn]] void ExitProcess(int code) {
+    std::_Exit(code);
+}
+
+}  // namespace
+
+Logger::Logger() : buffer_(std::make_unique<char[]>(2 * kHalfSize)) {
+    filling_ = buffer_.get();
+}
+
+Logger::~Logger() {
+    Close();
+}
+
+bool Logger::Open(HINSTANCE module, const char* baseName, bool datedNames, bool consoleMirror,
+                  bool flushEachLine) {
+    datedNames_ = datedNames;
+    consoleMirror_ = consoleMirror;
+    flushEachLine_ = flushEachLine;
+
+    const std::string program = GetProgramFilePath(module);
+    const std::size_t cut = program.find_last_of("\\/");
+    directory_ = cut == std::string::npos ? std::string() : program.substr(0, cut + 1);
+    if (baseName && *baseName) {
+        baseName_ = baseName;
+    } else {
+        baseName_ = program.substr(cut == std::string::npos ? 0 : cut + 1);
+        const std::size_t dot = baseName_.rfind('.');
+        if (dot != std::string::npos) baseName_.erase(dot);
+    }
+    filling_ = buffer_.get();
+    fill_ = 0;
+    fileNumber_ = 0;
+    flushCount_ = 0;
+    return OpenNextFile() >= 0;
+}
+
+std::string Logger::MakeFileName(int number) const {
+    char name[kMaxPath];
+    if (datedNames_) {
+        const std::tm tm = LocalNow();
+        std::snprintf(name, sizeof name, "[%02d-%02d-%02d %02d.%02d.%02d]%s~%d.log",
+                      tm.tm_year % 100, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                      baseName_.c_str(), number);
+    } else {
+        std::snprintf(name, sizeof name, "%s~%d.log", baseName_.c_str(), number);
+    }
+    return name;
+}
+
+int Logger::OpenNextFile() {
+    const std::string name = MakeFileName(fileNumber_);
+    const std::string path = directory_ + name;
+    if (fileNumber_ == 0) {
+        file_ = engine::OpenHostStream(path, "wb");
+        if (!file_) {
+            MessageBoxA(owner_, kCannotCreate, kLogCaption, MB_OK);
+            return -1;
+        }
+    } else {
+        if (file_) {
+            std::fprintf(file_, "日志文件已满,创建新文件 %s!%s", name.c_str(), kLineEnd);
+            std::fclose(file_);
+        }
+        file_ = engine::OpenHostStream(path, "wb");
+        if (!file_) {
+            MessageBoxA(owner_, kCannotCreate, kLogCaption, MB_OK);
+            ExitProcess(-1);
+        }
+        std::fprintf(file_, "创建新文件 %s,上一日志文件已满！%s", name.c_str(), kLineEnd);
+    }
+    fileName_ = name;
+    return fileNumber_++;
+}
+
+void Logger::Write(int level, std::string_view text) {
+    std::lock_guard<CRITICAL_SECTION> guard(lock_);
+    if (!file_) return;
+    // The line is "[" time "] " text and the line end; keep it inside one half.
+    constexpr std::size_t kOverhead = 20;
+    if (text.size() + kOverhead >= kHalfSize) text = text.substr(0, kHalfSize - kOverhead - 1);
+    if (text.size() + fill_ + kOverhead >= kHalfSize) Flush();
+
+    const std::tm tm = LocalNow();
+    std::snprintf(timeText_, sizeof timeText_, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    char* at = filling_ + fill_;
+    const std::size_t stamp = std::strlen(timeText_);
+    at[0] = '[';
+    std::memcpy(at + 1, timeText_, stamp);
+    at[1 + stamp] = ']';
+    at[2 + stamp] = ' ';
+    std::memcpy(at + 3 + stamp, text.data(), text.size());
+    std::memcpy(at + 3 + stamp + text.size(), kLineEnd, kLineEndSize);
+    fill_ += 3 + stamp + text.size() + kLineEndSize;
+
+    const int kind = level & 0xFF;
+    if (kind != 0) {
+        const std::string message(text);
+        if (kind == 1)
+            MessageBoxA(owner_, message.c_str(), "Warning", MB_ICONWARNING);
+        else
+            MessageBoxA(owner_, message.c_str(), "Error", MB_ICONERROR);
+    }
+    if (flushEachLine_) Flush();
+}
+
+void Logger::Flush() {
+    std::lock_guard<CRITICAL_SECTION> guard(lock_);
+    if (flushCount_++ >= kWritesPerFile) {
+        OpenNextFile();
+        flushCount_ = 0;
+    }
+    const char* filled = filling_;
+    const std::size_t size = fill_;
+    filling_ = filling_ == buffer_.get() ? buffer_.get() + kHalfSize : buffer_.get();
+    fill_ = 0;
+    WriteOut(filled, size);
+}
+
+void Logger::WriteOut(const char* data, std::size_t size) {
+    if (file_ && size > 0) {
+        std::fwrite(data, 1, size, file_);
+        std::fflush(file_);
+    }
+    if (consoleMirror_ && size > 0) {
+        const std::string utf8 = platform::Cp936ToUtf8(std::string_view(data, size));
+        if (std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size() ||
+            std::fflush(stdout) != 0) {
+            MessageBoxA(owner_, kCannotWriteConsole, kConsoleCaption, MB_OK);
+            ExitProcess(-1);
+        }
+    }
+}
+
+void Logger::Close() {
+    std::lock_guard<CRITICAL_SECTION> guard(lock_);
+    if (fill_ > 0) {
+        const std::size_t size = fill_;
+        fill_ = 0;
+        WriteOut(filling_, size);
+    }
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    consoleMirror_ = false;
+}
+
+bool CreateLogger(const char* baseName, bool consoleMirror, bool datedNames) {
+    if (g_logger.load()) return true;
+    auto logger = std::make_unique<Logger>();
+    if (!logger->Open(GetModuleInstance(), baseName, datedNames, consoleMirror, true)) return false;
+    g_logger.store(logger.release());
+    return true;
+}
+
+void DestroyLogger() {
+    delete g_logger.exchange(nullptr);
+}
+
+Logger* GetLogger() {
+    return g_logger.load();
+}
+
+void LogPrintf(int level, const char* format, ...) {
+    Logger* logger = g_logger.load();
+    if (!logger || !format) return;
+    char text[8192] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logger->Write(level, text);
+}
