@@ -12,11 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/core/EnginePools.h"
 #include "platform/win/WinTypes.h"
 
 class PresentSink;
-
-using HTEXTURE = std::uint32_t;
 
 // What the painter draws: a rectangle of a pooled texture with a global alpha.
 struct TextureQuad {

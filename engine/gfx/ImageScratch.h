@@ -1,0 +1,15 @@
+// ImageScratch: the one engine-wide buffer that decoders lend decoded rows from. It keeps a
+// 524288-byte block for small requests and a second, growing block for larger ones; blocks
+// are zero-filled when allocated, not when lent again. One block is out at a time: while it
+// is, Acquire gives null, as it does for 0 bytes.
+#pragma once
+
+#include <cstddef>
+
+class ImageScratch {
+public:
+    static constexpr std::size_t kSmallBlock = 524288;
+
+    static void* Acquire(std::size_t size);
+    static void Release();
+};
