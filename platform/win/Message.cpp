@@ -1,0 +1,364 @@
+#include "platform/win/Message.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "platform/win/Clock.h"
+#include "platform/win/Keys.h"
+#include "platform/win/WindowObject.h"
+
+namespace platform {
+namespace {
+
+// Shuts the queue down when its thread ends, so no sender waits on a thread that is gone.
+struct QueueHolder {
+    std::shared_ptr<ThreadQueue> queue;
+    ~QueueHolder() {
+        if (!queue) return;
+        std::lock_guard lock(queue->mutex);
+        queue->shut = true;
+        queue->ReleaseSends(nullptr);
+    }
+};
+
+thread_local QueueHolder t_queue;
+std::atomic<UINT_PTR> g_nextThreadTimer{0x7FFF0000};
+
+bool Accepts(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
+    if (filter && msg.hwnd != filter) return false;
+    if (filterMin == 0 && filterMax == 0) return true;
+    return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+bool RangeAccepts(UINT message, UINT filterMin, UINT filterMax) {
+    return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
+}
+
+// Runs every call that other threads have sent to this thread's windows.
+void RunSentCalls(ThreadQueue& queue) {
+    for (;;) {
+        std::shared_ptr<SentCall> call;
+        {
+            std::lock_guard lock(queue.mutex);
+            if (queue.sent.empty()) return;
+            call = queue.sent.front();
+            queue.sent.pop_front();
+            ++queue.runningSends;
+        }
+        const LRESULT result =
+            CallWindowProcedure(call->hwnd, call->message, call->wParam, call->lParam);
+        std::lock_guard lock(queue.mutex);
+        --queue.runningSends;
+        if (!call->done) {
+            call->result = result;
+            call->done = true;
+            call->finished.notify_all();
+        }
+    }
+}
+
+bool TakePosted(ThreadQueue& queue, MSG* msg, HWND filter, UINT filterMin, UINT filterMax,
+                bool remove) {
+    std::lock_guard lock(queue.mutex);
+    auto it = std::find_if(queue.posted.begin(), queue.posted.end(),
+                           [&](const MSG& m) { return Accepts(m, filter, filterMin, filterMax); });
+    if (it != queue.posted.end()) {
+        *msg = *it;
+        if (remove) queue.posted.erase(it);
+        return true;
+    }
+    if (queue.quitPending && !filter && RangeAccepts(WM_QUIT, filterMin, filterMax)) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(queue.quitCode);
+        msg->time = GetTickCount();
+        if (remove) queue.quitPending = false;
+        return true;
+    }
+    return false;
+}
+
+bool TakePaint(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
+    if (!RangeAccepts(WM_PAINT, filterMin, filterMax)) return false;
+    // Children are painted after their top-level window, like the system's paint order.
+    std::vector<HWND> pending = ThreadWindows();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Window* w = FindWindowObject(pending[i]);
+        if (!w) continue;
+        for (HWND child : w->children) pending.push_back(child);
+        if (!w->invalid || !w->visible || (filter && w->handle != filter)) continue;
+        *msg = MSG{};
+        msg->hwnd = w->handle;
+        msg->message = WM_PAINT;
+        msg->time = GetTickCount();
+        return true;
+    }
+    return false;
+}
+
+bool TakeTimer(ThreadQueue& queue, MSG* msg, HWND filter, UINT filterMin, UINT filterMax,
+               bool remove) {
+    if (!RangeAccepts(WM_TIMER, filterMin, filterMax)) return false;
+    const std::int64_t now = NowMilliseconds();
+    std::lock_guard lock(queue.mutex);
+    for (TimerEntry& timer : queue.timers) {
+        if (timer.dueMs > now || (filter && timer.hwnd != filter)) continue;
+        *msg = MSG{};
+        msg->hwnd = timer.hwnd;
+        msg->message = WM_TIMER;
+        msg->wParam = timer.id;
+        msg->lParam = reinterpret_cast<LPARAM>(timer.proc);
+        msg->time = static_cast<DWORD>(now);
+        if (remove) timer.dueMs = now + timer.intervalMs;
+        return true;
+    }
+    return false;
+}
+
+// Milliseconds until the next timer is due (-1: no timer).
+std::int64_t NextTimerIn(ThreadQueue& queue) {
+    const std::int64_t now = NowMilliseconds();
+    std::lock_guard lock(queue.mutex);
+    std::int64_t best = -1;
+    for (const TimerEntry& timer : queue.timers) {
+        const std::int64_t left = std::max<std::int64_t>(0, timer.dueMs - now);
+        if (best < 0 || left < best) best = left;
+    }
+    return best;
+}
+
+}  // namespace
+
+void ThreadQueue::ReleaseSends(HWND hwnd) {
+    for (auto it = sent.begin(); it != sent.end();) {
+        if (hwnd && (*it)->hwnd != hwnd) {
+            ++it;
+            continue;
+        }
+        (*it)->result = 0;
+        (*it)->done = true;
+        (*it)->finished.notify_all();
+        it = sent.erase(it);
+    }
+}
+
+void ThreadQueue::ForgetWindow(HWND hwnd) {
+    ReleaseSends(hwnd);
+    std::erase_if(posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(timers, [hwnd](const TimerEntry& t) { return t.hwnd == hwnd; });
+}
+
+std::shared_ptr<ThreadQueue> CurrentQueue() {
+    if (!t_queue.queue || t_queue.queue->shut) {
+        t_queue.queue = std::make_shared<ThreadQueue>();
+        t_queue.queue->thread = std::this_thread::get_id();
+    }
+    return t_queue.queue;
+}
+
+void ShutdownThreadQueue() {
+    if (!t_queue.queue) return;
+    std::lock_guard lock(t_queue.queue->mutex);
+    t_queue.queue->shut = true;
+    t_queue.queue->ReleaseSends(nullptr);
+    t_queue.queue->posted.clear();
+    t_queue.queue->timers.clear();
+    t_queue.queue->quitPending = false;
+}
+
+void WakeThreadQueue(HWND hwnd) {
+    std::shared_ptr<ThreadQueue> queue;
+    std::thread::id thread;
+    std::unique_lock<std::mutex> registry;
+    if (!QueueOf(hwnd, queue, thread, registry)) return;
+    registry.unlock();
+    std::lock_guard lock(queue->mutex);
+    queue->wake.notify_all();
+}
+
+}  // namespace platform
+
+using platform::ThreadQueue;
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::shared_ptr<ThreadQueue> queue;
+    std::unique_lock<std::mutex> registry;
+    if (hwnd) {
+        std::thread::id thread;
+        if (!platform::QueueOf(hwnd, queue, thread, registry)) return FALSE;
+    } else {
+        queue = platform::CurrentQueue();
+    }
+    std::lock_guard lock(queue->mutex);
+    if (queue->shut) return FALSE;
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = GetTickCount();
+    queue->posted.push_back(msg);
+    queue->wake.notify_all();
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    std::shared_ptr<ThreadQueue> queue;
+    std::thread::id thread;
+    std::unique_lock<std::mutex> registry;
+    if (!platform::QueueOf(hwnd, queue, thread, registry)) return 0;
+    if (thread == std::this_thread::get_id()) {
+        registry.unlock();
+        return platform::CallWindowProcedure(hwnd, message, wParam, lParam);
+    }
+    // The call is queued while the registry is still locked, so a destruction of the
+    // window either happens before (the handle is gone) or finds the call and releases it.
+    std::unique_lock lock(queue->mutex);
+    if (queue->shut) return 0;
+    auto call = std::make_shared<platform::SentCall>();
+    call->hwnd = hwnd;
+    call->message = message;
+    call->wParam = wParam;
+    call->lParam = lParam;
+    queue->sent.push_back(call);
+    queue->wake.notify_all();
+    registry.unlock();
+    call->finished.wait(lock, [&] { return call->done; });
+    return call->result;
+}
+
+BOOL InSendMessage() {
+    auto queue = platform::CurrentQueue();
+    std::lock_guard lock(queue->mutex);
+    return queue->runningSends > 0;
+}
+
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
+    if (!msg) return FALSE;
+    auto queue = platform::CurrentQueue();
+    const bool remove = (removeFlags & PM_REMOVE) != 0;
+    platform::RunSentCalls(*queue);
+    platform::PumpNativeInput();
+    platform::RunSentCalls(*queue);
+    if (platform::TakePosted(*queue, msg, hwnd, filterMin, filterMax, remove)) return TRUE;
+    if (platform::TakePaint(msg, hwnd, filterMin, filterMax)) return TRUE;
+    return platform::TakeTimer(*queue, msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
+}
+
+BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    if (!msg) return -1;
+    auto queue = platform::CurrentQueue();
+    for (;;) {
+        if (PeekMessageA(msg, hwnd, filterMin, filterMax, PM_REMOVE))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        const std::int64_t timerIn = platform::NextTimerIn(*queue);
+        if (platform::TimeSourceIsManual() && timerIn >= 0) {
+            // A manual clock only moves when slept on: sleep to the next timer.
+            Sleep(static_cast<DWORD>(std::max<std::int64_t>(1, timerIn)));
+            continue;
+        }
+        // Native input is polled, so the wait is short; posts and sends wake it at once.
+        std::int64_t waitMs = 5;
+        if (timerIn >= 0) waitMs = std::min(waitMs, timerIn);
+        std::unique_lock lock(queue->mutex);
+        if (!queue->posted.empty() || !queue->sent.empty() || queue->quitPending) continue;
+        queue->wake.wait_for(lock, std::chrono::milliseconds(waitMs));
+    }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+    WPARAM ch = 0;
+    switch (msg->wParam) {
+        case VK_BACK:
+            ch = 8;
+            break;
+        case VK_TAB:
+            ch = 9;
+            break;
+        case VK_RETURN:
+            ch = 13;
+            break;
+        case VK_ESCAPE:
+            ch = 27;
+            break;
+        default:
+            return FALSE;
+    }
+    // The character comes right after its key, ahead of anything queued later.
+    std::shared_ptr<ThreadQueue> queue;
+    std::thread::id thread;
+    std::unique_lock<std::mutex> registry;
+    if (!platform::QueueOf(msg->hwnd, queue, thread, registry)) return FALSE;
+    std::lock_guard lock(queue->mutex);
+    MSG charMsg = *msg;
+    charMsg.message = WM_CHAR;
+    charMsg.wParam = ch;
+    queue->posted.push_front(charMsg);
+    return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (!msg) return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
+        return 0;
+    }
+    if (!msg->hwnd) return 0;
+    return platform::CallWindowProcedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    auto queue = platform::CurrentQueue();
+    std::lock_guard lock(queue->mutex);
+    queue->quitPending = true;
+    queue->quitCode = exitCode;
+    queue->wake.notify_all();
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+    std::shared_ptr<ThreadQueue> queue;
+    if (hwnd) {
+        std::thread::id thread;
+        std::unique_lock<std::mutex> registry;
+        if (!platform::QueueOf(hwnd, queue, thread, registry)) return 0;
+        if (thread != std::this_thread::get_id()) return 0;
+    } else {
+        queue = platform::CurrentQueue();
+        id = ++platform::g_nextThreadTimer;
+    }
+    // The system's minimum timer interval.
+    const std::int64_t interval = std::max<UINT>(elapseMs, 10);
+    std::lock_guard lock(queue->mutex);
+    auto it =
+        std::find_if(queue->timers.begin(), queue->timers.end(),
+                     [&](const platform::TimerEntry& t) { return t.hwnd == hwnd && t.id == id; });
+    if (it == queue->timers.end()) {
+        queue->timers.emplace_back();
+        it = std::prev(queue->timers.end());
+    }
+    it->hwnd = hwnd;
+    it->id = id;
+    it->intervalMs = interval;
+    it->dueMs = platform::NowMilliseconds() + interval;
+    it->proc = proc;
+    queue->wake.notify_all();
+    return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+    std::shared_ptr<ThreadQueue> queue;
+    if (hwnd) {
+        std::thread::id thread;
+        std::unique_lock<std::mutex> registry;
+        if (!platform::QueueOf(hwnd, queue, thread, registry)) return FALSE;
+    } else {
+        queue = platform::CurrentQueue();
+    }
+    std::lock_guard lock(queue->mutex);
+    const auto removed = std::erase_if(
+        queue->timers, [&](const platform::TimerEntry& t) { return t.hwnd == hwnd && t.id == id; });
+    // A WM_TIMER already taken from the queue is not withdrawn, as on the system.
+    return removed ? TRUE : FALSE;
+}

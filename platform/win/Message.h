@@ -1,0 +1,65 @@
+// Window messages: posting (any thread), sending (blocks a sender on another thread until
+// the window's thread has handled the message), the PeekMessage/GetMessage pump, the quit
+// message and window timers. Each thread that creates windows owns one queue; its windows'
+// posted messages, sent messages and timers are delivered while that thread pumps.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+struct MSG {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    DWORD time = 0;
+    POINT pt;
+};
+
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
+enum : UINT { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001 };
+
+// Queues the message for the window's thread. FALSE for a handle that is not a window or
+// whose thread has shut its queue down. A null handle posts to the calling thread.
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// On the window's own thread: calls the window procedure directly. From another thread:
+// queues the call and waits until the window's thread has run it during its pump; the
+// wait ends with 0 when the window is destroyed or its thread's queue shut down first.
+// 0 for a handle that is not a window.
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// True while the calling thread runs a message sent from another thread.
+BOOL InSendMessage();
+
+// Runs the calling thread's pending sent messages, then looks for, in this order, a posted
+// message (input included), the quit message, a paint request and a due timer.
+// hwnd filters by window (null: all of the thread's messages); min/max filter by number
+// (both 0: all).
+BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Waits for a message; 0 when it is WM_QUIT, -1 for a null msg.
+BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
+// Keys that make characters without text input (Backspace, Tab, Enter, Escape) post a
+// WM_CHAR after their WM_KEYDOWN. TRUE when a character was posted.
+BOOL TranslateMessage(const MSG* msg);
+// Calls the window procedure (or, for WM_TIMER with a timer function, the function).
+LRESULT DispatchMessageA(const MSG* msg);
+
+void PostQuitMessage(int exitCode);
+
+// Window timers are checked while the window's thread pumps; one WM_TIMER at most is
+// pending per timer. Setting an existing (window, id) restarts it. With a null window a
+// new id is returned for the thread.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+namespace platform {
+
+// Shuts the calling thread's queue: every sender waiting on it is released with 0, later
+// posts and sends to its windows fail at once. A later pump starts a fresh queue.
+void ShutdownThreadQueue();
+
+// Wakes a thread blocked in GetMessageA (used by backends when native input arrives).
+void WakeThreadQueue(HWND hwnd);
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+// The window layer's own records: the window object behind an HWND and the per-thread
+// message queue. Only the layer's sources and its backends include this header.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win/Message.h"
+#include "platform/win/Window.h"
+
+// A window's device context: the target the painter presents to.
+struct DeviceContext {
+    HWND hwnd = nullptr;
+};
+
+namespace platform {
+
+// A message sent from another thread, waiting to be run by the window's thread.
+struct SentCall {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool done = false;
+    std::condition_variable finished;
+};
+
+struct TimerEntry {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    std::int64_t intervalMs = 0;
+    std::int64_t dueMs = 0;
+    TIMERPROC proc = nullptr;
+};
+
+class ThreadQueue {
+public:
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<MSG> posted;
+    std::deque<std::shared_ptr<SentCall>> sent;
+    std::vector<TimerEntry> timers;
+    bool quitPending = false;
+    int quitCode = 0;
+    bool shut = false;
+    std::thread::id thread;
+    int runningSends = 0;  // nesting depth of sent messages being run
+
+    // Completes every waiting call (for hwnd, or all with nullptr) with 0. Lock held.
+    void ReleaseSends(HWND hwnd);
+    // Drops what is queued for a destroyed window. Lock held.
+    void ForgetWindow(HWND hwnd);
+};
+
+// The calling thread's queue (made on first use, again after a shutdown).
+std::shared_ptr<ThreadQueue> CurrentQueue();
+
+enum class ShowState { Hidden, Normal, Minimized, Maximized };
+
+struct Window {
+    HWND handle = nullptr;
+    std::string className;
+    WNDPROC proc = nullptr;
+    UINT classStyle = 0;
+    HCURSOR classCursor = nullptr;
+    std::string title;  // CP936
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;  // the parent of a child, the owner of a popup
+    bool messageOnly = false;
+    std::vector<HWND> children;  // bottom to top
+    RECT rect;                   // screen for top-level windows, parent client for children
+    RECT restoreRect;            // the normal rectangle while minimised or maximised
+    bool visible = false;
+    bool minimized = false;
+    bool maximized = false;
+    bool invalid = false;
+    bool destroying = false;
+    LONG_PTR userData = 0;
+    std::shared_ptr<ThreadQueue> queue;
+    std::thread::id thread;
+    void* native = nullptr;  // the backend's window
+    bool pointerInside = false;
+    DeviceContext dc;
+
+    bool IsChild() const { return (style & WS_CHILD) != 0; }
+    int Width() const { return rect.right - rect.left; }
+    int Height() const { return rect.bottom - rect.top; }
+};
+
+// Registry lookups. The pointer stays valid on the window's own thread until the window
+// is destroyed there; other threads use only LockedQueueOf.
+Window* FindWindowObject(HWND hwnd);
+// For posting and sending: the window's queue and thread under the registry lock.
+bool QueueOf(HWND hwnd, std::shared_ptr<ThreadQueue>& queue, std::thread::id& thread,
+             std::unique_lock<std::mutex>& registryLock);
+// Top-level windows of the calling thread, bottom to top.
+std::vector<HWND> ThreadWindows();
+// Calls the window procedure (0 for a handle that is no window).
+LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Runs the native input of the active backend (on the backend's thread only).
+void PumpNativeInput();
+// The top-level window that a child region belongs to.
+Window* TopLevelOf(Window* window);
+// Top-level windows of all threads, bottom to top.
+std::vector<HWND> TopLevelWindows();
+// Moves, sizes, shows or hides with the messages the system sends for it. stateChanged
+// forces WM_SIZE (minimising keeps the rectangle); native = false when the native window
+// changed by itself and only the messages remain to be sent.
+void ApplyWindowPos(Window& window, HWND insertAfter, RECT target, UINT flags, bool stateChanged,
+                    bool native);
+
+}  // namespace platform
