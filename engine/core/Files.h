@@ -1,0 +1,32 @@
+// Whole files in memory: from disk, or for relative names from the attached packs
+// (Packs.h), the most recently attached first. Every buffer returned here is one heap
+// block that the caller releases with FreeFileBuffer.
+#pragma once
+
+#include <memory>
+
+#include "platform/win/WinTypes.h"
+
+// The whole file at a path (disk only, no packs). Any failure returns none and leaves
+// *size alone. Used for files the program also writes, such as "Config.ini".
+BYTE* ReadFileToMemory(const char* path, DWORD* size);
+
+// The whole file of a name: ResolvePath of the name on disk; when it is not there, a
+// relative name is looked up in the packs. Failures are logged ("Can't load '%s' from
+// local disk." and the packs' lines) and return none. An empty file gives a valid
+// buffer with size 0.
+BYTE* LoadFile(const char* name, DWORD* size);
+
+// Releases a buffer of the operations above; none is ignored.
+void FreeFileBuffer(void* buffer);
+
+// Files matching a pattern ('*' and '?' in the last component, compared without regard
+// to case) in ResolvePath of the pattern's directory, directories skipped, in name order.
+// A pattern starts a search and returns its first name; none continues it; the end
+// returns none. One search at a time.
+const char* EnumFiles(const char* pattern);
+
+struct FileBufferDeleter {
+    void operator()(void* buffer) const { FreeFileBuffer(buffer); }
+};
+using FileBufferPtr = std::unique_ptr<BYTE, FileBufferDeleter>;
