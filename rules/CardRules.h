@@ -11,6 +11,7 @@
 #include <span>
 
 // --- Hand analysis and hints: types ---
+#include "rules/CardCombo.h"
 // --- end of hand analysis and hints: types ---
 
 // One byte per card: 0 no card, 1-13 / 14-26 / 27-39 / 40-52 ace..king of colours 1 to 4,
@@ -163,5 +164,62 @@ public:
                             JokerSubstitution* subst);
 
     // --- Hand analysis and hints ---
+    // The object's only state is the analysis of the last hand given to AnalyseHand; the
+    // suggestion and the searches read it, so they must follow an analysis of the current hand.
+    // Candidate lists come out in the order in which the hint button offers them.
+
+    // Groups the cards of a 27-byte hand: every rank of the hand by its number of cards (in the
+    // rank order 3 .. K, A, 2), every 5, 10 and king, every joker (small ones first). Bytes 0,
+    // 55 and above take part in nothing.
+    void AnalyseHand(std::span<const CardId, kCardSlots> hand);
+    // The ranks of which the hand holds exactly size cards (1-8); empty for any other size.
+    const CardComboList& GroupsOfSize(int size) const;
+    const CardComboList& FiveTenKingCards() const { return m_fiveTenKing; }
+    const CardComboList& JokerCards() const { return m_jokers; }
+
+    // One suggestion for a free lead: the lowest single, pair or triple, else the lowest group
+    // of the smallest bomb size, else one joker. False for an empty hand (out left empty).
+    bool LeadHints(CardComboList& out) const;
+    // Every combination of the hand that may be played on the last play (its 27 card bytes,
+    // left unchanged, and the play code that came with it): first the plays of that type, then
+    // the stronger ones. False when there is none.
+    bool BeatHints(std::span<const CardId, kCardSlots> lastPlay, PlayType lastType,
+                   CardComboList& out) const;
+
+    // Generators of the search; each empties out first. "above" is the deciding card of the
+    // last play: a candidate is offered when its main ranks higher.
+    void FindSingles(CardId above, CardComboList& out) const;
+    void FindPairs(CardId above, CardComboList& out) const;
+    void FindTriples(CardId above, CardComboList& out) const;
+    // Five-ten-kings whose colour byte exceeds lowestColor (-1 for all), natural ones first.
+    void Find510K(std::int32_t lowestColor, CardComboList& out) const;
+    // Bombs of one group with all of the hand's jokers that beat a bomb of lastCount cards.
+    void FindJokerBombs(CardId above, int lastCount, CardComboList& out) const;
+
+    // Runs of consecutive pairs (triples) of lastCount cards, jokers filling missing cards,
+    // topped above the last play; appended to out.
+    void FindConsecutivePairs(CardId above, int lastCount, CardComboList& out) const;
+    void FindConsecutiveTriples(CardId above, int lastCount, CardComboList& out) const;
+    // Stable reorder by the number of jokers among each candidate's ids, fewest first.
+    static void SortByJokerCount(CardComboList& list);
+
+    // Every run of two or more consecutive natural bomb groups (4 to 8 cards, ranks 3 to A).
+    void FindConsecutiveBombs(CardComboList& out) const;
+    // Largest group size and top point (the highest point among the groups of that size) of a
+    // bomb straight; both 0 when the 27 bytes (left unchanged) are no bomb straight.
+    static void MeasureConsecutiveBombs(std::span<const CardId, kCardSlots> lastPlay,
+                                        int& largestGroup, int& topPoint);
+
+private:
+    CardComboList m_singles;      // ranks of exactly 1 card
+    CardComboList m_pairs;        // 2
+    CardComboList m_triples;      // 3
+    CardComboList m_fours;        // 4
+    CardComboList m_fives;        // 5
+    CardComboList m_sixes;        // 6
+    CardComboList m_sevens;       // 7
+    CardComboList m_eights;       // 8
+    CardComboList m_fiveTenKing;  // every 5, then every 10, then every king
+    CardComboList m_jokers;       // every small joker, then every big joker
     // --- end of hand analysis and hints ---
 };
