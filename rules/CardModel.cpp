@@ -76,21 +76,18 @@ void CardRules::SortCards(CardId* cards, int n) {
     // Insertion sort of the non-zero bytes over the non-zero positions: the same order as an
     // exchange sort that skips zero bytes, without its quadratic number of exchanges.
     std::array<std::uint8_t, kCardSlots> slot;
-    std::array<CardId, kCardSlots> held;
+    std::array<unsigned, kCardSlots> held;
     int count = 0;
     for (int i = 0; i < n; ++i) {
-        CardId id = cards[i];
+        const CardId id = cards[i];
         if (id == 0) continue;
-        unsigned key = SortKey(id);
+        const unsigned key = SortKey(id);
         int j = count;
-        while (j > 0 && SortKey(held[j - 1]) > key) {
-            held[j] = held[j - 1];
-            --j;
-        }
-        held[j] = id;
+        for (; j > 0 && held[j - 1] > key; --j) held[j] = held[j - 1];
+        held[j] = key;
         slot[count++] = static_cast<std::uint8_t>(i);
     }
-    for (int j = 0; j < count; ++j) cards[slot[j]] = held[j];
+    for (int j = 0; j < count; ++j) cards[slot[j]] = static_cast<CardId>(held[j] & 0xFF);
 }
 
 int CardRules::CountCards(const CardId* cards, int n) {
