@@ -1,0 +1,149 @@
+#include "engine/gfx/FontResolver.h"
+
+#include <fontconfig/fontconfig.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string_view>
+
+#include "platform/win/Text.h"
+
+namespace gfx {
+namespace {
+
+// Families tried for the Song-style faces, then for the Hei-style ones. Faces installed under
+// their own names come first; the free CJK faces follow.
+const char* const kSongFamilies[] = {
+    "SimSun",
+    "NSimSun",
+    "AR PL SungtiL GB",
+    "AR PL UMing CN",
+    "Noto Serif CJK SC",
+    "WenQuanYi Zen Hei Mono",
+    "WenQuanYi Zen Hei",
+    "Noto Sans CJK SC",
+};
+const char* const kHeiFamilies[] = {
+    "SimHei",           "Microsoft YaHei",        "WenQuanYi Zen Hei",
+    "Noto Sans CJK SC", "WenQuanYi Zen Hei Mono", "AR PL UMing CN",
+};
+
+struct Alias {
+    const char* face;  // as the code names it, code page 936
+    bool hei;
+};
+
+const Alias kAliases[] = {
+    {"宋体", false},    {"新宋体", false},         {"SimSun", false}, {"NSimSun", false},
+    {"楷体", false},    {"仿宋", false},           {"黑体", true},    {"SimHei", true},
+    {"微软雅黑", true}, {"Microsoft YaHei", true},
+};
+
+bool CoversChinese(FcPattern* font) {
+    FcCharSet* set = nullptr;
+    return FcPatternGetCharSet(font, FC_CHARSET, 0, &set) == FcResultMatch &&
+           FcCharSetHasChar(set, 0x4E2D) && FcCharSetHasChar(set, 0x6587);
+}
+
+std::vector<FontFile> Match(const char* faceCp936) {
+    std::vector<FontFile> files;
+    if (!FcInit()) return files;
+    FcPattern* pattern = FcPatternCreate();
+    const Alias* alias = nullptr;
+    for (const Alias& a : kAliases)
+        if (std::strcmp(a.face, faceCp936) == 0) alias = &a;
+    if (alias) {
+        const std::span<const char* const> families =
+            alias->hei ? std::span<const char* const>(kHeiFamilies) : kSongFamilies;
+        for (const char* family : families)
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    } else {
+        const std::string utf8 = platform::Cp936ToUtf8(faceCp936);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
+        for (const char* family : kSongFamilies)
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    }
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (!sorted) return files;
+    // Covering faces first, in fontconfig's order; a face without Chinese only when there is
+    // no other, so that Latin text still draws.
+    for (int pass = 0; pass < 2 && files.empty(); ++pass) {
+        for (int i = 0; i < sorted->nfont && files.size() < 3; ++i) {
+            FcPattern* font = sorted->fonts[i];
+            if (pass == 0 && !CoversChinese(font)) continue;
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcChar8* family = nullptr;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) continue;
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            FcPatternGetString(font, FC_FAMILY, 0, &family);
+            FontFile f{reinterpret_cast<const char*>(file), index,
+                       family ? reinterpret_cast<const char*>(family) : ""};
+            bool seen = false;
+            for (const FontFile& g : files) seen |= g.path == f.path && g.index == f.index;
+            if (!seen) files.push_back(std::move(f));
+        }
+    }
+    FcFontSetDestroy(sorted);
+    return files;
+}
+
+}  // namespace
+
+std::vector<FontFile> ResolveFontFace(const char* faceCp936) {
+    static std::mutex lock;
+    static std::map<std::string, std::vector<FontFile>> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    const std::string key = faceCp936 ? faceCp936 : "";
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, Match(key.c_str())).first;
+    return it->second;
+}
+
+char32_t Cp936CodeToUnicode(std::uint32_t code) {
+    if (code < 0x80) return code;
+    // One table for all codes, filled once through iconv.
+    static const std::unique_ptr<char32_t[]> table = [] {
+        auto t = std::make_unique<char32_t[]>(0x10000);
+        iconv_t cd = iconv_open("UTF-32LE", "CP936");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+        const auto convert = [&](const char* in, std::size_t inLength) -> char32_t {
+            char out[8];
+            char* inPtr = const_cast<char*>(in);
+            char* outPtr = out;
+            std::size_t inLeft = inLength, outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+                outLeft != 4)
+                return 0;
+            char32_t c;
+            std::memcpy(&c, out, 4);
+            return c;
+        };
+        for (std::uint32_t b = 0x80; b < 0x100; ++b) {
+            const char one = static_cast<char>(b);
+            t[b] = convert(&one, 1);
+        }
+        for (std::uint32_t lead = 0x81; lead <= 0xFE; ++lead) {
+            for (std::uint32_t trail = 0x40; trail <= 0xFE; ++trail) {
+                const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                t[lead << 8 | trail] = convert(two, 2);
+            }
+        }
+        iconv_close(cd);
+        return t;
+    }();
+    return code < 0x10000 ? table[code] : 0;
+}
+
+}  // namespace gfx

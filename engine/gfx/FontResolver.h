@@ -1,0 +1,32 @@
+// Which installed font file stands for a face name the code asks for. The program names
+// Windows faces ("宋体" first) that a Linux system does not have; an alias table maps them,
+// in code page 936, to families fontconfig can find, and the first match that covers Chinese
+// text wins. Further covering faces are kept as fallbacks for characters the first lacks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace gfx {
+
+struct FontFile {
+    std::string path;
+    int index = 0;  // face index inside a collection
+    std::string family;
+};
+
+// The files for a CP936 face name, best first; empty when fontconfig finds nothing at all.
+// Results are cached per name.
+std::vector<FontFile> ResolveFontFace(const char* faceCp936);
+
+// The Unicode character of a code page 936 character code (one byte, or lead byte * 256 +
+// trail byte); 0 when the code maps to nothing.
+char32_t Cp936CodeToUnicode(std::uint32_t code);
+
+// Lead bytes of double-byte characters in code page 936.
+constexpr bool IsCp936LeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
+
+}  // namespace gfx
