@@ -22,8 +22,9 @@ namespace {
 
 #define BASS_API(X)                                                                              \
     X(BASS_GetVersion)                                                                           \
-    X(BASS_Init) X(BASS_Free) X(BASS_Stop) X(BASS_SetConfig) X(BASS_ErrorGetCode)                \
-        X(BASS_SampleLoad) X(BASS_SampleCreate) X(BASS_SampleCreateDone) X(BASS_SampleGetInfo)   \
+    X(BASS_Init)                                                                                 \
+    X(BASS_Free) X(BASS_Stop) X(BASS_SetConfig) X(BASS_ErrorGetCode) X(BASS_SampleLoad)          \
+        X(BASS_SampleCreate) X(BASS_SampleCreateDone) X(BASS_SampleGetInfo)                      \
             X(BASS_SampleGetChannel) X(BASS_SampleFree) X(BASS_StreamCreateFile)                 \
                 X(BASS_StreamFree) X(BASS_ChannelGetInfo) X(BASS_ChannelGetLength)               \
                     X(BASS_ChannelGetData) X(BASS_ChannelSetAttributes)                          \
