@@ -1,0 +1,29 @@
+// Textures by handle (HTEXTURE): creation, loading through LoadFile and the image
+// decoders, release and queries. The textures are the graphics layer's Texture objects.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/EnginePools.h"
+#include "platform/win/WinTypes.h"
+
+class Texture;
+
+// A width x height texture filled with 0xAARRGGBB; 0 for a zero or negative size, no
+// memory or a full pool.
+HTEXTURE CreateTexture(int width, int height, std::uint32_t argb);
+// With size 0, data is a file name read with LoadFile (disk, then packs); otherwise data
+// is the image itself. The decoder is chosen by the first bytes. 0 for nothing read, an
+// unknown or broken image, or a full pool. Nothing is logged here.
+HTEXTURE LoadTexture(const void* data, DWORD size);
+// Removes a valid handle and deletes its texture; others are ignored.
+void FreeTexture(HTEXTURE texture);
+// visible != 0: the width in pixels; 0: the row pitch in pixels. 0 for an invalid handle.
+int GetTextureWidth(HTEXTURE texture, int visible);
+int GetTextureHeight(HTEXTURE texture);
+// The top-down 0xAARRGGBB rows (stride GetTextureWidth(texture, 0)), or none.
+std::uint32_t* GetTexturePixels(HTEXTURE texture);
+
+inline PoolView<Texture> TexturePool() {
+    return PoolView<Texture>(EnginePools::Textures());
+}
