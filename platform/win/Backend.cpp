@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/win/SdlBackend.h"
+
 namespace platform {
 namespace {
 
@@ -11,6 +13,7 @@ std::thread::id g_backendThread;
 }  // namespace
 
 WindowBackend* ActiveBackend() {
+    if (!g_backend) InstallBackend(CreateSdlBackend());
     return g_backend.get();
 }
 

@@ -9,13 +9,6 @@
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
 
-struct CursorObject {
-    int id = 0;
-};
-struct IconObject {
-    int id = 0;
-};
-
 namespace platform {
 namespace {
 

@@ -13,6 +13,14 @@
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 
+// Stock cursors and icons, by their resource ids.
+struct CursorObject {
+    int id = 0;
+};
+struct IconObject {
+    int id = 0;
+};
+
 // A window's device context: the target the painter presents to.
 struct DeviceContext {
     HWND hwnd = nullptr;
