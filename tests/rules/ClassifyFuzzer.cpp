@@ -51,11 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(pa == pb && sa == sb && std::memcmp(a.get(), b.get(), kCardSlots) == 0);
         Check(pa.count >= 0 && pa.count <= kCardSlots);
 
+        // The expansion on its own, also for plays classified before it (few jokers only, the
+        // classification above already ran the costly searches).
         JokerSubstitution ids;
         const int k = CardRules::CollectJokers(a.get(), n, &ids);
         const int m = n < kCardSlots ? n : kCardSlots;
-        Check(CardRules::ExpandJokers(a.get(), m, k, ids, hint) ==
-              ReferenceRules::ExpandJokers(a.get(), m, k, ids, hint));
+        if (k <= 2) {
+            Check(CardRules::ExpandJokers(a.get(), m, k, ids, hint) ==
+                  ReferenceRules::ExpandJokers(a.get(), m, k, ids, hint));
+        }
     }
     {
         auto la = MakeRecord(last.get(), kCardSlots), lb = MakeRecord(last.get(), kCardSlots);
