@@ -1,0 +1,33 @@
+#include "frame/net/SessionStart.h"
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+bool StartSession(std::span<const std::string> tokens, SharedData& shared, LaunchRecord& record,
+                  GameConnection& connection, SessionStartHost& host) {
+    if (tokens.size() < 2) {
+        LogPrintf(1, "错误 : 命令行数据不完整!");
+        return false;
+    }
+    const std::string& key = tokens[1];
+    const std::string upper = MakeAppPath("../../Mossel.dll");
+    const std::string local = MakeAppPath("Mossel.dll");
+    if (!shared.Load(upper.c_str()) && !shared.Load(local.c_str())) {
+        LogPrintf(1, "错误 : 初始化动态数据失败!");
+        return false;
+    }
+    if (!shared.Read(key.c_str())) return false;
+    std::uint8_t bytes[LaunchRecord::kSize];
+    shared.GetRecord(bytes);
+    std::memcpy(&record, bytes, sizeof record);
+    if (!host.InitGameUI(record)) {
+        LogPrintf(1, "错误 : 初始化游戏框架失败!");
+        return false;
+    }
+    const std::string hostName(record.Host());
+    const std::string port(record.Port());
+    connection.Connect(host.NotifyWindow(), hostName.c_str(), port.c_str());
+    return true;
+}

@@ -1,0 +1,42 @@
+#include "frame/net/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* text;
+    std::vector<std::string> tokens;
+};
+
+TEST(TokenizeCommandLine, SplitsOnBlanksAndQuotes) {
+    const Case cases[] = {
+        {"null", nullptr, {}},
+        {"empty", "", {}},
+        {"blanks only", "    ", {}},
+        {"quoted program and key",
+         "\"C:\\Game Dir\\client.exe\" K123",
+         {"C:\\Game Dir\\client.exe", "K123"}},
+        {"quoted middle word", "a \"b c\" d", {"a", "b c", "d"}},
+        {"runs of blanks", "  a   b  ", {"a", "b"}},
+        {"empty quotes add nothing", "a \"\" b", {"a", "b"}},
+        {"quotes join with plain text", "x\"y z\"w", {"xy zw"}},
+        {"escaped quote inside quotes", "\"say ~\"hi~\" now\" k", {"say \"hi\" now", "k"}},
+        {"escaped tilde inside quotes", "\"a~~b\"", {"a~b"}},
+        {"tilde outside quotes is plain", "a~b ~\"", {"a~b", "~"}},
+        // A short path name keeps its tilde and the quoted part ends where it should.
+        {"short path name",
+         "\"C:\\PROGRA~1\\Game\\client.exe\" KEY",
+         {"C:\\PROGRA~1\\Game\\client.exe", "KEY"}},
+        {"tilde before a blank in quotes", "\"a ~ b\" c", {"a ~ b", "c"}},
+        {"tilde at the very end", "\"abc~", {"abc~"}},
+        {"unclosed quote", "a \"b c", {"a", "b c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TokenizeCommandLine(c.text), c.tokens);
+    }
+}
+
+}  // namespace
