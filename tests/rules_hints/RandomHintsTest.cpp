@@ -123,9 +123,12 @@ private:
             if (CardRules::IsJoker(id) && Pick(0, 1)) jokers.push_back(id);
         }
         for (int r = start; r < start + length; ++r) {
+            // Now and then leave natural cards out for the jokers to stand in for.
+            const int spare = static_cast<int>(std::min<std::size_t>(jokers.size(), width));
+            const int natural = width - (Pick(0, 1) ? Pick(0, spare) : 0);
             int have = 0;
             for (CardId id : m_pool) {
-                if (have < width && !CardRules::IsJoker(id) &&
+                if (have < natural && !CardRules::IsJoker(id) &&
                     Rank(id) == Rank(kStraightPoints[r])) {
                     play.push_back(id);
                     ++have;
@@ -179,6 +182,7 @@ constexpr std::array kBeatenTypes = {
 TEST(RandomHintsTest, EveryHintIsInTheHandAndBeatsTheLastPlay) {
     std::mt19937 rng(20081117);
     std::map<PlayType, int> plays;
+    std::map<PlayType, int> playsWithJokers;
     int candidates = 0;
     for (int round = 0; round < 6000; ++round) {
         Deal deal(rng);
@@ -188,6 +192,7 @@ TEST(RandomHintsTest, EveryHintIsInTheHandAndBeatsTheLastPlay) {
             const auto play = deal.MakePlay(type);
             if (!play) continue;
             ++plays[type];
+            if (std::ranges::any_of(*play, CardRules::IsJoker)) ++playsWithJokers[type];
             const Record last = ToRecord(*play);
             CardComboList hints;
             const bool found = rules.BeatHints(last, type, hints);
@@ -213,6 +218,10 @@ TEST(RandomHintsTest, EveryHintIsInTheHandAndBeatsTheLastPlay) {
     }
     // The generator must have reached every type often enough to mean something.
     for (PlayType type : kBeatenTypes) EXPECT_GT(plays[type], 200) << static_cast<int>(type);
+    for (PlayType type : {PlayType::Pair, PlayType::Triple, PlayType::PairStraight,
+                          PlayType::TripleStraight, PlayType::FiveTenKing, PlayType::Bomb}) {
+        EXPECT_GT(playsWithJokers[type], 100) << static_cast<int>(type);
+    }
     EXPECT_GT(candidates, 50000);
 }
 
