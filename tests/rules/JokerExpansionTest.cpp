@@ -13,8 +13,8 @@ constexpr int kScale = 4;
 #else
 constexpr int kScale = 1;
 #endif
-constexpr int kPlaysByJokers[5] = {60000 / kScale, 150000 / kScale, 40000 / kScale,
-                                   3000 / kScale, 300 / kScale};
+constexpr int kPlaysByJokers[5] = {60000 / kScale, 150000 / kScale, 40000 / kScale, 3000 / kScale,
+                                   300 / kScale};
 
 void ExpectSameAsExhaustive(const RandomPlay& p, int round) {
     auto fast = p.cards, slow = p.cards;
@@ -41,11 +41,27 @@ TEST_P(FastEqualsExhaustive, OnRandomPlays) {
     const int jokers = GetParam();
     RandomPlays plays(1000 + jokers);
     int readings = 0;
+    std::array<CardId, kCardSlots> previous{};
+    PlayType previousType = PlayType::Empty;
     for (int round = 0; round < kPlaysByJokers[jokers]; ++round) {
         const RandomPlay p = plays.Next(jokers);
         ASSERT_NO_FATAL_FAILURE(ExpectSameAsExhaustive(p, round));
         auto copy = p.cards;
         const PlayType t = CardRules::Classify(copy.data(), p.n, p.hint).type;
+        // The play check on this play over the one before, under that one's own type.
+        if (round % 4 == 0) {
+            auto la = previous, lb = previous, sa = p.cards, sb = p.cards;
+            PlayType oa = PlayType::Invalid, ob = PlayType::Invalid;
+            JokerSubstitution ja, jb;
+            const bool freeLead = round % 16 == 0;
+            ASSERT_EQ(
+                CardRules::CanPlay(la.data(), sa.data(), previousType, oa, freeLead, &ja),
+                ReferenceRules::CanPlay(lb.data(), sb.data(), previousType, ob, freeLead, &jb));
+            ASSERT_EQ(oa, ob);
+            ASSERT_EQ(ja, jb);
+        }
+        previous = p.cards;
+        previousType = t;
         readings += jokers > 0 && (t == PlayType::PairStraight || t == PlayType::TripleStraight);
     }
     // The generator must really produce joker readings, or the comparison proves little.
