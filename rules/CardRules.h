@@ -205,8 +205,8 @@ public:
 
     // Every run of two or more consecutive natural bomb groups (4 to 8 cards, ranks 3 to A).
     void FindConsecutiveBombs(CardComboList& out) const;
-    // Largest group size and top point (the highest point among the groups of that size) of a
-    // bomb straight; both 0 when the 27 bytes (left unchanged) are no bomb straight.
+    // Largest group size and top point (the point of the highest-ranked group of that size) of
+    // a bomb straight; both 0 when the 27 bytes (left unchanged) are no bomb straight.
     static void MeasureConsecutiveBombs(std::span<const CardId, kCardSlots> lastPlay,
                                         int& largestGroup, int& topPoint);
 
