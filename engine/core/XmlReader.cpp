@@ -2,16 +2,24 @@
 
 #include <tinyxml.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Files.h"
 
 namespace {
+
+// Every load of any reader gets its own number; handles carry it, so a handle of an older
+// document or of another reader never matches, even where memory was reused.
+std::atomic<std::uint32_t> g_loads{0};
+static_assert(sizeof(std::uintptr_t) >= 8, "handles hold a load number and an index");
 
 bool NameMatches(const TiXmlElement* element, const char* name, bool noCase) {
     if (!name) return true;
@@ -134,7 +142,9 @@ private:
 
     void Clear() {
         document_.Clear();
-        handles_.clear();
+        elements_.clear();
+        indices_.clear();
+        load_ = ++g_loads;
     }
 
     XmlHandle Parse(const std::string& text, int encoding) {
@@ -147,16 +157,23 @@ private:
         return Root();
     }
 
+    // The handle of an element: this load's number and the element's place in the list
+    // of returned elements (the same element always gets the same handle).
     XmlHandle Register(const TiXmlElement* element) {
-        if (element) handles_.insert(element);
-        return element;
+        if (!element) return nullptr;
+        auto [it, added] = indices_.try_emplace(element, elements_.size());
+        if (added) elements_.push_back(element);
+        const std::uintptr_t value = (static_cast<std::uintptr_t>(load_) << 32) | (it->second + 1);
+        return reinterpret_cast<XmlHandle>(value);
     }
 
-    // The element behind a handle this reader returned, or none.
+    // The element behind a handle this reader returned since the last load, or none.
     const TiXmlElement* Known(XmlHandle handle) const {
-        if (!handle) return nullptr;
-        auto it = handles_.find(static_cast<const TiXmlElement*>(handle));
-        return it == handles_.end() ? nullptr : *it;
+        const auto value = reinterpret_cast<std::uintptr_t>(handle);
+        if ((value >> 32) != load_) return nullptr;
+        const std::uintptr_t index = value & 0xFFFFFFFFu;
+        if (index == 0 || index > elements_.size()) return nullptr;
+        return elements_[index - 1];
     }
 
     XmlHandle FindChild(XmlHandle handle, const char* name, bool noCase) {
@@ -176,7 +193,9 @@ private:
     }
 
     TiXmlDocument document_;
-    std::unordered_set<const TiXmlElement*> handles_;
+    std::uint32_t load_ = ++g_loads;
+    std::vector<const TiXmlElement*> elements_;
+    std::unordered_map<const TiXmlElement*, std::size_t> indices_;
 };
 
 }  // namespace

@@ -1,12 +1,13 @@
 // A read-only XML document over TinyXML, addressed by element handles. A handle is
 // accepted only when this reader returned it since the document was last loaded; any
-// other value (a handle of an older document, a stray pointer) is foreign and treated
-// as none, never dereferenced. Texts stay in the document's bytes: CP936 files are
-// parsed as legacy 8-bit text unless they declare UTF-8 or start with its byte-order mark.
+// other value (a handle of an older document or another reader, a stray pointer) is
+// foreign and treated as none, never dereferenced. Texts stay in the document's bytes: CP936 files
+// are parsed as legacy 8-bit text unless they declare UTF-8 or start with its byte-order mark.
 #pragma once
 
 #include "platform/win/WinTypes.h"
 
+// Opaque; none is nullptr.
 using XmlHandle = const void*;
 
 class XmlReader {

@@ -94,6 +94,12 @@ TEST(XmlReader, ForeignHandlesAreNeverUsed) {
     EXPECT_FALSE(xml->IsDescendant(b, stray));
     EXPECT_FALSE(xml->IsDescendant(nullptr, first));
 
+    // A handle of another reader is foreign too.
+    XmlPtr other(CreateXmlReader());
+    const XmlHandle otherRoot = Load(*other, "<a><b/></a>");
+    EXPECT_STREQ(xml->GetName(otherRoot, "foreign"), "foreign");
+    EXPECT_STREQ(other->GetName(first, "foreign"), "foreign");
+
     // After a new load every handle of the old document is foreign.
     ASSERT_NE(Load(*xml, "<z/>"), nullptr);
     EXPECT_STREQ(xml->GetName(b, "gone"), "gone");
@@ -122,7 +128,9 @@ TEST(XmlReader, Cp936TextSurvives) {
                 std::string(decl) + "<r name=\"" + value + "\" next='ok'>" + value + "</r>";
             testing_support::WriteFile(dir / "r.xml", text);
             XmlPtr xml(CreateXmlReader());
-            for (XmlHandle r : {Load(*xml, text), xml->LoadFile((dir / "R.XML").c_str(), 0)}) {
+            for (int fromFile = 0; fromFile < 2; ++fromFile) {
+                const XmlHandle r =
+                    fromFile ? xml->LoadFile((dir / "R.XML").c_str(), 0) : Load(*xml, text);
                 ASSERT_NE(r, nullptr);
                 EXPECT_EQ(std::string(xml->GetAttribute(r, "name", "")), value);
                 EXPECT_STREQ(xml->GetAttribute(r, "next", ""), "ok");

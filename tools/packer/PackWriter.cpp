@@ -55,11 +55,15 @@ bool PackWriter::Add(std::string_view entryName, std::span<const std::byte> data
         failed_ = true;
         return false;
     }
-    // The source owns a copy: libzip reads it only when the archive is written.
-    void* copy = std::malloc(data.size() > 0 ? data.size() : 1);
-    if (!copy) return fail("out of memory for");
-    if (!data.empty()) std::memcpy(copy, data.data(), data.size());
-    zip_source_t* source = zip_source_buffer(archive_->zip, copy, data.size(), 1);
+    // The source owns a copy: libzip reads it only when the archive is written. An empty
+    // entry needs no buffer (libzip would not free one of length 0).
+    void* copy = nullptr;
+    if (!data.empty()) {
+        copy = std::malloc(data.size());
+        if (!copy) return fail("out of memory for");
+        std::memcpy(copy, data.data(), data.size());
+    }
+    zip_source_t* source = zip_source_buffer(archive_->zip, copy, data.size(), copy ? 1 : 0);
     if (!source) {
         std::free(copy);
         return fail("cannot add");
