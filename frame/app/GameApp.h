@@ -1,0 +1,39 @@
+// The game's application: loads the resource description and every pre-loaded resource
+// while the loading dialog shows, then builds the top element of the main window, and
+// answers the close request through it.
+#pragma once
+
+#include "engine/core/BaseApp.h"
+#include "platform/win/WinTypes.h"
+
+class GUI;
+class StartupServices;
+
+// Progress message that the resource loader posts to the loading dialog.
+inline constexpr UINT WM_LOADING_PROGRESS = 1124;
+
+class GameApp : public BaseApp {
+public:
+    // Which start-up step failed, for the exit status.
+    enum class Failure { kNone, kResources, kFramework };
+
+    explicit GameApp(StartupServices& services) : services_(services) {}
+
+    bool OnLoadResource() override;
+    bool OnInitFramework(uiRoot* root) override;
+    bool OnFrameworkReady(uiRoot* root) override;
+    bool OnCloseQuery(uiRoot* root) override;
+
+    Failure LastFailure() const { return failure_; }
+    HWND LoadingDialog() const { return m_hLoadingDialog; }
+
+private:
+    bool LoadDescription();
+    void HideLoadingDialog();
+
+    StartupServices& services_;
+    GUI* m_pFrame = nullptr;  // the top element once attached; the root owns it
+    DWORD m_startTick = 0;
+    HWND m_hLoadingDialog = nullptr;
+    Failure failure_ = Failure::kNone;
+};

@@ -1,0 +1,31 @@
+// What the game's application needs of the resource manager and of the element that it
+// attaches to the main window's root. The client binds them to the engine (EngineHost);
+// the tests record them.
+#pragma once
+
+#include "platform/win/WinTypes.h"
+
+class GUI;
+class uiRoot;
+
+class StartupServices {
+public:
+    virtual ~StartupServices() = default;
+
+    // length 0: textOrPath is a file path; otherwise the description's text of that length.
+    virtual bool LoadResourceDescription(const char* textOrPath, DWORD length, const char* password,
+                                         bool lazy) = 0;
+    // Loads every pending texture and animation, posting progress message `message` to the
+    // window when one is given.
+    virtual bool LoadPendingResources(HWND window, UINT message) = 0;
+
+    // The top element of the main window: allocated (none when out of memory), created with
+    // its name and size, attached to the root at (0, 0) (which runs its creation), and
+    // asked whether the window may close.
+    virtual GUI* NewFrame() = 0;
+    virtual bool CreateFrame(GUI* frame, const char* name, int width, int height) = 0;
+    virtual bool AttachFrame(uiRoot* root, GUI* frame) = 0;
+    virtual void DeleteFrame(GUI* frame) = 0;
+    virtual void RootSize(uiRoot* root, int* width, int* height) = 0;
+    virtual bool QueryClose(GUI* frame) = 0;
+};
