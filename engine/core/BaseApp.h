@@ -8,14 +8,11 @@
 // shutdown is left to Exit, which is safe in every state.
 #pragma once
 
+#include "engine/core/Engine.h"
 #include "platform/win/WinTypes.h"
 
-struct EngineInitParams;
 struct WindowInfo;
 class uiRoot;
-
-// The engine version Init passes to the engine start: 2.6.1016.
-inline constexpr DWORD EngineVersion = (2u << 24) | (6u << 16) | 1016u;
 
 class BaseApp {
 public:
