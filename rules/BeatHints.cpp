@@ -22,12 +22,9 @@ int CompactCards(std::span<const CardId, kCardSlots> record, std::array<CardId, 
     return n;
 }
 
-CardCombo WholeGroup(const CardCombo& record) {
-    return {record.main, 0, record.count, 0, record.ids};
-}
-
+// Group records are offered as they are: {point, group size, all the group's cards}.
 void AppendWholeGroups(const CardComboList& records, CardComboList& out) {
-    for (const CardCombo& record : records) out.push_back(WholeGroup(record));
+    out.insert(out.end(), records.begin(), records.end());
 }
 
 }  // namespace
@@ -36,8 +33,9 @@ void CardRules::FindSingles(CardId above, CardComboList& out) const {
     out.clear();
     for (int size = 1; size <= 8; ++size) {
         for (const CardCombo& record : GroupsOfSize(size)) {
-            if (RanksAbove(record.main, above))
+            if (RanksAbove(record.main, above)) {
                 out.push_back({record.main, 0, 1, 0, {record.ids[0]}});
+            }
         }
     }
 }
@@ -194,13 +192,13 @@ bool CardRules::BeatHints(std::span<const CardId, kCardSlots> lastPlay, PlayType
     switch (lastType) {
         case PlayType::EightOfAKind:
             for (const CardCombo& record : m_eights) {
-                if (RanksAbove(record.main, above)) out.push_back(WholeGroup(record));
+                if (RanksAbove(record.main, above)) out.push_back(record);
             }
             fourJokers();
             break;
         case PlayType::SevenOfAKind:
             for (const CardCombo& record : m_sevens) {
-                if (RanksAbove(record.main, above)) out.push_back(WholeGroup(record));
+                if (RanksAbove(record.main, above)) out.push_back(record);
             }
             AppendWholeGroups(m_eights, out);
             fourJokers();
@@ -227,7 +225,7 @@ bool CardRules::BeatHints(std::span<const CardId, kCardSlots> lastPlay, PlayType
                 for (const CardCombo& record : *list) {
                     if (record.count > lastCount ||
                         (record.count == lastCount && RanksAbove(record.main, above))) {
-                        out.push_back(WholeGroup(record));
+                        out.push_back(record);
                     }
                 }
             }
