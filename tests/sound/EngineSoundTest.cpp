@@ -177,7 +177,9 @@ TEST_P(EffectFailures, AreLoggedAndGiveNone) {
     const char data[16] = {};
     EXPECT_EQ(c.fromFile ? LoadSoundEffect(name.c_str(), 0) : LoadSoundEffect(data, sizeof data),
               0u);
-    if (*c.logLine) EXPECT_NE(Log().find(c.logLine), std::string::npos) << Log();
+    if (*c.logLine) {
+        EXPECT_NE(Log().find(c.logLine), std::string::npos) << Log();
+    }
     EXPECT_EQ(Log().find(c.absent), std::string::npos) << Log();
 }
 

@@ -1,0 +1,118 @@
+#include "engine/res/Animation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/media/Sound.h"
+
+namespace {
+
+std::vector<std::unique_ptr<FrameInstance>>& IdleFrames() {
+    static std::vector<std::unique_ptr<FrameInstance>> idle;
+    return idle;
+}
+
+}  // namespace
+
+FrameInstance* FrameInstancePool::Take() {
+    auto& idle = IdleFrames();
+    if (idle.empty()) return new FrameInstance{};
+    FrameInstance* f = idle.back().release();
+    idle.pop_back();
+    *f = FrameInstance{};
+    return f;
+}
+
+void FrameInstancePool::Give(FrameInstance* frame) {
+    if (frame) IdleFrames().emplace_back(frame);
+}
+
+size_t FrameInstancePool::IdleCount() {
+    return IdleFrames().size();
+}
+
+void FrameInstancePool::Clear() {
+    IdleFrames().clear();
+}
+
+Animation::~Animation() {
+    for (FrameInstance* f : frames_) FrameInstancePool::Give(f);
+}
+
+void Animation::Reset() {
+    for (FrameInstance* f : frames_) FrameInstancePool::Give(f);
+    frames_.clear();
+    width_ = height_ = clip_ = 0;
+    frameChanged_ = false;
+    current_ = countdown_ = stepsLeft_ = 0;
+    playEffects_ = true;
+    stopped_ = true;
+    step_ = 1;
+}
+
+int Animation::Play(int loops, int step, bool muteEffects) {
+    const int n = GetFrameCount();
+    if (n == 0) return stepsLeft_;
+    if (loops == 0)
+        stepsLeft_ = 0;
+    else if (loops < 0)
+        stepsLeft_ = -1;
+    else  // a step of 0 counts as 1: every frame is shown once per loop
+        stepsLeft_ = loops * (n / std::max(1, std::abs(step)));
+    step_ = step;
+    playEffects_ = !muteEffects;
+    stopped_ = stepsLeft_ == 0;
+    return stepsLeft_;
+}
+
+int Animation::SetFrame(int index, bool silent, bool force) {
+    const int n = GetFrameCount();
+    if (n <= 0) return 0;
+    index = ((index % n) + n) % n;
+    frameChanged_ = force || index != current_;
+    current_ = index;
+    const FrameInstance* f = frames_[static_cast<size_t>(index)];
+    countdown_ = f->wait;
+    if (!silent && playEffects_ && f->effect) PlaySoundEffect(f->effect);
+    return index;
+}
+
+void Animation::Tick(bool silent) {
+    if (stepsLeft_ == 0 || stopped_ || current_ >= GetFrameCount()) return;
+    const int c = countdown_;
+    countdown_ = c - 1;
+    if (c > 0) return;
+    countdown_ = 0;
+    if (stepsLeft_ > 0) --stepsLeft_;
+    if (stepsLeft_ != 0) SetFrame(current_ + step_, silent, false);
+}
+
+void Animation::SetAlpha(int value, int mode, int frame) {
+    if (frames_.empty() || frame >= GetFrameCount()) return;
+    auto apply = [&](FrameInstance* f) {
+        int a = f->quad.alpha;
+        switch (mode) {
+            case 0:
+                a = value;
+                break;
+            case 1:
+                a = std::min(255, a + value);
+                break;
+            case 2:
+                a = std::max(0, a - value);
+                break;
+            default:
+                return;
+        }
+        f->quad.alpha = static_cast<std::uint8_t>(a);
+    };
+    if (frame < 0)
+        std::for_each(frames_.begin(), frames_.end(), apply);
+    else
+        apply(frames_[static_cast<size_t>(frame)]);
+}
+
+FrameInstance* Animation::GetCurrentFrame() const {
+    return GetFrame(current_);
+}

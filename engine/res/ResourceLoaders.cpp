@@ -1,0 +1,21 @@
+#include "engine/res/ResourceLoaders.h"
+
+#include "engine/core/Files.h"
+#include "engine/core/TextureHandles.h"
+#include "engine/media/Sound.h"
+
+namespace {
+
+int TextureWidth(HTEXTURE texture) {
+    return GetTextureWidth(texture, 1);
+}
+
+}  // namespace
+
+const ResourceLoaders& EngineResourceLoaders() {
+    static const ResourceLoaders loaders{
+        LoadFile,         FreeFileBuffer,  LoadTexture,     FreeTexture,     TextureWidth,
+        GetTextureHeight, LoadSoundEffect, FreeSoundEffect, LoadSoundStream, FreeSoundStream,
+    };
+    return loaders;
+}

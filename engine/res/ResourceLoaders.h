@@ -1,0 +1,24 @@
+// The loaders behind each resource type. The manager calls only these, so the objects it
+// holds come from the engine's file, texture and sound layers, or from test doubles.
+#pragma once
+
+#include "engine/core/EnginePools.h"
+#include "platform/win/WinTypes.h"
+
+struct ResourceLoaders {
+    // A whole file (disk, then packs); released with freeFile.
+    BYTE* (*loadFile)(const char* name, DWORD* size);
+    void (*freeFile)(void* buffer);
+    // (file name, 0) or (data, size), as the sound loaders.
+    HTEXTURE (*loadTexture)(const void* data, DWORD size);
+    void (*freeTexture)(HTEXTURE texture);
+    int (*textureWidth)(HTEXTURE texture);
+    int (*textureHeight)(HTEXTURE texture);
+    DWORD (*loadEffect)(const void* data, DWORD size);
+    void (*freeEffect)(DWORD sample);
+    DWORD (*loadStream)(const void* data, DWORD size);
+    void (*freeStream)(DWORD stream);
+};
+
+// The engine's own loaders: LoadFile, the texture handles and the sound layer.
+const ResourceLoaders& EngineResourceLoaders();

@@ -1,0 +1,404 @@
+#include "engine/res/ResourceManager.h"
+
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/core/Packs.h"
+#include "engine/core/Paths.h"
+#include "engine/core/XmlReader.h"
+#include "engine/res/Animation.h"
+#include "platform/win/Message.h"
+
+namespace {
+
+// The three characters a name part may not hold, as the messages list them.
+constexpr char kIllegalList[] = "\".\",\"/\",\"\\\"";
+constexpr char kInvalidEntry[] = "加载资源信息时遇到无效文件名或无效资源名!";
+
+const char* Attribute(XmlReader& xml, XmlHandle e, const char* name) {
+    const char* v = xml.GetAttributeNoCase(e, name, "");
+    return v ? v : "";
+}
+
+// The drive and directory of a path, with its last separator.
+std::string DirectoryOf(const std::string& path) {
+    const size_t sep = path.find_last_of("\\/");
+    if (sep != std::string::npos) return path.substr(0, sep + 1);
+    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+    return {};
+}
+
+}  // namespace
+
+ResourceManager::ResourceManager(XmlReader* reader, const ResourceLoaders& loaders)
+    : reader_(reader), loaders_(loaders) {}
+
+ResourceManager::~ResourceManager() {
+    for (int type = 0; type < kResourceTypeCount; ++type) {
+        for (auto& [name, source] : maps_[type]) Release(type, *source);
+        maps_[type].clear();
+        cache_[type] = CacheEntry{};
+    }
+    for (auto& [name, source] : pendingTextures_) Release(kResourceTexture, *source);
+    for (auto& [name, source] : pendingAnimations_) Release(kResourceAnimation, *source);
+    pendingTextures_.clear();
+    pendingAnimations_.clear();
+    if (reader_) reader_->Release();
+}
+
+void ResourceManager::Release(int type, ResourceSource& source) {
+    if (!source.object) return;
+    switch (type) {
+        case kResourceRaw:
+            loaders_.freeFile(reinterpret_cast<void*>(source.object));
+            break;
+        case kResourceTexture:
+            loaders_.freeTexture(static_cast<HTEXTURE>(source.object));
+            break;
+        case kResourceAnimation:
+            delete reinterpret_cast<AnimationData*>(source.object);
+            break;
+        case kResourceEffect:
+            loaders_.freeEffect(static_cast<DWORD>(source.object));
+            break;
+        case kResourceStream:
+            loaders_.freeStream(static_cast<DWORD>(source.object));
+            break;
+    }
+    source.object = 0;
+}
+
+ResourceSource* ResourceManager::Find(int type, const char* name) {
+    if (!name || !*name || type < 0 || type >= kResourceTypeCount) return nullptr;
+    const std::string qualified = QualifyResourceName(name);
+    CacheEntry& cache = cache_[type];
+    if (cache.source && EqualsNoCaseAscii(cache.name.c_str(), qualified.c_str()))
+        return cache.source;
+    const auto it = maps_[type].find(qualified);
+    if (it == maps_[type].end()) return nullptr;
+    ResourceSource& source = *it->second;
+    if (!source.object && !LoadSource(type, qualified, source, nullptr, 0)) return nullptr;
+    cache = CacheEntry{qualified, &source};
+    return &source;
+}
+
+bool ResourceManager::AddResource(int type, const std::string& qualifiedName,
+                                  std::unique_ptr<ResourceSource> source, bool lazy) {
+    if (!source) return false;
+    if (Find(type, qualifiedName.c_str())) {
+        LogPrintf(0, "添加资源错误,资源管理器中已存在名为[%s]的资源!", qualifiedName.c_str());
+        return false;
+    }
+    SourceMap* target = nullptr;
+    if (!lazy && type == kResourceTexture)
+        target = &pendingTextures_;
+    else if (!lazy && type == kResourceAnimation)
+        target = &pendingAnimations_;
+    else if (type >= 0 && type < kResourceTypeCount)
+        target = &maps_[type];
+    if (!target) {
+        LogPrintf(0, "Resource type error! -> {%s}{%s}", qualifiedName.c_str(),
+                  source->fileName.c_str());
+        return false;
+    }
+    if (!target->emplace(qualifiedName, std::move(source)).second) {
+        LogPrintf(0, "添加资源错误,资源管理器中已存在名为[%s]的资源!", qualifiedName.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ResourceManager::Exists(int type, const std::string& qualifiedName) const {
+    if (type < 0 || type >= kResourceTypeCount) return false;
+    if (maps_[type].count(qualifiedName)) return true;
+    if (type == kResourceTexture) return pendingTextures_.count(qualifiedName) != 0;
+    if (type == kResourceAnimation) return pendingAnimations_.count(qualifiedName) != 0;
+    return false;
+}
+
+bool ResourceManager::LoadSource(int type, const std::string& qualifiedName, ResourceSource& source,
+                                 const void* data, DWORD size) {
+    if (source.object) return true;
+    if (data && size == 0) {
+        source.fileName = static_cast<const char*>(data);
+        data = nullptr;
+    }
+    const bool fromFile = data == nullptr;
+    if (fromFile && source.fileName == kMemoryResourceName) return false;
+    const char* file = source.fileName.c_str();
+    switch (type) {
+        case kResourceRaw:
+            if (fromFile) {
+                DWORD bytes = 0;
+                if (BYTE* buffer = loaders_.loadFile(file, &bytes)) {
+                    source.object = reinterpret_cast<std::uintptr_t>(buffer);
+                    source.size = bytes;
+                }
+            }
+            break;
+        case kResourceTexture:
+            source.object = static_cast<std::uintptr_t>(
+                fromFile ? loaders_.loadTexture(file, 0) : loaders_.loadTexture(data, size));
+            break;
+        case kResourceAnimation:
+            LoadAnimationSource(qualifiedName, source, data, size);
+            break;
+        case kResourceEffect:
+            source.object =
+                fromFile ? loaders_.loadEffect(file, 0) : loaders_.loadEffect(data, size);
+            break;
+        case kResourceStream:
+            source.object =
+                fromFile ? loaders_.loadStream(file, 0) : loaders_.loadStream(data, size);
+            break;
+        default:
+            return false;
+    }
+    return source.object != 0;
+}
+
+bool ResourceManager::LoadAnimationSource(const std::string& name, ResourceSource& source,
+                                          const void* data, DWORD size) {
+    BYTE* read = nullptr;
+    if (!data) {
+        read = loaders_.loadFile(source.fileName.c_str(), &size);
+        if (!read) return false;
+        data = read;
+    }
+    AnimationData* animation = nullptr;
+    static constexpr unsigned char kMagic[4] = {0x89, 'A', 'N', 'I'};
+    if (size >= 4 && std::memcmp(data, kMagic, 4) == 0)
+        animation = ParseAnimationBinary(name.c_str(), data, size);
+    else if (size > 0)
+        animation = ParseAnimationScript(name.c_str(), data, size);
+    else  // an empty file is no script (a length of 0 would make it a path)
+        LogPrintf(0, "加载动画 %s 时动画脚本异常!", name.c_str());
+    if (read) loaders_.freeFile(read);
+    source.object = reinterpret_cast<std::uintptr_t>(animation);
+    return animation != nullptr;
+}
+
+bool ResourceManager::LoadDescription(const char* textOrPath, int length, const char* password,
+                                      bool lazy) {
+    XmlReader* xml = CreateXmlReader();
+    if (!xml) {
+        LogPrintf(0, "Can't create xml parser! '%s'", textOrPath ? textOrPath : "");
+        return false;
+    }
+    struct Releaser {
+        XmlReader* r;
+        ~Releaser() { r->Release(); }
+    } releaser{xml};
+
+    std::string baseDir;
+    XmlHandle root = nullptr;
+    if (length > 0) {
+        root = textOrPath ? xml->LoadMemory(textOrPath, length, 0) : nullptr;
+        if (!root) {
+            LogPrintf(0, "XML Loading string parser failure![%d]", length);
+            return false;
+        }
+    } else {
+        const std::string path = MakeAppPath(textOrPath ? textOrPath : "");
+        root = xml->LoadFile(path.c_str(), 0);
+        if (!root) {
+            LogPrintf(0, "XML Loading document parser failure![%s]", path.c_str());
+            return false;
+        }
+        baseDir = DirectoryOf(textOrPath && *textOrPath ? path : std::string());
+    }
+    if (!EqualsNoCaseAscii(xml->GetName(root, ""), "resources")) {
+        LogPrintf(0, "XML Loading document parser failure![resources note error]");
+        return false;
+    }
+    for (XmlHandle res = root; res; res = xml->NextSiblingNoCase(res, "resources")) {
+        std::string ns = Attribute(*xml, res, "name");
+        if (ns.empty()) ns = kPublicNamespace;
+        if (!IsValidResourceName(ns)) {
+            LogPrintf(0,
+                      "Resources in the name contains illegal characters '%s'! Resource Name "
+                      "Space = \"%s\"",
+                      kIllegalList, ns.c_str());
+            return false;
+        }
+        for (XmlHandle p = xml->FirstChildNoCase(res, "packet"); p;
+             p = xml->NextSiblingNoCase(p, "packet")) {
+            const char* file = Attribute(*xml, p, "filename");
+            if (!*file) {
+                LogPrintf(0, "%s", kInvalidEntry);
+                break;
+            }
+            if (!AttachPack(MakeAppPath(file), password))
+                LogPrintf(0, "Can't attach pack from '%s'!", file);
+        }
+        if (!RegisterElements(*xml, res, ns, baseDir, lazy)) return false;
+    }
+    return true;
+}
+
+bool ResourceManager::RegisterElements(XmlReader& xml, XmlHandle res, const std::string& ns,
+                                       const std::string& baseDir, bool lazy) {
+    for (int type = 0; type < kResourceTypeCount; ++type) {
+        const char* element = ResourceElementName(type);
+        for (XmlHandle e = xml.FirstChildNoCase(res, element); e;
+             e = xml.NextSiblingNoCase(e, element)) {
+            const std::string file = Attribute(xml, e, "filename");
+            const std::string resname = Attribute(xml, e, "resname");
+            if (file.empty() || resname.empty()) {
+                LogPrintf(0, "%s", kInvalidEntry);
+                break;
+            }
+            if (!IsValidResourceName(resname)) {
+                LogPrintf(0,
+                          "Resources in the name contains illegal characters '%s'! Resname = "
+                          "\"%s\", Filename = \"%s\"",
+                          kIllegalList, resname.c_str(), file.c_str());
+                continue;
+            }
+            const std::string qualified = ns + "." + resname;
+            if (Exists(type, qualified)) {
+                LogPrintf(
+                    0, "资源管理器中存在相同名称的%s类型资源! Resname = \"%s\", Filename = \"%s\"",
+                    ResourceTypeName(type), qualified.c_str(), file.c_str());
+                continue;
+            }
+            const std::string path = baseDir + file;
+            std::unique_ptr<ResourceSource> source(new (std::nothrow) ResourceSource(path));
+            if (!source) {
+                LogPrintf(0, "资源管理器构建源信息失败! Resname = \"%s\", Filename = \"%s\"",
+                          qualified.c_str(), path.c_str());
+                return false;
+            }
+            AddResource(type, qualified, std::move(source), lazy);
+        }
+    }
+    return true;
+}
+
+bool ResourceManager::LoadPending(HWND window, UINT message) {
+    const int total = GetPendingCount();
+    int index = 0;
+    const bool report = window && message > 1024;
+    auto post = [&](int code, LPARAM l) {
+        if (report) PostMessageA(window, message, static_cast<WPARAM>(code), l);
+    };
+    auto loaded = [&] {
+        MSG waiting{};
+        if (report && PeekMessageA(&waiting, window, 0, 0, PM_REMOVE))
+            DispatchMessageA(&waiting);  // the window stays responsive; no report this time
+        else
+            post(kLoadItem, static_cast<LPARAM>((total & 0xFFFF) | (index << 16)));
+        ++index;
+    };
+    post(kLoadStart, 0);
+    for (auto& [name, source] : pendingTextures_) {
+        if (!source->object && source->fileName != kMemoryResourceName)
+            source->object =
+                static_cast<std::uintptr_t>(loaders_.loadTexture(source->fileName.c_str(), 0));
+        if (!source->object) {
+            DropPending(kResourceTexture);
+            post(kLoadFailed, 0);
+            return false;
+        }
+        maps_[kResourceTexture].emplace(name, std::move(source));
+        loaded();
+    }
+    pendingTextures_.clear();
+    for (auto& [name, source] : pendingAnimations_) {
+        if (!source->object && (source->fileName == kMemoryResourceName ||
+                                !LoadAnimationSource(name, *source, nullptr, 0))) {
+            DropPending(kResourceAnimation);
+            post(kLoadFailed, 0);
+            return false;
+        }
+        maps_[kResourceAnimation].emplace(name, std::move(source));
+        loaded();
+    }
+    pendingAnimations_.clear();
+    post(kLoadDone, 0);
+    return true;
+}
+
+int ResourceManager::LoadPendingStep() {
+    const int type = pendingTextures_.empty() ? kResourceAnimation : kResourceTexture;
+    SourceMap& pending = type == kResourceTexture ? pendingTextures_ : pendingAnimations_;
+    if (pending.empty()) return 0;
+    auto it = pending.begin();
+    if (!LoadSource(type, it->first, *it->second, nullptr, 0)) {
+        DropPending(type);
+        return -1;
+    }
+    maps_[type].emplace(it->first, std::move(it->second));
+    pending.erase(it);
+    return GetPendingCount();
+}
+
+void ResourceManager::DropPending(int type) {
+    SourceMap& pending = type == kResourceTexture ? pendingTextures_ : pendingAnimations_;
+    for (auto& [name, source] : pending)
+        if (source) Release(type, *source);
+    pending.clear();
+}
+
+int ResourceManager::GetPendingCount() const {
+    return static_cast<int>(pendingTextures_.size() + pendingAnimations_.size());
+}
+
+namespace {
+
+struct ManagerState {
+    std::unique_ptr<ResourceManager> manager;
+    bool destroyed = false;
+};
+
+ManagerState& Manager() {
+    static ManagerState state;
+    return state;
+}
+
+}  // namespace
+
+ResourceManager* GetResourceManager() {
+    ManagerState& m = Manager();
+    if (!m.manager && !m.destroyed) {
+        if (XmlReader* reader = CreateXmlReader()) {
+            m.manager.reset(new (std::nothrow) ResourceManager(reader));
+            if (!m.manager) reader->Release();
+        }
+    }
+    return m.manager.get();
+}
+
+void DestroyResourceManager() {
+    ManagerState& m = Manager();
+    m.manager.reset();
+    m.destroyed = true;
+}
+
+bool LoadResourceDescription(const char* textOrPath, int length, const char* password, bool lazy) {
+    ResourceManager* m = GetResourceManager();
+    return m && m->LoadDescription(textOrPath, length, password, lazy);
+}
+
+bool LoadPendingResources(HWND window, UINT message) {
+    ResourceManager* m = GetResourceManager();
+    return m && m->LoadPending(window, message);
+}
+
+std::uintptr_t GetResource(int type, const char* name) {
+    ResourceManager* m = Manager().manager.get();
+    ResourceSource* s = m ? m->Find(type, name) : nullptr;
+    return s ? s->object : 0;
+}
+
+AnimationData* GetAnimationData(const char* name) {
+    return reinterpret_cast<AnimationData*>(GetResource(kResourceAnimation, name));
+}
+
+HTEXTURE GetTextureResource(const char* name) {
+    return static_cast<HTEXTURE>(GetResource(kResourceTexture, name));
+}
+
+DWORD GetEffectResource(const char* name) {
+    return static_cast<DWORD>(GetResource(kResourceEffect, name));
+}
