@@ -76,6 +76,11 @@ void GameConnection::Disconnect() {
     }
     stopper.join();
     closing_ = false;
+    // What the old socket posted and the main thread has not taken yet belongs to it alone.
+    MSG stale;
+    while (notifyWindow_ &&
+           PeekMessageA(&stale, notifyWindow_, WM_NET_CONNECT, WM_NET_CLOSE, PM_REMOVE)) {
+    }
 }
 
 void GameConnection::QueuePacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) {
