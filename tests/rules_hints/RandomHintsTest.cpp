@@ -310,3 +310,59 @@ TEST(RandomHintsTest, ConsecutiveRunsAreExactlyTheLayableOnes) {
 }
 
 }  // namespace
+
+// Hands of random bomb groups: the candidates are every stretch of two or more consecutive
+// groups (ranks 3 to A), each once, with its number of groups, cards, largest size and top.
+TEST(RandomHintsTest, ConsecutiveBombsAreEveryStretchOfGroups) {
+    std::mt19937 rng(5);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int round = 0; round < 3000; ++round) {
+        std::array<int, 13> sizes{};  // by straight index 0-11, and the twos at 12
+        std::vector<CardId> hand;
+        for (int r = 0; r < 13 && hand.size() < 20; ++r) {
+            if (pick(0, 2) == 0) continue;
+            const int size = std::min<int>(pick(4, 8), kCardSlots - static_cast<int>(hand.size()));
+            if (size < 4) break;
+            const int point = r < 12 ? kStraightPoints[r] : 2;
+            for (int i = 0; i < size; ++i) hand.push_back(static_cast<CardId>(i % 4 * 13 + point));
+            sizes[r] = size;
+        }
+        std::shuffle(hand.begin(), hand.end(), rng);
+        CardRules rules;
+        rules.AnalyseHand(ToRecord(hand));
+        CardComboList out;
+        rules.FindConsecutiveBombs(out);
+
+        // {lowest index, groups} -> "groups/largest/cards/top"
+        std::map<std::pair<int, int>, std::string> expected;
+        for (int start = 0; start < 12; ++start) {
+            int largest = 0, cards = 0, top = 0;
+            for (int end = start; end < 12 && sizes[end] > 0; ++end) {
+                cards += sizes[end];
+                if (sizes[end] >= largest) {
+                    largest = sizes[end];
+                    top = kStraightPoints[end];
+                }
+                const int groups = end - start + 1;
+                if (groups < 2) continue;
+                expected[{start, groups}] = std::to_string(groups) + "/" + std::to_string(largest) +
+                                            "/" + std::to_string(cards) + "/" + std::to_string(top);
+            }
+        }
+        std::map<std::pair<int, int>, std::string> actual;
+        for (const CardCombo& c : out) {
+            ASSERT_FALSE(c.ids.empty());
+            ASSERT_TRUE(IsSubset(c.ids, hand));
+            ASSERT_EQ(c.ids.size(), c.count);
+            const int lowest = Rank(c.ids.front()) - 103;
+            const bool fresh =
+                actual
+                    .emplace(std::pair{lowest, int{c.main}},
+                             std::to_string(c.main) + "/" + std::to_string(c.color) + "/" +
+                                 std::to_string(c.count) + "/" + std::to_string(c.spare))
+                    .second;
+            EXPECT_TRUE(fresh) << "listed twice: " << Describe(c.ids);
+        }
+        EXPECT_EQ(actual, expected) << Describe(hand);
+    }
+}
