@@ -1,0 +1,314 @@
+#include "tools/tableserver/TableServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "config/BuildSettings.h"
+
+namespace tableserver {
+
+Bytes NoticePayload(const Notice& n) {
+    PayloadBuilder b;
+    b.U8(n.kind).String(n.title).String(n.text).U32(n.valueA).U8(n.valueB).U32(n.valueC);
+    b.String(n.extra).U8(n.flag);
+    return b.Take();
+}
+
+Bytes LoginResultPayload(std::uint8_t result, std::uint32_t serverVersion, const Notice& notice) {
+    PayloadBuilder b;
+    b.U8(result).U32(serverVersion);
+    if (result >= 1 && result <= 3)
+        b.Raw(NoticePayload(notice).data(), NoticePayload(notice).size());
+    return b.Take();
+}
+
+Bytes ServerTextPayload(std::uint8_t kind, std::string_view text, bool escapedPrefix) {
+    PayloadBuilder b;
+    b.U8(kind).U32(0).U32(0).U32(0);
+    if (escapedPrefix) {
+        b.EscapedString(text);
+    } else {
+        b.String(text);
+    }
+    return b.Take();
+}
+
+Bytes RelayPayload(std::uint16_t innerId, const Bytes& data) {
+    PayloadBuilder b;
+    b.U16(innerId).U16(static_cast<std::uint16_t>(data.size())).Raw(data.data(), data.size());
+    return b.Take();
+}
+
+Bytes KeyPayload(const Bytes& key) {
+    PayloadBuilder b;
+    b.U8(static_cast<std::uint8_t>(key.size())).Raw(key.data(), key.size());
+    return b.Take();
+}
+
+Login ParseLogin(const Bytes& payload) {
+    PayloadParser p(payload);
+    Login login;
+    login.account = p.Fixed(32);
+    login.userIdHigh = p.U32();
+    login.userIdLow = p.U32();
+    login.loginWord = p.U32();
+    return login;
+}
+
+struct TableServer::Connection {
+    int number = 0;
+    int fd = -1;
+    std::thread thread;
+    std::mutex sendMutex;  // guards key and the writes
+    Bytes key;
+    PacketSplitter splitter;
+    bool open = true;
+};
+
+TableServer::TableServer(Scenario scenario) : scenario_(std::move(scenario)) {}
+
+TableServer::~TableServer() {
+    Stop();
+}
+
+void TableServer::Log(const std::string& line) {
+    if (log_) log_(line);
+}
+
+std::uint16_t TableServer::Start(std::uint16_t port) {
+    listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (listenFd_ < 0 || wakeFd_ < 0) throw WireError("socket: " + std::string(strerror(errno)));
+    const int on = 1;
+    setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    if (bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        listen(listenFd_, 8) != 0)
+        throw WireError("bind: " + std::string(strerror(errno)));
+    socklen_t len = sizeof addr;
+    getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    acceptThread_ = std::thread(&TableServer::AcceptLoop, this);
+    return port_;
+}
+
+void TableServer::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_ || listenFd_ < 0) return;
+        stopping_ = true;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+    if (acceptThread_.joinable()) acceptThread_.join();
+    std::vector<Connection*> all;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& c : connections_) all.push_back(c.get());
+    }
+    for (Connection* c : all)
+        if (c->thread.joinable()) c->thread.join();
+    for (Connection* c : all)
+        if (c->fd >= 0) close(c->fd);
+    close(listenFd_);
+    close(wakeFd_);
+    listenFd_ = wakeFd_ = -1;
+}
+
+void TableServer::AcceptLoop() {
+    for (;;) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::lock_guard lock(mutex_);
+        auto connection = std::make_unique<Connection>();
+        connection->number = static_cast<int>(connections_.size()) + 1;
+        connection->fd = fd;
+        connection->key.assign(build_settings::kCipherDefaultKey,
+                               build_settings::kCipherDefaultKey + 32);
+        Connection& c = *connection;
+        connections_.push_back(std::move(connection));
+        c.thread = std::thread(&TableServer::Serve, this, std::ref(c));
+        changed_.notify_all();
+    }
+}
+
+bool TableServer::SendOn(Connection& c, const Packet& packet) {
+    std::lock_guard lock(c.sendMutex);
+    if (!c.open) return false;
+    const Bytes wire = EncodePacket(c.key, packet);
+    std::size_t sent = 0;
+    while (sent < wire.size()) {
+        const ssize_t n = send(c.fd, wire.data() + sent, wire.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    if (packet.id == kKey &&
+        (scenario_.key.size() == 16 || scenario_.key.size() == 24 || scenario_.key.size() == 32))
+        c.key = scenario_.key;  // both directions use the new key from the next packet on
+    return true;
+}
+
+void TableServer::Handle(Connection& c, const Packet& packet) {
+    switch (packet.id) {
+        case kHello:
+            SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
+            break;
+        case kAck:
+            SendOn(c, {kKey, KeyPayload(scenario_.key)});
+            break;
+        case kVersion:
+            SendOn(c,
+                   {kLoginResult, LoginResultPayload(scenario_.loginResult, scenario_.serverVersion,
+                                                     scenario_.notice)});
+            break;
+        case kLogin:
+            for (const Packet& p : scenario_.afterLogin) SendOn(c, p);
+            break;
+        default:
+            break;
+    }
+}
+
+void TableServer::Serve(Connection& c) {
+    Log("connection " + std::to_string(c.number) + " accepted");
+    bool active = scenario_.behaviour != Behaviour::CloseAtOnce;
+    if (scenario_.behaviour == Behaviour::Garbage) {
+        std::lock_guard lock(c.sendMutex);
+        [[maybe_unused]] ssize_t n =
+            send(c.fd, scenario_.garbage.data(), scenario_.garbage.size(), MSG_NOSIGNAL);
+    }
+    while (active) {
+        pollfd fds[2] = {{c.fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[1].revents) break;
+        std::uint8_t buffer[4096];
+        const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        c.splitter.Feed(buffer, static_cast<std::size_t>(n));
+        for (;;) {
+            std::optional<Packet> packet;
+            {
+                std::lock_guard lock(c.sendMutex);
+                try {
+                    packet = c.splitter.Next(c.key);
+                } catch (const WireError&) {
+                    active = false;
+                }
+            }
+            if (!packet) break;
+            Log("connection " + std::to_string(c.number) + " message " +
+                std::to_string(packet->id) + ", " + std::to_string(packet->payload.size()) +
+                " bytes");
+            {
+                std::lock_guard lock(mutex_);
+                received_.push_back({c.number, *packet, std::chrono::steady_clock::now()});
+                changed_.notify_all();
+            }
+            if (scenario_.behaviour == Behaviour::Normal) Handle(c, *packet);
+            if (packet->id == kLeave && scenario_.closeOnLeave) active = false;
+        }
+    }
+    {
+        std::lock_guard lock(c.sendMutex);
+        c.open = false;
+        shutdown(c.fd, SHUT_RDWR);
+    }
+    Log("connection " + std::to_string(c.number) + " closed");
+    std::lock_guard lock(mutex_);
+    ++closed_;
+    changed_.notify_all();
+}
+
+std::optional<Received> TableServer::WaitFor(std::uint16_t id, std::chrono::milliseconds timeout,
+                                             int nth) {
+    std::unique_lock lock(mutex_);
+    std::optional<Received> found;
+    changed_.wait_for(lock, timeout, [&] {
+        int seen = 0;
+        for (const Received& r : received_)
+            if (r.packet.id == id && ++seen == nth) {
+                found = r;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+std::vector<Received> TableServer::ReceivedPackets() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+}
+
+int TableServer::CountOf(std::uint16_t id) const {
+    std::lock_guard lock(mutex_);
+    int count = 0;
+    for (const Received& r : received_) count += r.packet.id == id;
+    return count;
+}
+
+bool TableServer::WaitForClosed(int count, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return closed_ >= count; });
+}
+
+int TableServer::Accepted() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(connections_.size());
+}
+
+bool TableServer::Send(const Packet& packet) {
+    Connection* c = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (connections_.empty()) return false;
+        c = connections_.back().get();
+    }
+    return SendOn(*c, packet);
+}
+
+bool TableServer::SendRaw(const Bytes& bytes) {
+    Connection* c = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (connections_.empty()) return false;
+        c = connections_.back().get();
+    }
+    std::lock_guard lock(c->sendMutex);
+    if (!c->open) return false;
+    return send(c->fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
+}
+
+void TableServer::CloseConnection() {
+    Connection* c = nullptr;
+    {
+        std::lock_guard lock(mutex_);
+        if (connections_.empty()) return;
+        c = connections_.back().get();
+    }
+    std::lock_guard lock(c->sendMutex);
+    shutdown(c->fd, SHUT_RDWR);
+}
+
+}  // namespace tableserver

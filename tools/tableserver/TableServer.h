@@ -1,0 +1,142 @@
+// A game server for the client to talk to over loopback: it answers the platform
+// handshake (greeting, key exchange, version, login result), takes keep-alives, relays and
+// the leave message, and can send server texts, notices and any packet on request. Each
+// connection runs on its own thread; everything received is recorded for inspection.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/tableserver/Wire.h"
+
+namespace tableserver {
+
+enum MsgId : std::uint16_t {
+    kHello = 1,
+    kKeepAlive = 2,
+    kAck = 11,
+    kKey = 12,
+    kServerText = 107,
+    kVersion = 113,
+    kLoginResult = 114,
+    kLists = 11051,
+    kLogin = 11100,
+    kLeave = 11101,
+    kLoginError = 11103,
+    kNotice = 11104,
+    kRelayIn = 11200,
+    kRelayOut = 11201,
+};
+
+struct Notice {
+    std::uint8_t kind = 0;
+    std::string title;
+    std::string text;
+    std::uint32_t valueA = 0;
+    std::uint8_t valueB = 0;
+    std::uint32_t valueC = 0;
+    std::string extra;
+    std::uint8_t flag = 0;
+};
+
+Bytes NoticePayload(const Notice& notice);
+Bytes LoginResultPayload(std::uint8_t result, std::uint32_t serverVersion, const Notice& notice);
+Bytes ServerTextPayload(std::uint8_t kind, std::string_view text, bool escapedPrefix = false);
+Bytes RelayPayload(std::uint16_t innerId, const Bytes& data);
+Bytes KeyPayload(const Bytes& key);
+
+struct Login {
+    std::string account;
+    std::uint32_t userIdHigh = 0;
+    std::uint32_t userIdLow = 0;
+    std::uint32_t loginWord = 0;
+};
+// The 44-byte login; throws WireError when it is shorter.
+Login ParseLogin(const Bytes& payload);
+
+enum class Behaviour {
+    Normal,       // the handshake and login
+    CloseAtOnce,  // accepts and closes
+    Garbage,      // sends Scenario::garbage at once, then only reads
+    Silent,       // reads, never sends
+};
+
+struct Scenario {
+    Behaviour behaviour = Behaviour::Normal;
+    Bytes key = Bytes(16, 0x5A);  // sent with KEY; installed when of 16, 24 or 32 bytes
+    std::uint8_t loginResult = 0;
+    std::uint32_t serverVersion = 2012060501;
+    Notice notice{0, "Notice", "Welcome to the table server", 0, 0, 0, "", 0};
+    std::vector<Packet> afterLogin;  // sent once the login has arrived
+    Bytes garbage;
+    bool closeOnLeave = true;
+};
+
+struct Received {
+    int connection = 0;
+    Packet packet;
+    std::chrono::steady_clock::time_point at;
+};
+
+class TableServer {
+public:
+    explicit TableServer(Scenario scenario = {});
+    ~TableServer();
+    TableServer(const TableServer&) = delete;
+    TableServer& operator=(const TableServer&) = delete;
+
+    // Listens on 127.0.0.1 (port 0: any free port); returns the port. Throws WireError.
+    std::uint16_t Start(std::uint16_t port = 0);
+    void Stop();
+    std::uint16_t Port() const { return port_; }
+
+    // Waits for the `nth` packet (counted from 1) with this id; nullopt on timeout.
+    std::optional<Received> WaitFor(std::uint16_t id, std::chrono::milliseconds timeout,
+                                    int nth = 1);
+    std::vector<Received> ReceivedPackets() const;
+    int CountOf(std::uint16_t id) const;
+    // Waits until `count` connections have ended.
+    bool WaitForClosed(int count, std::chrono::milliseconds timeout);
+    int Accepted() const;
+
+    // To the newest open connection, under its current key; false when there is none.
+    bool Send(const Packet& packet);
+    bool SendRaw(const Bytes& bytes);
+    // Closes the newest connection.
+    void CloseConnection();
+
+    // Receives a line per event (the command-line server prints them).
+    void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+
+private:
+    struct Connection;
+    void AcceptLoop();
+    void Serve(Connection& connection);
+    void Handle(Connection& connection, const Packet& packet);
+    bool SendOn(Connection& connection, const Packet& packet);
+    void Log(const std::string& line);
+
+    Scenario scenario_;
+    int listenFd_ = -1;
+    int wakeFd_ = -1;
+    std::uint16_t port_ = 0;
+    std::thread acceptThread_;
+    bool stopping_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    std::vector<Received> received_;
+    int closed_ = 0;
+    std::function<void(const std::string&)> log_;
+};
+
+}  // namespace tableserver
