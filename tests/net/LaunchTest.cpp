@@ -1,0 +1,149 @@
+// The launcher: its arguments, the record it builds, and a whole launch of a stand-in
+// client program.
+#include "tools/launch/Launch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "frame/net/SharedData.h"
+
+namespace {
+
+std::string RuntimeDir() {
+    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
+    return dir ? dir : ".";
+}
+
+struct ArgsCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool ok;
+};
+
+TEST(Launch, ArgumentsNeedServerUserAccountRoomAndProgram) {
+    const std::vector<std::string> base = {"--server",  "h:1", "--user-id", "5",
+                                           "--account", "a",   "--room",    "r"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> a = base;
+        a.insert(a.end(), more.begin(), more.end());
+        return a;
+    };
+    const ArgsCase cases[] = {
+        {"complete", with({"prog"}), true},
+        {"after --", with({"--", "--prog"}), true},
+        {"no program", with({}), false},
+        {"no room", {"--server", "h:1", "--user-id", "5", "--account", "a", "prog"}, false},
+        {"port 0",
+         {"--server", "h:0", "--user-id", "5", "--account", "a", "--room", "r", "p"},
+         false},
+        {"port too big",
+         {"--server", "h:65536", "--user-id", "5", "--account", "a", "--room", "r", "p"},
+         false},
+        {"no port",
+         {"--server", "h", "--user-id", "5", "--account", "a", "--room", "r", "p"},
+         false},
+        {"negative user",
+         {"--server", "h:1", "--user-id", "-5", "--account", "a", "--room", "r", "p"},
+         false},
+        {"empty account",
+         {"--server", "h:1", "--user-id", "5", "--account", "", "--room", "r", "p"},
+         false},
+        {"key with a blank", with({"--key", "a b", "p"}), false},
+        {"login word over 32 bits", with({"--login-word", "4294967296", "p"}), false},
+        {"unknown option", with({"--colour", "red", "p"}), false},
+        {"missing value", with({"--key"}), false},
+    };
+    for (const ArgsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_EQ(launch::ParseArguments(c.args, error).has_value(), c.ok) << error;
+        EXPECT_EQ(error.empty(), c.ok);
+    }
+}
+
+TEST(Launch, RecordHoldsTheFieldsInCodePage936) {
+    std::string error;
+    auto options = launch::ParseArguments(
+        {"--server", "game.local:6123", "--user-id", "0x100000002", "--account", "张三", "--room",
+         "一号房", "--login-word", "77", "prog"},
+        error);
+    ASSERT_TRUE(options) << error;
+    const auto record = launch::BuildRecord(*options, error);
+    ASSERT_TRUE(record) << error;
+    EXPECT_EQ(record->recordSize, 660u);
+    EXPECT_EQ(record->Host(), "game.local");
+    EXPECT_EQ(record->Port(), "6123");
+    EXPECT_EQ(record->userIdHigh, 1u);
+    EXPECT_EQ(record->userIdLow, 2u);
+    EXPECT_EQ(record->loginWord, 77u);
+    EXPECT_EQ(record->Account(), "\xD5\xC5\xC8\xFD");
+    EXPECT_EQ(record->RoomName(), "\xD2\xBB\xBA\xC5\xB7\xBF");
+    EXPECT_EQ(record->Caption(), record->RoomName());  // the room unless a caption is given
+
+    // Texts must leave room for their terminator.
+    options->account = std::string(31, 'a');
+    EXPECT_TRUE(launch::BuildRecord(*options, error));
+    options->account = std::string(32, 'a');
+    EXPECT_FALSE(launch::BuildRecord(*options, error));
+    EXPECT_NE(error.find("account"), std::string::npos);
+    options->account = "a";
+    options->room = std::string(64, '\xE6');  // not UTF-8: converted to '?' and still bounded
+    EXPECT_TRUE(launch::BuildRecord(*options, error));
+}
+
+TEST(Launch, StartsTheProgramWithTheKeyAndRemovesTheRecord) {
+    const std::string command = "CLIENT_RUNTIME_DIR='" + RuntimeDir() + "' '" + RuntimeDir() +
+                                "/launch' --server 127.0.0.1:6001 --user-id 4294967298 "
+                                "--account 'li si' --room 'Room 1' --caption Cap --login-word 9 "
+                                "-- ./launch_probe extra 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7) << output;  // the program's own status
+
+    std::map<std::string, std::string> fields;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto space = line.find(' ');
+        fields[line.substr(0, space)] = line.substr(space + 1);
+    }
+    EXPECT_EQ(fields["args"], "3");
+    EXPECT_EQ(fields["extra"], "extra");
+    EXPECT_EQ(fields["host"], "127.0.0.1");
+    EXPECT_EQ(fields["port"], "6001");
+    EXPECT_EQ(fields["account"], "li si");
+    EXPECT_EQ(fields["room"], "Room 1");
+    EXPECT_EQ(fields["caption"], "Cap");
+    EXPECT_EQ(fields["user"], "4294967298");
+    EXPECT_EQ(fields["word"], "9");
+    EXPECT_EQ(fields["size"], "660");
+    ASSERT_EQ(fields["key"].rfind("launch-", 0), 0u);
+
+    SharedData shared;
+    ASSERT_TRUE(shared.Load((RuntimeDir() + "/Mossel.so").c_str()));
+    EXPECT_FALSE(shared.Read(fields["key"].c_str()));  // removed after the run
+}
+
+TEST(Launch, AProgramThatCannotStartFails) {
+    std::string error;
+    auto options = launch::ParseArguments(
+        {"--server", "h:1", "--user-id", "1", "--account", "a", "--room", "r", "--library",
+         RuntimeDir() + "/Mossel.so", "--key", "launch-test-missing", "/nonexistent/program"},
+        error);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(launch::Run(*options, error), 1);
+    EXPECT_NE(error.find("cannot start"), std::string::npos);
+    SharedData shared;
+    ASSERT_TRUE(shared.Load((RuntimeDir() + "/Mossel.so").c_str()));
+    EXPECT_FALSE(shared.Read("launch-test-missing"));
+}
+
+}  // namespace

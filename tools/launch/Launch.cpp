@@ -1,0 +1,214 @@
+#include "tools/launch/Launch.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "frame/net/SharedData.h"
+#include "platform/module/Module.h"
+#include "platform/shared/SharedStore.h"
+#include "platform/win/Text.h"
+
+extern char** environ;
+
+namespace launch {
+
+namespace {
+
+volatile sig_atomic_t g_child = 0;
+
+void ForwardSignal(int signal) {
+    if (g_child > 0) kill(static_cast<pid_t>(g_child), signal);
+}
+
+bool ParseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& out) {
+    if (text.empty() || text[0] == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0' || v > max) return false;
+    out = v;
+    return true;
+}
+
+template <std::size_t N>
+bool Put(char (&field)[N], const std::string& utf8, const char* name, std::string& error) {
+    const std::string text = platform::Utf8ToCp936(utf8);
+    if (text.size() >= N) {
+        error = std::string(name) + " is longer than " + std::to_string(N - 1) + " bytes";
+        return false;
+    }
+    std::memset(field, 0, N);
+    std::memcpy(field, text.data(), text.size());
+    return true;
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "usage: launch --server HOST:PORT --user-id ID --account NAME --room ROOM\n"
+           "              [--caption TEXT] [--login-word N] [--key KEY] [--library PATH]\n"
+           "              [--] PROGRAM [ARGS...]\n"
+           "Writes a launch record and starts PROGRAM with the record's key as its first\n"
+           "argument; the record is removed when the program ends.\n";
+}
+
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    bool haveServer = false, haveUser = false, haveAccount = false, haveRoom = false;
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            ++i;
+            break;
+        }
+        if (a.rfind("--", 0) != 0) break;
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& v = args[++i];
+        std::uint64_t n = 0;
+        if (a == "--server") {
+            const auto colon = v.rfind(':');
+            if (colon == std::string::npos || colon == 0 ||
+                !ParseUnsigned(v.substr(colon + 1), 65535, n) || n == 0) {
+                error = "--server needs HOST:PORT with a port from 1 to 65535";
+                return std::nullopt;
+            }
+            o.host = v.substr(0, colon);
+            o.port = std::to_string(n);
+            haveServer = true;
+        } else if (a == "--user-id") {
+            if (!ParseUnsigned(v, UINT64_MAX, n)) {
+                error = "--user-id needs an unsigned 64-bit number";
+                return std::nullopt;
+            }
+            o.userId = n;
+            haveUser = true;
+        } else if (a == "--login-word") {
+            if (!ParseUnsigned(v, UINT32_MAX, n)) {
+                error = "--login-word needs an unsigned 32-bit number";
+                return std::nullopt;
+            }
+            o.loginWord = static_cast<std::uint32_t>(n);
+        } else if (a == "--account") {
+            o.account = v;
+            haveAccount = !v.empty();
+        } else if (a == "--room") {
+            o.room = v;
+            haveRoom = true;
+        } else if (a == "--caption") {
+            o.caption = v;
+        } else if (a == "--key") {
+            if (v.empty() || v.find(' ') != std::string::npos || v.size() > 120) {
+                error = "--key needs 1 to 120 bytes without blanks";
+                return std::nullopt;
+            }
+            o.key = v;
+        } else if (a == "--library") {
+            o.library = v;
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    o.command.assign(args.begin() + static_cast<long>(i), args.end());
+    if (!haveServer || !haveUser || !haveAccount || !haveRoom) {
+        error = "--server, --user-id, --account and --room are required";
+        return std::nullopt;
+    }
+    if (o.command.empty()) {
+        error = "no program to start";
+        return std::nullopt;
+    }
+    if (o.caption.empty()) o.caption = o.room;
+    return o;
+}
+
+std::optional<LaunchRecord> BuildRecord(const Options& o, std::string& error) {
+    LaunchRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.recordSize = LaunchRecord::kSize;
+    r.loginWord = o.loginWord;
+    r.userIdHigh = static_cast<std::uint32_t>(o.userId >> 32);
+    r.userIdLow = static_cast<std::uint32_t>(o.userId);
+    if (!Put(r.serverHost, o.host, "the host", error) ||
+        !Put(r.serverPort, o.port, "the port", error) ||
+        !Put(r.account, o.account, "the account", error) ||
+        !Put(r.caption, o.caption, "the caption", error) ||
+        !Put(r.roomName, o.room, "the room", error))
+        return std::nullopt;
+    return r;
+}
+
+std::string MakeKey() {
+    std::random_device random;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string key = "launch-";
+    for (int i = 0; i < 16; ++i) key += kHex[random() & 15];
+    return key;
+}
+
+int Run(const Options& options, std::string& error) {
+    const auto record = BuildRecord(options, error);
+    if (!record) return 1;
+    const std::string key = options.key.empty() ? MakeKey() : options.key;
+
+    SharedData shared;
+    if (!shared.Load(options.library.c_str())) {
+        error = "cannot load the shared-data library " + options.library;
+        return 1;
+    }
+    shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&*record));
+    if (!shared.Write(key.c_str())) {
+        error = "cannot write the launch record under " + key;
+        return 1;
+    }
+    platform::Module library;
+    QWMRemoveProc remove = nullptr;
+    if (library.Open(options.library)) remove = library.Entry<QWMRemoveProc>("QWMRemove");
+    auto removeRecord = [&] {
+        if (remove) remove(key.c_str());
+    };
+
+    std::vector<std::string> argvText = {options.command[0], key};
+    argvText.insert(argvText.end(), options.command.begin() + 1, options.command.end());
+    std::vector<char*> argv;
+    for (std::string& s : argvText) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (spawned != 0) {
+        removeRecord();
+        error = "cannot start " + options.command[0] + ": " + std::strerror(spawned);
+        return 1;
+    }
+    g_child = child;
+    struct sigaction forward {
+    }, oldInt{}, oldTerm{};
+    forward.sa_handler = ForwardSignal;
+    sigemptyset(&forward.sa_mask);
+    sigaction(SIGINT, &forward, &oldInt);
+    sigaction(SIGTERM, &forward, &oldTerm);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    g_child = 0;
+    removeRecord();
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
+
+}  // namespace launch

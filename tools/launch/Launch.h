@@ -1,0 +1,46 @@
+// The launcher plays the platform's part in starting the client: it writes a launch record
+// for a server, a user and a room into the shared-data library under a fresh key, starts
+// the client with that key as the second token of its command line, waits for it and
+// removes the record afterwards.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/net/LaunchRecord.h"
+
+namespace launch {
+
+struct Options {
+    std::string host;
+    std::string port;
+    std::uint64_t userId = 0;
+    std::uint32_t loginWord = 0;
+    std::string account;  // UTF-8, as typed
+    std::string room;
+    std::string caption;
+    std::string key;  // empty: a fresh random key
+    std::string library = "Mossel.dll";
+    std::vector<std::string> command;  // the program and its further arguments
+};
+
+// Parses the arguments after the program name; on failure returns nullopt and sets error.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
+
+// The record for the options, texts converted to code page 936; nullopt with an error
+// when a text does not fit its field.
+std::optional<LaunchRecord> BuildRecord(const Options& options, std::string& error);
+
+// A key that no other launch is using: "launch-" and 16 random hex digits.
+std::string MakeKey();
+
+// Writes the record, runs the command with the key inserted as its second token, waits,
+// removes the record. Returns the program's exit status (128 + signal when it was killed),
+// or 1 with an error when the record cannot be written or the program cannot be started.
+int Run(const Options& options, std::string& error);
+
+const char* Usage();
+
+}  // namespace launch

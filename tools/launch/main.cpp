@@ -1,0 +1,23 @@
+// Starts a program as the platform would: see Launch.h and `launch --help`.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/launch/Launch.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        std::fputs(launch::Usage(), args.empty() ? stderr : stdout);
+        return args.empty() ? 2 : 0;
+    }
+    std::string error;
+    const auto options = launch::ParseArguments(args, error);
+    if (!options) {
+        std::fprintf(stderr, "launch: %s\n%s", error.c_str(), launch::Usage());
+        return 2;
+    }
+    const int status = launch::Run(*options, error);
+    if (!error.empty()) std::fprintf(stderr, "launch: %s\n", error.c_str());
+    return status;
+}
