@@ -101,6 +101,12 @@ bool GameApp::OnCloseQuery(uiRoot* root) {
     return !m_pFrame || services_.QueryClose(m_pFrame);
 }
 
+void GameApp::ReleaseLoadingDialog() {
+    if (!m_hLoadingDialog) return;
+    m_hLoadingDialog = nullptr;
+    if (GetGameDescriptor().destroyLoadingDialog) GetGameDescriptor().destroyLoadingDialog();
+}
+
 void GameApp::HideLoadingDialog() {
     if (m_hLoadingDialog) ShowWindow(m_hLoadingDialog, SW_HIDE);
 }

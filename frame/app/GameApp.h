@@ -24,6 +24,10 @@ public:
     bool OnFrameworkReady(uiRoot* root) override;
     bool OnCloseQuery(uiRoot* root) override;
 
+    // Destroys the loading dialog; called before the engine shuts down, whose glyph layer
+    // holds the dialog's font.
+    void ReleaseLoadingDialog();
+
     Failure LastFailure() const { return failure_; }
     HWND LoadingDialog() const { return m_hLoadingDialog; }
 

@@ -22,8 +22,10 @@ struct GameDescriptor {
     std::int32_t noLog;        // non-zero: the engine opens no log file
     std::int32_t playerCount;  // seats at a table
     // The loading dialog. Windows cannot exist before the window layer is up, so the
-    // registration gives the function that makes it (hidden); start-up calls it once.
+    // registration gives the functions that make it (hidden) and destroy it; start-up
+    // calls each once.
     HWND (*createLoadingDialog)();
+    void (*destroyLoadingDialog)();
 };
 
 struct GameCreator {

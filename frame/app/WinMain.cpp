@@ -1,0 +1,76 @@
+#include "frame/app/WinMain.h"
+
+#include <cstdio>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "frame/app/GameApp.h"
+#include "frame/app/GameDescriptor.h"
+#include "frame/app/StartupServices.h"
+#include "frame/net/NetLibrary.h"
+#include "platform/crash/CrashHandler.h"
+#include "platform/win/Window.h"
+
+namespace {
+
+StartupServices* g_services = nullptr;
+
+constexpr char kDumpName[] = "_crash";
+constexpr char kSoundModule[] = "bass.dll";
+
+}  // namespace
+
+void SetStartupServices(StartupServices* services) {
+    g_services = services;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand) {
+    platform::crash::InstallCrashHandler(kDumpName, false);
+    if (!g_services) return kStartupEngineFailed;
+    if (OleInitialize(nullptr) != S_OK) return kStartupOleFailed;
+
+    // By bare name: the module search begins in the program's own directory. The log is
+    // not open yet, so the line also goes to the standard error.
+    NetLibrary network;
+    const char* networkName = MakeAppPath(NetLibrary::kModuleName);
+    if (!network.Load(networkName)) {
+        LogPrintf(0, "LoadLibrary %s error", networkName);
+        std::fprintf(stderr, "LoadLibrary %s error\n", networkName);
+        OleUninitialize();
+        return kStartupNetworkLibraryFailed;
+    }
+    platform::crash::ReassertCrashHandler();
+
+    int status = kStartupOk;
+    {
+        GameApp app(*g_services);
+        const GameDescriptor& descriptor = GetGameDescriptor();
+        EngineInitParams params;
+        params.Clear();
+        params.noLog = descriptor.noLog;
+        params.soundOn = descriptor.soundOn;
+        params.flashOn = 1;
+        char soundModule[kMaxPath];
+        params.soundModulePath = MakeAppPath(kSoundModule, soundModule);
+
+        if (app.Init(instance, &params, nullptr)) {
+            platform::crash::ReassertCrashHandler();
+            HWND window = app.CreateFramework(descriptor.gameName, descriptor.windowWidth,
+                                              descriptor.windowHeight, kMainWindowStyle, nullptr);
+            if (!window)
+                status = kStartupWindowFailed;
+            else if (!app.Run(window, 0, 0, 30, 1))
+                status = kStartupFrameworkFailed;
+            app.CloseFramework(window);
+        } else {
+            status = app.LastFailure() == GameApp::Failure::kResources ? kStartupResourcesFailed
+                                                                       : kStartupEngineFailed;
+        }
+        app.ReleaseLoadingDialog();
+        app.Exit(nullptr);
+    }
+    network.Unload();
+    OleUninitialize();
+    return status;
+}
