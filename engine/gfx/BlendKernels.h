@@ -1,8 +1,8 @@
 // Row kernels of the blend rules. Every drawing operation of Texture comes down to one of
 // these, called once per row of the clipped rectangle.
 //
-// Two sets exist: the scalar reference, written the way the integer rules read, and the
-// SSE2 production set, which must give the same integers for every input. Tests compare
+// The scalar reference is written the way the integer rules read; the production sets (SSE2,
+// and AVX2 where the CPU has it) must give the same integers for every input. Tests compare
 // them; Texture draws with ActiveBlendKernels().
 //
 // Pixels are 0xAARRGGBB. With a = source alpha:
@@ -33,7 +33,9 @@ struct BlendKernels {
 const BlendKernels& ScalarBlendKernels();
 // Null when the build has no SSE2 (not the case on x86-64).
 const BlendKernels* Sse2BlendKernels();
-// The set the engine draws with.
+// Eight pixels per step; null when the CPU or the build has no AVX2.
+const BlendKernels* Avx2BlendKernels();
+// The set the engine draws with: AVX2 where the CPU has it, else SSE2.
 const BlendKernels& ActiveBlendKernels();
 
 }  // namespace gfx

@@ -1,6 +1,4 @@
 // Reference kernels: one pixel at a time, exactly as the rules are written.
-#include <algorithm>
-
 #include "engine/gfx/BlendKernels.h"
 #include "engine/gfx/PixelRules.h"
 
@@ -44,9 +42,22 @@ const BlendKernels& ScalarBlendKernels() {
     return kernels;
 }
 
+// Built for AVX2 in its own file; only called on CPUs that have it.
+const BlendKernels* Avx2KernelTable();
+
+const BlendKernels* Avx2BlendKernels() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported ? Avx2KernelTable() : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
 const BlendKernels& ActiveBlendKernels() {
-    static const BlendKernels& active =
-        Sse2BlendKernels() ? *Sse2BlendKernels() : ScalarBlendKernels();
+    static const BlendKernels& active = Avx2BlendKernels()   ? *Avx2BlendKernels()
+                                        : Sse2BlendKernels() ? *Sse2BlendKernels()
+                                                             : ScalarBlendKernels();
     return active;
 }
 

@@ -1,12 +1,15 @@
 // The per-pixel blend rules in plain integer form. These are the definition every kernel
 // must reproduce; they are also the scalar kernels' bodies and the tails of the SIMD ones.
-// All arithmetic is per channel; ">> 8" divides by 256, not 255.
+// All arithmetic is per channel; ">> 8" divides by 256, not 255. Only <cstdint> is used, so
+// that nothing with external linkage is compiled into the kernels of other instruction sets.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
+// The functions have internal linkage: they are compiled into kernels built for different
+// instruction sets, which must not share one out-of-line copy.
 namespace gfx::rules {
+namespace {
 
 constexpr std::uint32_t Channel(std::uint32_t p, int shift) {
     return (p >> shift) & 0xFFu;
@@ -53,8 +56,8 @@ constexpr std::uint32_t GreyAlpha(std::uint32_t d, std::uint32_t s, std::uint32_
 constexpr std::uint32_t Add(std::uint32_t d, std::uint32_t rgb, std::uint32_t e) {
     std::uint32_t out = d & 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) {
-        const std::uint32_t c =
-            std::min<std::uint32_t>(255, Channel(d, shift) + ((Channel(rgb, shift) * e) >> 8));
+        const std::uint32_t sum = Channel(d, shift) + ((Channel(rgb, shift) * e) >> 8);
+        const std::uint32_t c = sum > 255 ? 255 : sum;
         out |= c << shift;
     }
     return out;
@@ -98,4 +101,5 @@ constexpr std::uint32_t SubtractiveTint(std::uint32_t d, std::uint32_t s, std::u
     return a == 0 ? d : Subtract(d, k, EffectiveAlpha(a, k >> 24));
 }
 
+}  // namespace
 }  // namespace gfx::rules

@@ -1,6 +1,6 @@
-// The SSE2 kernels against the scalar reference: every alpha and every global alpha or
-// colour alpha, rows of every short width and unaligned starts, and runs that hit the
-// all-transparent and all-opaque shortcuts.
+// The SIMD kernels (SSE2, and AVX2 where the CPU has it) against the scalar reference: every
+// alpha and every global alpha or colour alpha, rows of every short width and unaligned
+// starts, and runs that hit the all-transparent and all-opaque shortcuts of either width.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -32,23 +32,30 @@ const KernelCase kKernels[] = {
 class KernelEquality : public ::testing::TestWithParam<KernelCase> {
 protected:
     void SetUp() override {
-        if (!gfx::Sse2BlendKernels()) GTEST_SKIP() << "no SSE2 kernels in this build";
+        if (gfx::Sse2BlendKernels()) sets_.push_back({"sse2", gfx::Sse2BlendKernels()});
+        if (gfx::Avx2BlendKernels()) sets_.push_back({"avx2", gfx::Avx2BlendKernels()});
+        if (sets_.empty()) GTEST_SKIP() << "no SIMD kernels in this build";
     }
 
-    // Runs both kernel sets on the same row and reports the first difference.
+    // Runs every kernel set on the same row and reports the first difference.
     void ExpectSame(const std::vector<std::uint32_t>& src, const std::vector<std::uint32_t>& dst,
                     int offset, int count, std::uint32_t param) {
-        std::vector<std::uint32_t> want = dst, got = dst;
+        std::vector<std::uint32_t> want = dst;
         (gfx::ScalarBlendKernels().*GetParam().kernel)(want.data() + offset, src.data() + offset,
                                                        count, param);
-        (gfx::Sse2BlendKernels()->*GetParam().kernel)(got.data() + offset, src.data() + offset,
-                                                      count, param);
-        for (std::size_t i = 0; i < want.size(); ++i) {
-            ASSERT_EQ(want[i], got[i]) << GetParam().name << " pixel " << i << " src " << std::hex
-                                       << src[i] << " dst " << dst[i] << " param " << param
-                                       << std::dec << " offset " << offset << " count " << count;
+        for (const auto& [setName, set] : sets_) {
+            std::vector<std::uint32_t> got = dst;
+            (set->*GetParam().kernel)(got.data() + offset, src.data() + offset, count, param);
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                ASSERT_EQ(want[i], got[i])
+                    << setName << " " << GetParam().name << " pixel " << i << " src " << std::hex
+                    << src[i] << " dst " << dst[i] << " param " << param << std::dec << " offset "
+                    << offset << " count " << count;
+            }
         }
     }
+
+    std::vector<std::pair<const char*, const gfx::BlendKernels*>> sets_;
 
     std::mt19937 rng{12345};
 };
@@ -70,8 +77,9 @@ TEST_P(KernelEquality, EveryAlphaAgainstEveryGlobalAlpha) {
 }
 
 TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
-    // Groups of four are all transparent, all opaque, a 0/255 mix or random, so that the
-    // early-outs and the selects both run; every width from 0 to 19 at every start 0-3.
+    // Runs of four or eight pixels are all transparent, all opaque, a 0/255 mix or random, so
+    // that the early-outs and the selects of both widths run; every width from 0 to 27 at
+    // every start 0-3.
     const auto pixel = [&](int mode) -> std::uint32_t {
         const std::uint32_t rgb = rng() & 0xFFFFFF;
         switch (mode) {
@@ -86,17 +94,18 @@ TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
         }
     };
     for (int round = 0; round < 400; ++round) {
-        std::vector<std::uint32_t> src(24), dst(24);
-        for (int group = 0; group < 6; ++group) {
+        std::vector<std::uint32_t> src(32), dst(32);
+        for (std::size_t at = 0; at < src.size();) {
             const int mode = static_cast<int>(rng() % 4);
-            for (int i = 0; i < 4; ++i) src[group * 4 + i] = pixel(mode);
+            const std::size_t run = rng() % 2 ? 8 : 4;
+            for (std::size_t i = 0; i < run && at < src.size(); ++i) src[at++] = pixel(mode);
         }
         for (auto& d : dst) d = rng();
         const std::uint32_t alphas[] = {1, 128, 254, 255, static_cast<std::uint32_t>(rng() & 0xFF)};
         for (std::uint32_t a : alphas) {
             const std::uint32_t param = GetParam().tinted ? a << 24 | (rng() & 0xFFFFFF) : a;
             for (int offset = 0; offset < 4; ++offset) {
-                for (int count = 0; count + offset <= 20; ++count) {
+                for (int count = 0; count + offset <= 28; ++count) {
                     ExpectSame(src, dst, offset, count, param);
                 }
             }

@@ -1,0 +1,79 @@
+// Whole frames through the painter: a 1024 x 768 frame recorded and replayed with an opaque
+// background and three full-screen sprite layers over it (args: pattern 0 iid, 1 runs), and
+// presented into memory; and a line of Chinese text drawn from cached glyphs.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Patterns.h"
+#include "engine/core/EnginePools.h"
+#include "engine/gfx/GlyphFont.h"
+#include "engine/gfx/MemorySink.h"
+#include "engine/gfx/Painter.h"
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+
+HTEXTURE AddTexture(benchdata::Pattern pattern, bool opaque, unsigned seed) {
+    auto* t = new Texture(kW, kH, 0u);
+    const auto px = benchdata::Pixels(kW * kH, pattern, seed);
+    for (int row = 0; row < kH; ++row) {
+        std::memcpy(t->Row(row), &px[row * kW], kW * 4u);
+        if (opaque)
+            for (int x = 0; x < kW; ++x) t->Row(row)[x] |= 0xFF000000u;
+    }
+    return PoolView<Texture>(EnginePools::Textures()).Add(t);
+}
+
+void FullFrame(benchmark::State& state) {
+    InitEnginePools();
+    const auto pattern = static_cast<benchdata::Pattern>(state.range(0));
+    MemorySink sink(kW, kH);
+    Painter* painter = NewPainter(nullptr, kW, kH, &sink);
+    if (!painter) {
+        state.SkipWithError("no painter (is a CJK font installed?)");
+        return;
+    }
+    TextureQuad quads[4];
+    for (int i = 0; i < 4; ++i) {
+        quads[i].texture = AddTexture(pattern, i == 0, 10 + i);
+        quads[i].width = kW;
+        quads[i].height = kH;
+        quads[i].alpha = 255;
+    }
+    for (auto _ : state) {
+        painter->BeginScene(0);
+        painter->InvalidateAll();
+        for (const TextureQuad& q : quads) painter->DrawTexture(nullptr, 0, 0, 0, 0, 0, &q);
+        painter->EndScene(true);
+    }
+    state.SetItemsProcessed(state.iterations() * kW * kH * 4);
+    DeletePainter(&painter);
+}
+BENCHMARK(FullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void ChineseLine(benchmark::State& state) {
+    InitEnginePools();
+    const HXFONT handle = CreateXFont("宋体", 12, 0);
+    GlyphFont* font = GetXFont(handle);
+    if (!font) {
+        state.SkipWithError("no font");
+        return;
+    }
+    const char* line = "欢迎来到牌桌，祝您游戏愉快！本局由您先出牌，请选择要出的牌。";
+    Texture target(kW, 32, 0xFF000000);
+    font->SetColor(0xFFFFFFFF);
+    font->DrawText(target, 0, 0, line, nullptr);  // glyphs are made once, outside the timing
+    std::size_t characters = std::strlen(line) / 2;
+    for (auto _ : state) {
+        font->DrawText(target, 4, 4, line, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(characters));
+    FreeXFont(handle);
+}
+BENCHMARK(ChineseLine);
+
+}  // namespace

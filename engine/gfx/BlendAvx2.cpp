@@ -1,0 +1,66 @@
+// The SIMD kernels with AVX2 vectors of eight pixels. This file is built for AVX2 and holds
+// nothing but the kernels; Avx2BlendKernels (BlendScalar.cpp) hands the table out only when
+// the CPU has AVX2. The byte and word unpacks and packs work
+// within each 128-bit half, which keeps the pixel order the kernels rely on.
+#include "engine/gfx/BlendKernels.h"
+
+#if defined(__AVX2__)
+
+#include <immintrin.h>
+
+#include "engine/gfx/BlendSimd.h"
+
+namespace gfx {
+namespace {
+
+struct Avx2 {
+    using T = __m256i;
+    static constexpr int kPixels = 8;
+    static T Load(const std::uint32_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const T*>(p));
+    }
+    static void Store(std::uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<T*>(p), v); }
+    static T Zero() { return _mm256_setzero_si256(); }
+    static T Set1(int v) { return _mm256_set1_epi32(v); }
+    static T And(T a, T b) { return _mm256_and_si256(a, b); }
+    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+    static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
+    static T CmpeqEpi32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T AddEpi32(T a, T b) { return _mm256_add_epi32(a, b); }
+    static T SrliEpi32(T a, int n) { return _mm256_srli_epi32(a, n); }
+    static T SlliEpi32(T a, int n) { return _mm256_slli_epi32(a, n); }
+    static T MulloEpi16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T AddEpi16(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T SubEpi16(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T SrliEpi16(T a, int n) { return _mm256_srli_epi16(a, n); }
+    static T SlliEpi16(T a, int n) { return _mm256_slli_epi16(a, n); }
+    static T PacksEpi32(T a, T b) { return _mm256_packs_epi32(a, b); }
+    static T PackusEpi16(T a, T b) { return _mm256_packus_epi16(a, b); }
+    static T UnpackLoEpi8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
+    static T UnpackHiEpi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
+    static T UnpackLoEpi16(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
+    static T UnpackLoEpi32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
+    static T UnpackHiEpi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
+    static T AddsEpu8(T a, T b) { return _mm256_adds_epu8(a, b); }
+    static T SubsEpu8(T a, T b) { return _mm256_subs_epu8(a, b); }
+};
+
+}  // namespace
+
+const BlendKernels* Avx2KernelTable() {
+    static const BlendKernels kernels = simd::Kernels<Avx2>::Table();
+    return &kernels;
+}
+
+}  // namespace gfx
+
+#else
+
+namespace gfx {
+const BlendKernels* Avx2KernelTable() {
+    return nullptr;
+}
+}  // namespace gfx
+
+#endif

@@ -1,0 +1,221 @@
+// The SIMD blend kernels, written once over a vector type: BlendSse2.cpp instantiates them
+// with 4 pixels per vector, BlendAvx2.cpp (built for AVX2) with 8. They reproduce the integer
+// rules of PixelRules.h exactly:
+//  - s * e + d * (255 - e) is formed as (s - d) * e + 255 * d modulo 2^16; the true value lies
+//    in [0, 65025], so the wrapped sum is exact and a logical shift by 8 finishes it;
+//  - (a + 1) * g <= 65280 and (R + G + B) * 85 <= 65025 fit a 16-bit multiply;
+//  - a = 0 keeps the destination, e = 255 stores the opaque source (normal and grey rules).
+// Rows that are not a multiple of the vector width end with the scalar rule.
+//
+// Everything here has internal linkage, so that each instruction set keeps its own copy.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/gfx/BlendKernels.h"
+#include "engine/gfx/PixelRules.h"
+
+namespace gfx::simd {
+namespace {
+
+// V provides: type T, kPixels, and the integer operations named after their intrinsics.
+template <class V>
+struct Kernels {
+    using T = typename V::T;
+
+    static T Select(T mask, T ifSet, T ifClear) {
+        return V::Or(V::And(mask, ifSet), V::AndNot(mask, ifClear));
+    }
+
+    // Per-pixel values (0-255 in each 32-bit lane) spread over the four 16-bit channel lanes
+    // of the pixels that the low and high byte unpacks hold.
+    static void Spread(T v32, T& lo, T& hi) {
+        const T v16 = V::PacksEpi32(v32, v32);
+        const T pairs = V::UnpackLoEpi16(v16, v16);
+        lo = V::UnpackLoEpi32(pairs, pairs);
+        hi = V::UnpackHiEpi32(pairs, pairs);
+    }
+
+    template <bool kFullAlpha>
+    static T Effective(T a32, T g32) {
+        if constexpr (kFullAlpha) {
+            return a32;
+        } else {
+            return V::SrliEpi32(V::MulloEpi16(V::AddEpi32(a32, V::Set1(1)), g32), 8);
+        }
+    }
+
+    static T Mix16(T s, T d, T e) {
+        T t = V::MulloEpi16(V::SubEpi16(s, d), e);
+        t = V::AddEpi16(t, V::SubEpi16(V::SlliEpi16(d, 8), d));
+        return V::SrliEpi16(t, 8);
+    }
+
+    // The normal rule's blend of the colour channels; the alpha bytes are left to the caller.
+    static T Mix(T sLo, T sHi, T d, T e32) {
+        const T zero = V::Zero();
+        T eLo, eHi;
+        Spread(e32, eLo, eHi);
+        const T lo = Mix16(sLo, V::UnpackLoEpi8(d, zero), eLo);
+        const T hi = Mix16(sHi, V::UnpackHiEpi8(d, zero), eHi);
+        return V::PackusEpi16(lo, hi);
+    }
+
+    // (s * e) >> 8 per channel as bytes, alpha byte 0.
+    static T Scaled(T sLo, T sHi, T e32) {
+        T eLo, eHi;
+        Spread(e32, eLo, eHi);
+        const T lo = V::SrliEpi16(V::MulloEpi16(sLo, eLo), 8);
+        const T hi = V::SrliEpi16(V::MulloEpi16(sHi, eHi), 8);
+        return V::And(V::PackusEpi16(lo, hi), V::Set1(0x00FFFFFF));
+    }
+
+    static T GreyOf(T s) {
+        const T ff = V::Set1(0xFF);
+        const T sum = V::AddEpi32(
+            V::AddEpi32(V::And(V::SrliEpi32(s, 16), ff), V::And(V::SrliEpi32(s, 8), ff)),
+            V::And(s, ff));
+        const T v = V::SrliEpi32(V::MulloEpi16(sum, V::Set1(85)), 8);
+        return V::Or(V::Or(v, V::SlliEpi32(v, 8)), V::SlliEpi32(v, 16));
+    }
+
+    // The blended pixels: whole -> solid, skip -> d, else the colour blend with d's alpha.
+    static T Finish(T blended, T d, T skip, T whole, T solid) {
+        const T keep = V::Or(skip, V::Set1(static_cast<int>(0xFF000000u)));
+        return Select(whole, solid, Select(keep, d, blended));
+    }
+
+    template <bool kGrey, bool kFullAlpha>
+    static void NormalRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                           std::uint32_t g) {
+        const T zero = V::Zero();
+        const T g32 = V::Set1(static_cast<int>(g));
+        const T opaque = V::Set1(static_cast<int>(0xFF000000u));
+        const T full = V::Set1(255);
+        int i = 0;
+        for (; i + V::kPixels <= count; i += V::kPixels) {
+            T s = V::Load(src + i);
+            const T a32 = V::SrliEpi32(s, 24);
+            const T skip = V::CmpeqEpi32(a32, zero);
+            if (V::AllSet(skip)) continue;
+            if constexpr (kGrey) s = GreyOf(s);
+            const T e32 = Effective<kFullAlpha>(a32, g32);
+            const T solid = V::Or(s, opaque);
+            const T whole = V::CmpeqEpi32(e32, full);
+            if (V::AllSet(whole)) {
+                V::Store(dst + i, solid);
+                continue;
+            }
+            const T d = V::Load(dst + i);
+            const T r = Mix(V::UnpackLoEpi8(s, zero), V::UnpackHiEpi8(s, zero), d, e32);
+            V::Store(dst + i, Finish(r, d, skip, whole, solid));
+        }
+        for (; i < count; ++i) {
+            dst[i] =
+                kGrey ? rules::GreyAlpha(dst[i], src[i], g) : rules::NormalAlpha(dst[i], src[i], g);
+        }
+    }
+
+    template <bool kGrey>
+    static void NormalRow(std::uint32_t* dst, const std::uint32_t* src, int count,
+                          std::uint32_t g) {
+        if (g == 255) {
+            NormalRowT<kGrey, true>(dst, src, count, g);
+        } else {
+            NormalRowT<kGrey, false>(dst, src, count, g);
+        }
+    }
+
+    template <bool kFullAlpha>
+    static void NormalTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                               std::uint32_t k) {
+        const T zero = V::Zero();
+        const T k32 = V::Set1(static_cast<int>(k >> 24));
+        const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), zero);
+        const T solid = V::Set1(static_cast<int>(k | 0xFF000000u));
+        const T full = V::Set1(255);
+        int i = 0;
+        for (; i + V::kPixels <= count; i += V::kPixels) {
+            const T a32 = V::SrliEpi32(V::Load(src + i), 24);
+            const T skip = V::CmpeqEpi32(a32, zero);
+            if (V::AllSet(skip)) continue;
+            const T e32 = Effective<kFullAlpha>(a32, k32);
+            const T whole = V::CmpeqEpi32(e32, full);
+            if (V::AllSet(whole)) {
+                V::Store(dst + i, solid);
+                continue;
+            }
+            const T d = V::Load(dst + i);
+            V::Store(dst + i, Finish(Mix(kWide, kWide, d, e32), d, skip, whole, solid));
+        }
+        for (; i < count; ++i) dst[i] = rules::NormalTint(dst[i], src[i], k);
+    }
+
+    static void NormalTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
+                              std::uint32_t k) {
+        if ((k >> 24) == 255) {
+            NormalTintRowT<true>(dst, src, count, k);
+        } else {
+            NormalTintRowT<false>(dst, src, count, k);
+        }
+    }
+
+    // Additive and subtractive rules: a = 0 gives e = 0 and so nothing to add or take away,
+    // which leaves the destination as the rule requires, without a select.
+    template <bool kAdd>
+    static T Apply(T d, T t) {
+        if constexpr (kAdd) {
+            return V::AddsEpu8(d, t);
+        } else {
+            return V::SubsEpu8(d, t);
+        }
+    }
+
+    template <bool kAdd>
+    static void SaturatingRow(std::uint32_t* dst, const std::uint32_t* src, int count,
+                              std::uint32_t g) {
+        const T zero = V::Zero();
+        const T g32 = V::Set1(static_cast<int>(g));
+        int i = 0;
+        for (; i + V::kPixels <= count; i += V::kPixels) {
+            const T s = V::Load(src + i);
+            const T a32 = V::SrliEpi32(s, 24);
+            if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
+            const T e32 = Effective<false>(a32, g32);
+            const T t = Scaled(V::UnpackLoEpi8(s, zero), V::UnpackHiEpi8(s, zero), e32);
+            V::Store(dst + i, Apply<kAdd>(V::Load(dst + i), t));
+        }
+        for (; i < count; ++i) {
+            dst[i] = kAdd ? rules::AdditiveAlpha(dst[i], src[i], g)
+                          : rules::SubtractiveAlpha(dst[i], src[i], g);
+        }
+    }
+
+    template <bool kAdd>
+    static void SaturatingTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                  std::uint32_t k) {
+        const T zero = V::Zero();
+        const T k32 = V::Set1(static_cast<int>(k >> 24));
+        const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), zero);
+        int i = 0;
+        for (; i + V::kPixels <= count; i += V::kPixels) {
+            const T a32 = V::SrliEpi32(V::Load(src + i), 24);
+            if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
+            const T t = Scaled(kWide, kWide, Effective<false>(a32, k32));
+            V::Store(dst + i, Apply<kAdd>(V::Load(dst + i), t));
+        }
+        for (; i < count; ++i) {
+            dst[i] = kAdd ? rules::AdditiveTint(dst[i], src[i], k)
+                          : rules::SubtractiveTint(dst[i], src[i], k);
+        }
+    }
+
+    static BlendKernels Table() {
+        return BlendKernels{NormalRow<false>,        NormalRow<true>, SaturatingRow<true>,
+                            SaturatingRow<false>,    NormalTintRow,   SaturatingTintRow<true>,
+                            SaturatingTintRow<false>};
+    }
+};
+
+}  // namespace
+}  // namespace gfx::simd
