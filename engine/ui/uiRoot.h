@@ -1,0 +1,165 @@
+// uiRoot: the root element of an engine window. It owns the window and its painter, is the
+// root of the element tree drawn into the window, receives every window message through
+// the engine's window procedure, runs the frame loop (pump, advance, draw at a fixed rate)
+// and routes mouse, keyboard and input-method messages to the elements, keeping the roles
+// that elements hold (focus, message handler, modal, pop-up, drop-down, hover listener,
+// mouse observer, keyboard element).
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "engine/ui/GUI.h"
+#include "platform/win/Message.h"
+#include "platform/win/Sync.h"
+#include "platform/win/WinTypes.h"
+
+class BaseApp;
+class Painter;
+
+// The window's position and class icons and cursor, offered to the application before the
+// window is made; fields left 0 take the defaults.
+struct WindowInfo {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    HICON icon = nullptr;
+    HICON smallIcon = nullptr;
+    HCURSOR cursor = nullptr;
+};
+
+// Style flags of uiRoot::Create.
+enum FrameworkStyle : DWORD {
+    kFrameworkPopup = 0x001,
+    kFrameworkChild = 0x002,
+    kFrameworkBorder = 0x004,
+    kFrameworkMinimize = 0x008,
+    kFrameworkCaption = 0x010,
+    kFrameworkSysMenu = 0x020,
+    kFrameworkMinimizeBox = 0x040,
+    kFrameworkMaximizeBox = 0x080,
+    kFrameworkDoubleClicks = 0x100,
+};
+
+// The last mouse message routed.
+struct RoutedMouse {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    POINT point;
+};
+
+class uiRoot : public GUI {
+public:
+    static const RuntimeClass classuiRoot;
+
+    // How the root makes and ends its painter; tests install painters of their own.
+    using PainterMaker = Painter* (*)(HWND hwnd, int width, int height);
+    using PainterDeleter = void (*)(Painter** painter);
+    static void SetPainterFactory(PainterMaker make, PainterDeleter destroy);
+
+    explicit uiRoot(BaseApp* owner);
+    ~uiRoot() override;
+
+    const RuntimeClass* GetRuntimeClass() const override;
+    void OnSize(int width, int height) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Window and frame loop.
+    HWND Create(const char* title, int width, int height, DWORD flags, HWND parent);
+    bool Run(int mode, DWORD clearColour, DWORD fps, DWORD sleepMs);
+    int FrameLoop();
+    bool IsRunning() const { return running_; }
+    int Destroy();
+    BOOL SetWindowRect(int x, int y, int width, int height, bool redraw, bool clientSize);
+
+    // Roles (each setter returns the previous holder).
+    GUI* SetFocusControl(GUI* element);
+    GUI* SetMessageHandler(GUI* element);
+    GUI* SetModalControl(GUI* element);
+    GUI* SetPopupControl(GUI* element);
+    GUI* SetDropDownControl(GUI* element);
+    GUI* SetHoverListener(GUI* element);
+    GUI* SetMouseObserver(GUI* element);
+    GUI* SetKeyboardControl(GUI* element);
+    GUI* SetTrackedHover(GUI* element);
+    GUI* SetCursorOwner(GUI* element);
+    GUI* SetLButtonTarget(GUI* element);
+    GUI* SetRButtonTarget(GUI* element);
+    GUI* SetMButtonTarget(GUI* element);
+    // The setter that belongs to a role.
+    GUI* SetRoleHolder(RootRole role, GUI* element);
+    GUI* GetRoleHolder(RootRole role) const;
+
+    // Input routing.
+    void CheckMouseLeave();
+    LRESULT RouteMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The input-method messages (named apart from the elements' GUI::OnImeMessage).
+    LRESULT RouteImeMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnParentNotify(UINT event, LPARAM lParam);
+    LRESULT OnKillFocus();
+    void OnControlRemoved(GUI* element);
+
+    bool IsMouseOutside() const { return mouseOutside_; }
+    bool IsSoundMuted() const { return soundMuted_; }
+    bool EnableSound(bool on);
+
+    // State for elements and tests.
+    HWND GetWindow() const { return hwnd_; }
+    Painter* GetRootPainter() const { return painter_; }
+    GUI* CursorOwner() const { return cursorOwner_; }
+    GUI* LButtonTarget() const { return lButtonTarget_; }
+    GUI* RButtonTarget() const { return rButtonTarget_; }
+    GUI* MButtonTarget() const { return mButtonTarget_; }
+    GUI* TrackedHover() const { return trackedHover_; }
+    const RoutedMouse& LastMouse() const { return lastMouse_; }
+    HCURSOR SavedCursor() const { return savedCursor_; }
+    bool IsResizing() const { return resizing_; }
+    DWORD GetFps() const { return fps_; }
+    CRITICAL_SECTION& Lock() { return lock_; }
+
+    // The root of a window (RootWindowMap), or none.
+    static uiRoot* FromWindow(HWND hwnd);
+    // uiRoot::Destroy for every root, then the map is empty.
+    static int DestroyAllWindows();
+
+private:
+    friend class GUI;
+    friend LRESULT EngineWndProc(HWND, UINT, WPARAM, LPARAM);
+
+    LRESULT OnSizeMessage(WPARAM sizeType, int width, int height);
+    LRESULT OnWindowPosChanged(UINT message, WPARAM wParam, LPARAM lParam);
+    GUI* SetRoleWithNotices(RootRole role, GUI* element);
+    // Clears a button target, cancelling the element that held it.
+    void CancelButtonTarget(GUI*& target, bool dragStep);
+    // The left release or right/middle release handling of RouteMouse.
+    bool ReleaseButton(GUI*& target, GUI* otherA, GUI* otherB, bool dragStep);
+    void DispatchTo(GUI* element);
+    void DrawFrame();
+
+    BaseApp* owner_ = nullptr;
+    Painter* painter_ = nullptr;
+    HWND hwnd_ = nullptr;
+    GUI* trackedHover_ = nullptr;
+    GUI* roles_[kRootRoleCount] = {};
+    GUI* cursorOwner_ = nullptr;
+    GUI* lButtonTarget_ = nullptr;
+    GUI* rButtonTarget_ = nullptr;
+    GUI* mButtonTarget_ = nullptr;
+    bool mouseOutside_ = false;
+    bool soundMuted_ = false;
+    HCURSOR savedCursor_ = nullptr;
+    RoutedMouse lastMouse_;
+    DWORD clearColour_ = 0;
+    DWORD fps_ = 0;
+    DWORD sleepMs_ = 0;
+    std::unique_ptr<platform::ManualResetEvent> frameEndEvent_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+    bool resizing_ = false;
+    CRITICAL_SECTION lock_;
+};
+
+// The window procedure of the engine's window class.
+LRESULT EngineWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
