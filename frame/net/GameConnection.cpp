@@ -1,5 +1,7 @@
 #include "frame/net/GameConnection.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include "config/BuildSettings.h"
 #include "engine/core/Log.h"
 #include "frame/net/NetLibrary.h"
+#include "frame/net/NetTexts.h"
 #include "platform/win/Message.h"
 #include "platform/win/Text.h"
 
@@ -64,16 +67,24 @@ void GameConnection::Disconnect() {
     // The network thread may be waiting for this thread to take a packet. The socket is
     // stopped on a helper thread while this one keeps running sent messages, so the two
     // never wait for each other; those packets find no socket and are ignored.
-    std::atomic<bool> stopped{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopped = false;
     std::thread stopper([&] {
         socket->Destroy();
+        std::lock_guard lock(mutex);
         stopped = true;
+        changed.notify_all();
     });
+    std::unique_lock lock(mutex);
     while (!stopped) {
+        lock.unlock();
         MSG msg;
         PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.lock();
+        changed.wait_for(lock, std::chrono::milliseconds(1), [&] { return stopped; });
     }
+    lock.unlock();
     stopper.join();
     closing_ = false;
     // What the old socket posted and the main thread has not taken yet belongs to it alone.
@@ -225,10 +236,10 @@ void GameConnection::OnReceive(NetSocket* socket) {
 }
 
 void GameConnection::ReportOverflow() {
-    const std::string text = platform::Cp936ToUtf8("缓冲区溢出");
+    const std::string text = platform::Cp936ToUtf8(net_text::kTextBufferOverflow);
     std::fprintf(stdout, "%s\n", text.c_str());
     std::fflush(stdout);
-    LogPrintf(0, "缓冲区溢出");
+    LogPrintf(0, "%s", net_text::kTextBufferOverflow);
     PostMessageA(notifyWindow_, WM_NET_CLOSE, 0, 0);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/net/ByteStream.h"
+#include "frame/net/NetTexts.h"
 #include "frame/net/PlatformProtocol.h"
 
 bool PlatformSession::HandleNetMessage(UINT message, WPARAM wParam, LPARAM lParam,
@@ -11,10 +12,10 @@ bool PlatformSession::HandleNetMessage(UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
         case WM_NET_CONNECT:
             if (wParam == 1) {
-                host_.AddChatText("网络连接成功!", 2);
+                host_.AddChatText(net_text::kTextConnected, 2);
                 connection_.SendHello();
             } else {
-                host_.AddChatText("网络连接失败!", 2);
+                host_.AddChatText(net_text::kTextConnectFailed, 2);
                 host_.StartCloseCountdown();
             }
             break;
@@ -23,7 +24,7 @@ bool PlatformSession::HandleNetMessage(UINT message, WPARAM wParam, LPARAM lPara
                             HIWORD(wParam));
             break;
         case WM_NET_CLOSE:
-            host_.AddChatText("[系统提示]网络连接断开!", 2);
+            host_.AddChatText(net_text::kTextConnectionLost, 2);
             // The connection is over either way; its socket goes now, so a stream that was
             // cut by a protocol error is closed towards the server as well.
             connection_.Disconnect();
@@ -63,7 +64,7 @@ void PlatformSession::OnServerMessage(std::uint16_t id, const std::uint8_t* payl
                 const std::uint8_t code = in.ReadU8();
                 if (code != 0) {
                     char line[64];
-                    std::snprintf(line, sizeof line, "登陆错误,代码:%d", code);
+                    std::snprintf(line, sizeof line, net_text::kTextLoginError, code);
                     host_.AddChatText(line, 1);
                 }
                 break;
@@ -105,7 +106,7 @@ void PlatformSession::AddNoticeLines(const LoginResult& result) {
     char line[512];
     std::snprintf(line, sizeof line, "%s:%s", result.notice.title, result.notice.text);
     host_.AddChatText(line, 1);
-    std::snprintf(line, sizeof line, "服务器当前版本:%d，你的游戏当前版本:%d",
+    std::snprintf(line, sizeof line, net_text::kTextVersions,
                   static_cast<int>(result.serverVersion), static_cast<int>(clientVersion_));
     host_.AddChatText(line, 1);
 }

@@ -4,18 +4,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "frame/net/NetTexts.h"
 
 bool StartSession(std::span<const std::string> tokens, SharedData& shared, LaunchRecord& record,
                   GameConnection& connection, SessionStartHost& host) {
     if (tokens.size() < 2) {
-        LogPrintf(1, "错误 : 命令行数据不完整!");
+        LogPrintf(1, "%s", net_text::kTextBadCommandLine);
         return false;
     }
     const std::string& key = tokens[1];
     const std::string upper = MakeAppPath("../../Mossel.dll");
     const std::string local = MakeAppPath("Mossel.dll");
     if (!shared.Load(upper.c_str()) && !shared.Load(local.c_str())) {
-        LogPrintf(1, "错误 : 初始化动态数据失败!");
+        LogPrintf(1, "%s", net_text::kTextNoSharedData);
         return false;
     }
     if (!shared.Read(key.c_str())) return false;
@@ -23,7 +24,7 @@ bool StartSession(std::span<const std::string> tokens, SharedData& shared, Launc
     shared.GetRecord(bytes);
     std::memcpy(&record, bytes, sizeof record);
     if (!host.InitGameUI(record)) {
-        LogPrintf(1, "错误 : 初始化游戏框架失败!");
+        LogPrintf(1, "%s", net_text::kTextFrameFailed);
         return false;
     }
     const std::string hostName(record.Host());
