@@ -1,0 +1,99 @@
+// The resource names the program's code asks for, with their type and the number of frames
+// their users take. Code names these resources through this table's constants; the pack tool
+// refuses to build a pack that lacks one of them, and the pack test checks that each
+// resolves in the built pack.
+#pragma once
+
+#include <array>
+
+#include "engine/res/ResourceName.h"
+
+struct ReferencedResource {
+    int type;          // ResourceType
+    const char* name;  // qualified
+    int minFrames;     // animations: frames the users index (0 otherwise)
+};
+
+namespace res_names {
+
+// The platform frame: backgrounds and bars (one-frame pictures), nine-piece panels, the
+// four-frame buttons, list headers (three pieces in three states) and scroll bars (three
+// four-frame parts and the track).
+inline constexpr char kFrameBackFill[] = "frame.backfill";
+inline constexpr char kFrameCenterLogo[] = "frame.centerlogo";
+inline constexpr char kFrameAlphaFill[] = "frame.alphafill";
+inline constexpr char kFrameChatInput[] = "frame.chatinput";
+inline constexpr char kFrameTitleLeft[] = "frame.titleleft";
+inline constexpr char kFrameTitleCenter[] = "frame.titlecenter";
+inline constexpr char kFrameTitleRight[] = "frame.titleright";
+inline constexpr char kFramePlayerListTop[] = "frame.playerlisttop";
+inline constexpr char kFramePlayerListCenter[] = "frame.playerlistcenter";
+inline constexpr char kFramePlayerListBottom[] = "frame.playerlistbottom";
+inline constexpr char kFrameNinePanel[] = "frame.frame9gong";
+inline constexpr char kFrameAd[] = "frame.ad";
+inline constexpr char kFrameChatView[] = "frame.chatview";
+inline constexpr char kFrameButtonClose[] = "frame.buttonclose";
+inline constexpr char kFrameButtonRestore[] = "frame.buttonrestore";
+inline constexpr char kFrameButtonMax[] = "frame.buttonmax";
+inline constexpr char kFrameButtonMin[] = "frame.buttonmin";
+inline constexpr char kFrameButtonPay[] = "frame.buttonpay";
+inline constexpr char kFrameButtonShop[] = "frame.buttonshop";
+inline constexpr char kFrameButtonHelp[] = "frame.buttonhelp";
+inline constexpr char kFrameButtonSetup[] = "frame.buttonsetup";
+inline constexpr char kFrameButtonSendChat[] = "frame.buttonsendchat";
+inline constexpr char kFrameButtonEmote[] = "frame.buttonemote";
+inline constexpr char kFrameButtonJoke[] = "frame.buttonjoke";
+inline constexpr char kFrameListHeaderL[] = "frame.ListHeaderL";
+inline constexpr char kFrameListHeaderM[] = "frame.ListHeaderM";
+inline constexpr char kFrameListHeaderR[] = "frame.ListHeaderR";
+inline constexpr char kFrameHorzScroll[] = "frame.horzscroll";
+inline constexpr char kFrameVertScroll[] = "frame.vertscroll";
+
+// The card table: the card faces (frame = card id - 1, the back last), the dialog buttons and
+// the sounds every button and the game's start play.
+inline constexpr char kGameCardFace[] = "game.cardface";
+inline constexpr char kGameButtonOk[] = "game.buttonok";
+inline constexpr char kGameButtonCancel[] = "game.buttoncancel";
+inline constexpr char kGameSoundSelect[] = "game.snd_select";
+inline constexpr char kGameSoundStart[] = "game.snd_start";
+inline constexpr char kGameSoundClock[] = "game.snd_clock";
+
+}  // namespace res_names
+
+inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
+    {kResourceAnimation, res_names::kFrameBackFill, 1},
+    {kResourceAnimation, res_names::kFrameCenterLogo, 1},
+    {kResourceAnimation, res_names::kFrameAlphaFill, 1},
+    {kResourceAnimation, res_names::kFrameChatInput, 1},
+    {kResourceAnimation, res_names::kFrameTitleLeft, 1},
+    {kResourceAnimation, res_names::kFrameTitleCenter, 1},
+    {kResourceAnimation, res_names::kFrameTitleRight, 1},
+    {kResourceAnimation, res_names::kFramePlayerListTop, 1},
+    {kResourceAnimation, res_names::kFramePlayerListCenter, 1},
+    {kResourceAnimation, res_names::kFramePlayerListBottom, 1},
+    {kResourceAnimation, res_names::kFrameNinePanel, 9},
+    {kResourceAnimation, res_names::kFrameAd, 9},
+    {kResourceAnimation, res_names::kFrameChatView, 9},
+    {kResourceAnimation, res_names::kFrameButtonClose, 4},
+    {kResourceAnimation, res_names::kFrameButtonRestore, 4},
+    {kResourceAnimation, res_names::kFrameButtonMax, 4},
+    {kResourceAnimation, res_names::kFrameButtonMin, 4},
+    {kResourceAnimation, res_names::kFrameButtonPay, 4},
+    {kResourceAnimation, res_names::kFrameButtonShop, 4},
+    {kResourceAnimation, res_names::kFrameButtonHelp, 4},
+    {kResourceAnimation, res_names::kFrameButtonSetup, 4},
+    {kResourceAnimation, res_names::kFrameButtonSendChat, 4},
+    {kResourceAnimation, res_names::kFrameButtonEmote, 4},
+    {kResourceAnimation, res_names::kFrameButtonJoke, 4},
+    {kResourceAnimation, res_names::kFrameListHeaderL, 9},
+    {kResourceAnimation, res_names::kFrameListHeaderM, 9},
+    {kResourceAnimation, res_names::kFrameListHeaderR, 9},
+    {kResourceAnimation, res_names::kFrameHorzScroll, 13},
+    {kResourceAnimation, res_names::kFrameVertScroll, 13},
+    {kResourceAnimation, res_names::kGameCardFace, 55},
+    {kResourceAnimation, res_names::kGameButtonOk, 4},
+    {kResourceAnimation, res_names::kGameButtonCancel, 4},
+    {kResourceEffect, res_names::kGameSoundSelect, 0},
+    {kResourceEffect, res_names::kGameSoundStart, 0},
+    {kResourceEffect, res_names::kGameSoundClock, 0},
+});

@@ -1,0 +1,275 @@
+#include "tools/respack/PackBuilder.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "engine/gfx/ImageCodecs.h"
+#include "engine/gfx/Texture.h"
+#include "engine/res/ReferencedResources.h"
+#include "engine/res/ResourceName.h"
+#include "tools/packer/PackWriter.h"
+#include "tools/respack/Pictures.h"
+#include "tools/respack/Sounds.h"
+
+namespace respack {
+
+namespace {
+
+// Longest qualified name an animation frame can hold (its fields are 64 bytes).
+constexpr size_t kMaxQualifiedName = 63;
+
+std::string Attr(const TiXmlElement* e, const char* name) {
+    const char* v = e->Attribute(name);
+    return v ? v : "";
+}
+
+int IntAttr(const TiXmlElement* e, const char* name, int fallback = 0) {
+    const char* v = e->Attribute(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+Argb ColourAttr(const TiXmlElement* e, const char* name) {
+    const std::string v = Attr(e, name);  // #RRGGBB or #AARRGGBB
+    if ((v.size() != 7 && v.size() != 9) || v[0] != '#') return 0;
+    const auto value = static_cast<Argb>(std::strtoul(v.c_str() + 1, nullptr, 16));
+    return v.size() == 7 ? 0xFF000000u | value : value;
+}
+
+std::string Fold(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+bool EncodePng(const Canvas& c, std::vector<unsigned char>& out) {
+    char* data = nullptr;
+    size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
+    if (!f) return false;
+    const bool ok = WritePNG(f, c.Pixels().data(), c.Width(), c.Width(), c.Height(), true);
+    std::fclose(f);
+    if (ok) out.assign(data, data + size);
+    std::free(data);
+    return ok;
+}
+
+bool ReadAsset(const std::string& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+std::string Script(const std::string& texture, const std::vector<FrameRect>& frames) {
+    std::string s = "<animation>\n";
+    for (const FrameRect& f : frames)
+        s += "  <aniframe texture=\"" + texture + "\" bounds=\"" + std::to_string(f.x) + "," +
+             std::to_string(f.y) + "," + std::to_string(f.width) + "," + std::to_string(f.height) +
+             "\" alpha=\"255\"/>\n";
+    return s + "</animation>\n";
+}
+
+}  // namespace
+
+bool PackBuilder::Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+}
+
+bool PackBuilder::Register(int type, const std::string& ns, const std::string& resname,
+                           const std::string& file, std::vector<unsigned char> bytes) {
+    const std::string qualified = ns + "." + resname;
+    if (!IsValidResourceName(resname))
+        return Fail("resource name \"" + resname + "\" in namespace \"" + ns +
+                    "\" is empty or holds '.', '/' or '\\'");
+    if (qualified.size() > kMaxQualifiedName)
+        return Fail("resource name \"" + qualified + "\" is longer than 63 bytes");
+    if (!foldedNames_[type].insert(Fold(qualified)).second)
+        return Fail(std::string(ResourceTypeName(type)) + " \"" + qualified +
+                    "\" is listed twice (names of one type must differ in more than letter "
+                    "case)");
+    for (char c : file)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\')
+            return Fail("file name \"" + file + "\" must be ASCII with '/' separators");
+    if (file.size() >= 260) return Fail("file name \"" + file + "\" is too long");
+    if (!entries_.emplace(file, std::move(bytes)).second)
+        return Fail("file \"" + file + "\" is produced twice");
+    registered_.push_back({type, qualified, file});
+    return true;
+}
+
+bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) {
+    TiXmlDocument doc;
+    const std::string text(manifest);
+    doc.Parse(text.c_str());
+    if (doc.Error()) return Fail(std::string("manifest is not valid XML: ") + doc.ErrorDesc());
+    const TiXmlElement* pack = doc.RootElement();
+    if (!pack || std::string(pack->Value()) != "pack") return Fail("manifest root must be <pack>");
+    std::vector<std::pair<std::string, std::string>> scripts;  // qualified, file
+    for (const TiXmlElement* res = pack->FirstChildElement("resources"); res;
+         res = res->NextSiblingElement("resources")) {
+        const std::string ns = Attr(res, "name");
+        if (!IsValidResourceName(ns))
+            return Fail("namespace \"" + ns + "\" is empty or holds '.', '/' or '\\'");
+        for (const TiXmlElement* e = res->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const std::string what = e->Value();
+            const std::string resname = Attr(e, "resname");
+            const std::string where = "\"" + ns + "." + resname + "\": ";
+            if (what == "picture") {
+                PictureSpec spec;
+                spec.kind = Attr(e, "kind");
+                spec.width = IntAttr(e, "width");
+                spec.height = IntAttr(e, "height");
+                spec.colour = ColourAttr(e, "colour");
+                spec.colour2 = ColourAttr(e, "colour2");
+                spec.label = Attr(e, "label");
+                spec.vertical = IntAttr(e, "vertical") != 0;
+                Sheet sheet;
+                std::string error;
+                if (!DrawPicture(spec, sheet, error)) return Fail(where + error);
+                std::vector<unsigned char> png;
+                if (!EncodePng(sheet.canvas, png)) return Fail(where + "PNG encoding failed");
+                const std::string texture = ns + "." + resname + "_img";
+                const std::string script = Script(texture, sheet.frames);
+                if (!Register(kResourceTexture, ns, resname + "_img", ns + "/" + resname + ".png",
+                              std::move(png)) ||
+                    !Register(kResourceAnimation, ns, resname, ns + "/" + resname + ".xml",
+                              std::vector<unsigned char>(script.begin(), script.end())))
+                    return false;
+                textureSizes_[texture] = {sheet.canvas.Width(), sheet.canvas.Height()};
+                scripts.emplace_back(ns + "." + resname, ns + "/" + resname + ".xml");
+            } else if (what == "sound") {
+                SoundSpec spec{Attr(e, "kind"), IntAttr(e, "frequency", 440),
+                               IntAttr(e, "ms", 150)};
+                std::vector<unsigned char> wav;
+                std::string error;
+                if (!SynthesiseSound(spec, wav, error)) return Fail(where + error);
+                if (!Register(kResourceEffect, ns, resname, ns + "/" + resname + ".wav",
+                              std::move(wav)))
+                    return false;
+            } else if (what == "animation" || what == "texture") {
+                const std::string file = Attr(e, "file");
+                std::vector<unsigned char> bytes;
+                if (file.empty() || !ReadAsset(assetDir + "/" + file, bytes))
+                    return Fail(where + "cannot read \"" + file + "\" in " + assetDir);
+                const bool animation = what == "animation";
+                if (!Register(animation ? kResourceAnimation : kResourceTexture, ns, resname, file,
+                              bytes))
+                    return false;
+                if (animation) {
+                    scripts.emplace_back(ns + "." + resname, file);
+                } else {
+                    std::unique_ptr<Texture> t(DecodeImage(bytes.data(), bytes.size()));
+                    if (!t) return Fail(where + "\"" + file + "\" is no picture the engine reads");
+                    textureSizes_[ns + "." + resname] = {t->GetWidth(), t->GetHeight()};
+                }
+            } else {
+                return Fail("unknown manifest element <" + what + "> in namespace \"" + ns + "\"");
+            }
+        }
+    }
+    for (const auto& [qualified, file] : scripts)
+        if (!CheckScript(qualified, file)) return false;
+    if (!CheckReferenced()) return false;
+
+    description_.clear();
+    std::string ns;
+    for (const Registered& r : registered_) {
+        const std::string rns = r.qualified.substr(0, r.qualified.find('.'));
+        if (rns != ns) {
+            if (!ns.empty()) description_ += "</resources>\n";
+            ns = rns;
+            description_ += "<resources name=\"" + ns + "\">\n";
+        }
+        description_ += std::string("  <") + ResourceElementName(r.type) + " resname=\"" +
+                        r.qualified.substr(ns.size() + 1) + "\" filename=\"" + r.file + "\"/>\n";
+    }
+    if (!ns.empty()) description_ += "</resources>\n";
+    entries_["resource.xml"].assign(description_.begin(), description_.end());
+    return true;
+}
+
+// The rules the engine's animation reader relies on: an <animation> root with frames, every
+// frame with an alpha (a missing one reads as 0, an invisible frame), a texture the pack
+// registers with bounds inside it, an effect the pack registers, names that fit the frame
+// records.
+bool PackBuilder::CheckScript(const std::string& qualified, const std::string& file) {
+    const std::vector<unsigned char>& bytes = entries_[file];
+    const std::string text(bytes.begin(), bytes.end());
+    TiXmlDocument doc;
+    doc.Parse(text.c_str());
+    const std::string where = "animation \"" + qualified + "\" (" + file + "): ";
+    if (doc.Error()) return Fail(where + "not valid XML: " + doc.ErrorDesc());
+    const TiXmlElement* root = doc.RootElement();
+    if (!root || Fold(root->Value()) != "animation")
+        return Fail(where + "root must be <animation>");
+    int frames = 0;
+    for (const TiXmlElement* f = root->FirstChildElement(); f; f = f->NextSiblingElement()) {
+        if (Fold(f->Value()) != "aniframe") continue;
+        const std::string n = "frame " + std::to_string(frames) + " ";
+        ++frames;
+        if (!f->Attribute("alpha"))
+            return Fail(where + n + "has no alpha attribute (a missing alpha draws nothing)");
+        std::string texture = Attr(f, "texture");
+        if (texture.empty()) texture = Attr(f, "texresname");
+        texture = QualifyResourceName(texture);
+        const auto size = textureSizes_.find(texture);
+        if (size == textureSizes_.end())
+            return Fail(where + n + "names texture \"" + texture + "\", which the pack lacks");
+        std::string bounds = Attr(f, "bounds");
+        if (bounds.empty()) bounds = Attr(f, "texrange");
+        int x = 0, y = 0, w = 0, h = 0;
+        std::sscanf(bounds.c_str(), "%d , %d , %d , %d", &x, &y, &w, &h);
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > size->second.width ||
+            y + h > size->second.height)
+            return Fail(where + n + "bounds \"" + bounds + "\" lie outside texture \"" + texture +
+                        "\"");
+        const std::string effect = Attr(f, "effect");
+        if (!effect.empty() &&
+            !foldedNames_[kResourceEffect].count(Fold(QualifyResourceName(effect))))
+            return Fail(where + n + "names effect \"" + effect + "\", which the pack lacks");
+        if (texture.size() > kMaxQualifiedName ||
+            QualifyResourceName(effect).size() > kMaxQualifiedName)
+            return Fail(where + n + "names a resource longer than 63 bytes");
+    }
+    if (frames == 0) return Fail(where + "has no <aniframe>");
+    animationFrames_[qualified] = frames;
+    return true;
+}
+
+bool PackBuilder::CheckReferenced() {
+    for (const ReferencedResource& r : kReferencedResources) {
+        bool found = false;
+        for (const Registered& reg : registered_)
+            found |= reg.type == r.type && reg.qualified == r.name;
+        if (!found)
+            return Fail(std::string("the program uses ") + ResourceTypeName(r.type) + " \"" +
+                        r.name + "\", which the manifest does not provide");
+        if (r.type == kResourceAnimation && animationFrames_[r.name] < r.minFrames)
+            return Fail(std::string("animation \"") + r.name + "\" needs at least " +
+                        std::to_string(r.minFrames) + " frames, the manifest gives " +
+                        std::to_string(animationFrames_[r.name]));
+    }
+    return true;
+}
+
+bool PackBuilder::WritePack(const std::string& path, std::string_view password) {
+    packer::PackWriter writer;
+    if (!writer.Open(path, password)) return Fail("cannot create " + path + ": " + writer.Error());
+    for (const auto& [name, bytes] : entries_) {
+        const bool stored = name.ends_with(".png");  // already compressed
+        if (!writer.Add(name,
+                        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                        stored ? packer::Compression::kStore : packer::Compression::kDeflate))
+            return Fail("cannot add " + name + ": " + writer.Error());
+    }
+    if (!writer.Close()) return Fail("cannot write " + path + ": " + writer.Error());
+    return true;
+}
+
+}  // namespace respack
