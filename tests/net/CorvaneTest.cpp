@@ -141,6 +141,8 @@ protected:
     QVZStartupProc startup_ = nullptr;
     QVZInterfaceProc create_ = nullptr;
     QVZCleanupProc cleanup_ = nullptr;
+    // Declared before the socket's users: it outlives the socket, which TearDown destroys.
+    RecordingSink sink;
     NetSocket* socket_ = nullptr;
     bool started_ = false;
 };
@@ -181,7 +183,6 @@ TEST_F(CorvaneTest, FailedConnectReportsAnErrorAndNoClose) {
 
 TEST_F(CorvaneTest, ReceivesOnItsOwnThreadAndReportsThePeersClose) {
     Listener l;
-    RecordingSink sink;
     NetSocket* s = Start(sink);
     ASSERT_TRUE(s->Connect(l.Port(), "localhost"));
     const int peer = l.Accept();
@@ -207,7 +208,6 @@ TEST_F(CorvaneTest, ReceivesOnItsOwnThreadAndReportsThePeersClose) {
 
 TEST_F(CorvaneTest, SendsAreAllOrNothingAndKeepTheirOrder) {
     Listener l(4096);
-    RecordingSink sink;
     NetSocket* s = Start(sink);
     ASSERT_TRUE(s->Connect(l.Port(), "127.0.0.1"));
     ASSERT_GE(l.Accept(), 0);
@@ -227,7 +227,6 @@ TEST_F(CorvaneTest, SendsAreAllOrNothingAndKeepTheirOrder) {
 
 TEST_F(CorvaneTest, APeerThatStopsReadingEndsTheConnection) {
     Listener l(4096);
-    RecordingSink sink;
     NetSocket* s = Start(sink);
     ASSERT_TRUE(s->Connect(l.Port(), "127.0.0.1"));
     ASSERT_GE(l.Accept(), 0);
@@ -242,7 +241,6 @@ TEST_F(CorvaneTest, APeerThatStopsReadingEndsTheConnection) {
 
 TEST_F(CorvaneTest, ASinkThatTakesNothingIsNotCalledInALoop) {
     Listener l;
-    RecordingSink sink;
     sink.takeData = false;
     NetSocket* s = Start(sink);
     ASSERT_TRUE(s->Connect(l.Port(), "127.0.0.1"));
@@ -265,7 +263,6 @@ TEST_F(CorvaneTest, ASinkThatTakesNothingIsNotCalledInALoop) {
 
 TEST_F(CorvaneTest, DestroyFromItsOwnEvent) {
     Listener l;
-    RecordingSink sink;
     sink.destroyOnClose = true;
     NetSocket* s = Start(sink);
     ASSERT_TRUE(s->Connect(l.Port(), "127.0.0.1"));
@@ -278,7 +275,6 @@ TEST_F(CorvaneTest, DestroyFromItsOwnEvent) {
 }
 
 TEST_F(CorvaneTest, DestroyWhileConnectingReturnsPromptly) {
-    RecordingSink sink;
     NetSocket* s = Start(sink);
     // A non-routable address keeps the connect pending.
     ASSERT_TRUE(s->Connect(9, "10.255.255.1"));
