@@ -19,10 +19,27 @@ namespace {
 constexpr char kLineEnd[] = "\r\n\r";
 constexpr std::size_t kLineEndSize = sizeof kLineEnd - 1;
 
-constexpr char kLogCaption[] = "日志系统";
-constexpr char kCannotCreate[] = "无法创建日志文件！程序结束！";
-constexpr char kConsoleCaption[] = "控制台";
-constexpr char kCannotWriteConsole[] = "无法输出控制台信息！";
+// The log's own texts, as CP936 bytes (every compiler keeps escapes as they are).
+// "日志系统"
+constexpr char kLogCaption[] = "\xc8\xd5\xd6\xbe\xcf\xb5\xcd\xb3";
+// "无法创建日志文件！程序结束！"
+constexpr char kCannotCreate[] =
+    "\xce\xde\xb7\xa8\xb4\xb4\xbd\xa8\xc8\xd5\xd6\xbe\xce\xc4\xbc\xfe\xa3\xa1\xb3\xcc\xd0\xf2"
+    "\xbd\xe1\xca\xf8\xa3\xa1";
+// "控制台"
+constexpr char kConsoleCaption[] = "\xbf\xd8\xd6\xc6\xcc\xa8";
+// "无法输出控制台信息！"
+constexpr char kCannotWriteConsole[] =
+    "\xce\xde\xb7\xa8\xca\xe4\xb3\xf6\xbf\xd8\xd6\xc6\xcc\xa8\xd0\xc5\xcf\xa2\xa3\xa1";
+// "日志文件已满,创建新文件 %s!%s": the note ending a full file.
+constexpr char kFileFull[] =
+    "\xc8\xd5\xd6\xbe\xce\xc4\xbc\xfe\xd2\xd1\xc2\xfa,\xb4\xb4\xbd\xa8\xd0\xc2\xce\xc4\xbc\xfe "
+    "%s!%s";
+// "创建新文件 %s,上一日志文件已满！%s": the note starting the next one.
+constexpr char kFileCreated[] =
+    "\xb4\xb4\xbd\xa8\xd0\xc2\xce\xc4\xbc\xfe "
+    "%s,\xc9\xcf\xd2\xbb\xc8\xd5\xd6\xbe\xce\xc4\xbc\xfe\xd2"
+    "\xd1\xc2\xfa\xa3\xa1%s";
 
 std::atomic<Logger*> g_logger{nullptr};
 
@@ -94,7 +111,7 @@ int Logger::OpenNextFile() {
         }
     } else {
         if (file_) {
-            std::fprintf(file_, "日志文件已满,创建新文件 %s!%s", name.c_str(), kLineEnd);
+            std::fprintf(file_, kFileFull, name.c_str(), kLineEnd);
             std::fclose(file_);
         }
         file_ = engine::OpenHostStream(path, "wb");
@@ -102,7 +119,7 @@ int Logger::OpenNextFile() {
             MessageBoxA(owner_, kCannotCreate, kLogCaption, MB_OK);
             ExitProcess(-1);
         }
-        std::fprintf(file_, "创建新文件 %s,上一日志文件已满！%s", name.c_str(), kLineEnd);
+        std::fprintf(file_, kFileCreated, name.c_str(), kLineEnd);
     }
     fileName_ = name;
     return fileNumber_++;

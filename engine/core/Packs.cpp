@@ -2,8 +2,12 @@
 
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <system_error>
 #include <unordered_map>
 
 #include "engine/core/HostFile.h"
@@ -25,6 +29,7 @@ struct PackRecord {
     std::string password;  // empty: attached without one
     std::unordered_map<std::string, zip_uint64_t> entries;  // entry key -> entry index
     std::unique_ptr<zip_t, ZipCloser> archive;
+    std::uint64_t archiveSize = 0;
     std::unique_ptr<PackRecord> next;  // the pack attached before this one
 };
 
@@ -51,12 +56,25 @@ std::optional<zip_uint64_t> FindEntry(PackRecord& pack, const std::string& key) 
     return std::nullopt;
 }
 
+// Whether an entry's sizes can be true: stored or deflated (the methods packs use), its
+// data inside the archive, and no larger than that data can expand to, so a damaged
+// directory never makes us allocate what the entry cannot hold.
+bool IsPlausible(const zip_stat_t& stat, std::uint64_t archiveSize) {
+    constexpr zip_uint64_t kMaxDeflateRatio = 1032;  // deflate's largest expansion
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    if ((stat.valid & needed) != needed || stat.size > 0xFFFFFFFFu || stat.comp_size > archiveSize)
+        return false;
+    if (stat.comp_method == ZIP_CM_STORE) return stat.size <= stat.comp_size;
+    if (stat.comp_method == ZIP_CM_DEFLATE) return stat.size / kMaxDeflateRatio <= stat.comp_size;
+    return false;
+}
+
 // The whole entry, or none when it cannot be delivered complete and intact.
 BYTE* ReadEntry(PackRecord& pack, zip_uint64_t index, DWORD* size) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(pack.archive.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        stat.size > 0xFFFFFFFFu)
+    if (zip_stat_index(pack.archive.get(), index, 0, &stat) != 0 ||
+        !IsPlausible(stat, pack.archiveSize))
         return nullptr;
     const bool encrypted =
         (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
@@ -104,13 +122,18 @@ bool AttachPack(const char* path, const char* password) {
     if (name.empty()) return false;
     for (PackRecord* p = g_packs.get(); p; p = p->next.get())
         if (EqualsNoCase(p->name, name)) return false;
+    const std::string host = engine::ToHostPath(name);
+    std::error_code ec;
+    const std::uintmax_t archiveSize = std::filesystem::file_size(host, ec);
+    if (ec) return false;
     int error = 0;
-    zip_t* archive = zip_open(engine::ToHostPath(name).c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = zip_open(host.c_str(), ZIP_RDONLY, &error);
     if (!archive) return false;
     auto pack = std::make_unique<PackRecord>();
     pack->name = name;
     pack->password = password ? password : "";
     pack->archive.reset(archive);
+    pack->archiveSize = archiveSize;
     pack->next = std::move(g_packs);
     g_packs = std::move(pack);
     return true;

@@ -21,6 +21,8 @@ namespace {
 std::atomic<std::uint32_t> g_loads{0};
 static_assert(sizeof(std::uintptr_t) >= 8, "handles hold a load number and an index");
 
+constexpr std::size_t kParsePadding = 16;
+
 bool NameMatches(const TiXmlElement* element, const char* name, bool noCase) {
     if (!name) return true;
     const char* value = element->Value();
@@ -147,8 +149,11 @@ private:
         load_ = ++g_loads;
     }
 
-    XmlHandle Parse(const std::string& text, int encoding) {
+    XmlHandle Parse(std::string text, int encoding) {
         const TiXmlEncoding chosen = encoding == 1 ? TIXML_ENCODING_UTF8 : DetectEncoding(text);
+        // The parser can step past the terminating zero (a multi-byte lead byte or an
+        // entity at the very end); the padding keeps those reads inside the buffer.
+        text.append(kParsePadding, '\0');
         document_.Parse(text.c_str(), nullptr, chosen);
         if (document_.Error()) {
             Clear();

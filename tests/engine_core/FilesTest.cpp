@@ -159,6 +159,32 @@ TEST_F(FilesTest, DamagedEntriesFail) {
     }
 }
 
+TEST_F(FilesTest, SizesTheEntryCannotHoldAreRefused) {
+    // The directory of a small stored entry claims sizes its data cannot have.
+    struct Case {
+        const char* label;
+        std::size_t offset;  // in the central directory record
+        std::uint32_t value;
+    };
+    const Case cases[] = {{"uncompressed size", 24, 0xFFFFFF00u},
+                          {"compressed size", 20, 0x7FFFFFF0u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DetachAllPacks();
+        const std::string path =
+            MakePack("sizes.dat", {{"s.bin", "small", Compression::kStore}}, "");
+        std::string bytes = ReadFile(path);
+        const std::size_t central = bytes.find("PK\x01\x02");
+        ASSERT_NE(central, std::string::npos);
+        for (int i = 0; i < 4; ++i)
+            bytes[central + c.offset + i] = static_cast<char>(c.value >> (8 * i));
+        WriteFile(path, bytes);
+        ASSERT_TRUE(AttachPack(path.c_str(), nullptr));
+        EXPECT_EQ(Load("s.bin"), "<none>");
+        EXPECT_NE(LogText().find("Can't load 'S.BIN' from packs"), std::string::npos);
+    }
+}
+
 TEST_F(FilesTest, UnencryptedAndEmptyEntriesReadWhole) {
     packer::PackWriter plain;
     ASSERT_TRUE(plain.Open(dir / "plain.dat", ""));
