@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -167,6 +170,27 @@ TEST_F(LogTest, RotatesAfterTheFixedNumberOfWrites) {
     EXPECT_EQ(CountLines(third), 1 + 5);
     EXPECT_NE(third.find("] line 7201\r\n\r"), std::string::npos);
     EXPECT_EQ(GetLogger()->FileName(), "Game~2.log");
+}
+
+TEST_F(LogTest, FailedRotationEndsTheProcess) {
+    // A directory where the next file should go makes its creation fail. The child is
+    // forked, so it writes into this test's directory.
+    std::filesystem::create_directories(dir / "Game~1.log");
+    EXPECT_EXIT(
+        {
+            boxes.onBox = [this] {
+                std::fprintf(stderr, "box %s\n",
+                             boxes.calls.back().caption == "\xc8\xd5\xd6\xbe\xcf\xb5\xcd\xb3"
+                                 ? "log system"
+                                 : "other");
+            };
+            if (!CreateLogger(nullptr, false, false)) std::exit(1);
+            for (int i = 0; i <= Logger::kWritesPerFile; ++i) LogPrintf(0, "line %d", i);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(255), "box log system");
+    // The full file got its note before the process ended.
+    EXPECT_NE(LogFile(0).find("Game~1.log!\r\n\r"), std::string::npos);
 }
 
 }  // namespace
