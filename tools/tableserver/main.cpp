@@ -1,8 +1,9 @@
 // The table server on the command line:
 //   tableserver [--port N] [--key-length N] [--login-result N] [--server-version N]
-//               [--mode normal|close|garbage|silent] [--text TEXT]...
+//               [--mode normal|close|garbage|silent] [--text TEXT]... [--notice TITLE:TEXT]...
 // Listens on 127.0.0.1, answers the handshake and prints one line per event until it is
-// interrupted. Each --text is sent as a server text once the client has logged in.
+// interrupted. Each --text is sent as a server text and each --notice as a notice once the
+// client has logged in; the login result's notice is the first --notice, if any.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: tableserver [--port N] [--key-length N] [--login-result N]\n"
                  "                   [--server-version N] [--mode normal|close|garbage|silent]\n"
-                 "                   [--text TEXT]...\n");
+                 "                   [--text TEXT]... [--notice TITLE:TEXT]...\n");
     return 2;
 }
 
@@ -41,6 +42,7 @@ bool ParseNumber(const char* text, long max, long& out) {
 int main(int argc, char** argv) {
     tableserver::Scenario scenario;
     long port = 6000;
+    bool haveNotice = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -71,6 +73,16 @@ int main(int argc, char** argv) {
             } else {
                 return Usage();
             }
+        } else if (arg == "--notice") {
+            const std::string notice = value;
+            const auto colon = notice.find(':');
+            if (colon == std::string::npos) return Usage();
+            tableserver::Notice n;
+            n.title = notice.substr(0, colon);
+            n.text = notice.substr(colon + 1);
+            if (!haveNotice) scenario.notice = n;
+            haveNotice = true;
+            scenario.afterLogin.push_back({tableserver::kNotice, tableserver::NoticePayload(n)});
         } else if (arg == "--text") {
             scenario.afterLogin.push_back(
                 {tableserver::kServerText, tableserver::ServerTextPayload(1, value)});
