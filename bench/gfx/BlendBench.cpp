@@ -1,6 +1,6 @@
-// Blend kernels in pixels per second, beside pixman's OVER composite of the same sizes and
-// data (premultiplied, as pixman wants it) and memcpy of the same bytes. The destination is a
-// 1024 x 768 surface; smaller sprites go to (67, 61).
+// Blend kernels in pixels per second (items_per_second), beside pixman's OVER composite of the same
+// sizes and data (premultiplied, as pixman wants it) and memcpy of the same bytes. The destination
+// is a 1024 x 768 surface; smaller sprites go to (67, 61).
 //   args: size index (0 1024x768, 1 256x256, 2 72x96, 3 12x12), pattern (0 iid, 1 runs),
 //         global alpha (255 or 128).
 #include <benchmark/benchmark.h>
@@ -56,6 +56,11 @@ void Run(benchmark::State& state, const gfx::BlendKernels& kernels) {
 template <Kernel kKernel, bool kTinted>
 void Sse2(benchmark::State& state) {
     Run<kKernel, kTinted>(state, *gfx::Sse2BlendKernels());
+}
+
+template <Kernel kKernel, bool kTinted>
+void Active(benchmark::State& state) {
+    Run<kKernel, kTinted>(state, gfx::ActiveBlendKernels());
 }
 
 template <Kernel kKernel, bool kTinted>
@@ -124,6 +129,15 @@ using K = gfx::BlendKernels;
 BENCHMARK(Memcpy)->DenseRange(0, 3);
 BENCHMARK(PixmanOver)->Apply(Args);
 BENCHMARK(TextureBlit)->Apply(Args);
+// The kernels the engine draws with (AVX2 on CPUs that have it).
+BENCHMARK(Active<&K::normal, false>)->Name("Normal")->Apply(Args);
+BENCHMARK(Active<&K::grey, false>)->Name("Grey")->Apply(Args);
+BENCHMARK(Active<&K::additive, false>)->Name("Additive")->Apply(Args);
+BENCHMARK(Active<&K::subtractive, false>)->Name("Subtractive")->Apply(Args);
+BENCHMARK(Active<&K::normalTint, true>)->Name("NormalTint")->Apply(Args);
+BENCHMARK(Active<&K::additiveTint, true>)->Name("AdditiveTint")->Apply(Args);
+BENCHMARK(Active<&K::subtractiveTint, true>)->Name("SubtractiveTint")->Apply(Args);
+// The SSE2 baseline and the scalar reference.
 BENCHMARK(Sse2<&K::normal, false>)->Name("Sse2Normal")->Apply(Args);
 BENCHMARK(Sse2<&K::grey, false>)->Name("Sse2Grey")->Apply(Args);
 BENCHMARK(Sse2<&K::additive, false>)->Name("Sse2Additive")->Apply(Args);
