@@ -5,6 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+struct evp_cipher_ctx_st;
+struct evp_cipher_st;
 
 class PacketCipher {
 public:
@@ -29,9 +33,20 @@ public:
     std::uint16_t KeyLength() const { return keyLength_; }
 
 private:
-    bool Run(bool encrypt, const std::uint8_t* in, std::uint8_t* out, int length,
+    // One cipher context per direction: Encrypt runs on the main thread and Decrypt on the
+    // network thread. Each call sets key and vector afresh, so nothing carries over.
+    struct Context {
+        struct Free {
+            void operator()(evp_cipher_ctx_st* ctx) const;
+        };
+        std::unique_ptr<evp_cipher_ctx_st, Free> ctx;
+        const evp_cipher_st* mode = nullptr;  // the cipher the context was set up with
+    };
+    bool Run(Context& context, bool encrypt, const std::uint8_t* in, std::uint8_t* out, int length,
              const std::uint8_t iv[16], int counter);
 
     std::uint8_t key_[32];
     std::uint16_t keyLength_;
+    Context encryptContext_;
+    Context decryptContext_;
 };
