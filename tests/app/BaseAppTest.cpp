@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -123,7 +125,8 @@ class BaseAppTest : public testing::Test {
 protected:
     void SetUp() override {
         previous_ = SetBaseAppHost(&host);
-        ASSERT_TRUE(CreateLogger("baseapp_test", false, false));
+        ASSERT_TRUE(
+            CreateLogger(("baseapp_test_" + std::to_string(getpid())).c_str(), false, false));
     }
     void TearDown() override {
         const std::string path = GetLogger()->Directory() + GetLogger()->FileName();

@@ -96,7 +96,8 @@ protected:
         directory_ = "/tmp/gameapp-" + std::to_string(getpid()) + "/";
         mkdir(directory_.c_str(), 0700);
         ASSERT_TRUE(SetWorkDirectory(directory_.c_str()));
-        ASSERT_TRUE(CreateLogger("gameapp_test", false, false));
+        ASSERT_TRUE(
+            CreateLogger(("gameapp_test_" + std::to_string(getpid())).c_str(), false, false));
         g_logPath = GetLogger()->Directory() + GetLogger()->FileName();
         GameDescriptor descriptor{};
         std::strcpy(descriptor.resourceFile, "resource.xml");

@@ -39,19 +39,26 @@ inline std::string ReadWholeFile(const std::string& path) {
     return s.str();
 }
 
-inline ChildResult RunChild(const std::vector<std::string>& args,
-                            const std::vector<std::string>& extraEnv = {},
-                            std::chrono::seconds timeout = std::chrono::seconds(60)) {
+// A started child process; Wait collects how it ended.
+struct Child {
+    pid_t pid = -1;
+    std::string outPath, errPath;
+};
+
+inline Child StartChild(const std::vector<std::string>& args,
+                        const std::vector<std::string>& extraEnv = {}) {
+    Child child;
     const std::string base =
         "/tmp/child-" + std::to_string(getpid()) + "-" +
         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    const std::string outPath = base + ".out", errPath = base + ".err";
+    child.outPath = base + ".out";
+    child.errPath = base + ".err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, child.outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, child.errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
@@ -60,18 +67,22 @@ inline ChildResult RunChild(const std::vector<std::string>& args,
     argv.push_back(nullptr);
     for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-
-    ChildResult result;
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        child.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return result;
+    return child;
+}
+
+inline ChildResult WaitChild(const Child& child,
+                             std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    ChildResult result;
+    if (child.pid <= 0) return result;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (waitpid(child.pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -79,9 +90,15 @@ inline ChildResult RunChild(const std::vector<std::string>& args,
     result.exited = WIFEXITED(status);
     result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    result.out = ReadWholeFile(outPath);
-    result.err = ReadWholeFile(errPath);
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
+    result.out = ReadWholeFile(child.outPath);
+    result.err = ReadWholeFile(child.errPath);
+    unlink(child.outPath.c_str());
+    unlink(child.errPath.c_str());
     return result;
+}
+
+inline ChildResult RunChild(const std::vector<std::string>& args,
+                            const std::vector<std::string>& extraEnv = {},
+                            std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    return WaitChild(StartChild(args, extraEnv), timeout);
 }
