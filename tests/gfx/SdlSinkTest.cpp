@@ -48,7 +48,7 @@ TEST_F(SdlSinkTest, CopiesTheRectangleAndCutsItToTheWindow) {
     SdlWindowSink sink(window_);
     EXPECT_TRUE(back.Present(sink, 10, 5, 10, 5, 20, 10));
     EXPECT_TRUE(back.Present(sink, 50, 40, 50, 40, 30, 20));  // reaches past the window
-    EXPECT_FALSE(back.Present(sink, 70, 0, 0, 0, 5, 5));       // wholly outside
+    EXPECT_FALSE(back.Present(sink, 70, 0, 0, 0, 5, 5));      // wholly outside
     EXPECT_EQ(SurfacePixel(10, 5), 0x123456u);
     EXPECT_EQ(SurfacePixel(29, 14), 0x123456u);
     EXPECT_EQ(SurfacePixel(30, 14), 0u);
