@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "frame/net/GameConnection.h"
 #include "frame/net/NetLibrary.h"
@@ -265,6 +266,21 @@ TEST_F(IntegrationTest, AReconnectionStartsFromTheDefaultKey) {
     EXPECT_EQ(hello->connection, 2);
     EXPECT_EQ(hello->packet.payload, Hex("01 00 00 00"));  // read with the default key
     ASSERT_TRUE(Await(tableserver::kLogin, 2));
+}
+
+TEST_F(IntegrationTest, DisconnectingWhilePacketsPourInReturnsPromptly) {
+    Start({});
+    ASSERT_TRUE(Await(tableserver::kLogin));
+    for (int i = 0; i < 300; ++i)
+        server->Send({tableserver::kServerText, tableserver::ServerTextPayload(1, "flood")});
+    // The main thread is busy elsewhere: the network thread waits in a hand-over.
+    std::this_thread::sleep_for(50ms);
+    const auto start = std::chrono::steady_clock::now();
+    connection.Disconnect();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_EQ(connection.GetSocket(), nullptr);
+    EXPECT_GE(window.Count(WM_NET_PACKET), 1);  // hand-overs ran during the disconnect ...
+    EXPECT_FALSE(HasLine("flood"));              // ... and found no socket
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // client program.
 #include "tools/launch/Launch.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -133,6 +135,7 @@ TEST(Launch, StartsTheProgramWithTheKeyAndRemovesTheRecord) {
 }
 
 TEST(Launch, AProgramThatCannotStartFails) {
+    const std::string key = "launch-test-missing-" + std::to_string(getpid());
     std::string error;
     auto options = launch::ParseArguments(
         {"--server", "h:1", "--user-id", "1", "--account", "a", "--room", "r", "--library",
@@ -143,7 +146,7 @@ TEST(Launch, AProgramThatCannotStartFails) {
     EXPECT_NE(error.find("cannot start"), std::string::npos);
     SharedData shared;
     ASSERT_TRUE(shared.Load((RuntimeDir() + "/Mossel.so").c_str()));
-    EXPECT_FALSE(shared.Read("launch-test-missing"));
+    EXPECT_FALSE(shared.Read(key.c_str()));
 }
 
 }  // namespace
