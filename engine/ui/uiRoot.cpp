@@ -273,7 +273,10 @@ int uiRoot::FrameLoop() {
     QueryPerformanceFrequency(&frequency);
     const std::int64_t ticksPerMs = frequency.QuadPart / 1000;
     QueryPerformanceCounter(&last);
-    if (!painter_) return 0;
+    if (!painter_) {
+        running_ = false;  // nothing ran; the root is not left marked as running
+        return 0;
+    }
     frameEndEvent_ = std::make_unique<platform::ManualResetEvent>();
     frameEndEvent_->Reset();
     const HWND parent = ::GetParent(hwnd_);

@@ -13,6 +13,13 @@
 #include "engine/ui/uiRoot.h"
 #include "platform/win/HeadlessBackend.h"
 
+inline bool operator==(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline void PrintTo(const RECT& r, std::ostream* os) {
+    *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+
 namespace uitest {
 
 // Every call as one line, shared by all recording elements and the painter.
