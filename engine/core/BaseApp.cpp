@@ -12,6 +12,8 @@ constexpr char kDefaultReleaseText[] = "Successful release.";
 
 }  // namespace
 
+const RuntimeClass BaseApp::classBaseApp{"BaseApp", sizeof(BaseApp), nullptr};
+
 BaseAppHost* SetBaseAppHost(BaseAppHost* host) {
     BaseAppHost* previous = g_host;
     g_host = host;

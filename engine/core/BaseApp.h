@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/ui/GuiTypes.h"
 #include "platform/win/WinTypes.h"
 
 struct WindowInfo;
@@ -19,12 +20,17 @@ public:
     // Progress stages of OnProgress.
     enum ProgressStage : int { kProgressStart = 0, kProgressDone = 1, kProgressStep = 2 };
 
+    // The class record "BaseApp" (no base); derived applications without a record of their
+    // own answer with it.
+    static const RuntimeClass classBaseApp;
+
     BaseApp() = default;
+    virtual const RuntimeClass* GetRuntimeClass() const { return &classBaseApp; }
     virtual ~BaseApp() = default;
     BaseApp(const BaseApp&) = delete;
     BaseApp& operator=(const BaseApp&) = delete;
 
-    // Hooks, with the defaults of the base class.
+    // Hooks, in slot order, with the defaults of the base class.
     virtual bool OnInit() { return true; }          // Init's last step and result
     virtual bool OnExit() { return true; }          // false stops the shutdown
     virtual bool OnLoadResource() { return true; }  // false fails Init

@@ -334,6 +334,14 @@ TEST_F(BaseAppTest, ExitShutsDownInOrderWithTheReleaseText) {
     EXPECT_EQ(host.calls, (Calls{"OnExit"}));
 }
 
+TEST_F(BaseAppTest, ApplicationsAnswerWithTheBaseRecord) {
+    const RuntimeClass* record = app.GetRuntimeClass();
+    ASSERT_EQ(record, &BaseApp::classBaseApp);
+    EXPECT_STREQ(record->name, "BaseApp");
+    EXPECT_EQ(record->objectSize, static_cast<std::int32_t>(sizeof(BaseApp)));
+    EXPECT_EQ(record->base, nullptr);
+}
+
 TEST_F(BaseAppTest, WithoutAHostNothingStarts) {
     SetBaseAppHost(nullptr);
     EXPECT_FALSE(app.Init(nullptr, nullptr, nullptr));
