@@ -2,6 +2,9 @@
 #include "engine/core/Log.h"
 #include "engine/res/Animation.h"
 #include "engine/res/ResourceManager.h"
+#include "engine/res/ResourceTexts.h"
+
+using namespace res_texts;
 
 bool ResourceManager::BuildAnimation(Animation& animation, const char* name, int first, int count) {
     ResourceSource* source = Find(kResourceAnimation, name);
@@ -16,8 +19,7 @@ bool ResourceManager::BuildAnimation(Animation& animation, const char* name, int
         const AnimationFrameRecord* r = data.GetFrame(first + i);
         ResourceSource* texture = r ? Find(kResourceTexture, r->texture) : nullptr;
         if (!texture) {
-            LogPrintf(0, "创建动画 %s 第 %d 帧时失败,找不到纹理(resname=%s)!", name, i + 1,
-                      r ? r->texture : "");
+            LogPrintf(0, kTextBuildTexture, name, i + 1, r ? r->texture : "");
             return false;
         }
         FrameInstance* f = FrameInstancePool::Take();
@@ -49,7 +51,7 @@ bool ResourceManager::BuildTextureAnimation(Animation& animation, const char* te
                                             int alpha) {
     ResourceSource* source = Find(kResourceTexture, texture);
     if (!source) {
-        LogPrintf(0, "创建单帧纹理动画时失败,找不到纹理(resname=%s)!", texture ? texture : "");
+        LogPrintf(0, kTextSingleTexture, texture ? texture : "");
         return false;
     }
     const auto handle = static_cast<HTEXTURE>(source->object);

@@ -20,6 +20,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/XmlReader.h"
 #include "engine/res/ResourceManager.h"
+#include "engine/res/ResourceTexts.h"
+
+using namespace res_texts;
 
 namespace {
 
@@ -101,11 +104,11 @@ AnimationData* ResourceManager::ParseAnimationScript(const char* name, const voi
                                                      DWORD length) {
     if (!name) name = "";
     if (!reader_) {
-        LogPrintf(0, "动画解析器错误! resname=%s", name);
+        LogPrintf(0, kTextNoReader, name);
         return nullptr;
     }
     if (!dataOrPath) {
-        LogPrintf(0, "加载动画 %s 时动画脚本异常!", name);
+        LogPrintf(0, kTextScriptMissing, name);
         return nullptr;
     }
     XmlReader& xml = *reader_;
@@ -113,16 +116,15 @@ AnimationData* ResourceManager::ParseAnimationScript(const char* name, const voi
     if (length > 0) {
         if (length > INT_MAX || !(root = xml.LoadMemory(static_cast<const char*>(dataOrPath),
                                                         static_cast<int>(length), 0))) {
-            LogPrintf(0, "动画解析器加载 resname=%s 失败![memory err]", name);
+            LogPrintf(0, kTextParseMemory, name);
             return nullptr;
         }
     } else if (!(root = xml.LoadFile(static_cast<const char*>(dataOrPath), 0))) {
-        LogPrintf(0, "动画解析器加载 resname=%s 失败![script=%s]", name,
-                  static_cast<const char*>(dataOrPath));
+        LogPrintf(0, kTextParseScript, name, static_cast<const char*>(dataOrPath));
         return nullptr;
     }
     if (!EqualsNoCaseAscii(xml.GetName(root, ""), "animation")) {
-        LogPrintf(0, "获取动画 %s 的数据失败!", name);
+        LogPrintf(0, kTextNoAnimation, name);
         return nullptr;
     }
     std::int32_t size[2];
@@ -130,12 +132,12 @@ AnimationData* ResourceManager::ParseAnimationScript(const char* name, const voi
     const std::int32_t clip = ToInt(xml.GetAttributeNoCase(root, "clip", "")) != 0 ? 1 : 0;
     XmlHandle frame = xml.FirstChildNoCase(root, "aniframe");
     if (!frame) {
-        LogPrintf(0, "获取动画 %s 的帧数据失败!(size=%d,%d)", name, size[0], size[1]);
+        LogPrintf(0, kTextNoFrames, name, size[0], size[1]);
         return nullptr;
     }
     std::unique_ptr<AnimationData> data(new (std::nothrow) AnimationData(size[0], size[1], clip));
     if (!data) {
-        LogPrintf(0, "创建动画数据 %s 失败!", name);
+        LogPrintf(0, kTextNoData, name);
         return nullptr;
     }
     auto attr = [&](const char* key) -> std::string_view {
@@ -149,7 +151,7 @@ AnimationData* ResourceManager::ParseAnimationScript(const char* name, const voi
         std::string_view texture = attr("texture");
         if (texture.empty()) texture = attr("texresname");
         if (texture.empty()) {
-            LogPrintf(0, "创建动画 %s 的第 %d 帧时获取纹理失败!", name, index);
+            LogPrintf(0, kTextFrameTexture, name, index);
             return nullptr;
         }
         std::string_view bounds = attr("bounds");
@@ -167,7 +169,7 @@ AnimationData* ResourceManager::ParseAnimationScript(const char* name, const voi
         const std::string_view effect = attr("effect");
         if (!CopyName(r.texture, QualifyResourceName(texture)) ||
             (!effect.empty() && !CopyName(r.effect, QualifyResourceName(effect)))) {
-            LogPrintf(0, "获取动画 %s 的数据失败!", name);
+            LogPrintf(0, kTextNoAnimation, name);
             return nullptr;
         }
         data->AddFrame(r);
@@ -180,7 +182,7 @@ AnimationData* ResourceManager::ParseAnimationBinary(const char* name, const voi
                                                      DWORD length) {
     if (!name) name = "";
     if (!data || length == 0) {
-        LogPrintf(0, "加载动画 %s 时动画数据异常!", name);
+        LogPrintf(0, kTextBadData, name);
         return nullptr;
     }
     Reader in(static_cast<const unsigned char*>(data), length);
@@ -193,16 +195,16 @@ AnimationData* ResourceManager::ParseAnimationBinary(const char* name, const voi
     const std::int32_t clip = in.I32();
     const std::uint32_t count = in.U32();
     if (!in.Ok()) {
-        LogPrintf(0, "加载动画 %s 时动画数据异常!", name);
+        LogPrintf(0, kTextBadData, name);
         return nullptr;
     }
     std::unique_ptr<AnimationData> result(new (std::nothrow) AnimationData(width, height, clip));
     if (!result) {
-        LogPrintf(0, "创建动画数据 %s 失败!", name);
+        LogPrintf(0, kTextNoData, name);
         return nullptr;
     }
     if (count == 0) {
-        LogPrintf(0, "获取动画 %s 的帧数据失败!(size=%d,%d)", name, width, height);
+        LogPrintf(0, kTextNoFrames, name, width, height);
         return nullptr;
     }
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -219,7 +221,7 @@ AnimationData* ResourceManager::ParseAnimationBinary(const char* name, const voi
         if (!in.Ok() || !CopyName(r.keyword, keyword) ||
             !CopyName(r.texture, QualifyResourceName(texture)) ||
             (!effect.empty() && !CopyName(r.effect, QualifyResourceName(effect)))) {
-            LogPrintf(0, "加载动画 %s 时动画数据异常!", name);
+            LogPrintf(0, kTextBadData, name);
             return nullptr;
         }
         result->AddFrame(r);

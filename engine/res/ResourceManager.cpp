@@ -7,13 +7,16 @@
 #include "engine/core/Paths.h"
 #include "engine/core/XmlReader.h"
 #include "engine/res/Animation.h"
+#include "engine/res/ResourceTexts.h"
 #include "platform/win/Message.h"
+
+using namespace res_texts;
 
 namespace {
 
 // The three characters a name part may not hold, as the messages list them.
 constexpr char kIllegalList[] = "\".\",\"/\",\"\\\"";
-constexpr char kInvalidEntry[] = "加载资源信息时遇到无效文件名或无效资源名!";
+constexpr const char* kInvalidEntry = kTextInvalidEntry;
 
 const char* Attribute(XmlReader& xml, XmlHandle e, const char* name) {
     const char* v = xml.GetAttributeNoCase(e, name, "");
@@ -86,7 +89,7 @@ bool ResourceManager::AddResource(int type, const std::string& qualifiedName,
                                   std::unique_ptr<ResourceSource> source, bool lazy) {
     if (!source) return false;
     if (Find(type, qualifiedName.c_str())) {
-        LogPrintf(0, "添加资源错误,资源管理器中已存在名为[%s]的资源!", qualifiedName.c_str());
+        LogPrintf(0, kTextAlreadyAdded, qualifiedName.c_str());
         return false;
     }
     SourceMap* target = nullptr;
@@ -102,7 +105,7 @@ bool ResourceManager::AddResource(int type, const std::string& qualifiedName,
         return false;
     }
     if (!target->emplace(qualifiedName, std::move(source)).second) {
-        LogPrintf(0, "添加资源错误,资源管理器中已存在名为[%s]的资源!", qualifiedName.c_str());
+        LogPrintf(0, kTextAlreadyAdded, qualifiedName.c_str());
         return false;
     }
     return true;
@@ -172,7 +175,7 @@ bool ResourceManager::LoadAnimationSource(const std::string& name, ResourceSourc
     else if (size > 0)
         animation = ParseAnimationScript(name.c_str(), data, size);
     else  // an empty file is no script (a length of 0 would make it a path)
-        LogPrintf(0, "加载动画 %s 时动画脚本异常!", name.c_str());
+        LogPrintf(0, kTextScriptMissing, name.c_str());
     if (read) loaders_.freeFile(read);
     source.object = reinterpret_cast<std::uintptr_t>(animation);
     return animation != nullptr;
@@ -257,16 +260,14 @@ bool ResourceManager::RegisterElements(XmlReader& xml, XmlHandle res, const std:
             }
             const std::string qualified = ns + "." + resname;
             if (Exists(type, qualified)) {
-                LogPrintf(
-                    0, "资源管理器中存在相同名称的%s类型资源! Resname = \"%s\", Filename = \"%s\"",
-                    ResourceTypeName(type), qualified.c_str(), file.c_str());
+                LogPrintf(0, kTextDuplicate, ResourceTypeName(type), qualified.c_str(),
+                          file.c_str());
                 continue;
             }
             const std::string path = baseDir + file;
             std::unique_ptr<ResourceSource> source(new (std::nothrow) ResourceSource(path));
             if (!source) {
-                LogPrintf(0, "资源管理器构建源信息失败! Resname = \"%s\", Filename = \"%s\"",
-                          qualified.c_str(), path.c_str());
+                LogPrintf(0, kTextNoSource, qualified.c_str(), path.c_str());
                 return false;
             }
             AddResource(type, qualified, std::move(source), lazy);
