@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "frame/net/SharedData.h"
+#include "tools/tableserver/TableServer.h"
 
 namespace {
 
@@ -147,6 +148,32 @@ TEST(Launch, AProgramThatCannotStartFails) {
     SharedData shared;
     ASSERT_TRUE(shared.Load((RuntimeDir() + "/Mossel.so").c_str()));
     EXPECT_FALSE(shared.Read(key.c_str()));
+}
+
+TEST(Launch, AStartedClientLogsInToTheRecordsServer) {
+    tableserver::TableServer server;
+    const std::uint16_t port = server.Start();
+    const std::string command = "CLIENT_RUNTIME_DIR='" + RuntimeDir() + "' '" + RuntimeDir() +
+                                "/launch' --server 127.0.0.1:" + std::to_string(port) +
+                                " --user-id 8589934593 --account frank --room R --login-word 5 "
+                                "-- ./net_standin_client 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("own 8589934593"), std::string::npos) << output;
+    const auto login = server.WaitFor(tableserver::kLogin, std::chrono::seconds(5));
+    ASSERT_TRUE(login);
+    const tableserver::Login l = tableserver::ParseLogin(login->packet.payload);
+    EXPECT_EQ(l.account, "frank");
+    EXPECT_EQ(l.userIdHigh, 2u);
+    EXPECT_EQ(l.userIdLow, 1u);
+    EXPECT_EQ(l.loginWord, 5u);
+    EXPECT_TRUE(server.WaitFor(tableserver::kLeave, std::chrono::seconds(5)));
 }
 
 }  // namespace
