@@ -1,8 +1,8 @@
 // The engine's four handle pools. Their objects belong to the layers above the core
 // (textures and fonts to the graphics code, scenes to the painter, shows to the Flash
 // host), so the pools store untyped pointers and each owner reads its pool through a
-// typed view:
-//     inline PoolView<Texture> TexturePool() { return PoolView<Texture>(EnginePools::Textures()); }
+// typed view (TexturePool() in TextureHandles.h, ShowPool() in ShowHandles.h):
+//     inline PoolView<GlyphFont> FontPool() { return PoolView<GlyphFont>(EnginePools::Fonts()); }
 #pragma once
 
 #include <cstdint>
