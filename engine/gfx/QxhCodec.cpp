@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/HostFile.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/LittleEndian.h"
 #include "engine/gfx/Texture.h"
@@ -86,7 +87,7 @@ bool Texture::SaveQxh(std::FILE* file, bool compress) const {
 
 bool Texture::SaveQxh(const char* fileName, bool compress) const {
     if (!fileName) return false;
-    std::FILE* file = std::fopen(fileName, "wb");
+    std::FILE* file = engine::OpenHostStream(fileName, "wb");
     if (!file) return false;
     const bool ok = SaveQxh(file, compress);
     return std::fclose(file) == 0 && ok;

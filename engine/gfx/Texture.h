@@ -106,7 +106,7 @@ public:
                       bool flip);
 
     // Writes the engine image format, zlib-compressed when `compress` is set. The path form
-    // creates (or replaces) the file.
+    // (a program path, '\\' or '/' separators) creates or replaces the file.
     bool SaveQxh(const char* fileName, bool compress) const;
     bool SaveQxh(std::FILE* file, bool compress) const;
 

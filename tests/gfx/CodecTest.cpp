@@ -117,10 +117,24 @@ TEST(QxhTest, CompressionVariants) {
 }
 
 TEST(QxhTest, PathFormReplacesAndReportsUnwritable) {
-    Texture t(2, 2, 0xFF00FF00);
     const std::string path = ::testing::TempDir() + "qxh_path_test.qxh";
-    ASSERT_TRUE(t.SaveQxh(path.c_str(), true));
-    EXPECT_FALSE(t.SaveQxh("/nonexistent-dir/x.qxh", false));
+    std::string windowsPath = path;
+    for (char& c : windowsPath)
+        if (c == '/') c = '\\';
+    Texture red(2, 2, 0xFFFF0000), green(3, 1, 0xFF00FF00);
+    ASSERT_TRUE(red.SaveQxh(path.c_str(), true));
+    ASSERT_TRUE(green.SaveQxh(windowsPath.c_str(), false));  // replaces the first file
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    Bytes file(4096);
+    file.resize(std::fread(file.data(), 1, file.size(), f));
+    std::fclose(f);
+    const TexturePtr back = Decode(file);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetWidth(), 3);
+    EXPECT_EQ(back->Pixel(2, 0), 0xFF00FF00u);
+    EXPECT_FALSE(red.SaveQxh("/nonexistent-dir/x.qxh", false));
+    EXPECT_FALSE(red.SaveQxh(static_cast<const char*>(nullptr), false));
     std::remove(path.c_str());
 }
 

@@ -288,6 +288,14 @@ TEST_F(PainterTest, ResizeKeepsOrGrowsTheSurface) {
               painter_->GetBackBuffer()->Surface());
 }
 
+TEST_F(PainterTest, DeletingThePainterTakesItsSurfaceOutOfTheTexturePool) {
+    const HTEXTURE handle = painter_->GetBackBuffer()->GetTextureHandle();
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(Textures().Get(handle), painter_->GetBackBuffer()->Surface());
+    DeletePainter(&painter_);
+    EXPECT_EQ(Textures().Get(handle), nullptr);
+}
+
 TEST_F(PainterTest, FailedGrowKeepsTheOldSurface) {
     Texture* before = painter_->GetBackBuffer()->Surface();
     EXPECT_FALSE(painter_->Resize(1 << 29, 1 << 29));
