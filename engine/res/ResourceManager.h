@@ -49,7 +49,8 @@ struct ResourceSource {
 
 class ResourceManager {
 public:
-    // The manager keeps reader for animation scripts (none: scripts cannot be read).
+    // The manager owns the reader it parses animation scripts with (none: scripts cannot be
+    // read) and loads through the loaders.
     explicit ResourceManager(XmlReader* reader,
                              const ResourceLoaders& loaders = EngineResourceLoaders());
     ~ResourceManager();

@@ -1,7 +1,8 @@
-// The sound module over SDL2 audio and SDL2_mixer. Sounds are decoded whole into the output
-// format (16-bit stereo at the output rate) by SDL2_mixer's decoders; every channel slot is
-// one mixer channel with the same index, so volume and pan map onto the mixer's own, and a
-// playback at another frequency plays a copy resampled once per frequency.
+// The sound module over SDL2 audio and SDL2_mixer. Files are decoded whole into the output
+// format (16-bit stereo at the output rate) by SDL2_mixer's decoders, PCM data handed to
+// BASS_SampleCreate by a linear resampler of our own; every channel slot is one mixer channel
+// with the same index, so volume and pan map onto the mixer's own, and a playback at another
+// frequency plays a copy resampled once per frequency.
 #include "platform/sound/Bass.h"
 
 #include <SDL.h>
