@@ -44,6 +44,16 @@ struct Avx2 {
     static T UnpackHiEpi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
     static T AddsEpu8(T a, T b) { return _mm256_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm256_subs_epu8(a, b); }
+    // One byte shuffle per half: the low byte of pixel k to the four word lanes that the byte
+    // unpacks give pixel k, the high bytes zero.
+    static void Spread(T v32, T& lo, T& hi) {
+        const T toLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0,
+                                        -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+        const T toHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,
+                                        8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+        lo = _mm256_shuffle_epi8(v32, toLo);
+        hi = _mm256_shuffle_epi8(v32, toHi);
+    }
 };
 
 }  // namespace

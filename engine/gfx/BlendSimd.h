@@ -18,7 +18,8 @@
 namespace gfx::simd {
 namespace {
 
-// V provides: type T, kPixels, and the integer operations named after their intrinsics.
+// V provides: type T, kPixels, the integer operations named after their intrinsics, and
+// Spread (see below), which each vector type does its own best way.
 template <class V>
 struct Kernels {
     using T = typename V::T;
@@ -29,12 +30,7 @@ struct Kernels {
 
     // Per-pixel values (0-255 in each 32-bit lane) spread over the four 16-bit channel lanes
     // of the pixels that the low and high byte unpacks hold.
-    static void Spread(T v32, T& lo, T& hi) {
-        const T v16 = V::PacksEpi32(v32, v32);
-        const T pairs = V::UnpackLoEpi16(v16, v16);
-        lo = V::UnpackLoEpi32(pairs, pairs);
-        hi = V::UnpackHiEpi32(pairs, pairs);
-    }
+    static void Spread(T v32, T& lo, T& hi) { V::Spread(v32, lo, hi); }
 
     template <bool kFullAlpha>
     static T Effective(T a32, T g32) {

@@ -39,6 +39,12 @@ struct Sse2 {
     static T UnpackHiEpi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
     static T AddsEpu8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm_subs_epu8(a, b); }
+    static void Spread(T v32, T& lo, T& hi) {
+        const T v16 = _mm_packs_epi32(v32, v32);
+        const T pairs = _mm_unpacklo_epi16(v16, v16);
+        lo = _mm_unpacklo_epi32(pairs, pairs);
+        hi = _mm_unpackhi_epi32(pairs, pairs);
+    }
 };
 
 }  // namespace
