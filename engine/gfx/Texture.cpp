@@ -110,25 +110,28 @@ bool Texture::Combine(int x, int y, const Texture& src, int sx, int sy, int w, i
 
 namespace {
 
+// The kernel is looked up once per operation, not once per row.
 template <gfx::BlendRowFn gfx::BlendKernels::*kKernel>
 struct KernelRule {
-    std::uint32_t param;
+    explicit KernelRule(std::uint32_t p) : kernel(gfx::ActiveBlendKernels().*kKernel), param(p) {}
     void operator()(std::uint32_t* d, const std::uint32_t* s, int n) const {
-        (gfx::ActiveBlendKernels().*kKernel)(d, s, n, param);
+        kernel(d, s, n, param);
     }
+    gfx::BlendRowFn kernel;
+    std::uint32_t param;
 };
 
 }  // namespace
 
 bool Texture::Blit(int x, int y, const Texture& src, int sx, int sy, int w, int h) {
-    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normal>{255});
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normal>(255));
 }
 
 bool Texture::BlitAlpha(int x, int y, const Texture& src, int sx, int sy, int w, int h, int alpha) {
     alpha &= 0xFF;
     if (alpha == 0) return false;
     return Combine(x, y, src, sx, sy, w, h,
-                   KernelRule<&gfx::BlendKernels::normal>{static_cast<std::uint32_t>(alpha)});
+                   KernelRule<&gfx::BlendKernels::normal>(static_cast<std::uint32_t>(alpha)));
 }
 
 bool Texture::BlitAdditive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
@@ -136,7 +139,7 @@ bool Texture::BlitAdditive(int x, int y, const Texture& src, int sx, int sy, int
     alpha &= 0xFF;
     if (alpha == 0) return false;
     return Combine(x, y, src, sx, sy, w, h,
-                   KernelRule<&gfx::BlendKernels::additive>{static_cast<std::uint32_t>(alpha)});
+                   KernelRule<&gfx::BlendKernels::additive>(static_cast<std::uint32_t>(alpha)));
 }
 
 bool Texture::BlitSubtractive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
@@ -144,32 +147,32 @@ bool Texture::BlitSubtractive(int x, int y, const Texture& src, int sx, int sy, 
     alpha &= 0xFF;
     if (alpha == 0) return false;
     return Combine(x, y, src, sx, sy, w, h,
-                   KernelRule<&gfx::BlendKernels::subtractive>{static_cast<std::uint32_t>(alpha)});
+                   KernelRule<&gfx::BlendKernels::subtractive>(static_cast<std::uint32_t>(alpha)));
 }
 
 bool Texture::BlitGrey(int x, int y, const Texture& src, int sx, int sy, int w, int h, int alpha) {
     alpha &= 0xFF;
     if (alpha == 0) return false;
     return Combine(x, y, src, sx, sy, w, h,
-                   KernelRule<&gfx::BlendKernels::grey>{static_cast<std::uint32_t>(alpha)});
+                   KernelRule<&gfx::BlendKernels::grey>(static_cast<std::uint32_t>(alpha)));
 }
 
 bool Texture::BlendColor(int x, int y, const Texture& src, int sx, int sy, int w, int h,
                          std::uint32_t argb) {
     if ((argb >> 24) == 0) return false;
-    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normalTint>{argb});
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normalTint>(argb));
 }
 
 bool Texture::BlendColorAdditive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
                                  std::uint32_t argb) {
     if ((argb >> 24) == 0) return false;
-    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::additiveTint>{argb});
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::additiveTint>(argb));
 }
 
 bool Texture::BlendColorSubtractive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
                                     std::uint32_t argb) {
     if ((argb >> 24) == 0) return false;
-    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::subtractiveTint>{argb});
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::subtractiveTint>(argb));
 }
 
 bool Texture::BlendColorGrey(int x, int y, const Texture& src, int sx, int sy, int w, int h,
