@@ -87,7 +87,12 @@ bool GameApp::OnInitFramework(uiRoot* root) {
         m_pFrame = nullptr;
         return false;
     }
-    if (!services_.AttachFrame(root, m_pFrame)) return false;
+    // Attaching runs the element's creation; one that fails is not taken into the tree.
+    if (!services_.AttachFrame(root, m_pFrame)) {
+        services_.DeleteFrame(m_pFrame);
+        m_pFrame = nullptr;
+        return false;
+    }
     failure_ = Failure::kNone;
     return true;
 }

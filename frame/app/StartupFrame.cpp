@@ -25,8 +25,9 @@ StartupFrame::StartupFrame(std::vector<std::string> tokens)
 StartupFrame::~StartupFrame() {
     // The socket goes first, so no hand-over of the network thread reaches a half-destroyed
     // element.
+    // The root is being torn down around this element, so nothing of it is touched here;
+    // the window's timers end with the window.
     connection_.Disconnect();
-    if (HWND window = GetHwnd()) KillTimer(window, kCloseTimer);
 }
 
 bool StartupFrame::OnCreate(int width, int height) {

@@ -20,8 +20,9 @@ public:
     virtual bool LoadPendingResources(HWND window, UINT message) = 0;
 
     // The top element of the main window: allocated (none when out of memory), created with
-    // its name and size, attached to the root at (0, 0) (which runs its creation), and
-    // asked whether the window may close.
+    // its name and size, attached to the root at (0, 0) (which runs its creation; an element
+    // whose creation fails is not taken and stays the caller's), and asked whether the
+    // window may close.
     virtual GUI* NewFrame() = 0;
     virtual bool CreateFrame(GUI* frame, const char* name, int width, int height) = 0;
     virtual bool AttachFrame(uiRoot* root, GUI* frame) = 0;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -123,6 +124,11 @@ public:
     std::vector<std::string> Env(std::vector<std::string> extra = {}) {
         extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
         extra.push_back("SDL_AUDIODRIVER=dummy");
+        // Under the leak checker: the system's D-Bus library, which SDL starts, keeps a block
+        // for the life of the process.
+        const std::string suppressions = dir_ + "lsan.supp";
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        extra.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
         return extra;
     }
     // The log, as UTF-8.
@@ -183,7 +189,7 @@ TEST_F(ClientTest, AFailedConnectionCountsDownTenSecondsAndCloses) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     ASSERT_TRUE(run.exited) << run.err;
-    EXPECT_EQ(run.exitCode, kStartupOk);
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
     EXPECT_GE(seconds.count(), 9);
     std::vector<std::string> lines = {"网络连接失败!"};
     for (int i = 9; i >= 1; --i) lines.push_back("自动关闭倒计时,剩余" + std::to_string(i) + "秒");

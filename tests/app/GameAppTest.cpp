@@ -239,7 +239,13 @@ TEST_F(GameAppTest, FrameworkCreationAndCloseQuery) {
         {"made", true, true, true, true, {"Create 主游戏框架 1024x768", "Attach"}, true},
         {"no memory", false, true, true, false, {}, true},
         {"create fails", true, false, true, false, {"Create 主游戏框架 1024x768", "Delete"}, false},
-        {"attach fails", true, true, false, false, {"Create 主游戏框架 1024x768", "Attach"}, true},
+        {"attach fails",
+         true,
+         true,
+         false,
+         false,
+         {"Create 主游戏框架 1024x768", "Attach", "Delete"},
+         true},
     };
     for (const auto& c : cases) {
         FakeServices s;
@@ -256,7 +262,7 @@ TEST_F(GameAppTest, FrameworkCreationAndCloseQuery) {
                   c.result ? GameApp::Failure::kNone : GameApp::Failure::kFramework)
             << c.name;
         // Without an attached frame the window may always close; with one, the frame decides.
-        const bool withFrame = c.newFrame && c.createFrame;
+        const bool withFrame = c.result;
         s.queryClose = false;
         EXPECT_EQ(app.OnCloseQuery(kRoot), !withFrame) << c.name;
         s.queryClose = true;
