@@ -229,16 +229,16 @@ TEST(TgaTest, RefusedVariants) {
 // ---- PNG -----------------------------------------------------------------------------
 
 TEST(PngTest, ColourTypesAndDepths) {
-    testimg::PngSpec palette{2,         1, PNG_COLOR_TYPE_PALETTE, 8, false, {255, 0, 0, 0, 0, 255},
-                             {128, 255}};
-    testimg::PngSpec grey4{2, 1, PNG_COLOR_TYPE_GRAY, 4};
-    testimg::PngSpec greyAlpha{1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8};
-    testimg::PngSpec rgba16{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16};
-    testimg::PngSpec rgb8{2, 1, PNG_COLOR_TYPE_RGB, 8};
-    testimg::PngSpec grey1{3, 1, PNG_COLOR_TYPE_GRAY, 1};
+    testimg::PngShape palette{
+        2, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {255, 0, 0, 0, 0, 255}, {128, 255}};
+    testimg::PngShape grey4{2, 1, PNG_COLOR_TYPE_GRAY, 4};
+    testimg::PngShape greyAlpha{1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8};
+    testimg::PngShape rgba16{1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16};
+    testimg::PngShape rgb8{2, 1, PNG_COLOR_TYPE_RGB, 8};
+    testimg::PngShape grey1{3, 1, PNG_COLOR_TYPE_GRAY, 1};
     const struct {
         const char* what;
-        testimg::PngSpec spec;
+        testimg::PngShape shape;
         Bytes row;
         std::uint32_t first, last;
     } cases[] = {
@@ -254,17 +254,17 @@ TEST(PngTest, ColourTypesAndDepths) {
         {"grey 1 bit", grey1, {0xA0}, 0xFFFFFFFF, 0xFFFFFFFF},
     };
     for (const auto& c : cases) {
-        const TexturePtr t = Decode(testimg::Png(c.spec, {c.row}));
+        const TexturePtr t = Decode(testimg::Png(c.shape, {c.row}));
         ASSERT_TRUE(t) << c.what;
         EXPECT_EQ(t->Pixel(0, 0), c.first) << c.what << std::hex << " " << t->Pixel(0, 0);
-        EXPECT_EQ(t->Pixel(c.spec.width - 1, 0), c.last) << c.what;
+        EXPECT_EQ(t->Pixel(c.shape.width - 1, 0), c.last) << c.what;
     }
 }
 
 TEST(PngTest, InterlacedAndBrokenAreRefusedAndTheNextDecodeWorks) {
-    testimg::PngSpec interlaced{2, 1, PNG_COLOR_TYPE_RGB, 8, true};
+    testimg::PngShape interlaced{2, 1, PNG_COLOR_TYPE_RGB, 8, true};
     EXPECT_FALSE(Decode(testimg::Png(interlaced, {{1, 2, 3, 4, 5, 6}})));
-    testimg::PngSpec rgb{2, 2, PNG_COLOR_TYPE_RGB, 8};
+    testimg::PngShape rgb{2, 2, PNG_COLOR_TYPE_RGB, 8};
     const Bytes good = testimg::Png(rgb, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}});
     Bytes broken = good;
     broken.resize(good.size() - 20);
@@ -379,7 +379,7 @@ TEST(WriterTest, RefuseBadArguments) {
 // ---- every prefix of every format ---------------------------------------------------
 
 TEST(BrokenImageTest, EveryTruncationIsRefusedOrDecodedWithoutHarm) {
-    testimg::PngSpec rgb{3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8};
+    testimg::PngShape rgb{3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8};
     const Bytes row(12, 0x55);
     const Bytes files[] = {SmallQxh(false),
                            SmallQxh(true),

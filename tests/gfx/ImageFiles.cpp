@@ -59,7 +59,7 @@ Bytes Tga(int width, int height, int depth, std::uint8_t descriptor, const Bytes
     return b;
 }
 
-Bytes Png(const PngSpec& spec, const std::vector<Bytes>& rows) {
+Bytes Png(const PngShape& shape, const std::vector<Bytes>& rows) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -68,17 +68,17 @@ Bytes Png(const PngSpec& spec, const std::vector<Bytes>& rows) {
         std::abort();
     }
     png_set_write_fn(png, &out, AppendPng, NoFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, shape.width, shape.height, shape.depth, shape.colourType,
+                 shape.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (std::size_t i = 0; i + 2 < shape.palette.size(); i += 3)
+        palette.push_back({shape.palette[i], shape.palette[i + 1], shape.palette[i + 2]});
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!spec.trns.empty())
-        png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (!shape.trns.empty())
+        png_set_tRNS(png, info, shape.trns.data(), static_cast<int>(shape.trns.size()), nullptr);
     png_write_info(png, info);
-    const int passes = spec.interlaced ? png_set_interlace_handling(png) : 1;
+    const int passes = shape.interlaced ? png_set_interlace_handling(png) : 1;
     for (int pass = 0; pass < passes; ++pass)
         for (const Bytes& row : rows) png_write_row(png, row.data());
     png_write_end(png, nullptr);

@@ -18,9 +18,9 @@ Bytes Bmp(int width, int height, int bits, const Bytes& rows);
 // TGA type 2 with the given depth and descriptor and raw pixel bytes.
 Bytes Tga(int width, int height, int depth, std::uint8_t descriptor, const Bytes& pixels);
 
-struct PngSpec {
-    PngSpec(int w, int h, int type, int bits, bool interlace = false, Bytes rgbPalette = {},
-            Bytes paletteAlphas = {})
+struct PngShape {
+    PngShape(int w, int h, int type, int bits, bool interlace = false, Bytes rgbPalette = {},
+             Bytes paletteAlphas = {})
         : width(w),
           height(h),
           colourType(type),
@@ -36,7 +36,7 @@ struct PngSpec {
     Bytes trns;     // palette alphas
 };
 // Rows are given packed as the format stores them.
-Bytes Png(const PngSpec& spec, const std::vector<Bytes>& rows);
+Bytes Png(const PngShape& shape, const std::vector<Bytes>& rows);
 
 // Grey (1 component) or RGB (3 components) JPEG at quality 95.
 Bytes Jpeg(int width, int height, int components, const Bytes& samples);
