@@ -28,8 +28,7 @@ const char* const kSongFamilies[] = {
     "Noto Sans CJK SC",
 };
 const char* const kHeiFamilies[] = {
-    "SimHei",           "Microsoft YaHei",        "WenQuanYi Zen Hei",
-    "Noto Sans CJK SC", "WenQuanYi Zen Hei Mono", "AR PL UMing CN",
+    "SimHei", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "WenQuanYi Zen Hei Mono", "AR PL UMing CN",
 };
 
 struct Alias {
@@ -38,9 +37,8 @@ struct Alias {
 };
 
 const Alias kAliases[] = {
-    {"宋体", false},    {"新宋体", false},         {"SimSun", false}, {"NSimSun", false},
-    {"楷体", false},    {"仿宋", false},           {"黑体", true},    {"SimHei", true},
-    {"微软雅黑", true}, {"Microsoft YaHei", true},
+    {"宋体", false},    {"新宋体", false}, {"SimSun", false},
+    {"NSimSun", false}, {"黑体", true},    {"SimHei", true},
 };
 
 bool CoversChinese(FcPattern* font) {
