@@ -178,6 +178,8 @@ public:
         g_sdl = nullptr;
         for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // With nothing else of SDL running, its own helpers go too.
+        if (videoUp_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     bool EnsureVideo() {
