@@ -336,3 +336,11 @@ int uiRoot::DestroyAllWindows() {
     RootWindowMap().clear();
     return 1;
 }
+
+bool uiRoot::CloseFramework(HWND hwnd) {
+    if (!hwnd || !IsWindow(hwnd)) return false;
+    uiRoot* root = FromWindow(hwnd);
+    if (!root) return false;
+    root->Destroy();
+    return true;
+}

@@ -123,6 +123,8 @@ public:
     static uiRoot* FromWindow(HWND hwnd);
     // uiRoot::Destroy for every root, then the map is empty.
     static int DestroyAllWindows();
+    // False for a handle that is no window or none of a root; otherwise Destroy of its root.
+    static bool CloseFramework(HWND hwnd);
 
 private:
     friend class GUI;

@@ -416,4 +416,33 @@ TEST_F(RoutingTest, HoverTrackingFollowsTheHitTestAndTellsTheListener) {
     EXPECT_EQ(root->TrackedHover(), nullptr);
 }
 
+TEST_F(RoutingTest, TitleBarDragMovesTheWindow) {
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    Press(1, 20, 20);
+    a->DragWindow();
+    Pump();
+    EXPECT_EQ(root->LButtonTarget(), nullptr);  // the press was cancelled for the move
+    Move(50, 40);
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    EXPECT_EQ(after.left, before.left + 30);
+    EXPECT_EQ(after.top, before.top + 20);
+    Release(1, 50, 40);
+    ClearCalls();
+    Click(20, 20);  // the move has ended: presses reach the elements again
+    EXPECT_FALSE(ButtonCalls().empty());
+}
+
+TEST_F(RoutingTest, CloseFrameworkDestroysOnlyRoots) {
+    EXPECT_FALSE(uiRoot::CloseFramework(nullptr));
+    HWND plain = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                 nullptr);
+    EXPECT_FALSE(uiRoot::CloseFramework(plain));
+    DestroyWindow(plain);
+    EXPECT_TRUE(uiRoot::CloseFramework(hwnd));
+    EXPECT_FALSE(IsWindow(hwnd));
+    root = nullptr;
+}
+
 }  // namespace

@@ -297,4 +297,19 @@ TEST_F(InputTest, FocusFollowsActivationAndHiding) {
     DestroyWindow(other);
 }
 
+TEST_F(InputTest, TextInputFollowsTheEditFieldAndEndsWithItsWindow) {
+    HWND child = wintest::MakeWindow(WS_CHILD | WS_VISIBLE, 50, 60, 100, 100, hwnd);
+    const RECT caret{10, 5, 11, 17};
+    platform::SetTextInputWindow(child, true, &caret);
+    EXPECT_TRUE(backend->TextInputOn());
+    EXPECT_EQ(backend->TextInputRect().left, 60);  // in the top-level window's coordinates
+    EXPECT_EQ(backend->TextInputRect().top, 65);
+    platform::SetTextInputWindow(child, false, nullptr);
+    EXPECT_FALSE(backend->TextInputOn());
+    platform::SetTextInputWindow(hwnd, true, &caret);
+    ShowWindow(hwnd, SW_HIDE);
+    EXPECT_FALSE(backend->TextInputOn());
+    DestroyWindow(child);
+}
+
 }  // namespace
