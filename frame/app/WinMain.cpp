@@ -16,6 +16,13 @@ namespace {
 
 StartupServices* g_services = nullptr;
 
+// OLE: nothing to initialise on this platform; the calls keep the start's order.
+constexpr LONG kOleOk = 0;
+LONG OleInitialize(void*) {
+    return kOleOk;
+}
+void OleUninitialize() {}
+
 constexpr char kDumpName[] = "_crash";
 constexpr char kSoundModule[] = "bass.dll";
 
@@ -28,7 +35,7 @@ void SetStartupServices(StartupServices* services) {
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand) {
     platform::crash::InstallCrashHandler(kDumpName, false);
     if (!g_services) return kStartupEngineFailed;
-    if (OleInitialize(nullptr) != S_OK) return kStartupOleFailed;
+    if (OleInitialize(nullptr) != kOleOk) return kStartupOleFailed;
 
     // By bare name: the module search begins in the program's own directory. The log is
     // not open yet, so the line also goes to the standard error.

@@ -18,14 +18,6 @@ enum StartupStatus : int {
     kStartupFrameworkFailed = 15,       // the top element or its creation
 };
 
-// OLE stand-ins: nothing to initialise on this platform.
-using HRESULT = LONG;
-inline constexpr HRESULT S_OK = 0;
-inline HRESULT OleInitialize(void*) {
-    return S_OK;
-}
-inline void OleUninitialize() {}
-
 // Window style of the main window: popup, system menu, minimise box, double clicks.
 inline constexpr DWORD kMainWindowStyle = 0x161;
 
