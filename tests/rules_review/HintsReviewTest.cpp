@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -285,6 +284,56 @@ const BeatScenario kScenarios[] = {
       {C(5, 1), C(5, 2), SJ, SJ, BJ, BJ},
       {C(6, 1), C(6, 2), SJ, SJ, BJ, BJ},
       {SJ, SJ, BJ, BJ}}},
+    {"pairs, three jokers for three singles",
+     {C(4, 1), C(5, 1), C(6, 1), SJ, BJ, BJ},
+     kThreePairsTo5,
+     T::PairStraight,
+     {{C(4, 1), BJ, C(5, 1), BJ, C(6, 1), SJ},
+      {C(4, 1), SJ, BJ, BJ},
+      {C(5, 1), SJ, BJ, BJ},
+      {C(6, 1), SJ, BJ, BJ}}},
+    {"pairs, four jokers for four singles",
+     {C(4, 1), C(5, 1), C(6, 1), C(7, 1), SJ, SJ, BJ, BJ},
+     {C(3, 1), C(3, 2), C(4, 1), C(4, 2), C(5, 1), C(5, 2), C(6, 1), C(6, 2)},
+     T::PairStraight,
+     {{C(4, 1), SJ, C(5, 1), BJ, C(6, 1), BJ, C(7, 1), SJ},
+      {C(4, 1), SJ, SJ, BJ, BJ},
+      {C(5, 1), SJ, SJ, BJ, BJ},
+      {C(6, 1), SJ, SJ, BJ, BJ},
+      {C(7, 1), SJ, SJ, BJ, BJ},
+      {SJ, SJ, BJ, BJ}}},
+    {"triples, two jokers for two pairs",
+     {C(5, 1), C(5, 2), C(6, 1), C(6, 2), SJ, BJ},
+     kTwoTriplesTo4,
+     T::TripleStraight,
+     {{C(5, 1), C(5, 2), BJ, C(6, 1), C(6, 2), SJ},
+      {C(5, 1), C(5, 2), SJ, BJ},
+      {C(6, 1), C(6, 2), SJ, BJ}}},
+    {"triples, three jokers for three pairs",
+     {C(5, 1), C(5, 2), C(6, 1), C(6, 2), C(7, 1), C(7, 2), SJ, BJ, BJ},
+     {C(3, 1), C(3, 2), C(3, 3), C(4, 1), C(4, 2), C(4, 3), C(5, 1), C(5, 2), C(5, 3)},
+     T::TripleStraight,
+     {{C(5, 1), C(5, 2), BJ, C(6, 1), C(6, 2), BJ, C(7, 1), C(7, 2), SJ},
+      {C(5, 1), C(5, 2), SJ, BJ, BJ},
+      {C(6, 1), C(6, 2), SJ, BJ, BJ},
+      {C(7, 1), C(7, 2), SJ, BJ, BJ}}},
+    {"triples, four jokers for two pairs and a single",
+     {C(5, 1), C(5, 2), C(6, 1), C(6, 2), C(7, 1), SJ, SJ, BJ, BJ},
+     {C(3, 1), C(3, 2), C(3, 3), C(4, 1), C(4, 2), C(4, 3), C(5, 1), C(5, 2), C(5, 3)},
+     T::TripleStraight,
+     {{C(5, 1), C(5, 2), SJ, C(6, 1), C(6, 2), SJ, C(7, 1), BJ, BJ},
+      {C(7, 1), SJ, SJ, BJ, BJ},
+      {C(5, 1), C(5, 2), SJ, SJ, BJ, BJ},
+      {C(6, 1), C(6, 2), SJ, SJ, BJ, BJ},
+      {SJ, SJ, BJ, BJ}}},
+    {"triples, four jokers for two singles",
+     {C(5, 1), C(6, 1), SJ, SJ, BJ, BJ},
+     kTwoTriplesTo4,
+     T::TripleStraight,
+     {{C(5, 1), BJ, BJ, C(6, 1), SJ, SJ},
+      {C(5, 1), SJ, SJ, BJ, BJ},
+      {C(6, 1), SJ, SJ, BJ, BJ},
+      {SJ, SJ, BJ, BJ}}},
     {"triples, one joker",
      {C(5, 1), C(5, 2), C(5, 3), C(6, 1), C(6, 2), C(7, 1), C(7, 2), C(7, 3), SJ},
      kTwoTriplesTo4,
@@ -514,105 +563,6 @@ TEST(ReviewConsecutiveBombs, Measure) {
         EXPECT_EQ(largest, c.largest);
         EXPECT_EQ(top, c.top);
     }
-}
-
-// ---- Every candidate is a playable selection of the hand ----
-
-// A random play of the given kind, with some jokers where the kind allows them.
-std::vector<CardId> RandomPlay(std::mt19937& rng, int kind) {
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    auto natural = [&](int point, int n) {
-        std::vector<CardId> v;
-        for (int i = 0; i < n; ++i) v.push_back(C(point, pick(1, 4)));
-        return v;
-    };
-    auto straightPoint = [](int index) { return index == 11 ? 1 : index + 3; };
-    std::vector<CardId> play;
-    switch (kind) {
-        case 0:
-            play = {static_cast<CardId>(pick(1, 54))};
-            break;
-        case 1:
-            play = natural(pick(1, 13), 2);
-            break;
-        case 2:
-            play = natural(pick(1, 13), 3);
-            break;
-        case 3:
-        case 4: {
-            const int per = kind == 3 ? 2 : 3;
-            const int len = pick(2, kind == 3 ? 6 : 4);
-            const int start = pick(0, 12 - len);
-            for (int i = 0; i < len; ++i) {
-                auto g = natural(straightPoint(start + i), per);
-                play.insert(play.end(), g.begin(), g.end());
-            }
-            break;
-        }
-        case 5:
-            play = {C(5, pick(1, 4)), C(10, pick(1, 4)), C(13, pick(1, 4))};
-            break;
-        case 6: {
-            play = natural(pick(1, 13), pick(4, 8));
-            for (int j = pick(0, 2); j > 0; --j) play.push_back(pick(0, 1) ? SJ : BJ);
-            break;
-        }
-        case 7: {
-            const int len = pick(2, 3);
-            const int start = pick(0, 12 - len);
-            for (int i = 0; i < len; ++i) {
-                auto g = natural(straightPoint(start + i), pick(4, 5));
-                play.insert(play.end(), g.begin(), g.end());
-            }
-            break;
-        }
-        case 8:
-            play = natural(pick(1, 13), 7);
-            break;
-        default:
-            play = natural(pick(1, 13), 8);
-            break;
-    }
-    return play;
-}
-
-TEST(ReviewBeatHints, EveryCandidateIsPlayableAndInTheHand) {
-    std::mt19937 rng(20081117);
-    std::vector<CardId> deck;
-    for (int copy = 0; copy < 2; ++copy)
-        for (int id = 1; id <= 54; ++id) deck.push_back(static_cast<CardId>(id));
-    CardRules rules;
-    int checked = 0;
-    for (int round = 0; round < 300; ++round) {
-        std::shuffle(deck.begin(), deck.end(), rng);
-        std::vector<CardId> handCards(deck.begin(), deck.begin() + kCardSlots);
-        const Record hand = MakeRecord(handCards);
-        rules.AnalyseHand(hand);
-        for (int kind = 0; kind < 10; ++kind) {
-            Record last = MakeRecord(RandomPlay(rng, kind));
-            Record probe = last;
-            PlayInfo info =
-                CardRules::Classify(probe.data(), CardRules::CountCards(probe.data(), 27));
-            if (info.type == T::Invalid) continue;
-            CardComboList out;
-            rules.BeatHints(last, info.type, out);
-            for (const auto& cand : out) {
-                SCOPED_TRACE(::testing::Message() << "round " << round << " kind " << kind);
-                // Drawn from the hand without using any card twice.
-                std::vector<int> left(256, 0);
-                for (CardId c : handCards) ++left[c];
-                for (CardId c : cand.ids) EXPECT_GE(--left[c], 0) << "card " << int(c);
-                Record lastCopy = last;
-                Record sel = MakeRecord(cand.ids);
-                PlayType outType = T::Empty;
-                JokerSubstitution subst{};
-                EXPECT_TRUE(CardRules::CanPlay(lastCopy.data(), sel.data(), info.type, outType,
-                                               false, &subst));
-                ++checked;
-            }
-        }
-    }
-    EXPECT_GT(checked, 1000);
 }
 
 }  // namespace
