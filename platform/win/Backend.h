@@ -63,6 +63,8 @@ public:
     virtual void SetGeometry(Window& window, const RECT& rect) = 0;
     virtual void SetTitle(Window& window) = 0;
     virtual void Raise(Window& window) = 0;
+    // Keeps the window above other programs' windows (or no longer).
+    virtual void SetTopmost(Window& window, bool on) = 0;
 
     // Appends what happened since the last call.
     virtual void Poll(std::vector<NativeEvent>& events) = 0;

@@ -21,6 +21,7 @@ public:
         int surfaceHeight = 0;
         std::vector<RECT> updates;  // rectangles copied to the screen, in order
         int raised = 0;
+        bool topmost = false;
     };
 
     // Installs a fresh headless backend and returns it (owned by the layer).
@@ -58,6 +59,7 @@ public:
     void SetGeometry(Window& window, const RECT& rect) override;
     void SetTitle(Window& window) override;
     void Raise(Window& window) override;
+    void SetTopmost(Window& window, bool on) override { windows_[window.handle].topmost = on; }
     void Poll(std::vector<NativeEvent>& events) override;
     POINT CursorPosition() override { return cursor_; }
     void WarpCursor(POINT screen) override { cursor_ = screen; }

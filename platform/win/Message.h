@@ -26,7 +26,8 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // On the window's own thread: calls the window procedure directly. From another thread:
 // queues the call and waits until the window's thread has run it during its pump; the
 // wait ends with 0 when the window is destroyed or its thread's queue shut down first.
-// 0 for a handle that is not a window.
+// 0 for a handle that is not a window. A thread waiting here runs no messages sent to its
+// own windows meanwhile, so two threads must not send to each other's windows.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // True while the calling thread runs a message sent from another thread.

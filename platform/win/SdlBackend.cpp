@@ -207,7 +207,7 @@ public:
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if ((window.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
         if (window.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-        if (window.exStyle & 0x00000008 /* WS_EX_TOPMOST */) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+        if (window.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
         const std::string title = Cp936ToUtf8(window.title);
         auto native = std::make_unique<NativeWindow>();
         native->window =
@@ -269,6 +269,10 @@ public:
 
     void Raise(Window& window) override {
         if (SDL_Window* w = Native(window)) SDL_RaiseWindow(w);
+    }
+
+    void SetTopmost(Window& window, bool on) override {
+        if (SDL_Window* w = Native(window)) SDL_SetWindowAlwaysOnTop(w, on ? SDL_TRUE : SDL_FALSE);
     }
 
     void Poll(std::vector<NativeEvent>& events) override {

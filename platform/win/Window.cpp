@@ -181,8 +181,14 @@ void ApplyWindowPos(Window& w, HWND insertAfter, RECT target, UINT flags, bool s
         WindowBackend* backend = ActiveBackend();
         if (geometryChanged) backend->SetGeometry(w, w.rect);
         if (showChanged || stateChanged) backend->SetShowState(w, NativeState(w));
-        if (insertAfter == HWND_TOP && !(pos.flags & SWP_NOZORDER)) backend->Raise(w);
+        if (!(pos.flags & SWP_NOZORDER)) {
+            if (insertAfter == HWND_TOP) backend->Raise(w);
+            if (insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
+                backend->SetTopmost(w, insertAfter == HWND_TOPMOST);
+        }
     }
+    if (!(pos.flags & SWP_NOZORDER) && insertAfter == HWND_TOPMOST) w.exStyle |= WS_EX_TOPMOST;
+    if (!(pos.flags & SWP_NOZORDER) && insertAfter == HWND_NOTOPMOST) w.exStyle &= ~WS_EX_TOPMOST;
     if ((showChanged && w.visible) || !(pos.flags & SWP_NOCLIENTSIZE)) w.invalid = true;
     SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     // A hidden window gives up focus and capture after it has been told.

@@ -29,6 +29,7 @@ enum : DWORD {
     WS_CHILD = 0x40000000,
     WS_POPUP = 0x80000000,
 };
+enum : DWORD { WS_EX_TOPMOST = 0x00000008 };
 enum : UINT { CS_DBLCLKS = 0x0008 };
 
 // ShowWindow commands.

@@ -176,6 +176,21 @@ TEST_F(WindowTest, SetWindowPosSendsMoveThenSizeOnlyForWhatChanged) {
     EXPECT_EQ(r.bottom, 60);
 }
 
+TEST_F(WindowTest, TopmostIsKeptUntilWithdrawn) {
+    HWND hwnd = Make();
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(backend->State(hwnd)->topmost);
+    EXPECT_TRUE(GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_TRUE(backend->State(hwnd)->topmost);
+    SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(backend->State(hwnd)->topmost);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 100);  // position and size unchanged
+    EXPECT_EQ(r.right, 300);
+}
+
 TEST_F(WindowTest, NativeChangesBecomeMessagesOnce) {
     HWND hwnd = Make();
     ShowWindow(hwnd, SW_SHOW);
