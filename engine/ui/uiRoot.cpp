@@ -48,6 +48,12 @@ uiRoot::uiRoot(BaseApp* owner) : owner_(owner) {}
 
 uiRoot::~uiRoot() {
     if (thread_.joinable()) thread_.join();
+    // A root given up without Destroy (its creation failed half-way) leaves nothing behind
+    // that could reach it later.
+    auto& map = RootWindowMap();
+    if (auto it = map.find(hwnd_); it != map.end() && it->second == this) map.erase(it);
+    if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+    if (painter_) g_deletePainter(&painter_);
 }
 
 const RuntimeClass* uiRoot::GetRuntimeClass() const {

@@ -93,6 +93,12 @@ TEST_F(RootWindowTest, CreationFailsWithoutAPainter) {
     // The window remains; without a painter the loop returns at once.
     EXPECT_TRUE(root->Run(0, 0, 30, 1));
     EXPECT_FALSE(root->IsRunning());
+    // Given up by deleting it: its window goes with it.
+    const HWND window = root->GetWindow();
+    ASSERT_TRUE(IsWindow(window));
+    spare.clear();
+    delete root;
+    EXPECT_FALSE(IsWindow(window));
 }
 
 class RootMessageTest : public uitest::RootTest {};
