@@ -124,11 +124,9 @@ public:
     std::vector<std::string> Env(std::vector<std::string> extra = {}) {
         extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
         extra.push_back("SDL_AUDIODRIVER=dummy");
-        // Under the leak checker: the system's D-Bus library, which SDL starts, keeps a block
-        // for the life of the process.
-        const std::string suppressions = dir_ + "lsan.supp";
-        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-        extra.push_back("LSAN_OPTIONS=suppressions=" + suppressions);
+        // Under the leak checker, the system libraries' process-long blocks are known ones.
+        if (!std::getenv("LSAN_OPTIONS"))
+            extra.push_back("LSAN_OPTIONS=suppressions=" SOURCE_DIR "/tests/lsan.supp");
         return extra;
     }
     // The log, as UTF-8.
