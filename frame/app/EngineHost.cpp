@@ -99,11 +99,7 @@ bool EngineHost::RunRoot(uiRoot* root, int mode, DWORD clearColor, int fps, int 
 }
 
 bool EngineHost::CloseFramework(HWND window) {
-    if (!window || !::IsWindow(window)) return false;
-    uiRoot* root = uiRoot::FromWindow(window);
-    if (!root) return false;
-    root->Destroy();
-    return true;
+    return uiRoot::CloseFramework(window);
 }
 
 void EngineHost::DestroyAllWindows() {
