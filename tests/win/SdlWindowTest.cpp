@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
@@ -80,6 +81,60 @@ TEST_F(SdlWindowTest, CloseRequestBecomesWmClose) {
     SDL_PushEvent(&e);
     wintest::Pump();
     EXPECT_FALSE(IsWindow(hwnd));  // the default procedure destroyed it
+}
+
+TEST_F(SdlWindowTest, SdlEventsBecomeWindowMessages) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    const Uint32 id = SDL_GetWindowID(platform::SdlWindowOf(hwnd));
+    const auto key = [&](SDL_Keycode sym, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    };
+    const struct {
+        SDL_Keycode sym;
+        SDL_Scancode code;
+        WPARAM vk;
+    } keys[] = {{SDLK_a, SDL_SCANCODE_A, 'A'},
+                {SDLK_7, SDL_SCANCODE_7, '7'},
+                {SDLK_F4, SDL_SCANCODE_F4, 0x73},
+                {SDLK_RETURN, SDL_SCANCODE_RETURN, 0x0D},
+                {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0x0D},
+                {SDLK_LEFT, SDL_SCANCODE_LEFT, 0x25},
+                {SDLK_KP_3, SDL_SCANCODE_KP_3, 0x63},
+                {SDLK_DELETE, SDL_SCANCODE_DELETE, 0x2E}};
+    for (const auto& k : keys) key(k.sym, k.code);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = id;
+    std::strcpy(text.text.text, "b中");
+    SDL_PushEvent(&text);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = id;
+    wheel.wheel.y = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&wheel);
+    wintest::Log().clear();
+    wintest::Pump();
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const auto& r : wintest::Log())
+        if (r.message == WM_KEYDOWN || r.message == WM_CHAR || r.message == WM_IME_CHAR ||
+            r.message == WM_MOUSEWHEEL)
+            got.emplace_back(r.message, r.message == WM_MOUSEWHEEL ? HIWORD(r.wParam) : r.wParam);
+    std::vector<std::pair<UINT, WPARAM>> expected;
+    for (const auto& k : keys) {
+        expected.emplace_back(WM_KEYDOWN, k.vk);
+        if (k.vk == 0x0D) expected.emplace_back(WM_CHAR, 13);  // the pump's translation
+    }
+    expected.emplace_back(WM_CHAR, 'b');
+    expected.emplace_back(WM_IME_CHAR, 0xD6D0);
+    expected.emplace_back(WM_MOUSEWHEEL, 0xFF88);  // flipped: one notch toward the user
+    EXPECT_EQ(got, expected);
 }
 
 }  // namespace
