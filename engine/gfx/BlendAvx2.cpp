@@ -9,13 +9,18 @@
 #include <immintrin.h>
 
 #include "engine/gfx/BlendSimd.h"
+#include "engine/gfx/SimdSse2.h"
 
 namespace gfx {
+namespace simd {
 namespace {
 
 struct Avx2 {
     using T = __m256i;
     static constexpr int kPixels = 8;
+    // The last 0-7 pixels of a row go through the SSE2 kernels.
+    static constexpr bool kHasNarrow = true;
+    using Narrow = Sse2;
     static T Load(const std::uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const T*>(p));
     }
@@ -57,9 +62,10 @@ struct Avx2 {
 };
 
 }  // namespace
+}  // namespace simd
 
 const BlendKernels* Avx2KernelTable() {
-    static const BlendKernels kernels = simd::Kernels<Avx2>::Table();
+    static const BlendKernels kernels = simd::Kernels<simd::Avx2>::Table();
     return &kernels;
 }
 

@@ -5,7 +5,8 @@
 //    in [0, 65025], so the wrapped sum is exact and a logical shift by 8 finishes it;
 //  - (a + 1) * g <= 65280 and (R + G + B) * 85 <= 65025 fit a 16-bit multiply;
 //  - a = 0 keeps the destination, e = 255 stores the opaque source (normal and grey rules).
-// Rows that are not a multiple of the vector width end with the scalar rule.
+// Rows that are not a multiple of the vector width end with the narrower vector's kernels
+// (AVX2 rows with SSE2) and finally with the scalar rule.
 //
 // Everything here has internal linkage, so that each instruction set keeps its own copy.
 #pragma once
@@ -81,6 +82,66 @@ struct Kernels {
         return Select(whole, solid, Select(keep, d, blended));
     }
 
+    // The normal rule for one vector, without shortcuts.
+    template <bool kGrey, bool kFullAlpha>
+    static T NormalBlock(T s, T d, T g32) {
+        const T zero = V::Zero();
+        const T a32 = V::SrliEpi32(s, 24);
+        const T skip = V::CmpeqEpi32(a32, zero);
+        if constexpr (kGrey) s = GreyOf(s);
+        const T e32 = Effective<kFullAlpha>(a32, g32);
+        const T solid = V::Or(s, V::Set1(static_cast<int>(0xFF000000u)));
+        const T whole = V::CmpeqEpi32(e32, V::Set1(255));
+        const T r = Mix(V::UnpackLoEpi8(s, zero), V::UnpackHiEpi8(s, zero), d, e32);
+        return Finish(r, d, skip, whole, solid);
+    }
+
+    template <bool kFullAlpha>
+    static T NormalTintBlock(T s, T d, T k32, T kWide, T solid) {
+        const T a32 = V::SrliEpi32(s, 24);
+        const T skip = V::CmpeqEpi32(a32, V::Zero());
+        const T e32 = Effective<kFullAlpha>(a32, k32);
+        const T whole = V::CmpeqEpi32(e32, V::Set1(255));
+        return Finish(Mix(kWide, kWide, d, e32), d, skip, whole, solid);
+    }
+
+    // Additive and subtractive rules: a = 0 gives e = 0 and so nothing to add or take away,
+    // which leaves the destination as the rule requires, without a select.
+    template <bool kAdd>
+    static T Apply(T d, T t) {
+        if constexpr (kAdd) {
+            return V::AddsEpu8(d, t);
+        } else {
+            return V::SubsEpu8(d, t);
+        }
+    }
+
+    template <bool kAdd>
+    static T SaturatingBlock(T s, T d, T g32) {
+        const T zero = V::Zero();
+        const T e32 = Effective<false>(V::SrliEpi32(s, 24), g32);
+        return Apply<kAdd>(d, Scaled(V::UnpackLoEpi8(s, zero), V::UnpackHiEpi8(s, zero), e32));
+    }
+
+    template <bool kAdd>
+    static T SaturatingTintBlock(T s, T d, T k32, T kWide) {
+        return Apply<kAdd>(d, Scaled(kWide, kWide, Effective<false>(V::SrliEpi32(s, 24), k32)));
+    }
+
+    using Narrow = Kernels<typename V::Narrow>;
+
+    // The last count - i pixels of a row: through the narrower vector's kernels where there
+    // is one, else by the scalar rule.
+    template <typename NarrowRow, typename Scalar>
+    static void Tail(std::uint32_t* dst, const std::uint32_t* src, int i, int count,
+                     NarrowRow narrow, Scalar scalar) {
+        if constexpr (V::kHasNarrow) {
+            if (i < count) narrow(dst + i, src + i, count - i);
+        } else {
+            for (; i < count; ++i) dst[i] = scalar(dst[i], src[i]);
+        }
+    }
+
     template <bool kGrey, bool kFullAlpha>
     static void NormalRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                            std::uint32_t g) {
@@ -90,26 +151,23 @@ struct Kernels {
         const T full = V::Set1(255);
         int i = 0;
         for (; i + V::kPixels <= count; i += V::kPixels) {
-            T s = V::Load(src + i);
+            const T s = V::Load(src + i);
             const T a32 = V::SrliEpi32(s, 24);
-            const T skip = V::CmpeqEpi32(a32, zero);
-            if (V::AllSet(skip)) continue;
-            if constexpr (kGrey) s = GreyOf(s);
-            const T e32 = Effective<kFullAlpha>(a32, g32);
-            const T solid = V::Or(s, opaque);
-            const T whole = V::CmpeqEpi32(e32, full);
-            if (V::AllSet(whole)) {
-                V::Store(dst + i, solid);
+            if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
+            if (V::AllSet(V::CmpeqEpi32(Effective<kFullAlpha>(a32, g32), full))) {
+                V::Store(dst + i, kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque));
                 continue;
             }
-            const T d = V::Load(dst + i);
-            const T r = Mix(V::UnpackLoEpi8(s, zero), V::UnpackHiEpi8(s, zero), d, e32);
-            V::Store(dst + i, Finish(r, d, skip, whole, solid));
+            V::Store(dst + i, NormalBlock<kGrey, kFullAlpha>(s, V::Load(dst + i), g32));
         }
-        for (; i < count; ++i) {
-            dst[i] =
-                kGrey ? rules::GreyAlpha(dst[i], src[i], g) : rules::NormalAlpha(dst[i], src[i], g);
-        }
+        Tail(
+            dst, src, i, count,
+            [&](std::uint32_t* d, const std::uint32_t* s, int n) {
+                Narrow::template NormalRowT<kGrey, kFullAlpha>(d, s, n, g);
+            },
+            [&](std::uint32_t d, std::uint32_t s) {
+                return kGrey ? rules::GreyAlpha(d, s, g) : rules::NormalAlpha(d, s, g);
+            });
     }
 
     template <bool kGrey>
@@ -132,19 +190,21 @@ struct Kernels {
         const T full = V::Set1(255);
         int i = 0;
         for (; i + V::kPixels <= count; i += V::kPixels) {
-            const T a32 = V::SrliEpi32(V::Load(src + i), 24);
-            const T skip = V::CmpeqEpi32(a32, zero);
-            if (V::AllSet(skip)) continue;
-            const T e32 = Effective<kFullAlpha>(a32, k32);
-            const T whole = V::CmpeqEpi32(e32, full);
-            if (V::AllSet(whole)) {
+            const T s = V::Load(src + i);
+            const T a32 = V::SrliEpi32(s, 24);
+            if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
+            if (V::AllSet(V::CmpeqEpi32(Effective<kFullAlpha>(a32, k32), full))) {
                 V::Store(dst + i, solid);
                 continue;
             }
-            const T d = V::Load(dst + i);
-            V::Store(dst + i, Finish(Mix(kWide, kWide, d, e32), d, skip, whole, solid));
+            V::Store(dst + i, NormalTintBlock<kFullAlpha>(s, V::Load(dst + i), k32, kWide, solid));
         }
-        for (; i < count; ++i) dst[i] = rules::NormalTint(dst[i], src[i], k);
+        Tail(
+            dst, src, i, count,
+            [&](std::uint32_t* d, const std::uint32_t* s, int n) {
+                Narrow::template NormalTintRowT<kFullAlpha>(d, s, n, k);
+            },
+            [&](std::uint32_t d, std::uint32_t s) { return rules::NormalTint(d, s, k); });
     }
 
     static void NormalTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
@@ -156,17 +216,6 @@ struct Kernels {
         }
     }
 
-    // Additive and subtractive rules: a = 0 gives e = 0 and so nothing to add or take away,
-    // which leaves the destination as the rule requires, without a select.
-    template <bool kAdd>
-    static T Apply(T d, T t) {
-        if constexpr (kAdd) {
-            return V::AddsEpu8(d, t);
-        } else {
-            return V::SubsEpu8(d, t);
-        }
-    }
-
     template <bool kAdd>
     static void SaturatingRow(std::uint32_t* dst, const std::uint32_t* src, int count,
                               std::uint32_t g) {
@@ -175,16 +224,17 @@ struct Kernels {
         int i = 0;
         for (; i + V::kPixels <= count; i += V::kPixels) {
             const T s = V::Load(src + i);
-            const T a32 = V::SrliEpi32(s, 24);
-            if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
-            const T e32 = Effective<false>(a32, g32);
-            const T t = Scaled(V::UnpackLoEpi8(s, zero), V::UnpackHiEpi8(s, zero), e32);
-            V::Store(dst + i, Apply<kAdd>(V::Load(dst + i), t));
+            if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(s, 24), zero))) continue;
+            V::Store(dst + i, SaturatingBlock<kAdd>(s, V::Load(dst + i), g32));
         }
-        for (; i < count; ++i) {
-            dst[i] = kAdd ? rules::AdditiveAlpha(dst[i], src[i], g)
-                          : rules::SubtractiveAlpha(dst[i], src[i], g);
-        }
+        Tail(
+            dst, src, i, count,
+            [&](std::uint32_t* d, const std::uint32_t* s, int n) {
+                Narrow::template SaturatingRow<kAdd>(d, s, n, g);
+            },
+            [&](std::uint32_t d, std::uint32_t s) {
+                return kAdd ? rules::AdditiveAlpha(d, s, g) : rules::SubtractiveAlpha(d, s, g);
+            });
     }
 
     template <bool kAdd>
@@ -195,15 +245,18 @@ struct Kernels {
         const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), zero);
         int i = 0;
         for (; i + V::kPixels <= count; i += V::kPixels) {
-            const T a32 = V::SrliEpi32(V::Load(src + i), 24);
-            if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
-            const T t = Scaled(kWide, kWide, Effective<false>(a32, k32));
-            V::Store(dst + i, Apply<kAdd>(V::Load(dst + i), t));
+            const T s = V::Load(src + i);
+            if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(s, 24), zero))) continue;
+            V::Store(dst + i, SaturatingTintBlock<kAdd>(s, V::Load(dst + i), k32, kWide));
         }
-        for (; i < count; ++i) {
-            dst[i] = kAdd ? rules::AdditiveTint(dst[i], src[i], k)
-                          : rules::SubtractiveTint(dst[i], src[i], k);
-        }
+        Tail(
+            dst, src, i, count,
+            [&](std::uint32_t* d, const std::uint32_t* s, int n) {
+                Narrow::template SaturatingTintRow<kAdd>(d, s, n, k);
+            },
+            [&](std::uint32_t d, std::uint32_t s) {
+                return kAdd ? rules::AdditiveTint(d, s, k) : rules::SubtractiveTint(d, s, k);
+            });
     }
 
     static BlendKernels Table() {

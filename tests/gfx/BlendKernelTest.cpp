@@ -2,6 +2,10 @@
 // alpha and every global alpha or colour alpha, rows of every short width and unaligned
 // starts, and runs that hit the all-transparent and all-opaque shortcuts of either width.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <random>
 #include <vector>
@@ -111,6 +115,36 @@ TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
             }
         }
     }
+}
+
+TEST_P(KernelEquality, RowsEndingAtAnUnmappedPageAreNotOverrun) {
+    // Source and destination rows end exactly where an inaccessible page begins; a kernel
+    // that touched a pixel past the row would fault.
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* base = static_cast<std::uint8_t*>(mmap(nullptr, static_cast<std::size_t>(page) * 4,
+                                                 PROT_READ | PROT_WRITE,
+                                                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(base, MAP_FAILED);
+    ASSERT_EQ(mprotect(base + page, static_cast<std::size_t>(page), PROT_NONE), 0);
+    ASSERT_EQ(mprotect(base + 3 * page, static_cast<std::size_t>(page), PROT_NONE), 0);
+    auto* srcEnd = reinterpret_cast<std::uint32_t*>(base + page);
+    auto* dstEnd = reinterpret_cast<std::uint32_t*>(base + 3 * page);
+    const std::uint32_t param = GetParam().tinted ? 0x80C08040 : 0x80;
+    for (int count = 1; count <= 17; ++count) {
+        std::vector<std::uint32_t> src(static_cast<std::size_t>(count)), dst(src.size());
+        for (auto& p : src) p = rng();
+        for (auto& p : dst) p = rng();
+        std::copy(src.begin(), src.end(), srcEnd - count);
+        for (const auto& [setName, set] : sets_) {
+            std::copy(dst.begin(), dst.end(), dstEnd - count);
+            std::vector<std::uint32_t> want = dst;
+            (gfx::ScalarBlendKernels().*GetParam().kernel)(want.data(), src.data(), count, param);
+            (set->*GetParam().kernel)(dstEnd - count, srcEnd - count, count, param);
+            EXPECT_TRUE(std::equal(want.begin(), want.end(), dstEnd - count))
+                << setName << " " << count;
+        }
+    }
+    munmap(base, static_cast<std::size_t>(page) * 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKernels, KernelEquality, ::testing::ValuesIn(kKernels),
