@@ -348,19 +348,21 @@ TEST(SessionReview, NothingIsHandledWithoutASocket) {
     EXPECT_TRUE(c.frame.lines.empty());
 }
 
-TEST(SessionReview, KeepAliveGoesOutWhenTheSecondPassesTheStoredOne) {
+TEST(SessionReview, KeepAliveFirstInTheFirstUpdateThenPastEachStoredSecond) {
     struct Step {
         std::int64_t ms;
         bool sent;
     };
-    // Stored second 0 at the start; each keep-alive stores its second + 60.
-    const Step steps[] = {{0, false},     {999, false},    {1000, true},   {1001, false},
-                          {2000, false},  {61000, false},  {61999, false}, {62000, true},
-                          {62001, false}, {122999, false}, {123000, true}};
+    // The first update after the first player record sends, even in the clock's first
+    // second; each keep-alive stores its second + 60 and the next goes out once the second
+    // is past that.
+    const Step steps[] = {{0, true},      {999, false},   {1000, false},   {60999, false},
+                          {61000, true},  {61001, false}, {121999, false}, {122000, true},
+                          {400000, true}, {400999, false}};
     Client c;
     c.Open();
     c.socket.sent.clear();
-    c.session.UpdateKeepAlive(5000);  // not yet enabled: nothing, and nothing stored
+    c.session.UpdateKeepAlive(0);  // not yet enabled: nothing, and nothing stored
     EXPECT_TRUE(c.socket.sent.empty());
     c.session.EnableKeepAlive();
     for (const Step& s : steps) {
