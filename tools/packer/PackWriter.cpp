@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,20 @@
 #include <vector>
 
 namespace packer {
+
+namespace {
+
+// An archive without entries: only the end-of-central-directory record. libzip removes
+// the file instead of writing one like it.
+bool WriteEmptyArchive(const std::string& path) {
+    static constexpr unsigned char kEndRecord[22] = {0x50, 0x4B, 0x05, 0x06};
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(kEndRecord, 1, sizeof kEndRecord, file) == sizeof kEndRecord;
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
 
 struct PackWriter::Archive {
     zip_t* zip = nullptr;
@@ -35,6 +50,7 @@ bool PackWriter::Open(const std::string& path, std::string_view password) {
     }
     archive_ = std::make_unique<Archive>();
     archive_->zip = zip;
+    path_ = path;
     password_.assign(password);
     return true;
 }
@@ -113,6 +129,12 @@ bool PackWriter::Close() {
     }
     if (failed_) {
         Discard();
+        return false;
+    }
+    if (entries_ == 0) {
+        Discard();
+        if (WriteEmptyArchive(path_)) return true;
+        error_ = "cannot write the archive " + path_;
         return false;
     }
     if (zip_close(archive_->zip) != 0) {

@@ -31,7 +31,8 @@ public:
     // Adds the contents of a file on disk.
     bool AddFile(std::string_view entryName, const std::string& diskPath,
                  Compression compression = Compression::kDeflate);
-    // Writes the archive. After a failed Add the archive is not written.
+    // Writes the archive (an archive without entries too). After a failed Add the archive
+    // is not written.
     bool Close();
     // Drops everything added; no file is written.
     void Discard();
@@ -43,6 +44,7 @@ public:
 private:
     struct Archive;
     std::unique_ptr<Archive> archive_;
+    std::string path_;
     std::string password_;
     std::string error_;
     int entries_ = 0;
