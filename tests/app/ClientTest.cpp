@@ -236,6 +236,7 @@ struct FailureCase {
     int status;
     std::vector<std::string> lines;  // in the log, in order; with none no log is written
     const char* err;                 // in the standard error, or none
+    const char* videoDriver = "dummy";
 };
 
 class ClientFailure : public ClientTest, public testing::WithParamInterface<FailureCase> {};
@@ -250,7 +251,7 @@ TEST_P(ClientFailure, EndsWithItsLineAndStatus) {
         args = {dir_ + "client"};
         args.insert(args.end(), c.args.begin(), c.args.end());
     }
-    const ChildResult run = RunChild(args, Env({"SDL_VIDEODRIVER=dummy"}));
+    const ChildResult run = RunChild(args, Env({std::string("SDL_VIDEODRIVER=") + c.videoDriver}));
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, c.status) << run.err << Log();
     if (c.lines.empty()) {
@@ -310,6 +311,15 @@ INSTANTIATE_TEST_SUITE_P(
             kStartupResourcesFailed,
             {"Loading resources resource.dat failure!", "Can't load global resources!"},
             nullptr},
+        FailureCase{"no_window",
+                    [](ClientTest& t, std::string&) { t.InstallPack(); },
+                    true,
+                    {},
+                    kStartupWindowFailed,
+                    {"Can't create window Qanfo!", "Can't create framework interfaces!",
+                     "Successful release."},
+                    nullptr,
+                    "no-such-video-driver"},
         FailureCase{"missing_launch_record",
                     [](ClientTest& t, std::string&) { t.InstallPack(); },
                     false,
