@@ -228,6 +228,18 @@ TEST_F(GameAppTest, LoadingDialogIsCentredShownAndHiddenWhenReady) {
     DestroyWindow(g_dialog);
 }
 
+TEST_F(GameAppTest, WithoutALoadingDialogNoProgressIsPosted) {
+    GameDescriptor descriptor = GetGameDescriptor();
+    descriptor.createLoadingDialog = nullptr;
+    RegisterGame(descriptor, nullptr);
+    g_dialog = nullptr;
+    GameApp app(services);
+    EXPECT_TRUE(app.OnLoadResource());
+    EXPECT_EQ(app.LoadingDialog(), nullptr);
+    EXPECT_EQ(services.progressWindow, nullptr);
+    EXPECT_TRUE(app.OnFrameworkReady(kRoot));
+}
+
 TEST_F(GameAppTest, FrameworkCreationAndCloseQuery) {
     const struct {
         const char* name;
