@@ -146,6 +146,16 @@ const PlayCase kPlayCases[] = {
     {"free lead, invalid", true, {}, T::Empty, {C(5, 1), C(6, 1)}, false, T::Empty, {}, {}},
     {"free lead, nothing", true, {}, T::Empty, {}, false, T::Empty, {}, {}},
     {"free lead, a single", true, {}, T::Empty, {C(5, 1)}, true, T::Single, {}, {}},
+    // On a free lead the previous record is neither read nor sorted.
+    {"free lead, previous record left alone",
+     true,
+     {C(6, 2), C(2, 1), C(6, 1)},
+     T::Triple,
+     {C(5, 1)},
+     true,
+     T::Single,
+     {C(6, 2), C(2, 1), C(6, 1)},
+     {}},
     {"free lead, four jokers",
      true,
      {},
@@ -214,8 +224,7 @@ TEST(ReviewCanPlay, Cases) {
         PlayType out = T::SevenOfAKind;
         JokerSubstitution subst{{{{9, 9}, {9, 9}, {9, 9}, {9, 9}}}};
         const JokerSubstitution before = subst;
-        bool ok = CardRules::CanPlay(c.freeLead ? nullptr : last.data(), sel.data(), c.lastType,
-                                     out, c.freeLead, &subst);
+        bool ok = CardRules::CanPlay(last.data(), sel.data(), c.lastType, out, c.freeLead, &subst);
         EXPECT_EQ(ok, c.playable);
         EXPECT_EQ(out, c.outType);
         // None of these selections needs a joker reading.
