@@ -104,7 +104,7 @@ const char* EnumFiles(const char* pattern) {
         const std::string dir =
             cut == std::string::npos ? std::string() : resolved.substr(0, cut + 1);
         std::string mask = resolved.substr(cut == std::string::npos ? 0 : cut + 1);
-        if (mask == "*.*") mask = "*";
+        if (mask == "*.*") mask.assign(1, '*');
         std::error_code ec;
         const std::string host = engine::ToHostPath(dir.empty() ? "." : dir);
         for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec)) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -103,12 +102,7 @@ TEST_F(FileLookup, FailuresReturnNoneAndLogTheirLine) {
         if (c.line.empty())
             EXPECT_EQ(added, "") << c.name;
         else
-            EXPECT_TRUE(std::regex_match(
-                added, std::regex(R"(\[\d\d:\d\d:\d\d\] )" +
-                                  std::regex_replace(c.line, std::regex(R"([\\.^$|()\[\]{}*+?])"),
-                                                     R"(\$&)") +
-                                  "\r\n\r")))
-                << added;
+            EXPECT_EQ(review::LineTexts(added), std::vector<std::string>{c.line}) << added;
     }
     EXPECT_EQ(LoadFile(nullptr, nullptr), nullptr);
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -15,34 +15,34 @@ using review::EngineFixture;
 using review::Gbk;
 using review::ReadFile;
 
+using review::LineTexts;
+using review::LogPieces;
+using Texts = std::vector<std::string>;
+
 class LogFile : public EngineFixture {
 protected:
-    // Number of time-stamped lines in a log text.
-    static int CountLines(const std::string& text) {
-        static const std::regex line(R"(\[\d\d:\d\d:\d\d\] [^\r\n]*\r\n\r)");
-        return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), line),
-                                              std::sregex_iterator()));
+    // "line from" .. "line to".
+    static Texts Numbered(int from, int to) {
+        Texts texts;
+        for (int i = from; i <= to; ++i) texts.push_back("line " + std::to_string(i));
+        return texts;
     }
 };
 
 TEST_F(LogFile, FirstLinesAreTheBannerAndTheVersionEachEndingInCrLfCr) {
     EXPECT_EQ(EngineVersion, 0x020603F8u);
     ASSERT_TRUE(Start("Banner text"));
-    const std::string log = Log();
-    EXPECT_TRUE(std::regex_match(
-        log,
-        std::regex(
-            R"(\[\d\d:\d\d:\d\d\] Banner text\r\n\r\[\d\d:\d\d:\d\d\] Version: 2\.6\.1016\r\n\r)")))
-        << log;
-    LogPrintf(0, "value %d and %s", 42, "text");
-    EXPECT_TRUE(std::regex_search(
-        Log(), std::regex(R"(\r\n\r\[\d\d:\d\d:\d\d\] value 42 and text\r\n\r$)")));
+    EXPECT_EQ(LineTexts(Log()), (Texts{"Banner text", "Version: 2.6.1016"}));
+    LogPrintf(0, "value %d and %s %%", 42, "text");
+    EXPECT_EQ(LineTexts(Log()), (Texts{"Banner text", "Version: 2.6.1016", "value 42 and text %"}));
+    // Nothing but the stamp, the text and the line end.
+    EXPECT_EQ(Log().size(),
+              3 * (11 + 3) + std::string("Banner textVersion: 2.6.1016value 42 and text %").size());
 }
 
 TEST_F(LogFile, WithoutBannerOnlyTheVersionLine) {
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(
-        std::regex_match(Log(), std::regex(R"(\[\d\d:\d\d:\d\d\] Version: 2\.6\.1016\r\n\r)")));
+    EXPECT_EQ(LineTexts(Log()), Texts{"Version: 2.6.1016"});
 }
 
 TEST_F(LogFile, NamesComeFromTheLogNameOrTheProgramFileWithoutExtension) {
@@ -74,9 +74,7 @@ TEST_F(LogFile, ANewRunDiscardsTheOldFile) {
     EngineShutdown("Bye.");
     const std::string log = Log();
     EXPECT_EQ(log.find("older run"), std::string::npos);
-    EXPECT_TRUE(std::regex_match(
-        log, std::regex(
-                 R"(\[\d\d:\d\d:\d\d\] Version: 2\.6\.1016\r\n\r\[\d\d:\d\d:\d\d\] Bye\.\r\n\r)")));
+    EXPECT_EQ(LineTexts(log), (Texts{"Version: 2.6.1016", "Bye."}));
 }
 
 TEST_F(LogFile, NothingIsWrittenOrShownWhileNoLogIsOpen) {
@@ -168,28 +166,29 @@ TEST_F(LogFile, RotatesAfter3600LinesThenEvery3601) {
     const std::string first = Log("Game~0.log");
     const std::string second = Log("Game~1.log");
     const std::string third = Log("Game~2.log");
-    EXPECT_EQ(CountLines(first), 3600);
-    EXPECT_EQ(CountLines(second), 3601);
-    EXPECT_EQ(CountLines(third), 5);
     EXPECT_FALSE(std::filesystem::exists(dir / "Game~3.log"));
 
-    const std::string fullNote1 = Gbk("日志文件已满,创建新文件 Game~1.log!") + "\r\n\r";
-    const std::string newNote1 = Gbk("创建新文件 Game~1.log,上一日志文件已满！") + "\r\n\r";
-    const std::string fullNote2 = Gbk("日志文件已满,创建新文件 Game~2.log!") + "\r\n\r";
-    const std::string newNote2 = Gbk("创建新文件 Game~2.log,上一日志文件已满！") + "\r\n\r";
+    // The old file ends with its last line and a note naming the new file; the new one
+    // starts with its note and the line that caused the rotation.
+    Texts expected0 = Numbered(2, 3600);
+    expected0.insert(expected0.begin(), "Version: 2.6.1016");
+    expected0.push_back("<unstamped>");
+    Texts expected1 = Numbered(3601, 7201);
+    expected1.insert(expected1.begin(), "<unstamped>");
+    expected1.push_back("<unstamped>");
+    Texts expected2 = Numbered(7202, 7206);
+    expected2.insert(expected2.begin(), "<unstamped>");
+    EXPECT_EQ(LineTexts(first), expected0);
+    EXPECT_EQ(LineTexts(second), expected1);
+    EXPECT_EQ(LineTexts(third), expected2);
 
-    // The old file ends with its last line and the note; the new one starts with its note
-    // and the line that caused the rotation.
-    ASSERT_GE(first.size(), fullNote1.size());
-    EXPECT_EQ(first.substr(first.size() - fullNote1.size()), fullNote1);
-    EXPECT_NE(first.find("] line 3600\r\n\r" + fullNote1), std::string::npos);
-    EXPECT_EQ(second.rfind(newNote1, 0), 0u);
-    EXPECT_TRUE(std::regex_search(second.substr(newNote1.size(), 40),
-                                  std::regex(R"(^\[\d\d:\d\d:\d\d\] line 3601\r\n\r)")));
-    EXPECT_NE(second.find("] line 7201\r\n\r" + fullNote2), std::string::npos);
-    EXPECT_EQ(second.substr(second.size() - fullNote2.size()), fullNote2);
-    EXPECT_EQ(third.rfind(newNote2, 0), 0u);
-    EXPECT_NE(third.find("] line 7202\r\n\r"), std::string::npos);
+    ASSERT_FALSE(LogPieces(first).empty());
+    ASSERT_FALSE(LogPieces(second).empty());
+    ASSERT_FALSE(LogPieces(third).empty());
+    EXPECT_EQ(LogPieces(first).back(), Gbk("日志文件已满,创建新文件 Game~1.log!"));
+    EXPECT_EQ(LogPieces(second).front(), Gbk("创建新文件 Game~1.log,上一日志文件已满！"));
+    EXPECT_EQ(LogPieces(second).back(), Gbk("日志文件已满,创建新文件 Game~2.log!"));
+    EXPECT_EQ(LogPieces(third).front(), Gbk("创建新文件 Game~2.log,上一日志文件已满！"));
 }
 
 TEST_F(LogFile, ARestartedEngineCountsItsFirstFileFromZero) {
@@ -198,7 +197,7 @@ TEST_F(LogFile, ARestartedEngineCountsItsFirstFileFromZero) {
     EngineShutdown(nullptr);
     ASSERT_TRUE(Start());
     for (int i = 2; i <= 3600; ++i) LogPrintf(0, "second run %d", i);
-    EXPECT_EQ(CountLines(Log()), 3600);
+    EXPECT_EQ(LineTexts(Log()).size(), 3600u);
     EXPECT_FALSE(std::filesystem::exists(dir / "Game~1.log"));
 }
 

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -31,6 +34,36 @@ inline std::string WindowsForm(std::string path) {
     for (char& c : path)
         if (c == '/') c = '\\';
     return path;
+}
+
+// The pieces of a log text, each ended by CR LF CR; a rest without that end becomes a last
+// piece "<unterminated>".
+inline std::vector<std::string> LogPieces(std::string_view log) {
+    std::vector<std::string> pieces;
+    for (std::size_t end; (end = log.find("\r\n\r")) != std::string_view::npos;) {
+        pieces.emplace_back(log.substr(0, end));
+        log.remove_prefix(end + 3);
+    }
+    if (!log.empty()) pieces.emplace_back("<unterminated>");
+    return pieces;
+}
+
+// The text of a time-stamped piece "[HH:MM:SS] text", or "<unstamped>".
+inline std::string LineText(std::string_view piece) {
+    auto digit = [&](std::size_t i) {
+        return std::isdigit(static_cast<unsigned char>(piece[i])) != 0;
+    };
+    const bool stamped = piece.size() >= 11 && piece[0] == '[' && digit(1) && digit(2) &&
+                         piece[3] == ':' && digit(4) && digit(5) && piece[6] == ':' && digit(7) &&
+                         digit(8) && piece.substr(9, 2) == "] ";
+    return stamped ? std::string(piece.substr(11)) : "<unstamped>";
+}
+
+// The texts of every piece of a log: lines without their stamps, notes as "<unstamped>".
+inline std::vector<std::string> LineTexts(std::string_view log) {
+    std::vector<std::string> texts;
+    for (const std::string& piece : LogPieces(log)) texts.push_back(LineText(piece));
+    return texts;
 }
 
 class EngineFixture : public ::testing::Test {
