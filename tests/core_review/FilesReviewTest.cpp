@@ -35,15 +35,14 @@ protected:
         ASSERT_TRUE(writer.Close()) << writer.Error();
     }
     // The file's content through LoadFile, or "<none>".
-    static std::string Load(const char* name, DWORD* sizeOut = nullptr) {
+    static std::string Load(const char* name) {
         DWORD size = 0xDEADBEEF;
         FileBufferPtr buffer(LoadFile(name, &size));
-        if (sizeOut) *sizeOut = size;
         if (!buffer) return "<none>";
         return std::string(reinterpret_cast<const char*>(buffer.get()), size);
     }
     // Lines logged since the version line.
-    std::string Logged() const {
+    std::string LoggedSinceStart() const {
         const std::string log = Log();
         const std::size_t start = log.find("\r\n\r") + 3;
         return log.substr(start);
@@ -68,7 +67,7 @@ TEST_F(FileLookup, DiskFirstThenTheNewestPackThatHoldsTheName) {
         {"a.txt", "old a"},  // again, now through the remembered position
     };
     for (const Case& c : cases) EXPECT_EQ(Load(c.name), c.content) << c.name;
-    EXPECT_EQ(Logged(), "");
+    EXPECT_EQ(LoggedSinceStart(), "");
 }
 
 TEST_F(FileLookup, KeysIgnoreCaseAndSeparatorKind) {
@@ -94,11 +93,11 @@ TEST_F(FileLookup, FailuresReturnNoneAndLogTheirLine) {
         {"C:/data/a.txt", "Can't load 'C:/data/a.txt' from local disk."},
     };
     for (const Case& c : cases) {
-        const std::string before = Logged();
+        const std::string before = LoggedSinceStart();
         DWORD size = 77;
         EXPECT_EQ(LoadFile(c.name.c_str(), &size), nullptr) << c.name;
         EXPECT_EQ(size, 77u);
-        const std::string added = Logged().substr(before.size());
+        const std::string added = LoggedSinceStart().substr(before.size());
         if (c.line.empty())
             EXPECT_EQ(added, "") << c.name;
         else
@@ -116,11 +115,12 @@ TEST_F(FileLookup, AnEntryThatCannotBeReadEndsTheLookupEvenWithAnOlderCopy) {
     ASSERT_TRUE(AttachPack("newer.dat", "wrong"));
     for (const char* name : {"pic.png", "text.txt"}) {
         EXPECT_EQ(Load(name), "<none>") << name;
-        EXPECT_TRUE(Logged().find("] Can't load '" + MakeEntryKey(name) + "' from packs '" +
-                                  PackPath("newer.dat") + "'.\r\n\r") != std::string::npos)
-            << Logged();
+        EXPECT_TRUE(LoggedSinceStart().find("] Can't load '" + MakeEntryKey(name) +
+                                            "' from packs '" + PackPath("newer.dat") +
+                                            "'.\r\n\r") != std::string::npos)
+            << LoggedSinceStart();
     }
-    EXPECT_EQ(Logged().find("from all packs"), std::string::npos);
+    EXPECT_EQ(LoggedSinceStart().find("from all packs"), std::string::npos);
 }
 
 TEST_F(FileLookup, EncryptedEntriesNeedThePasswordPlainOnesDoNot) {
@@ -131,8 +131,9 @@ TEST_F(FileLookup, EncryptedEntriesNeedThePasswordPlainOnesDoNot) {
     EXPECT_EQ(Load("p.txt"), "plain");
     EXPECT_EQ(Load("q.txt"), "plain q");
     EXPECT_EQ(Load("s.txt"), "<none>");
-    EXPECT_NE(Logged().find("Can't load 'S.TXT' from packs '" + PackPath("secret.dat") + "'."),
-              std::string::npos);
+    EXPECT_NE(
+        LoggedSinceStart().find("Can't load 'S.TXT' from packs '" + PackPath("secret.dat") + "'."),
+        std::string::npos);
 }
 
 TEST_F(FileLookup, DamagedEntriesFail) {
@@ -145,7 +146,7 @@ TEST_F(FileLookup, DamagedEntriesFail) {
     review::WriteFile(dir / "bad.dat", bytes);
     ASSERT_TRUE(AttachPack("bad.dat", "pw"));
     EXPECT_EQ(Load("big.txt"), "<none>");
-    EXPECT_NE(Logged().find("Can't load 'BIG.TXT' from packs"), std::string::npos);
+    EXPECT_NE(LoggedSinceStart().find("Can't load 'BIG.TXT' from packs"), std::string::npos);
 }
 
 TEST_F(FileLookup, EmptyFilesAreValidBuffers) {
@@ -177,12 +178,12 @@ TEST_F(FileLookup, AttachRefusesDuplicatesAndNonArchivesSilently) {
     EXPECT_FALSE(AttachPack("missing.dat", nullptr));
     EXPECT_FALSE(AttachPack("notzip.dat", nullptr));
     EXPECT_EQ(CountAttachedPacks(), 1);
-    EXPECT_EQ(Logged(), "");
+    EXPECT_EQ(LoggedSinceStart(), "");
 
     DetachAllPacks();
     EXPECT_EQ(CountAttachedPacks(), 0);
     EXPECT_EQ(Load("a.txt"), "<none>");
-    EXPECT_NE(Logged().find("Can't find 'A.TXT' from all packs."), std::string::npos);
+    EXPECT_NE(LoggedSinceStart().find("Can't find 'A.TXT' from all packs."), std::string::npos);
     EXPECT_TRUE(AttachPack("res.dat", nullptr));
 }
 
@@ -206,7 +207,7 @@ TEST_F(FileLookup, ReadFileToMemoryReadsTheDiskOnly) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), "on disk");
     FreeFileBuffer(buffer);
     FreeFileBuffer(nullptr);
-    EXPECT_EQ(Logged(), "");
+    EXPECT_EQ(LoggedSinceStart(), "");
 }
 
 TEST_F(FileLookup, EnumFilesListsFilesNotDirectories) {
@@ -244,7 +245,7 @@ TEST_F(PackArchives, AWriterWithoutEntriesStillWritesAnArchive) {
     ASSERT_TRUE(std::filesystem::exists(dir / "res.dat"));
     EXPECT_TRUE(AttachPack("res.dat", "pw"));
     EXPECT_EQ(Load("old.txt"), "<none>");
-    EXPECT_NE(Logged().find("Can't find 'OLD.TXT' from all packs."), std::string::npos);
+    EXPECT_NE(LoggedSinceStart().find("Can't find 'OLD.TXT' from all packs."), std::string::npos);
 }
 
 }  // namespace
