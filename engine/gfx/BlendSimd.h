@@ -142,24 +142,68 @@ struct Kernels {
         }
     }
 
-    template <bool kGrey, bool kFullAlpha>
-    static void NormalRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
-                           std::uint32_t g) {
+    // Walks a row up to its last whole vector. Each vector that is all transparent is left
+    // alone and (with kOpaque) one that is all opaque is stored as `solid`; the rest blend.
+    // Rows of at least kStreamingRow pixels (a whole-screen layer, streaming through memory)
+    // take those decisions for blocks of four vectors and blend mixed blocks without
+    // branches: there a mispredicted jump costs more than blending a uniform vector.
+    // Returns where the tail begins.
+    static constexpr int kStreamingRow = 512;
+
+    template <bool kOpaque, typename Solid, typename Blend>
+    static int Walk(std::uint32_t* dst, const std::uint32_t* src, int count, Solid solid,
+                    Blend blend) {
+        constexpr int kBlock = 4 * V::kPixels;
         const T zero = V::Zero();
-        const T g32 = V::Set1(static_cast<int>(g));
-        const T opaque = V::Set1(static_cast<int>(0xFF000000u));
         const T full = V::Set1(255);
         int i = 0;
+        for (; count >= kStreamingRow && i + kBlock <= count; i += kBlock) {
+            const T s0 = V::Load(src + i), s1 = V::Load(src + i + V::kPixels);
+            const T s2 = V::Load(src + i + 2 * V::kPixels), s3 = V::Load(src + i + 3 * V::kPixels);
+            const T any = V::Or(V::Or(s0, s1), V::Or(s2, s3));
+            if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(any, 24), zero))) continue;
+            if constexpr (kOpaque) {
+                const T all = V::And(V::And(s0, s1), V::And(s2, s3));
+                if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(all, 24), full))) {
+                    V::Store(dst + i, solid(s0));
+                    V::Store(dst + i + V::kPixels, solid(s1));
+                    V::Store(dst + i + 2 * V::kPixels, solid(s2));
+                    V::Store(dst + i + 3 * V::kPixels, solid(s3));
+                    continue;
+                }
+            }
+            std::uint32_t* d = dst + i;
+            V::Store(d, blend(s0, V::Load(d)));
+            V::Store(d + V::kPixels, blend(s1, V::Load(d + V::kPixels)));
+            V::Store(d + 2 * V::kPixels, blend(s2, V::Load(d + 2 * V::kPixels)));
+            V::Store(d + 3 * V::kPixels, blend(s3, V::Load(d + 3 * V::kPixels)));
+        }
         for (; i + V::kPixels <= count; i += V::kPixels) {
             const T s = V::Load(src + i);
             const T a32 = V::SrliEpi32(s, 24);
             if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
-            if (V::AllSet(V::CmpeqEpi32(Effective<kFullAlpha>(a32, g32), full))) {
-                V::Store(dst + i, kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque));
-                continue;
+            if constexpr (kOpaque) {
+                if (V::AllSet(V::CmpeqEpi32(a32, full))) {
+                    V::Store(dst + i, solid(s));
+                    continue;
+                }
             }
-            V::Store(dst + i, NormalBlock<kGrey, kFullAlpha>(s, V::Load(dst + i), g32));
+            V::Store(dst + i, blend(s, V::Load(dst + i)));
         }
+        return i;
+    }
+
+    // e = 255 happens only where a = 255 and the global (or colour) alpha is 255, so the
+    // opaque shortcut is taken only then.
+    template <bool kGrey, bool kFullAlpha>
+    static void NormalRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                           std::uint32_t g) {
+        const T g32 = V::Set1(static_cast<int>(g));
+        const T opaque = V::Set1(static_cast<int>(0xFF000000u));
+        const int i = Walk<kFullAlpha>(
+            dst, src, count,
+            [&](T s) { return kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque); },
+            [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g32); });
         Tail(
             dst, src, i, count,
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -183,22 +227,12 @@ struct Kernels {
     template <bool kFullAlpha>
     static void NormalTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                std::uint32_t k) {
-        const T zero = V::Zero();
         const T k32 = V::Set1(static_cast<int>(k >> 24));
-        const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), zero);
+        const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), V::Zero());
         const T solid = V::Set1(static_cast<int>(k | 0xFF000000u));
-        const T full = V::Set1(255);
-        int i = 0;
-        for (; i + V::kPixels <= count; i += V::kPixels) {
-            const T s = V::Load(src + i);
-            const T a32 = V::SrliEpi32(s, 24);
-            if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
-            if (V::AllSet(V::CmpeqEpi32(Effective<kFullAlpha>(a32, k32), full))) {
-                V::Store(dst + i, solid);
-                continue;
-            }
-            V::Store(dst + i, NormalTintBlock<kFullAlpha>(s, V::Load(dst + i), k32, kWide, solid));
-        }
+        const int i = Walk<kFullAlpha>(
+            dst, src, count, [&](T) { return solid; },
+            [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k32, kWide, solid); });
         Tail(
             dst, src, i, count,
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -219,14 +253,10 @@ struct Kernels {
     template <bool kAdd>
     static void SaturatingRow(std::uint32_t* dst, const std::uint32_t* src, int count,
                               std::uint32_t g) {
-        const T zero = V::Zero();
         const T g32 = V::Set1(static_cast<int>(g));
-        int i = 0;
-        for (; i + V::kPixels <= count; i += V::kPixels) {
-            const T s = V::Load(src + i);
-            if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(s, 24), zero))) continue;
-            V::Store(dst + i, SaturatingBlock<kAdd>(s, V::Load(dst + i), g32));
-        }
+        const int i = Walk<false>(
+            dst, src, count, [](T s) { return s; },
+            [&](T s, T d) { return SaturatingBlock<kAdd>(s, d, g32); });
         Tail(
             dst, src, i, count,
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -240,15 +270,11 @@ struct Kernels {
     template <bool kAdd>
     static void SaturatingTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
                                   std::uint32_t k) {
-        const T zero = V::Zero();
         const T k32 = V::Set1(static_cast<int>(k >> 24));
-        const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), zero);
-        int i = 0;
-        for (; i + V::kPixels <= count; i += V::kPixels) {
-            const T s = V::Load(src + i);
-            if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(s, 24), zero))) continue;
-            V::Store(dst + i, SaturatingTintBlock<kAdd>(s, V::Load(dst + i), k32, kWide));
-        }
+        const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), V::Zero());
+        const int i = Walk<false>(
+            dst, src, count, [](T s) { return s; },
+            [&](T s, T d) { return SaturatingTintBlock<kAdd>(s, d, k32, kWide); });
         Tail(
             dst, src, i, count,
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {

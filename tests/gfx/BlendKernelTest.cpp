@@ -65,25 +65,50 @@ protected:
 };
 
 TEST_P(KernelEquality, EveryAlphaAgainstEveryGlobalAlpha) {
-    // Pixel i has alpha i; each of the 256 parameters (global alpha, or colour alpha with a
-    // random colour) runs over all of them, on several random colour sets.
-    for (int round = 0; round < 4; ++round) {
-        std::vector<std::uint32_t> src(256), dst(256);
-        for (int i = 0; i < 256; ++i) {
-            src[i] = static_cast<std::uint32_t>(i) << 24 | (rng() & 0xFFFFFF);
+    // Pixel i has alpha i mod 256; each of the 256 parameters (global alpha, or colour alpha
+    // with a random colour) runs over all of them, on rows short enough for the per-vector
+    // walk and long enough for the block walk of whole-screen rows.
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::uint32_t> src(640), dst(640);
+        for (std::size_t i = 0; i < src.size(); ++i) {
+            src[i] = static_cast<std::uint32_t>(i & 0xFF) << 24 | (rng() & 0xFFFFFF);
             dst[i] = rng();
         }
         for (std::uint32_t p = 0; p < 256; ++p) {
             const std::uint32_t param = GetParam().tinted ? p << 24 | (rng() & 0xFFFFFF) : p;
             ExpectSame(src, dst, 0, 256, param);
+            ExpectSame(src, dst, 3, 637, param);
+        }
+    }
+}
+
+TEST_P(KernelEquality, WideRowsWithRuns) {
+    // Whole-screen rows: runs of 1-64 transparent, opaque or partial pixels, so that blocks
+    // are uniform, mixed, or all one kind.
+    for (int round = 0; round < 30; ++round) {
+        std::vector<std::uint32_t> src(700), dst(700);
+        for (std::size_t at = 0; at < src.size();) {
+            const std::uint32_t kind = rng() % 3;
+            const std::size_t run = 1 + rng() % 64;
+            for (std::size_t i = 0; i < run && at < src.size(); ++i) {
+                const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : 1 + rng() % 254;
+                src[at++] = a << 24 | (rng() & 0xFFFFFF);
+            }
+        }
+        for (auto& d : dst) d = rng();
+        for (std::uint32_t a : {255u, 128u, static_cast<std::uint32_t>(1 + rng() % 254)}) {
+            const std::uint32_t param = GetParam().tinted ? a << 24 | (rng() & 0xFFFFFF) : a;
+            for (int offset = 0; offset < 4; ++offset)
+                ExpectSame(src, dst, offset, 695 - offset, param);
+            ExpectSame(src, dst, 1, 512, param);
         }
     }
 }
 
 TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
-    // Runs of four or eight pixels are all transparent, all opaque, a 0/255 mix or random, so
-    // that the early-outs and the selects of both widths run; every width from 0 to 27 at
-    // every start 0-3.
+    // Runs of 4, 8, 16 or 32 pixels are all transparent, all opaque, a 0/255 mix or random, so
+    // that the shortcuts of single vectors and of blocks of both widths run, and the selects
+    // in between; every width from 0 to 76 at every start 0-3.
     const auto pixel = [&](int mode) -> std::uint32_t {
         const std::uint32_t rgb = rng() & 0xFFFFFF;
         switch (mode) {
@@ -97,11 +122,11 @@ TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
                 return rng();
         }
     };
-    for (int round = 0; round < 400; ++round) {
-        std::vector<std::uint32_t> src(32), dst(32);
+    for (int round = 0; round < 120; ++round) {
+        std::vector<std::uint32_t> src(80), dst(80);
         for (std::size_t at = 0; at < src.size();) {
             const int mode = static_cast<int>(rng() % 4);
-            const std::size_t run = rng() % 2 ? 8 : 4;
+            const std::size_t run = std::size_t{4} << (rng() % 4);
             for (std::size_t i = 0; i < run && at < src.size(); ++i) src[at++] = pixel(mode);
         }
         for (auto& d : dst) d = rng();
@@ -109,7 +134,7 @@ TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
         for (std::uint32_t a : alphas) {
             const std::uint32_t param = GetParam().tinted ? a << 24 | (rng() & 0xFFFFFF) : a;
             for (int offset = 0; offset < 4; ++offset) {
-                for (int count = 0; count + offset <= 28; ++count) {
+                for (int count = 0; count + offset <= 76; ++count) {
                     ExpectSame(src, dst, offset, count, param);
                 }
             }
