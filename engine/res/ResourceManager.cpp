@@ -202,7 +202,10 @@ bool ResourceManager::LoadDescription(const char* textOrPath, int length, const 
             return false;
         }
     } else {
-        const std::string path = MakeAppPath(textOrPath ? textOrPath : "");
+        // A full path (what start-up passes) is taken as it is; others are the work
+        // directory's.
+        const char* name = textOrPath ? textOrPath : "";
+        const std::string path = IsAbsolutePath(name) ? std::string(name) : MakeAppPath(name);
         root = xml->LoadFile(path.c_str(), 0);
         if (!root) {
             LogPrintf(0, "XML Loading document parser failure![%s]", path.c_str());

@@ -196,6 +196,17 @@ TEST_F(ClientTest, AFailedConnectionCountsDownTenSecondsAndCloses) {
     EXPECT_EQ(Log().find("剩余0秒"), std::string::npos);
 }
 
+TEST_F(ClientTest, WithoutTheArchiveTheDescriptionBesideTheProgramIsUsed) {
+    std::ofstream(dir_ + "resource.xml") << "<resources></resources>";
+    const ChildResult run =
+        RunChild(Launch(), Env({"SDL_VIDEODRIVER=dummy", "CLIENT_QUIT_AFTER_FRAMES=3"}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err << Log();
+    EXPECT_TRUE(LinesInOrder(
+        Log(), {"OnLoadResource", "Make Time = ", "CommandLine:", "Successful release."}))
+        << Log();
+}
+
 // The process whose executable is the given file, or -1.
 pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
