@@ -250,6 +250,10 @@ struct FailureCase {
     const char* videoDriver = "dummy";
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ClientFailure : public ClientTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ClientFailure, EndsWithItsLineAndStatus) {

@@ -131,6 +131,10 @@ struct CrashCase {
     bool overflow;      // the stack pointer has run off its stack
 };
 
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << c.mode;
+}
+
 class CrashModes : public testing::TestWithParam<CrashCase> {};
 
 TEST_P(CrashModes, WritesDumpShowsNoticeAndExitsWithSignalStatus) {
