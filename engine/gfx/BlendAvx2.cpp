@@ -49,6 +49,16 @@ struct Avx2 {
     static T UnpackHiEpi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
     static T AddsEpu8(T a, T b) { return _mm256_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm256_subs_epu8(a, b); }
+    // B + G and R + 0 as words by one multiply-add of the bytes, then the two words added.
+    static T ChannelSum(T s) {
+        const T pairs = _mm256_maddubs_epi16(s, _mm256_set1_epi32(0x00010101));
+        return _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00010001));
+    }
+    static T GreyPixel(T v) {
+        const T toRgb = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1, 0,
+                                         0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
+        return _mm256_shuffle_epi8(v, toRgb);
+    }
     // One byte shuffle per half: the low byte of pixel k to the four word lanes that the byte
     // unpacks give pixel k, the high bytes zero.
     static void Spread(T v32, T& lo, T& hi) {

@@ -20,7 +20,8 @@ namespace gfx::simd {
 namespace {
 
 // V provides: type T, kPixels, the integer operations named after their intrinsics, and
-// Spread (see below), which each vector type does its own best way.
+// Spread (see below), ChannelSum (R + G + B per pixel in its 32-bit lane) and GreyPixel
+// (v * 0x010101 of each lane's v), which each vector type does its own best way.
 template <class V>
 struct Kernels {
     using T = typename V::T;
@@ -67,33 +68,45 @@ struct Kernels {
         return V::And(V::PackusEpi16(lo, hi), V::Set1(0x00FFFFFF));
     }
 
-    static T GreyOf(T s) {
-        const T ff = V::Set1(0xFF);
-        const T sum = V::AddEpi32(
-            V::AddEpi32(V::And(V::SrliEpi32(s, 16), ff), V::And(V::SrliEpi32(s, 8), ff)),
-            V::And(s, ff));
-        const T v = V::SrliEpi32(V::MulloEpi16(sum, V::Set1(85)), 8);
-        return V::Or(V::Or(v, V::SlliEpi32(v, 8)), V::SlliEpi32(v, 16));
+    // v = ((R + G + B) * 85) >> 8 per pixel, in the low byte of each 32-bit lane.
+    static T GreyValue(T s) {
+        return V::SrliEpi32(V::MulloEpi16(V::ChannelSum(s), V::Set1(85)), 8);
     }
 
-    // The blended pixels: whole -> solid, skip -> d, else the colour blend with d's alpha.
-    static T Finish(T blended, T d, T skip, T whole, T solid) {
-        const T keep = V::Or(skip, V::Set1(static_cast<int>(0xFF000000u)));
-        return Select(whole, solid, Select(keep, d, blended));
+    // The grey pixels v * 0x010101, alpha 0.
+    static T GreyOf(T s) { return V::GreyPixel(GreyValue(s)); }
+
+    // The blended pixels: skip -> d, else the colour blend with d's alpha.
+    static T Keep(T blended, T d, T skip) {
+        return Select(V::Or(skip, V::Set1(static_cast<int>(0xFF000000u))), d, blended);
     }
 
-    // The normal rule for one vector, without shortcuts.
+    // The normal rule for one vector, without shortcuts. The grey source is widened straight
+    // from its grey values; e = 255 (and so the opaque store) exists only at full alpha.
     template <bool kGrey, bool kFullAlpha>
     static T NormalBlock(T s, T d, T g32) {
         const T zero = V::Zero();
         const T a32 = V::SrliEpi32(s, 24);
         const T skip = V::CmpeqEpi32(a32, zero);
-        if constexpr (kGrey) s = GreyOf(s);
         const T e32 = Effective<kFullAlpha>(a32, g32);
-        const T solid = V::Or(s, V::Set1(static_cast<int>(0xFF000000u)));
-        const T whole = V::CmpeqEpi32(e32, V::Set1(255));
-        const T r = Mix(V::UnpackLoEpi8(s, zero), V::UnpackHiEpi8(s, zero), d, e32);
-        return Finish(r, d, skip, whole, solid);
+        T sLo, sHi, solid;
+        if constexpr (kGrey) {
+            const T v = GreyValue(s);
+            Spread(v, sLo, sHi);
+            if constexpr (kFullAlpha) {
+                solid = V::Or(V::GreyPixel(v), V::Set1(static_cast<int>(0xFF000000u)));
+            }
+        } else {
+            sLo = V::UnpackLoEpi8(s, zero);
+            sHi = V::UnpackHiEpi8(s, zero);
+            if constexpr (kFullAlpha) solid = V::Or(s, V::Set1(static_cast<int>(0xFF000000u)));
+        }
+        const T r = Keep(Mix(sLo, sHi, d, e32), d, skip);
+        if constexpr (kFullAlpha) {
+            return Select(V::CmpeqEpi32(e32, V::Set1(255)), solid, r);
+        } else {
+            return r;
+        }
     }
 
     template <bool kFullAlpha>
@@ -101,8 +114,12 @@ struct Kernels {
         const T a32 = V::SrliEpi32(s, 24);
         const T skip = V::CmpeqEpi32(a32, V::Zero());
         const T e32 = Effective<kFullAlpha>(a32, k32);
-        const T whole = V::CmpeqEpi32(e32, V::Set1(255));
-        return Finish(Mix(kWide, kWide, d, e32), d, skip, whole, solid);
+        const T r = Keep(Mix(kWide, kWide, d, e32), d, skip);
+        if constexpr (kFullAlpha) {
+            return Select(V::CmpeqEpi32(e32, V::Set1(255)), solid, r);
+        } else {
+            return r;
+        }
     }
 
     // Additive and subtractive rules: a = 0 gives e = 0 and so nothing to add or take away,

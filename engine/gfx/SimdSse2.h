@@ -41,6 +41,15 @@ struct Sse2 {
     static T UnpackHiEpi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
     static T AddsEpu8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm_subs_epu8(a, b); }
+    static T ChannelSum(T s) {
+        const T ff = _mm_set1_epi32(0xFF);
+        return _mm_add_epi32(_mm_add_epi32(_mm_and_si128(_mm_srli_epi32(s, 16), ff),
+                                           _mm_and_si128(_mm_srli_epi32(s, 8), ff)),
+                             _mm_and_si128(s, ff));
+    }
+    static T GreyPixel(T v) {
+        return _mm_or_si128(_mm_or_si128(v, _mm_slli_epi32(v, 8)), _mm_slli_epi32(v, 16));
+    }
     static void Spread(T v32, T& lo, T& hi) {
         const T v16 = _mm_packs_epi32(v32, v32);
         const T pairs = _mm_unpacklo_epi16(v16, v16);
