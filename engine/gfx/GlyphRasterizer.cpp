@@ -16,22 +16,20 @@
 namespace gfx {
 namespace {
 
-// One FreeType library for the process. Opening and closing faces goes through its lock;
-// each face is used by one glyph font at a time.
+// One FreeType library for the process, never torn down: fonts still in the pool at exit keep
+// their faces. Opening and closing faces goes through its lock; each face is used by one
+// glyph font at a time.
 struct Library {
     std::mutex lock;
     FT_Library library = nullptr;
     Library() {
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
     }
-    ~Library() {
-        if (library) FT_Done_FreeType(library);
-    }
 };
 
 Library& FreeType() {
-    static Library lib;
-    return lib;
+    static Library* const lib = new Library;
+    return *lib;
 }
 
 LONG Round26(FT_Pos v) {
