@@ -2,8 +2,9 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstring>
+
+#include "engine/gfx/OutputCut.h"
 
 void SdlWindowSink::PrepareHints() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -17,19 +18,7 @@ bool SdlWindowSink::Show(const std::uint32_t* first, int pitch, int x, int y, in
     if (!window_) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
-    if (x < 0) {
-        first -= x;
-        w += x;
-        x = 0;
-    }
-    if (y < 0) {
-        first -= static_cast<std::ptrdiff_t>(y) * pitch;
-        h += y;
-        y = 0;
-    }
-    w = std::min(w, surface->w - x);
-    h = std::min(h, surface->h - y);
-    if (w <= 0 || h <= 0) return false;
+    if (!gfx::CutToOutput(surface->w, surface->h, first, pitch, x, y, w, h)) return false;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     auto* out = static_cast<std::uint8_t*>(surface->pixels) +
                 static_cast<std::ptrdiff_t>(y) * surface->pitch + x * 4;
