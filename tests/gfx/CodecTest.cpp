@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -117,7 +118,8 @@ TEST(QxhTest, CompressionVariants) {
 }
 
 TEST(QxhTest, PathFormReplacesAndReportsUnwritable) {
-    const std::string path = ::testing::TempDir() + "qxh_path_test.qxh";
+    const std::string path =
+        ::testing::TempDir() + "qxh_path_test_" + std::to_string(getpid()) + ".qxh";
     std::string windowsPath = path;
     for (char& c : windowsPath)
         if (c == '/') c = '\\';
