@@ -130,8 +130,8 @@ bool ResourceManager::LoadSource(int type, const std::string& qualifiedName, Res
     if (fromFile && source.fileName == kMemoryResourceName) return false;
     const char* file = source.fileName.c_str();
     switch (type) {
-        case kResourceRaw:
-            if (fromFile) {
+        case kResourceRaw:  // always the file: data in memory is not taken
+            if (source.fileName != kMemoryResourceName) {
                 DWORD bytes = 0;
                 if (BYTE* buffer = loaders_.loadFile(file, &bytes)) {
                     source.object = reinterpret_cast<std::uintptr_t>(buffer);
@@ -211,7 +211,8 @@ bool ResourceManager::LoadDescription(const char* textOrPath, int length, const 
             LogPrintf(0, "XML Loading document parser failure![%s]", path.c_str());
             return false;
         }
-        baseDir = DirectoryOf(textOrPath && *textOrPath ? path : std::string());
+        // Relative to the path as given, so that relative entries still reach the packs.
+        baseDir = DirectoryOf(textOrPath ? textOrPath : "");
     }
     if (!EqualsNoCaseAscii(xml->GetName(root, ""), "resources")) {
         LogPrintf(0, "XML Loading document parser failure![resources note error]");
@@ -288,7 +289,7 @@ bool ResourceManager::LoadPending(HWND window, UINT message) {
     };
     auto loaded = [&] {
         MSG waiting{};
-        if (report && PeekMessageA(&waiting, window, 0, 0, PM_REMOVE))
+        if (window && PeekMessageA(&waiting, window, 0, 0, PM_REMOVE))
             DispatchMessageA(&waiting);  // the window stays responsive; no report this time
         else
             post(kLoadItem, static_cast<LPARAM>((total & 0xFFFF) | (index << 16)));

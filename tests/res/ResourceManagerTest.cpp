@@ -148,7 +148,7 @@ TEST_F(Description, FileDescriptionResolvesNamesBesideIt) {
     ASSERT_TRUE(manager_.LoadDescription("data/desc.xml", 0, nullptr, true));
     ResourceSource* t = manager_.Find(kResourceTexture, "t");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->fileName, MakeAppPath("data/inner.tex"));
+    EXPECT_EQ(t->fileName, "data/inner.tex");  // the directory of the path as given
 }
 
 TEST_F(Description, NotLazyTexturesWaitForThePendingLoad) {
