@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -229,9 +230,12 @@ bool PackBuilder::CheckScript(const std::string& qualified, const std::string& f
             y + h > size->second.height)
             return Fail(where + n + "bounds \"" + bounds + "\" lie outside texture \"" + texture +
                         "\"");
+        // The engine finds a frame's effect by its exact name.
         const std::string effect = Attr(f, "effect");
-        if (!effect.empty() &&
-            !foldedNames_[kResourceEffect].count(Fold(QualifyResourceName(effect))))
+        const auto isEffect = [&](const Registered& r) {
+            return r.type == kResourceEffect && r.qualified == QualifyResourceName(effect);
+        };
+        if (!effect.empty() && std::none_of(registered_.begin(), registered_.end(), isEffect))
             return Fail(where + n + "names effect \"" + effect + "\", which the pack lacks");
         if (texture.size() > kMaxQualifiedName ||
             QualifyResourceName(effect).size() > kMaxQualifiedName)
