@@ -38,7 +38,7 @@ void SetRate(benchmark::State& state, int w, int h) {
     state.SetBytesProcessed(state.iterations() * w * h * 4);
 }
 
-using Kernel = gfx::BlendRowFn gfx::BlendKernels::*;
+using Kernel = gfx::BlendFn gfx::BlendKernels::*;
 
 template <Kernel kKernel, bool kTinted>
 void Run(benchmark::State& state, const gfx::BlendKernels& kernels) {
@@ -46,8 +46,8 @@ void Run(benchmark::State& state, const gfx::BlendKernels& kernels) {
     const auto g = static_cast<std::uint32_t>(state.range(2));
     const std::uint32_t param = kTinted ? (g << 24 | 0x00C08040) : g;
     for (auto _ : state) {
-        for (int row = 0; row < s.h; ++row)
-            (kernels.*kKernel)(s.dst.Row(s.y + row) + s.x, s.src.Row(row), s.w, param);
+        (kernels.*kKernel)(s.dst.Row(s.y) + s.x, s.dst.GetPitch(), s.src.Row(0), s.src.GetPitch(),
+                           s.w, s.h, param);
         benchmark::ClobberMemory();
     }
     SetRate(state, s.w, s.h);

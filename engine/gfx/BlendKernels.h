@@ -1,5 +1,5 @@
-// Row kernels of the blend rules. Every drawing operation of Texture comes down to one of
-// these, called once per row of the clipped rectangle.
+// Kernels of the blend rules. Every drawing operation of Texture comes down to one call of one
+// of these over the clipped rectangle.
 //
 // The scalar reference is written the way the integer rules read; the production sets (SSE2,
 // and AVX2 where the CPU has it) must give the same integers for every input. Tests compare
@@ -15,19 +15,20 @@
 
 namespace gfx {
 
-// dst[i] = rule(dst[i], src[i]) for i < count; `param` is the global alpha (alpha form,
-// 0-255) or the ARGB colour (tinted form). Callers handle a zero alpha before calling.
-using BlendRowFn = void (*)(std::uint32_t* dst, const std::uint32_t* src, int count,
-                            std::uint32_t param);
+// d = rule(d, s) over width x height pixels, rows dstPitch and srcPitch pixels apart; `param`
+// is the global alpha (alpha form, 0-255) or the ARGB colour (tinted form). Callers handle a
+// zero alpha before calling.
+using BlendFn = void (*)(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int srcPitch,
+                         int width, int height, std::uint32_t param);
 
 struct BlendKernels {
-    BlendRowFn normal;       // alpha form of the normal rule; g = 255 is the plain blit
-    BlendRowFn grey;         // alpha form with the source turned grey first
-    BlendRowFn additive;     // alpha form, saturating add of (s * e) >> 8
-    BlendRowFn subtractive;  // alpha form, saturating subtract of (s * e) >> 8
-    BlendRowFn normalTint;   // tinted form of the normal rule (also the grey mode's)
-    BlendRowFn additiveTint;
-    BlendRowFn subtractiveTint;
+    BlendFn normal;       // alpha form of the normal rule; g = 255 is the plain blit
+    BlendFn grey;         // alpha form with the source turned grey first
+    BlendFn additive;     // alpha form, saturating add of (s * e) >> 8
+    BlendFn subtractive;  // alpha form, saturating subtract of (s * e) >> 8
+    BlendFn normalTint;   // tinted form of the normal rule (also the grey mode's)
+    BlendFn additiveTint;
+    BlendFn subtractiveTint;
 };
 
 const BlendKernels& ScalarBlendKernels();

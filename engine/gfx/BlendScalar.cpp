@@ -5,40 +5,21 @@
 namespace gfx {
 namespace {
 
-void NormalRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t g) {
-    for (int i = 0; i < count; ++i) dst[i] = rules::NormalAlpha(dst[i], src[i], g);
-}
-
-void GreyRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t g) {
-    for (int i = 0; i < count; ++i) dst[i] = rules::GreyAlpha(dst[i], src[i], g);
-}
-
-void AdditiveRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t g) {
-    for (int i = 0; i < count; ++i) dst[i] = rules::AdditiveAlpha(dst[i], src[i], g);
-}
-
-void SubtractiveRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t g) {
-    for (int i = 0; i < count; ++i) dst[i] = rules::SubtractiveAlpha(dst[i], src[i], g);
-}
-
-void NormalTintRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t k) {
-    for (int i = 0; i < count; ++i) dst[i] = rules::NormalTint(dst[i], src[i], k);
-}
-
-void AdditiveTintRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t k) {
-    for (int i = 0; i < count; ++i) dst[i] = rules::AdditiveTint(dst[i], src[i], k);
-}
-
-void SubtractiveTintRow(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t k) {
-    for (int i = 0; i < count; ++i) dst[i] = rules::SubtractiveTint(dst[i], src[i], k);
+// The rule applied pixel by pixel over the rectangle.
+template <std::uint32_t (*kRule)(std::uint32_t, std::uint32_t, std::uint32_t)>
+void Rect(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int srcPitch, int width,
+          int height, std::uint32_t param) {
+    for (int row = 0; row < height; ++row, dst += dstPitch, src += srcPitch)
+        for (int i = 0; i < width; ++i) dst[i] = kRule(dst[i], src[i], param);
 }
 
 }  // namespace
 
 const BlendKernels& ScalarBlendKernels() {
-    static const BlendKernels kernels{NormalRow,         GreyRow,       AdditiveRow,
-                                      SubtractiveRow,    NormalTintRow, AdditiveTintRow,
-                                      SubtractiveTintRow};
+    static const BlendKernels kernels{Rect<rules::NormalAlpha>,    Rect<rules::GreyAlpha>,
+                                      Rect<rules::AdditiveAlpha>,  Rect<rules::SubtractiveAlpha>,
+                                      Rect<rules::NormalTint>,     Rect<rules::AdditiveTint>,
+                                      Rect<rules::SubtractiveTint>};
     return kernels;
 }
 

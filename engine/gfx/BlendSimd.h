@@ -302,10 +302,20 @@ struct Kernels {
             });
     }
 
+    // A row kernel over a rectangle. The rows are inlined into the loop, so that the constants
+    // of a call are made once and not per row (which matters for glyphs and small sprites).
+    template <void (*kRow)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t)>
+    static void Rect(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int srcPitch,
+                     int width, int height, std::uint32_t param) {
+        for (int row = 0; row < height; ++row, dst += dstPitch, src += srcPitch)
+            kRow(dst, src, width, param);
+    }
+
     static BlendKernels Table() {
-        return BlendKernels{NormalRow<false>,        NormalRow<true>, SaturatingRow<true>,
-                            SaturatingRow<false>,    NormalTintRow,   SaturatingTintRow<true>,
-                            SaturatingTintRow<false>};
+        return BlendKernels{Rect<NormalRow<false>>,        Rect<NormalRow<true>>,
+                            Rect<SaturatingRow<true>>,     Rect<SaturatingRow<false>>,
+                            Rect<NormalTintRow>,           Rect<SaturatingTintRow<true>>,
+                            Rect<SaturatingTintRow<false>>};
     }
 };
 

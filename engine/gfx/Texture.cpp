@@ -92,8 +92,8 @@ bool Texture::FillRect(int x, int y, int w, int h, std::uint32_t argb) {
 }
 
 // Clips the source rectangle against `src` and the destination against this surface with
-// one shared size; a cut on either side moves the other rectangle's origin with it. Then
-// runs `rule(dstRow, srcRow, count)` for every row.
+// one shared size; a cut on either side moves the other rectangle's origin with it. Then runs
+// the kernel once over the rectangle.
 template <typename Rule>
 bool Texture::Combine(int x, int y, const Texture& src, int sx, int sy, int w, int h, Rule rule) {
     const int sx0 = sx, sy0 = sy;
@@ -104,34 +104,32 @@ bool Texture::Combine(int x, int y, const Texture& src, int sx, int sy, int w, i
     if (!ClipRect(x, y, w, h)) return false;
     sx += x - x0;
     sy += y - y0;
-    for (int row = 0; row < h; ++row) rule(Row(y + row) + x, src.Row(sy + row) + sx, w);
+    rule(Row(y) + x, pitch_, src.Row(sy) + sx, src.pitch_, w, h);
     return true;
 }
 
 namespace {
 
-// The kernel is looked up once per operation, not once per row.
-template <gfx::BlendRowFn gfx::BlendKernels::*kKernel>
+template <gfx::BlendFn gfx::BlendKernels::*kKernel>
 struct KernelRule {
-    explicit KernelRule(std::uint32_t p) : kernel(gfx::ActiveBlendKernels().*kKernel), param(p) {}
-    void operator()(std::uint32_t* d, const std::uint32_t* s, int n) const {
-        kernel(d, s, n, param);
-    }
-    gfx::BlendRowFn kernel;
     std::uint32_t param;
+    void operator()(std::uint32_t* d, int dPitch, const std::uint32_t* s, int sPitch, int w,
+                    int h) const {
+        (gfx::ActiveBlendKernels().*kKernel)(d, dPitch, s, sPitch, w, h, param);
+    }
 };
 
 }  // namespace
 
 bool Texture::Blit(int x, int y, const Texture& src, int sx, int sy, int w, int h) {
-    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normal>(255));
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normal>{255});
 }
 
 bool Texture::BlitAlpha(int x, int y, const Texture& src, int sx, int sy, int w, int h, int alpha) {
     alpha &= 0xFF;
     if (alpha == 0) return false;
     return Combine(x, y, src, sx, sy, w, h,
-                   KernelRule<&gfx::BlendKernels::normal>(static_cast<std::uint32_t>(alpha)));
+                   KernelRule<&gfx::BlendKernels::normal>{static_cast<std::uint32_t>(alpha)});
 }
 
 bool Texture::BlitAdditive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
@@ -139,7 +137,7 @@ bool Texture::BlitAdditive(int x, int y, const Texture& src, int sx, int sy, int
     alpha &= 0xFF;
     if (alpha == 0) return false;
     return Combine(x, y, src, sx, sy, w, h,
-                   KernelRule<&gfx::BlendKernels::additive>(static_cast<std::uint32_t>(alpha)));
+                   KernelRule<&gfx::BlendKernels::additive>{static_cast<std::uint32_t>(alpha)});
 }
 
 bool Texture::BlitSubtractive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
@@ -147,32 +145,32 @@ bool Texture::BlitSubtractive(int x, int y, const Texture& src, int sx, int sy, 
     alpha &= 0xFF;
     if (alpha == 0) return false;
     return Combine(x, y, src, sx, sy, w, h,
-                   KernelRule<&gfx::BlendKernels::subtractive>(static_cast<std::uint32_t>(alpha)));
+                   KernelRule<&gfx::BlendKernels::subtractive>{static_cast<std::uint32_t>(alpha)});
 }
 
 bool Texture::BlitGrey(int x, int y, const Texture& src, int sx, int sy, int w, int h, int alpha) {
     alpha &= 0xFF;
     if (alpha == 0) return false;
     return Combine(x, y, src, sx, sy, w, h,
-                   KernelRule<&gfx::BlendKernels::grey>(static_cast<std::uint32_t>(alpha)));
+                   KernelRule<&gfx::BlendKernels::grey>{static_cast<std::uint32_t>(alpha)});
 }
 
 bool Texture::BlendColor(int x, int y, const Texture& src, int sx, int sy, int w, int h,
                          std::uint32_t argb) {
     if ((argb >> 24) == 0) return false;
-    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normalTint>(argb));
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::normalTint>{argb});
 }
 
 bool Texture::BlendColorAdditive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
                                  std::uint32_t argb) {
     if ((argb >> 24) == 0) return false;
-    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::additiveTint>(argb));
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::additiveTint>{argb});
 }
 
 bool Texture::BlendColorSubtractive(int x, int y, const Texture& src, int sx, int sy, int w, int h,
                                     std::uint32_t argb) {
     if ((argb >> 24) == 0) return false;
-    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::subtractiveTint>(argb));
+    return Combine(x, y, src, sx, sy, w, h, KernelRule<&gfx::BlendKernels::subtractiveTint>{argb});
 }
 
 bool Texture::BlendColorGrey(int x, int y, const Texture& src, int sx, int sy, int w, int h,

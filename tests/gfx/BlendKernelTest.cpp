@@ -14,12 +14,12 @@
 
 namespace {
 
+using gfx::BlendFn;
 using gfx::BlendKernels;
-using gfx::BlendRowFn;
 
 struct KernelCase {
     const char* name;
-    BlendRowFn BlendKernels::*kernel;
+    BlendFn BlendKernels::*kernel;
     bool tinted;
 };
 
@@ -41,15 +41,20 @@ protected:
         if (sets_.empty()) GTEST_SKIP() << "no SIMD kernels in this build";
     }
 
+    // One row through the parameter's kernel of a set.
+    void Row(const gfx::BlendKernels& set, std::uint32_t* dst, const std::uint32_t* src, int count,
+             std::uint32_t param) {
+        (set.*GetParam().kernel)(dst, 0, src, 0, count, 1, param);
+    }
+
     // Runs every kernel set on the same row and reports the first difference.
     void ExpectSame(const std::vector<std::uint32_t>& src, const std::vector<std::uint32_t>& dst,
                     int offset, int count, std::uint32_t param) {
         std::vector<std::uint32_t> want = dst;
-        (gfx::ScalarBlendKernels().*GetParam().kernel)(want.data() + offset, src.data() + offset,
-                                                       count, param);
+        Row(gfx::ScalarBlendKernels(), want.data() + offset, src.data() + offset, count, param);
         for (const auto& [setName, set] : sets_) {
             std::vector<std::uint32_t> got = dst;
-            (set->*GetParam().kernel)(got.data() + offset, src.data() + offset, count, param);
+            Row(*set, got.data() + offset, src.data() + offset, count, param);
             for (std::size_t i = 0; i < want.size(); ++i) {
                 ASSERT_EQ(want[i], got[i])
                     << setName << " " << GetParam().name << " pixel " << i << " src " << std::hex
@@ -142,6 +147,24 @@ TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
     }
 }
 
+TEST_P(KernelEquality, RectanglesStepByTheirOwnPitches) {
+    // 5 rows of 13 pixels from a source with pitch 17 into a destination with pitch 21: each
+    // row lands on its own row, and the pixels between the rows stay untouched.
+    std::vector<std::uint32_t> src(5 * 17), dst(5 * 21);
+    for (auto& p : src) p = rng();
+    for (auto& p : dst) p = rng();
+    const std::uint32_t param = GetParam().tinted ? 0xC0804020 : 0xC0;
+    for (const auto& [setName, set] : sets_) {
+        std::vector<std::uint32_t> got = dst;
+        (set->*GetParam().kernel)(got.data() + 1, 21, src.data() + 2, 17, 13, 5, param);
+        std::vector<std::uint32_t> want = dst;
+        for (int row = 0; row < 5; ++row)
+            Row(gfx::ScalarBlendKernels(), want.data() + 1 + row * 21, src.data() + 2 + row * 17,
+                13, param);
+        EXPECT_EQ(got, want) << setName;
+    }
+}
+
 TEST_P(KernelEquality, RowsEndingAtAnUnmappedPageAreNotOverrun) {
     // Source and destination rows end exactly where an inaccessible page begins; a kernel
     // that touched a pixel past the row would fault.
@@ -163,8 +186,8 @@ TEST_P(KernelEquality, RowsEndingAtAnUnmappedPageAreNotOverrun) {
         for (const auto& [setName, set] : sets_) {
             std::copy(dst.begin(), dst.end(), dstEnd - count);
             std::vector<std::uint32_t> want = dst;
-            (gfx::ScalarBlendKernels().*GetParam().kernel)(want.data(), src.data(), count, param);
-            (set->*GetParam().kernel)(dstEnd - count, srcEnd - count, count, param);
+            Row(gfx::ScalarBlendKernels(), want.data(), src.data(), count, param);
+            Row(*set, dstEnd - count, srcEnd - count, count, param);
             EXPECT_TRUE(std::equal(want.begin(), want.end(), dstEnd - count))
                 << setName << " " << count;
         }
