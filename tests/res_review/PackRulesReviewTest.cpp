@@ -35,8 +35,8 @@ TEST(ReviewPackRules, ScriptNamesMustMatchExactly) {
                </resources></pack>)";
         respack::PackBuilder builder;
         EXPECT_FALSE(builder.Build(manifest, assets.Dir()));
-        EXPECT_NE(builder.Error().find(c.error), std::string::npos)
-            << c.frame << "\n" << builder.Error();
+        EXPECT_NE(builder.Error().find(c.error), std::string::npos) << c.frame << "\n"
+                                                                    << builder.Error();
     }
 }
 

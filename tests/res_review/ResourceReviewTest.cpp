@@ -152,6 +152,13 @@ TEST_F(ReviewManager, DescriptionsRegisterAndLogByTheRules) {
          {{1, "b/d.b"}},
          {"Resources in the name contains illegal characters '\".\",\"/\",\"\\\"'! Resource "
           "Name Space = \"b/d\""}},
+        {"double-byte namespaces, one with a backslash as its second byte",
+         "<resources name=\"\x81\x5C\"><texture resname=\"a\" filename=\"a.tex\"/></resources>"
+         "<resources name=\"游戏\"><texture resname=\"牌\" filename=\"b.tex\"/></resources>",
+         true,
+         {{1, "\x81\x5C.a"}, {1, "游戏.牌"}},
+         {},
+         {}},
         {"a root of another name",
          R"(<resource name="g"><texture resname="a" filename="a.tex"/></resource>)",
          false,
@@ -351,6 +358,7 @@ TEST_F(ReviewManager, LoadingSourcesFromFilesNamesAndMemory) {
     ResourceSource raw("raw.bin");
     ASSERT_TRUE(manager_.LoadSource(kResourceRaw, "x.r", raw, "abc", 3));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw.object), raw.size), "raw");
+    FreeFileBuffer(reinterpret_cast<void*>(raw.object));
     ResourceSource rawMemory(kMemoryResourceName);
     EXPECT_FALSE(manager_.LoadSource(kResourceRaw, "x.n", rawMemory, "abc", 3));
 
@@ -361,6 +369,7 @@ TEST_F(ReviewManager, LoadingSourcesFromFilesNamesAndMemory) {
                                     static_cast<DWORD>(xml.size())));
     const auto* data = reinterpret_cast<AnimationData*>(script.object);
     EXPECT_STREQ(data->GetFrame(0)->texture, "PUBLIC.q");
+    delete data;  // sources outside the manager are released by their owner
     ResourceSource notPacked(kMemoryResourceName);
     EXPECT_FALSE(manager_.LoadSource(kResourceAnimation, "x.p", notPacked,
                                      "\x89"
@@ -545,6 +554,15 @@ TEST_F(ReviewManager, PendingStepsTakeTexturesFirstInNameOrder) {
     EXPECT_EQ(manager_.GetPendingCount(), 1);
     EXPECT_EQ(manager_.LoadPendingStep(), 0);
     EXPECT_NE(manager_.Find(kResourceAnimation, "m"), nullptr);
+
+    // Names sort by their bytes as unsigned values.
+    ASSERT_TRUE(
+        Load("<resources><texture resname=\"\xC5\xC6\" filename=\"a.tex\"/>"
+             "<texture resname=\"z\" filename=\"a.tex\"/></resources>",
+             false));
+    EXPECT_EQ(manager_.LoadPendingStep(), 1);
+    EXPECT_TRUE(Has(kResourceTexture, "z"));
+    EXPECT_EQ(manager_.LoadPendingStep(), 0);
 
     // A failure empties only the list it came from.
     ASSERT_TRUE(Load(R"(<resources><texture resname="x" filename="gone.tex"/>
