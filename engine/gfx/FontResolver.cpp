@@ -147,11 +147,3 @@ char32_t Cp936CodeToUnicode(std::uint32_t code) {
 }
 
 }  // namespace gfx
-
-#if defined(__SANITIZE_ADDRESS__)
-// fontconfig loses a block while it parses its configuration files in FcInit; that block is
-// the library's, allocated once per process, and not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-#endif
