@@ -136,20 +136,21 @@ std::int32_t GUI::GetTargetPos(POINT* out) const {
 namespace {
 
 // Where a new move starts: the end of the queue when appending, else the current position
-// with the queue emptied.
-POINT MoveStart(GUI& element, std::list<MoveStep>& steps, bool append) {
+// with the queue emptied. False when nothing is queued and the element is at (x, y)
+// already: the move is then the single closing step. A queued move to the same end point
+// still takes its frames.
+bool MoveStart(GUI& element, std::list<MoveStep>& steps, bool append, int x, int y, POINT& start) {
     if (!append) steps.clear();
-    POINT start;
+    if (steps.empty() && element.GetX() == x && element.GetY() == y) return false;
     element.GetTargetPos(&start);
-    return start;
+    return true;
 }
 
 }  // namespace
 
 bool GUI::MoveToInFrames(int x, int y, int frames, bool append) {
     if (frames == 0) return false;
-    const POINT start = MoveStart(*this, a_->moveSteps, append);
-    if (x != start.x || y != start.y) {
+    if (POINT start; MoveStart(*this, a_->moveSteps, append, x, y, start)) {
         const int dx = x - start.x, dy = y - start.y;
         for (int i = 0; i < frames; ++i) QueueMoveStep(dx / frames, dy / frames);
         if (dx % frames || dy % frames) QueueMoveStep(dx % frames, dy % frames);
@@ -160,8 +161,7 @@ bool GUI::MoveToInFrames(int x, int y, int frames, bool append) {
 
 bool GUI::MoveToInFramesAccelerated(int x, int y, int frames, bool append) {
     if (frames == 0) return false;
-    const POINT start = MoveStart(*this, a_->moveSteps, append);
-    if (x != start.x || y != start.y) {
+    if (POINT start; MoveStart(*this, a_->moveSteps, append, x, y, start)) {
         const int dx = x - start.x, dy = y - start.y;
         const float square = static_cast<float>(frames) * static_cast<float>(frames);
         const float ax = 2.0f * static_cast<float>(dx) / square;

@@ -89,6 +89,64 @@ TEST_F(MotionReview, AppendStartsFromTheEndOfTheQueue) {
     EXPECT_EQ(Queue(e), (Steps{{2, 0}, {2, 0}, {0, 0}}));
 }
 
+TEST_F(MotionReview, MovesWhileAMoveIsQueued) {
+    // Queued first: (0, 0) to (10, 0) in {5, 0}, {5, 0}, {0, 0}.
+    const struct {
+        const char* what;
+        bool accelerated;
+        int x, frames;
+        bool append;
+        Steps steps;
+        int end;
+    } cases[] = {
+        {"appended to the queue's own end point: still takes its frames",
+         false,
+         10,
+         3,
+         true,
+         {{5, 0}, {5, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+         10},
+        {"the same, accelerated",
+         true,
+         10,
+         3,
+         true,
+         {{5, 0}, {5, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+         10},
+        {"to the current position, replacing the queue: it stops there",
+         false,
+         0,
+         3,
+         false,
+         {{0, 0}},
+         0},
+        {"to the current position, appended: it comes back",
+         false,
+         0,
+         2,
+         true,
+         {{5, 0}, {5, 0}, {0, 0}, {-5, 0}, {-5, 0}, {0, 0}},
+         0},
+        {"accelerated back to the current position",
+         true,
+         0,
+         2,
+         true,
+         {{5, 0}, {5, 0}, {0, 0}, {-5, 0}, {-5, 0}, {0, 0}},
+         0},
+    };
+    for (const auto& c : cases) {
+        GUI e;
+        e.Create("e", 1, 1, nullptr, nullptr);
+        e.MoveToInFrames(10, 0, 2, false);
+        EXPECT_TRUE(c.accelerated ? e.MoveToInFramesAccelerated(c.x, 0, c.frames, c.append)
+                                  : e.MoveToInFrames(c.x, 0, c.frames, c.append));
+        EXPECT_EQ(Queue(e), c.steps) << c.what;
+        while (!e.GetMoveSteps().empty()) e.UpdateTree(0.03f);
+        EXPECT_EQ(e.GetX(), c.end) << c.what;
+    }
+}
+
 TEST_F(MotionReview, StepsApplyOnePerUpdateAndMoveDoneFollowsTheArrival) {
     Probe p('p');
     p.Create("p", 100, 100, nullptr, nullptr);
@@ -352,6 +410,22 @@ TEST_F(DrawReview, HiddenSubtreesAreNeitherDrawnNorRefreshed) {
     parent->Show(true);
     EXPECT_EQ(Dirty(), (Lines{"P.Invalidate(0,0,50,50)", "P.Invalidate(10,10,15,15)",
                               "P.Invalidate(20,20,25,25)"}));
+}
+
+TEST_F(DrawReview, RefreshingAfterAChildWasDeletedOutsideAPass) {
+    // The parent's last pass listed the child; the child is then removed without deferred
+    // deletion and deleted by its owner before the parent's next pass.
+    Probe* parent = Pictured('p', 40, 40);
+    Probe* child = Pictured('c', 5, 5);
+    root->AddChild(parent, 0, 0);
+    parent->AddChild(child, 1, 1);
+    Dirty();
+    parent->RemoveChild(child, false);
+    delete child;
+    Log().clear();
+    root->RemoveChild(parent, false);  // refreshes the parent's subtree at once
+    EXPECT_EQ(LogOf("P"), (Lines{"P.Invalidate(0,0,40,40)"}));
+    delete parent;
 }
 
 TEST_F(DrawReview, PictureGeometryStretchClipAndBlend) {

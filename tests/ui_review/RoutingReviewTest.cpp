@@ -476,6 +476,18 @@ TEST_F(RoutingReview, FocusLossAndNonClientPressCancelTheTargets) {
     }
 }
 
+TEST_F(RoutingReview, FocusLossAndNonClientPressMoveTheFocusWithoutTargets) {
+    for (UINT message : {UINT{WM_KILLFOCUS}, UINT{WM_NCLBUTTONDOWN}}) {
+        Mouse(WM_LBUTTONDOWN, 20, 20);
+        Mouse(WM_LBUTTONUP, 20, 20);  // a keeps the focus, no button target is left
+        ASSERT_EQ(root->GetRoleHolder(kRoleFocus), a);
+        Log().clear();
+        SendMessageA(hwnd, message, message == WM_NCLBUTTONDOWN ? WPARAM{HTCLIENT} : WPARAM{0}, 0);
+        EXPECT_EQ(Calls(), Lines{"a.Role(0,0)"}) << message;
+        EXPECT_EQ(root->GetRoleHolder(kRoleFocus), root);
+    }
+}
+
 TEST_F(RoutingReview, PressInAChildWindowHidesTheDropDown) {
     Probe* d = Add('d', 200, 100, 40);
     root->SetDropDownControl(d);
