@@ -301,7 +301,7 @@ TEST_F(ReviewManager, NotLazyTexturesAndAnimationsWaitUntilLoaded) {
     EXPECT_TRUE(manager_.Exists(kResourceTexture, "t.a"));
     EXPECT_TRUE(manager_.Exists(kResourceAnimation, "t.n"));
     EXPECT_FALSE(Has(kResourceTexture, "t.a"));
-    EXPECT_EQ(GetAnimationData("t.n"), nullptr);
+    EXPECT_EQ(manager_.Find(kResourceAnimation, "t.n"), nullptr);
     EXPECT_TRUE(Has(kResourceEffect, "t.fx"));  // effects are never pending
     // A second description naming a pending one logs the duplicate.
     ASSERT_TRUE(
@@ -574,6 +574,27 @@ TEST_F(ReviewManager, PendingStepsTakeTexturesFirstInNameOrder) {
     EXPECT_EQ(manager_.LoadPendingStep(), 0);
     EXPECT_NE(manager_.Find(kResourceAnimation, "n"), nullptr);
     EXPECT_FALSE(Has(kResourceTexture, "y"));
+}
+
+// The process-wide manager: made on first use, once; after its destruction the lookups and
+// the loading functions find none.
+TEST(ReviewGlobalManager, MadeOnceAndGoneAfterDestruction) {
+    review::Program program;
+    program.Write("raw.bin", "raw");
+    ResourceManager* manager = GetResourceManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(GetResourceManager(), manager);
+    const std::string xml = R"(<resources><resource resname="r" filename="raw.bin"/></resources>)";
+    const int length = static_cast<int>(xml.size());
+    ASSERT_TRUE(LoadResourceDescription(xml.c_str(), length, nullptr, true));
+    EXPECT_NE(GetResource(kResourceRaw, "r"), 0u);
+    EXPECT_TRUE(LoadPendingResources(nullptr, 1124));
+    DestroyResourceManager();
+    EXPECT_EQ(GetResourceManager(), nullptr);
+    EXPECT_EQ(GetResource(kResourceRaw, "r"), 0u);
+    EXPECT_FALSE(LoadResourceDescription(xml.c_str(), length, nullptr, true));
+    EXPECT_FALSE(LoadPendingResources(nullptr, 1124));
+    EXPECT_EQ(GetAnimationData("r"), nullptr);
 }
 
 }  // namespace
