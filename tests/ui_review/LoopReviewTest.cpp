@@ -56,6 +56,7 @@ TEST_F(LoopReview, FrameRateIsClampedAndFramesStartAtTheFirstPollAfterTheInterva
         std::int64_t gap;  // ms between frames with 1 ms sleeps
     } cases[] = {{0, 30, 34},     {30, 30, 34},    {60, 60, 17},   {7, 7, 143},
                  {1000, 1000, 1}, {1001, 1000, 1}, {5000, 1000, 1}};
+    TearDown();  // each case makes a root of its own
     for (const auto& c : cases) {
         SetUp();
         RunFrames(4, c.fps);
@@ -187,6 +188,7 @@ TEST_F(LoopReview, SizeMessages) {
         {SIZE_MINIMIZED, true, {"P.Redraw(0)"}},
         {3, true, {}},
     };
+    TearDown();  // each case makes a root of its own
     for (const auto& c : cases) {
         SetUp();
         if (!c.visible) ShowWindow(hwnd, SW_HIDE);

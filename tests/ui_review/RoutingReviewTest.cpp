@@ -134,6 +134,7 @@ TEST_F(RoutingReview, MouseSequences) {
           {WM_MOUSEMOVE, 300, 200}},
          {"a.Enter", "a.MouseMove(50,50)", "a.Leave", "b.Enter", "b.Leave"}},
     };
+    TearDown();  // each case makes a root of its own
     for (const auto& c : cases) {
         SetUp();
         a->SetDraggable(c.draggable);
@@ -486,6 +487,73 @@ TEST_F(RoutingReview, FocusLossAndNonClientPressMoveTheFocusWithoutTargets) {
         EXPECT_EQ(Calls(), Lines{"a.Role(0,0)"}) << message;
         EXPECT_EQ(root->GetRoleHolder(kRoleFocus), root);
     }
+}
+
+TEST_F(RoutingReview, NativeDoubleClickReachesTheElement) {
+    // The window reports double clicks (style 0x161): two quick presses in place.
+    for (int i = 0; i < 2; ++i) {
+        backend->Press(hwnd, 1, 20, 20);
+        backend->Release(hwnd, 1, 20, 20);
+    }
+    Pump();
+    EXPECT_EQ(Calls(), (Lines{"a.LDown(10,10)", "a.Role(0,1)", "a.LUp(10,10)", "a.LClick(10,10)",
+                              "a.LDoubleClick(10,10)", "a.LUp(10,10)"}));
+}
+
+TEST_F(RoutingReview, NestedTrackedElementsEachTellTheListener) {
+    Probe* h = Add('h', 390, 290, 5);
+    Probe* c = Add('c', 5, 5, 10, a);
+    a->SetFlags2(kGuiHoverTracked, 0);
+    c->SetFlags2(kGuiHoverTracked, 0);
+    root->SetHoverListener(h);
+    Log().clear();
+    Mouse(WM_MOUSEMOVE, 16, 16);
+    Mouse(WM_MOUSEMOVE, 17, 17);
+    Lines hover;
+    for (const std::string& l : LogOf("h"))
+        if (l.rfind("h.Hover", 0) == 0) hover.push_back(l);
+    EXPECT_EQ(hover, (Lines{"h.Hover(a)", "h.Hover(c)", "h.Hover(a)", "h.Hover(c)"}));
+}
+
+TEST_F(RoutingReview, RootAccessFromAnElement) {
+    GUI lone;
+    lone.Create("l", 1, 1, nullptr, nullptr);
+    EXPECT_FALSE(lone.EnableSound(true));
+    EXPECT_FALSE(lone.IsSoundMuted());
+    EXPECT_EQ(lone.GetRootRole(kRoleFocus), nullptr);
+    EXPECT_EQ(lone.GetHwnd(), nullptr);
+    EXPECT_EQ(lone.SetRootRole(kRoleKeyboardControl), nullptr);
+    EXPECT_EQ(Rect(lone.SetClip(1, 2, 3, 4)), "(1,2,4,6)");
+
+    EXPECT_FALSE(a->EnableSound(false));
+    EXPECT_TRUE(b->IsSoundMuted());
+    EXPECT_EQ(a->PlaySound("no such effect", 100, 0, 1.0f, false), 0u);
+    EXPECT_TRUE(a->EnableSound(true));
+    EXPECT_FALSE(root->IsSoundMuted());
+
+    EXPECT_EQ(Rect(a->SetClip(5, 6, 10, 20)), "(5,6,15,26)");
+    EXPECT_EQ(Rect(Painted()->clip), "(5,6,15,26)");
+    a->SetClip(0, 0, 0, 0);
+    EXPECT_EQ(Rect(Painted()->clip), "(0,0,0,0)");
+
+    Probe* wide = Add('x', 0, 0, 100);
+    wide->SetSize(100, 50);
+    EXPECT_TRUE(wide->CenterIn(nullptr, 0, 0));  // the root: the window's client size
+    EXPECT_EQ(wide->GetScreenX(), 150);
+    EXPECT_EQ(wide->GetScreenY(), 125);
+    EXPECT_EQ(a->GetHwnd(), hwnd);
+    EXPECT_EQ(a->GetPainter(), Painted());
+    EXPECT_EQ(a->GetLButtonTarget(), nullptr);
+
+    EXPECT_TRUE(a->SetWindowRect(10, 20, 300, 200, true));
+    Pump();
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(Rect(r), "(10,20,310,220)");
+    EXPECT_EQ(root->GetWidth(), 300);
+    EXPECT_EQ(root->GetHeight(), 200);
+    EXPECT_TRUE(a->MinimizeWindow());
+    EXPECT_TRUE(IsIconic(hwnd));
 }
 
 TEST_F(RoutingReview, PressInAChildWindowHidesTheDropDown) {
