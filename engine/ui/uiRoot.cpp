@@ -11,8 +11,8 @@
 
 namespace {
 
-// The engine's window class. Its name is our own: nothing outside the program sees it.
-constexpr char kWindowClass[] = "EngineWindow";
+// The engine's window class.
+constexpr char kWindowClass[] = "QELT'S GAME ENGINE";
 
 std::map<HWND, uiRoot*>& RootWindowMap() {
     static std::map<HWND, uiRoot*> map;

@@ -152,6 +152,13 @@ TEST_F(LoopReview, CreationNamesCentresAndRefusesASecondWindow) {
     EXPECT_EQ(Rect(r), "(440,362,840,662)");  // centred on the 1280 x 1024 screen
     EXPECT_EQ(root->GetRoleHolder(kRoleFocus), root);
     EXPECT_EQ(root->GetRoot(), root);
+    // The engine's window class is registered under its name; its procedure passes the
+    // messages of a window without a root to the default one.
+    HWND plain = CreateWindowExA(0, "QELT'S GAME ENGINE", "plain", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(SendMessageA(plain, WM_ERASEBKGND, 0, 0), 1);
+    DestroyWindow(plain);
     LogPainter* const mine = Painted();
     for (const char* title : {"", static_cast<const char*>(nullptr)}) {
         auto* other = new uiRoot(nullptr);
