@@ -1,0 +1,333 @@
+// The painter's recording and replay, checked in a memory sink against pixels worked out by
+// hand: the combined colour of texture commands in every blend mode, the region cut,
+// clipping, dirty rectangles and what reaches the output.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EnginePools.h"
+#include "engine/gfx/GlyphFont.h"
+#include "engine/gfx/MemorySink.h"
+#include "engine/gfx/Painter.h"
+
+namespace {
+
+class PainterReview : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InitEnginePools()); }
+
+    void SetUp() override {
+        painter_ = NewPainter(nullptr, 40, 30, &sink_);
+        ASSERT_TRUE(painter_);
+        Frame([] {});
+        sink_.ClearShown();
+    }
+
+    void TearDown() override {
+        DeletePainter(&painter_);
+        PoolView<Texture> pool(EnginePools::Textures());
+        for (auto& [handle, texture] : textures_) {
+            pool.Remove(handle);
+            delete texture;
+        }
+    }
+
+    TextureQuad Quad(int w, int h, std::uint32_t argb, std::uint8_t alpha = 255) {
+        auto* t = new Texture(w, h, argb);
+        const int handle = PoolView<Texture>(EnginePools::Textures()).Add(t);
+        textures_.push_back({handle, t});
+        return TextureQuad{handle, 0, 0, w, h, alpha};
+    }
+
+    // A quad whose pixel (x, y) is 0xFF00yyxx.
+    TextureQuad Numbered(int w, int h) {
+        TextureQuad q = Quad(w, h, 0);
+        Texture* t = textures_.back().second;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) t->Row(y)[x] = 0xFF000000u | (y << 8) | x;
+        return q;
+    }
+
+    template <typename Draw>
+    void Frame(Draw draw, bool present = true) {
+        ASSERT_TRUE(painter_->BeginScene(0));
+        draw();
+        painter_->EndScene(present);
+    }
+
+    std::uint32_t Back(int x, int y) { return painter_->GetBackBuffer()->Surface()->Pixel(x, y); }
+
+    MemorySink sink_{40, 30};
+    Painter* painter_ = nullptr;
+    std::vector<std::pair<int, Texture*>> textures_;
+};
+
+TEST_F(PainterReview, TextureCommandColourAndModes) {
+    const struct {
+        const char* what;
+        int mode;
+        std::uint32_t background, texel, colour;
+        std::uint8_t quadAlpha;
+        std::uint32_t want;
+    } cases[] = {
+        {"white at 128 masks the picture", 0, 0xFF000000, 0xFFFF0000, 0x80FFFFFF, 255, 0xFF7F7F7F},
+        {"quad alpha scales the colour", 0, 0xFF000000, 0xFFFF0000, 0xFFFFFFFF, 128, 0xFF7F7F7F},
+        {"both alphas", 0, 0xFF000000, 0xFFFFFFFF, 0x80204060, 200, 0xFF0C1925},
+        {"colour of alpha 0 is not 0 and draws nothing", 0, 0xFF000000, 0xFFFF0000, 0x00FFFFFF, 255,
+         0xFF000000},
+        {"picture at quad alpha", 0, 0xFF000000, 0xFFFF0000, 0, 128, 0xFF7F0000},
+        {"picture with its own alpha", 0, 0xFF000000, 0x80FF0000, 0, 255, 0xFF7F0000},
+        {"additive picture", 1, 0xFF101010, 0xFF404040, 0, 255, 0xFF4F4F4F},
+        {"subtractive picture", 2, 0xFF808080, 0xFF404040, 0, 255, 0xFF414141},
+        {"grey picture", 3, 0xFF000000, 0xFF306090, 0, 255, 0xFF5F5F5F},
+        {"grey keeps a colour", 3, 0xFF000000, 0xFF123456, 0xFFFF0000, 255, 0xFFFF0000},
+        {"additive colour", 1, 0xFF101010, 0xFF000000, 0xFF204060, 255, 0xFF2F4F6F},
+        {"subtractive colour", 2, 0xFF808080, 0xFF000000, 0xFF204060, 255, 0xFF614121},
+        {"unknown mode is normal", 7, 0xFF000000, 0xFFFF0000, 0, 128, 0xFF7F0000},
+    };
+    for (const auto& c : cases) {
+        const TextureQuad q = Quad(2, 2, c.texel, c.quadAlpha);
+        Frame([&] {
+            painter_->Clear(c.background);
+            const int previous = painter_->SetBlendMode(c.mode);
+            EXPECT_TRUE(painter_->DrawTexture(nullptr, 3, 4, 0, 0, c.colour, &q)) << c.what;
+            painter_->SetBlendMode(previous);
+        });
+        EXPECT_EQ(sink_.Pixel(3, 4), c.want) << c.what << std::hex << " got " << sink_.Pixel(3, 4);
+        EXPECT_EQ(sink_.Pixel(4, 5), c.want) << c.what;
+        EXPECT_EQ(sink_.Pixel(5, 4), c.background) << c.what;
+        EXPECT_EQ(sink_.Pixel(2, 4), c.background) << c.what;
+    }
+}
+
+TEST_F(PainterReview, BlendModeStoredPerCommand) {
+    EXPECT_EQ(painter_->SetBlendMode(2), 0);
+    EXPECT_EQ(painter_->SetBlendMode(9), 2);
+    EXPECT_EQ(painter_->GetBlendMode(), 0);
+    EXPECT_EQ(painter_->SetBlendMode(-1), 0);
+    EXPECT_EQ(painter_->GetBlendMode(), 0);
+    const TextureQuad q = Quad(1, 1, 0xFF404040);
+    Frame([&] {
+        painter_->Clear(0xFF101010);
+        painter_->SetBlendMode(1);
+        painter_->DrawTexture(nullptr, 0, 0, 0, 0, 0, &q);
+        painter_->SetBlendMode(0);
+        painter_->DrawTexture(nullptr, 1, 0, 0, 0, 0, &q);
+        painter_->SetBlendMode(1);
+    });
+    EXPECT_EQ(sink_.Pixel(0, 0), 0xFF4F4F4Fu);
+    EXPECT_EQ(sink_.Pixel(1, 0), 0xFF404040u);
+    // A new frame keeps the mode.
+    Frame([&] { EXPECT_EQ(painter_->GetBlendMode(), 1); });
+}
+
+TEST_F(PainterReview, TextureCutToClipAndDirty) {
+    const struct {
+        const char* what;
+        RECT dirty;
+        RECT painterClip;  // empty: none
+        RECT callClip;     // empty: none
+        int x, y;
+        RECT want;  // drawn area of the back buffer
+    } cases[] = {
+        {"cut on the left and top", {0, 0, 40, 30}, {}, {}, -1, -2, {0, 0, 3, 2}},
+        {"painter clip", {0, 0, 40, 30}, {2, 2, 4, 4}, {}, 0, 0, {2, 2, 4, 4}},
+        {"both clips", {0, 0, 40, 30}, {0, 0, 3, 3}, {2, 2, 12, 12}, 0, 0, {2, 2, 3, 3}},
+        {"call clip alone", {0, 0, 40, 30}, {}, {1, 0, 2, 9}, 0, 0, {1, 0, 2, 4}},
+        {"dirty rectangle", {3, 1, 10, 3}, {}, {}, 2, 0, {3, 1, 6, 3}},
+        {"dirty and clip", {0, 0, 3, 30}, {}, {1, 1, 40, 40}, 0, 0, {1, 1, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        const TextureQuad q = Numbered(4, 4);
+        Frame([&] { painter_->Clear(0xFF777777); });
+        sink_.ClearShown();
+        Frame([&] {
+            painter_->Invalidate(&c.dirty);
+            painter_->FillRect(nullptr, 0, 0, 40, 30, 0);
+            if (!IsEmpty(c.painterClip))
+                painter_->SetClip(c.painterClip.left, c.painterClip.top,
+                                  c.painterClip.right - c.painterClip.left,
+                                  c.painterClip.bottom - c.painterClip.top);
+            EXPECT_TRUE(painter_->DrawTexture(IsEmpty(c.callClip) ? nullptr : &c.callClip, c.x, c.y,
+                                              0, 0, 0, &q))
+                << c.what;
+        });
+        ASSERT_EQ(sink_.Shown().size(), 1u) << c.what;
+        const RECT shown = sink_.Shown()[0];
+        EXPECT_EQ((std::array{shown.left, shown.top, shown.right, shown.bottom}),
+                  (std::array{c.dirty.left, c.dirty.top, c.dirty.right, c.dirty.bottom}))
+            << c.what;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const bool dirty = x >= c.dirty.left && x < c.dirty.right && y >= c.dirty.top &&
+                                   y < c.dirty.bottom;
+                const bool drawn =
+                    x >= c.want.left && x < c.want.right && y >= c.want.top && y < c.want.bottom;
+                const std::uint32_t want = drawn   ? 0xFF000000u | ((y - c.y) << 8) | (x - c.x)
+                                           : dirty ? 0u
+                                                   : 0xFF777777u;
+                ASSERT_EQ(Back(x, y), want) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(PainterReview, FillsAndLinesAgainstTheRegion) {
+    Frame([&] {
+        const RECT dirty{0, 0, 10, 10};
+        painter_->Invalidate(&dirty);
+        // A fill is cut to the region and stores its alpha.
+        EXPECT_TRUE(painter_->FillRect(nullptr, 8, 8, 5, 5, 0x40FF0000));
+        // A fill whose call clip misses the painter's clip records nothing and succeeds.
+        painter_->SetClip(0, 0, 5, 5);
+        const RECT away{20, 20, 30, 30};
+        const std::size_t before = painter_->GetCurrentTarget()->CommandCount();
+        EXPECT_TRUE(painter_->FillRect(&away, 0, 0, 5, 5, 0xFFFFFFFF));
+        EXPECT_EQ(painter_->GetCurrentTarget()->CommandCount(), before);
+        // A line whose clip meets the dirty rectangle is drawn whole.
+        EXPECT_TRUE(painter_->DrawLine(nullptr, 0, 20, 39, 20, 0xFF00FF00));
+        painter_->SetClip(0, 0, 0, 0);
+        // One whose clip misses it is not drawn at all.
+        const RECT outside{30, 25, 40, 30};
+        EXPECT_TRUE(painter_->DrawLine(&outside, 0, 25, 39, 25, 0xFF0000FF));
+        EXPECT_TRUE(painter_->FrameRect(&outside, 0, 26, 40, 4, 0xFF0000FF));
+    });
+    EXPECT_EQ(Back(8, 8), 0x40FF0000u);
+    EXPECT_EQ(Back(9, 9), 0x40FF0000u);
+    EXPECT_NE(Back(10, 10), 0x40FF0000u);
+    EXPECT_EQ(Back(0, 20), 0xFF00FF00u);
+    EXPECT_EQ(Back(39, 20), 0xFF00FF00u);
+    EXPECT_EQ(Back(20, 25), 0u);
+    EXPECT_EQ(Back(0, 26), 0u);
+    EXPECT_EQ(sink_.Pixel(39, 20), 0u);  // only the dirty rectangle reaches the output
+}
+
+TEST_F(PainterReview, ClipRectangleAndSceneStart) {
+    RECT clip;
+    painter_->SetClip(3, 4, 5, 6);
+    painter_->GetClip(&clip);
+    EXPECT_EQ((std::array{clip.left, clip.top, clip.right, clip.bottom}),
+              (std::array<LONG, 4>{3, 4, 8, 10}));
+    painter_->SetClip(3, 4, 0, 6);
+    painter_->GetClip(&clip);
+    EXPECT_TRUE(IsEmpty(clip));
+    painter_->SetClip(3, 4, 5, 6);
+    painter_->SetBlendMode(2);
+    ASSERT_TRUE(painter_->BeginScene(0));
+    painter_->GetClip(&clip);
+    EXPECT_TRUE(IsEmpty(clip));              // a frame starts without clip
+    EXPECT_EQ(painter_->GetBlendMode(), 2);  // but keeps the blend mode
+    painter_->SetBlendMode(0);
+    painter_->EndScene(true);
+}
+
+TEST_F(PainterReview, DirtyRectangleLifecycle) {
+    RECT dirty;
+    const RECT part{-5, -5, 3, 4};
+    const RECT outside{40, 0, 50, 10};
+    Frame(
+        [&] {
+            painter_->Invalidate(&part);
+            painter_->Invalidate(&outside);
+            painter_->GetDirtyRect(&dirty);
+            EXPECT_EQ((std::array{dirty.left, dirty.top, dirty.right, dirty.bottom}),
+                      (std::array<LONG, 4>{0, 0, 3, 4}));
+            painter_->FillRect(nullptr, 0, 0, 40, 30, 0xFF010203);
+        },
+        false);
+    // Without a present the rectangle stays and the next frame replays it again.
+    painter_->GetDirtyRect(&dirty);
+    EXPECT_EQ(dirty.right, 3);
+    EXPECT_TRUE(sink_.Shown().empty());
+    Frame([&] { painter_->FillRect(nullptr, 0, 0, 40, 30, 0xFF040506); });
+    ASSERT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(sink_.Pixel(2, 3), 0xFF040506u);
+    EXPECT_EQ(sink_.Pixel(3, 3), 0u);
+    painter_->GetDirtyRect(&dirty);
+    EXPECT_TRUE(IsEmpty(dirty));
+    // Nothing invalidated: nothing drawn, nothing presented.
+    sink_.ClearShown();
+    Frame([&] { painter_->FillRect(nullptr, 0, 0, 40, 30, 0xFFFFFFFF); });
+    EXPECT_TRUE(sink_.Shown().empty());
+    EXPECT_EQ(Back(0, 0), 0xFF040506u);
+    // Clear(0) is no clear.
+    Frame([&] { painter_->Clear(0); });
+    EXPECT_TRUE(sink_.Shown().empty());
+}
+
+TEST_F(PainterReview, PresentCopiesWithoutTouchingTheDirtyRectangle) {
+    Frame([&] {
+        painter_->Clear(0xFF0000FF);
+        painter_->FillRect(nullptr, 5, 5, 2, 2, 0xFFFF0000);
+    });
+    MemorySink other(40, 30);
+    // The painter presents to its own output for a null context.
+    sink_.ClearShown();
+    const RECT src{5, 5, 7, 7};
+    const POINT dst{0, 0};
+    EXPECT_TRUE(painter_->Present(nullptr, &dst, &src));
+    ASSERT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(sink_.Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(sink_.Pixel(1, 1), 0xFFFF0000u);
+    RECT dirty;
+    painter_->GetDirtyRect(&dirty);
+    EXPECT_TRUE(IsEmpty(dirty));
+}
+
+TEST_F(PainterReview, ResizeNeverShrinksTheSurface) {
+    EXPECT_FALSE(painter_->Resize(0, 10));
+    EXPECT_EQ(painter_->GetWidth(), 40);
+    EXPECT_TRUE(painter_->Resize(20, 10));
+    EXPECT_EQ(painter_->GetWidth(), 20);
+    EXPECT_EQ(painter_->GetHeight(), 10);
+    EXPECT_EQ(painter_->GetBackBuffer()->Surface()->GetWidth(), 40);
+    RECT dirty;
+    painter_->GetDirtyRect(&dirty);
+    EXPECT_EQ((std::array{dirty.left, dirty.top, dirty.right, dirty.bottom}),
+              (std::array<LONG, 4>{0, 0, 20, 10}));
+    // Invalidation is bounded by the full rectangle, not by the larger surface.
+    Frame([&] {
+        const RECT r{15, 5, 30, 25};
+        painter_->Invalidate(&r);
+        painter_->GetDirtyRect(&dirty);
+        EXPECT_EQ(dirty.right, 20);
+        EXPECT_EQ(dirty.bottom, 10);
+    });
+    EXPECT_TRUE(painter_->Resize(50, 35));
+    EXPECT_EQ(painter_->GetBackBuffer()->Surface()->GetWidth(), 50);
+    EXPECT_EQ(painter_->GetBackBuffer()->Surface()->GetPitch(), 56);
+}
+
+TEST_F(PainterReview, TextCommands) {
+    const HXFONT font = painter_->GetFont();
+    ASSERT_NE(font, 0u);
+    EXPECT_EQ(painter_->GetDefaultFont(), font);
+    EXPECT_EQ(painter_->SetFont(0), 0u);
+    Frame([&] {
+        painter_->InvalidateAll();
+        EXPECT_FALSE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0, "A"));
+        EXPECT_FALSE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0xFFFFFFFF, ""));
+        EXPECT_FALSE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0xFFFFFFFF, nullptr));
+        EXPECT_FALSE(painter_->DrawText(nullptr, 40, 0, 0, 0, 0xFFFFFFFF, "A"));
+        EXPECT_EQ(painter_->GetCurrentTarget()->CommandCount(), 0u);
+        EXPECT_TRUE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0xFFFFFFFF, "W"));
+        // Another font: the command keeps the font it was recorded with.
+        EXPECT_EQ(painter_->SetFont(0xFF), 0u);
+        EXPECT_FALSE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0xFFFFFFFF, "W"));
+        EXPECT_EQ(painter_->SetFont(0), 0xFFu);
+    });
+    int ink = 0;
+    const SIZE box = MeasureXFontText(font, "W");
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            if (x >= box.cx || y >= box.cy) {
+                ASSERT_EQ(Back(x, y), 0u) << x << "," << y;
+            }
+            ink += Back(x, y) != 0;
+        }
+    EXPECT_GT(ink, 0);
+}
+
+}  // namespace
