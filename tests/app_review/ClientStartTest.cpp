@@ -1,0 +1,391 @@
+// The real client, started through the launcher in a program directory of its own, for
+// the clean start and for each step of the start that can fail: the whole log read line by
+// line (time stamp, text, line end), the lines each outcome must and must not write, the
+// exit status and, for a crash, the dump beside the program and the user's notice.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "config/BuildSettings.h"
+#include "frame/app/WinMain.h"
+#include "platform/win/Text.h"
+#include "tests/crash/ChildProcess.h"
+#include "tests/crash/MinidumpReader.h"
+#include "tools/packer/PackWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kProgramFiles[] = {"client",  "Corvane.so", "Mossel.so",
+                                     "bass.so", "flash.ocx",  "crashnotice"};
+
+std::string RuntimeDir() {
+    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
+    return dir ? std::string(dir) + "/" : TestDirectory() + "../../bin/";
+}
+
+int ClosedPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+// A regular expression that matches the text literally.
+std::string Literal(const std::string& text) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(text, special, R"(\$&)");
+}
+
+struct LogLines {
+    std::vector<std::string> texts;  // without time stamps, as UTF-8
+    std::vector<std::string> malformed;
+};
+
+// Every line is "[hh:mm:ss] text" followed by CR LF CR.
+LogLines ReadLog(const std::string& path) {
+    const std::string raw = platform::Cp936ToUtf8(ReadWholeFile(path));
+    static const std::regex stamped(R"(\[\d\d:\d\d:\d\d\] ([^\r\n]*))");
+    LogLines lines;
+    std::size_t at = 0;
+    while (at < raw.size()) {
+        const std::size_t end = raw.find("\r\n\r", at);
+        const std::string line = raw.substr(at, end == std::string::npos ? end : end - at);
+        std::smatch m;
+        if (end != std::string::npos && std::regex_match(line, m, stamped))
+            lines.texts.push_back(m[1]);
+        else
+            lines.malformed.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 3;
+    }
+    return lines;
+}
+
+// Index of the first line at or after `from` that matches, or -1.
+int FindLine(const std::vector<std::string>& texts, const std::string& pattern, int from = 0) {
+    const std::regex re(pattern);
+    for (int i = from; i < static_cast<int>(texts.size()); ++i)
+        if (std::regex_match(texts[i], re)) return i;
+    return -1;
+}
+
+class ClientStart : public testing::Test {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/app-review-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir_ = std::string(pattern) + "/";
+        for (const char* name : kProgramFiles) {
+            std::error_code error;
+            fs::copy_file(RuntimeDir() + name, dir_ + name, error);
+            ASSERT_FALSE(error) << name << ": " << error.message();
+        }
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Write(const std::string& name, const std::string& data) {
+        std::ofstream(dir_ + name, std::ios::binary) << data;
+    }
+    void WritePack(const std::vector<std::pair<std::string, std::string>>& entries) {
+        packer::PackWriter writer;
+        ASSERT_TRUE(writer.Open(dir_ + "resource.dat", build_settings::kPackPassword));
+        for (const auto& [name, data] : entries) ASSERT_TRUE(writer.Add(name, data));
+        ASSERT_TRUE(writer.Close());
+    }
+    // The built pack when there is one, else one with an empty description.
+    void InstallPack() {
+        if (fs::exists(RuntimeDir() + "resource.dat"))
+            fs::copy_file(RuntimeDir() + "resource.dat", dir_ + "resource.dat");
+        else
+            WritePack({{"resource.xml", "<resources></resources>"}});
+    }
+
+    std::vector<std::string> Launch() const {
+        return {
+            RuntimeDir() + "launch",
+            "--server",
+            "127.0.0.1:" + std::to_string(ClosedPort()),
+            "--user-id",
+            "4294967301",
+            "--account",
+            "reviewer",
+            "--room",
+            "Room 2",
+            "--caption",
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + " review",
+            "--library",
+            dir_ + "Mossel.so",
+            "--",
+            dir_ + "client"};
+    }
+    static std::vector<std::string> Env(std::vector<std::string> extra) {
+        extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
+        extra.push_back("SDL_AUDIODRIVER=dummy");
+        extra.push_back("SDL_VIDEODRIVER=dummy");
+        if (!std::getenv("LSAN_OPTIONS"))
+            extra.push_back("LSAN_OPTIONS=suppressions=" SOURCE_DIR "/tests/lsan.supp");
+        return extra;
+    }
+    std::string LogPath() const { return dir_ + "client~0.log"; }
+
+    std::string dir_;
+};
+
+// What one start leads to. Line patterns are regular expressions over the log texts, in
+// which "{dir}" stands for the program directory.
+struct StartCase {
+    const char* name;
+    std::function<void(ClientStart&)> arrange;
+    int status;
+    std::vector<std::string> lines;      // in this order
+    std::vector<std::string> forbidden;  // none of these anywhere
+    std::string err{};                   // in the standard error, when not empty
+    bool writesLog = true;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string L(const std::string& text) {
+    return Literal(text);
+}
+
+const std::string kMakeTime = R"(Make Time = \d+)";
+
+// The lines after which the start has failed before the frame.
+const std::vector<std::string> kNoFrame = {L("Can't load input method module!"), "CommandLine:.*",
+                                           L("Can't initialize framework!")};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class ClientStartCases : public ClientStart, public testing::WithParamInterface<StartCase> {};
+
+TEST_P(ClientStartCases, LogsItsLinesAndEndsWithItsStatus) {
+    const StartCase& c = GetParam();
+    c.arrange(*this);
+    const ChildResult run = RunChild(Launch(), Env({"CLIENT_QUIT_AFTER_FRAMES=20"}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, c.status) << run.err;
+    if (!c.err.empty()) {
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
+    // The archive's password is never shown or logged.
+    EXPECT_EQ(run.err.find(build_settings::kPackPassword), std::string::npos);
+    EXPECT_EQ(run.out.find(build_settings::kPackPassword), std::string::npos);
+    if (!c.writesLog) {
+        EXPECT_FALSE(fs::is_regular_file(LogPath()));
+        return;
+    }
+    EXPECT_EQ(ReadWholeFile(LogPath()).find(build_settings::kPackPassword), std::string::npos);
+
+    const LogLines log = ReadLog(LogPath());
+    std::string shown;
+    for (const std::string& t : log.texts) shown += t + "\n";
+    EXPECT_TRUE(log.malformed.empty()) << log.malformed.front() << "\n" << shown;
+    // The engine's banner and version open every log.
+    ASSERT_GE(log.texts.size(), 2u) << shown;
+    EXPECT_EQ(log.texts[0], "QELT'S GAME ENGINE.");
+    EXPECT_EQ(log.texts[1], "Version: 2.6.1016");
+    int at = 0;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        std::string pattern = c.lines[i];
+        if (const std::size_t d = pattern.find("{dir}"); d != std::string::npos)
+            pattern.replace(d, 5, Literal(dir_));
+        const int found = FindLine(log.texts, pattern, at);
+        ASSERT_GE(found, 0) << "missing or out of order: " << pattern << "\n" << shown;
+        at = found + 1;
+    }
+    EXPECT_EQ(log.texts.back(), "Successful release.") << shown;
+    EXPECT_EQ(FindLine(log.texts, L("Successful release.")), static_cast<int>(log.texts.size()) - 1)
+        << shown;
+    for (const std::string& f : c.forbidden)
+        EXPECT_LT(FindLine(log.texts, f), 0) << "unexpected: " << f << "\n" << shown;
+}
+
+const std::string kTextureDescription =
+    R"(<resources name="game"><texture resname="box" filename="box.png"/></resources>)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Review, ClientStartCases,
+    testing::Values(
+        StartCase{
+            "clean",
+            [](ClientStart& t) { t.InstallPack(); },
+            kStartupOk,
+            {L("QELT'S GAME ENGINE."), L("Version: 2.6.1016"), L("OnLoadResource"), kMakeTime,
+             L("Can't load input method module!"), "CommandLine:.*", L("Successful release.")},
+            {L("Can't load global resources!"), L("Can't initialize framework!"),
+             L("Can't create resource manager!"), L("Can't new framework interfaces!"),
+             L("Can't create framework interfaces!"), "Loading resources.*"}},
+        // A description beside the program is read before the archive is asked; an
+        // unreadable picture file leaves the dialog its built-in picture.
+        StartCase{"loose_description_beside_an_archive_without_one",
+                  [](ClientStart& t) {
+                      t.WritePack({{"other.txt", "x"}});
+                      t.Write("resource.xml", "<resources></resources>");
+                      t.Write("dlg_loading.bmp", "BM not a picture");
+                  },
+                  kStartupOk,
+                  {L("OnLoadResource"), kMakeTime, L("Can't load input method module!"),
+                   "CommandLine:.*"},
+                  {"Loading resources.*", L("Can't load global resources!")}},
+        StartCase{"archive_without_description",
+                  [](ClientStart& t) {
+                      t.WritePack({{"other.txt", "x"}});
+                  },
+                  kStartupResourcesFailed,
+                  {L("QELT'S GAME ENGINE."), L("OnLoadResource"),
+                   L("Loading resources resource.dat failure!"), L("Can't load global resources!")},
+                  Join({kMakeTime, "Loading resources configuration.*"}, kNoFrame)},
+        StartCase{"archive_with_malformed_description",
+                  [](ClientStart& t) {
+                      t.WritePack({{"resource.xml", "<resources><texture resname=\"a\""}});
+                  },
+                  kStartupResourcesFailed,
+                  {L("OnLoadResource"), L("Loading resources resource.dat failure!"),
+                   L("Can't load global resources!")},
+                  Join({kMakeTime}, kNoFrame)},
+        StartCase{"no_archive_no_description",
+                  [](ClientStart&) {},
+                  kStartupResourcesFailed,
+                  {L("OnLoadResource"),
+                   L("Loading resources configuration ") + "{dir}" + L("resource.xml failure!"),
+                   L("Can't load global resources!")},
+                  Join({kMakeTime, L("Loading resources resource.dat failure!")}, kNoFrame)},
+        StartCase{"no_archive_malformed_description",
+                  [](ClientStart& t) { t.Write("resource.xml", "<resources"); },
+                  kStartupResourcesFailed,
+                  {L("OnLoadResource"),
+                   L("Loading resources configuration ") + "{dir}" + L("resource.xml failure!"),
+                   L("Can't load global resources!")},
+                  Join({kMakeTime}, kNoFrame)},
+        StartCase{"listed_texture_missing",
+                  [](ClientStart& t) {
+                      t.WritePack({{"resource.xml", kTextureDescription}});
+                  },
+                  kStartupResourcesFailed,
+                  {L("OnLoadResource"), kMakeTime, L("Loading resources data failure!"),
+                   L("Can't load global resources!")},
+                  kNoFrame},
+        StartCase{"network_module_without_its_entry_points",
+                  [](ClientStart& t) {
+                      fs::copy_file(RuntimeDir() + "bass.so", t.dir_ + "Corvane.so",
+                                    fs::copy_options::overwrite_existing);
+                      t.InstallPack();
+                  },
+                  kStartupNetworkLibraryFailed,
+                  {},
+                  {},
+                  "",
+                  false},
+        StartCase{"network_module_not_a_library",
+                  [](ClientStart& t) {
+                      t.Write("Corvane.so", "not a shared object");
+                      t.InstallPack();
+                  },
+                  kStartupNetworkLibraryFailed,
+                  {},
+                  {},
+                  "LoadLibrary Corvane.dll error",
+                  false},
+        StartCase{"sound_module_not_a_library",
+                  [](ClientStart& t) {
+                      t.Write("bass.so", "not a shared object");
+                      t.InstallPack();
+                  },
+                  kStartupEngineFailed,
+                  {L("QELT'S GAME ENGINE."), L("Version: 2.6.1016")},
+                  Join({L("OnLoadResource"), L("Can't create resource manager!")}, kNoFrame)},
+        // The log file's place is taken: the log's own box, then the engine start fails.
+        StartCase{"log_file_cannot_be_created",
+                  [](ClientStart& t) {
+                      fs::create_directory(t.dir_ + "client~0.log");
+                      t.InstallPack();
+                  },
+                  kStartupEngineFailed,
+                  {},
+                  {},
+                  "[日志系统] 无法创建日志文件！程序结束！",
+                  false}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+// The process whose executable is the given file, or -1.
+pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+            if (!error && exe == executable) return std::stoi(entry.path().filename());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+class ClientCrash : public ClientStart, public testing::WithParamInterface<int> {};
+
+// A fatal signal once the client runs: the dump "_crash.dmp" beside the program (the only
+// dump there, an earlier one replaced) naming the signal, the notice with its number, and a
+// status that says the program did not end normally.
+TEST_P(ClientCrash, WritesTheDumpAndTheNotice) {
+    const int signal = GetParam();
+    InstallPack();
+    Write("_crash.dmp", std::string(100000, 'x'));
+    const Child launch = StartChild(Launch(), Env({}));
+    const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(30));
+    ASSERT_GT(client, 0);
+    for (int i = 0; i < 1000; ++i) {
+        if (FindLine(ReadLog(LogPath()).texts, "CommandLine:.*") >= 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(client, signal);
+    const ChildResult run = WaitChild(launch);
+    EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
+    static const std::regex notice(
+        R"(\[异常警告\] 程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #\[-?\d+\]\n)");
+    EXPECT_TRUE(std::regex_search(run.err, notice)) << run.err;
+
+    int dumps = 0;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        dumps += entry.path().extension() == ".dmp";
+    EXPECT_EQ(dumps, 1);
+    const MinidumpReader dump(dir_ + "_crash.dmp");
+    EXPECT_NE(dump.Size(), 100000u);
+    const auto exception = dump.Find(6);  // the exception stream
+    ASSERT_TRUE(exception);
+    EXPECT_EQ(dump.U32(exception->rva + 8), static_cast<std::uint32_t>(signal));
+}
+
+INSTANTIATE_TEST_SUITE_P(Review, ClientCrash, testing::Values(SIGABRT, SIGBUS, SIGFPE),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+}  // namespace
