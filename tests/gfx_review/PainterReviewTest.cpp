@@ -330,4 +330,69 @@ TEST_F(PainterReview, TextCommands) {
     EXPECT_GT(ink, 0);
 }
 
+TEST_F(PainterReview, RedrawStopsAfterThePresentAndKeepsAPendingClear) {
+    painter_->SetRedraw(false);
+    EXPECT_EQ(painter_->GetBackBuffer()->GetRedrawMode(), 2);
+    // A frame with nothing dirty still ends the last drawing frame at its present.
+    Frame([] {});
+    EXPECT_EQ(painter_->GetBackBuffer()->GetRedrawMode(), 1);
+    sink_.ClearShown();
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->Clear(0xFF00FF00);
+        painter_->FillRect(nullptr, 0, 0, 40, 30, 0xFFFF0000);
+    });
+    EXPECT_TRUE(sink_.Shown().empty());
+    EXPECT_EQ(Back(0, 0), 0u);
+    RECT dirty;
+    painter_->GetDirtyRect(&dirty);
+    EXPECT_TRUE(IsEmpty(dirty));
+    // Stopped frames do not use up the clear: it fills the first frame after the restart.
+    painter_->SetRedraw(true);
+    EXPECT_EQ(painter_->GetBackBuffer()->GetRedrawMode(), 0);
+    Frame([] {});
+    ASSERT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(sink_.Shown()[0].right, 40);
+    EXPECT_EQ(sink_.Pixel(39, 29), 0xFF00FF00u);
+    // Without a present the stop does not take effect.
+    painter_->SetRedraw(false);
+    Frame([] {}, false);
+    EXPECT_EQ(painter_->GetBackBuffer()->GetRedrawMode(), 2);
+    painter_->SetRedraw(true);
+}
+
+TEST_F(PainterReview, SizedAndUnsizedTextureCommands) {
+    const TextureQuad q = Numbered(3, 2);
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->FillRect(nullptr, 0, 0, 40, 30, 0);
+        // Only one of w and h given: drawn at the quad's own size.
+        EXPECT_TRUE(painter_->DrawTexture(nullptr, 0, 0, 10, 0, 0, &q));
+        // Both given: tiled from (10, 0) over 7 x 3.
+        EXPECT_TRUE(painter_->DrawTexture(nullptr, 10, 0, 7, 3, 0, &q));
+        // A zero-width fill reaches the surface's edge at recording but covers nothing.
+        EXPECT_TRUE(painter_->FillRect(nullptr, 30, 0, 0, 5, 0xFFFFFFFF));
+    });
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 40; ++x) {
+            std::uint32_t want = 0;
+            if (x < 3 && y < 2) want = 0xFF000000u | (y << 8) | x;
+            if (x >= 10 && x < 17 && y < 3) want = 0xFF000000u | ((y % 2) << 8) | ((x - 10) % 3);
+            ASSERT_EQ(Back(x, y), want) << x << "," << y;
+        }
+}
+
+TEST_F(PainterReview, TextOutFormatsMeasuresAndInvalidates) {
+    const SIZE box = MeasureXFontText(painter_->GetFont(), "7 + 35");
+    sink_.ClearShown();
+    Frame([&] { painter_->TextOutF(nullptr, 4, 5, true, 0xFFFFFFFF, "%d + %s", 7, "35"); });
+    ASSERT_EQ(sink_.Shown().size(), 1u);
+    const RECT r = sink_.Shown()[0];
+    EXPECT_EQ((std::array{r.left, r.top, r.right, r.bottom}),
+              (std::array<LONG, 4>{4, 5, 4 + box.cx, 5 + box.cy}));
+    sink_.ClearShown();
+    Frame([&] { painter_->TextOutF(nullptr, 4, 5, false, 0xFFFFFFFF, "%s", "x"); });
+    EXPECT_TRUE(sink_.Shown().empty());
+}
+
 }  // namespace

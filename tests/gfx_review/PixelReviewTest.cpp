@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/BlendKernels.h"
 #include "engine/gfx/Texture.h"
 
 namespace {
@@ -143,6 +144,53 @@ TEST(PixelReview, BlendRulesAlongRows) {
                     ASSERT_EQ(d.Pixel(x, y), c.want) << c.what << " width " << w << " x " << x;
             // The spare pixels after the width are never touched.
             for (int x = w; x < d.GetPitch(); ++x) ASSERT_EQ(d.Row(0)[x], c.dst) << c.what;
+        }
+    }
+}
+
+// The same table straight through each kernel set, the scalar reference included.
+TEST(PixelReview, EveryKernelSetFollowsTheRules) {
+    std::vector<std::pair<const char*, const gfx::BlendKernels*>> sets = {
+        {"scalar", &gfx::ScalarBlendKernels()}};
+    if (gfx::Sse2BlendKernels()) sets.push_back({"sse2", gfx::Sse2BlendKernels()});
+    if (gfx::Avx2BlendKernels()) sets.push_back({"avx2", gfx::Avx2BlendKernels()});
+    for (const auto& [name, k] : sets) {
+        for (const auto& c : kPixelCases) {
+            gfx::BlendFn fn = nullptr;
+            std::uint32_t param = c.arg;
+            switch (c.op) {
+                case Op::Blit:
+                    fn = k->normal, param = 255;
+                    break;
+                case Op::Alpha:
+                    fn = k->normal;
+                    break;
+                case Op::Additive:
+                    fn = k->additive;
+                    break;
+                case Op::Subtractive:
+                    fn = k->subtractive;
+                    break;
+                case Op::Grey:
+                    fn = k->grey;
+                    break;
+                case Op::Tint:
+                case Op::TintGrey:
+                    fn = k->normalTint;
+                    break;
+                case Op::TintAdditive:
+                    fn = k->additiveTint;
+                    break;
+                case Op::TintSubtractive:
+                    fn = k->subtractiveTint;
+                    break;
+            }
+            for (int w : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17}) {
+                std::vector<std::uint32_t> d(w, c.dst), s(w, c.src);
+                fn(d.data(), w, s.data(), w, w, 1, param);
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(d[x], c.want) << name << " " << c.what << " width " << w;
+            }
         }
     }
 }
