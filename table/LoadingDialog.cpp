@@ -1,12 +1,15 @@
 #include "table/LoadingDialog.h"
 
+#include <SDL.h>
+
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/core/Files.h"
 #include "engine/core/Paths.h"
 #include "engine/gfx/FontTypes.h"
 #include "engine/gfx/GlyphFont.h"
-#include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
@@ -24,8 +27,32 @@ constexpr BYTE kGb2312Charset = 134;
 std::unique_ptr<LoadingSplash> g_splash;
 HWND g_window = nullptr;
 
+// A bitmap file read as the system's bitmap loader reads one: every bit depth with or
+// without a palette, bit-field masks, run-length coding, and an image size field of 0.
+// The picture is copied opaque, as it is shown.
 std::unique_ptr<Texture> DecodePicture(const void* data, std::size_t size) {
-    return std::unique_ptr<Texture>(data && size ? DecodeBmp(data, size) : nullptr);
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!stream) return nullptr;
+    SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
+    if (!loaded) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) return nullptr;
+    std::unique_ptr<Texture> picture;
+    if (argb->w > 0 && argb->h > 0 && SDL_LockSurface(argb) == 0) {
+        picture = std::make_unique<Texture>(argb->w, argb->h, 0xFF000000u);
+        for (int y = 0; y < argb->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(argb->pixels) +
+                static_cast<std::ptrdiff_t>(y) * argb->pitch);
+            std::uint32_t* out = picture->Row(y);
+            for (int x = 0; x < argb->w; ++x) out[x] = row[x] | 0xFF000000u;
+        }
+        SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+    return picture;
 }
 
 // The file beside the program, else the built-in picture.
