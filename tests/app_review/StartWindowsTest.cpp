@@ -1,6 +1,6 @@
 // The real client's windows on the display while it starts: the loading dialog, 136 x 130,
 // shown in the middle of the screen while the resources load and hidden before the main
-// window, 1024 x 768, is shown.
+// window, 1024 x 768, is shown; the picture beside the program with the loading line.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -44,10 +44,10 @@ int ClosedPort() {
     return ntohs(address.sin_port);
 }
 
-// A 64 x 64 24-bit bitmap.
-std::string SmallBmp() {
-    constexpr int kSide = 64, kRow = kSide * 3;
-    std::string file(54 + kRow * kSide, '\x40');
+// A square 24-bit bitmap of one grey.
+std::string GreyBmp(int kSide, char grey) {
+    const int kRow = (kSide * 3 + 3) & ~3;
+    std::string file(54 + kRow * kSide, grey);
     auto put = [&](int at, std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(v >> (8 * i));
     };
@@ -72,6 +72,10 @@ struct Seen {
     bool everViewable = false;
     bool viewableNow = false;
     std::string name;
+    // From the last look at a shown 136 x 130 window: its colour at (60, 60) and the white
+    // pixels in its foot.
+    unsigned long middle = 0;
+    int footWhites = -1;
 };
 
 // Top-level windows of one process, by their _NET_WM_PID.
@@ -104,6 +108,7 @@ public:
             s.height = a.height;
             s.viewableNow = a.map_state == IsViewable;
             s.everViewable = s.everViewable || s.viewableNow;
+            if (s.viewableNow && a.width == 136 && a.height == 130) Look(children[i], s);
             char* title = nullptr;
             if (XFetchName(display_, children[i], &title) && title) {
                 s.name = title;
@@ -115,6 +120,17 @@ public:
     const std::map<Window, Seen>& Windows() const { return seen_; }
 
 private:
+    void Look(Window w, Seen& s) {
+        XImage* image = XGetImage(display_, w, 0, 0, 136, 130, AllPlanes, ZPixmap);
+        if (!image) return;
+        s.middle = XGetPixel(image, 60, 60) & 0xFFFFFF;
+        int whites = 0;
+        for (int y = 106; y < 130; ++y)
+            for (int x = 0; x < 136; ++x) whites += (XGetPixel(image, x, y) & 0xFFFFFF) == 0xFFFFFF;
+        s.footWhites = whites;
+        XDestroyImage(image);
+    }
+
     long PidOf(Window w) {
         Atom type;
         int format;
@@ -158,7 +174,8 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
     for (const char* name : {"client", "Corvane.so", "Mossel.so", "bass.so", "flash.ocx"})
         fs::copy_file(RuntimeDir() + name, dir + name);
     // Enough pictures on disk that loading them keeps the dialog up for a while.
-    std::ofstream(dir + "p.bmp", std::ios::binary) << SmallBmp();
+    std::ofstream(dir + "p.bmp", std::ios::binary) << GreyBmp(64, '\x40');
+    std::ofstream(dir + "dlg_loading.bmp", std::ios::binary) << GreyBmp(136, '\x80');
     {
         std::ofstream xml(dir + "resource.xml");
         xml << "<resources name=\"game\">";
@@ -201,6 +218,9 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
             EXPECT_TRUE(s.everViewable);
             EXPECT_EQ(s.x, (watch.ScreenWidth() - 136) / 2);
             EXPECT_EQ(s.y, (watch.ScreenHeight() - 130) / 2);
+            // The picture beside the program, with the loading line drawn at its foot.
+            EXPECT_EQ(s.middle, 0x808080u);
+            EXPECT_GT(s.footWhites, 50);
         }
     }
     EXPECT_EQ(dialogs, 1);
