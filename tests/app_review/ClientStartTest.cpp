@@ -383,6 +383,22 @@ TEST_P(ClientCrash, WritesTheDumpAndTheNotice) {
     EXPECT_EQ(dump.U32(exception->rva + 8), static_cast<std::uint32_t>(signal));
 }
 
+// The crash handler is in place before the network library starts: a crash in its start-up
+// entry writes the dump, though no log is open yet.
+TEST_F(ClientStart, ACrashInTheNetworkLibrarysStartupIsCaught) {
+    InstallPack();
+    fs::copy_file(TestDirectory() + "app_review_crashing_network.so", dir_ + "Corvane.so",
+                  fs::copy_options::overwrite_existing);
+    const ChildResult run = RunChild(Launch(), Env({}));
+    EXPECT_EQ(run.exitCode, 128 + SIGSEGV) << run.err;
+    EXPECT_NE(run.err.find("[异常警告] 程序遇到未知问题即将被关闭"), std::string::npos) << run.err;
+    const MinidumpReader dump(dir_ + "_crash.dmp");
+    const auto exception = dump.Find(6);
+    ASSERT_TRUE(exception);
+    EXPECT_EQ(dump.U32(exception->rva + 8), static_cast<std::uint32_t>(SIGSEGV));
+    EXPECT_FALSE(fs::is_regular_file(LogPath()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Review, ClientCrash, testing::Values(SIGABRT, SIGBUS, SIGFPE),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
