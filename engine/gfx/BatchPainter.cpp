@@ -1,6 +1,7 @@
 #include "engine/gfx/BatchPainter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -19,6 +20,14 @@ PoolView<Texture> TexturePool() {
 ShowDrawer*& InstalledShowDrawer() {
     static ShowDrawer* drawer = nullptr;
     return drawer;
+}
+
+// (x, y, x + w, y + h) with the far edges held to the int range.
+RECT Span(int x, int y, int w, int h) {
+    const auto edge = [](long long v) {
+        return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    };
+    return RECT{x, y, edge(1LL * x + w), edge(1LL * y + h)};
 }
 
 }  // namespace
@@ -226,7 +235,7 @@ void BatchPainter::ReplayTexture(const DrawCommand& command, const RECT& region)
                      quad.alpha, &region);
         return;
     }
-    const RECT r = Intersect(RECT{at.x, at.y, at.x + quad.width, at.y + quad.height}, region);
+    const RECT r = Intersect(Span(at.x, at.y, quad.width, quad.height), region);
     if (IsEmpty(r)) return;
     const int sx = quad.x + (r.left - at.x), sy = quad.y + (r.top - at.y);
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -271,7 +280,7 @@ void BatchPainter::ReplayText(const DrawCommand& command, const RECT& region) {
     const DrawVertex& at = vertices_[command.firstVertex];
     const DrawVertex& size = vertices_[command.firstVertex + 1];
     if (size.x <= 0 || size.y <= 0) return;
-    const RECT r = Intersect(RECT{at.x, at.y, at.x + size.x, at.y + size.y}, region);
+    const RECT r = Intersect(Span(at.x, at.y, size.x, size.y), region);
     if (IsEmpty(r)) return;
     const TextRecord& record = texts_[command.parameter];
     GlyphFont* font = GetXFont(record.font);
@@ -320,7 +329,7 @@ void BatchPainter::Replay() {
                 break;
             case kDrawFill: {
                 const DrawVertex& v1 = vertices_[command.firstVertex + 1];
-                const RECT r = Intersect(RECT{v0.x, v0.y, v0.x + v1.x, v0.y + v1.y}, region);
+                const RECT r = Intersect(Span(v0.x, v0.y, v1.x, v1.y), region);
                 if (!IsEmpty(r))
                     surface_->FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, v0.argb);
                 break;

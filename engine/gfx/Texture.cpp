@@ -1,6 +1,7 @@
 #include "engine/gfx/Texture.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -230,40 +231,46 @@ bool Texture::RectOutline(int x, int y, int w, int h, std::uint32_t argb) {
 bool Texture::Tile(int x, int y, int w, int h, const Texture& src, int qx, int qy, int qw, int qh,
                    int alpha, const RECT* clip) {
     if (w <= 0 || h <= 0 || qw <= 0 || qh <= 0) return false;
-    RECT area{x, y, x + w, y + h};
+    // Edges in 64 bits: x + w may pass the int range; the area is cut to it.
+    long long areaLeft = x, areaTop = y;
+    long long areaRight = std::min<long long>(1LL * x + w, INT_MAX);
+    long long areaBottom = std::min<long long>(1LL * y + h, INT_MAX);
     if (clip) {
-        area.left = std::max(area.left, clip->left);
-        area.top = std::max(area.top, clip->top);
-        area.right = std::min(area.right, clip->right);
-        area.bottom = std::min(area.bottom, clip->bottom);
+        areaLeft = std::max<long long>(areaLeft, clip->left);
+        areaTop = std::max<long long>(areaTop, clip->top);
+        areaRight = std::min<long long>(areaRight, clip->right);
+        areaBottom = std::min<long long>(areaBottom, clip->bottom);
     }
-    if (area.left >= area.right || area.top >= area.bottom) return false;
+    if (areaLeft >= areaRight || areaTop >= areaBottom) return false;
     alpha &= 0xFF;
     if (alpha == 0) return false;
     const int tileW = w >= qw ? qw : w;
     const int tileH = h >= qh ? qh : h;
-    const int columns = w >= qw ? (w + qw - 1) / qw : 1;
-    const int rows = h >= qh ? (h + qh - 1) / qh : 1;
+    const long long columns = w >= qw ? w / qw + (w % qw != 0) : 1;
+    const long long rows = h >= qh ? h / qh + (h % qh != 0) : 1;
     // Only the tiles that meet the area are visited; the pattern stays anchored at (x, y).
-    const int firstRow = std::max(0, (area.top - y) / tileH);
-    const int firstColumn = std::max(0, (area.left - x) / tileW);
+    const long long firstRow = std::max(0LL, (areaTop - y) / tileH);
+    const long long firstColumn = std::max(0LL, (areaLeft - x) / tileW);
     bool drew = false;
-    for (int row = firstRow; row < rows; ++row) {
-        const int top = y + row * tileH;
-        if (top >= area.bottom) break;
-        const int cTop = std::max(top, static_cast<int>(area.top));
-        const int cBottom = std::min(top + tileH, static_cast<int>(area.bottom));
+    for (long long row = firstRow; row < rows; ++row) {
+        const long long top = y + row * tileH;
+        if (top >= areaBottom) break;
+        const long long cTop = std::max(top, areaTop);
+        const long long cBottom = std::min(top + tileH, areaBottom);
         if (cTop >= cBottom) continue;
-        for (int column = firstColumn; column < columns; ++column) {
-            const int left = x + column * tileW;
-            if (left >= area.right) break;
-            const int cLeft = std::max(left, static_cast<int>(area.left));
-            const int cRight = std::min(left + tileW, static_cast<int>(area.right));
+        for (long long column = firstColumn; column < columns; ++column) {
+            const long long left = x + column * tileW;
+            if (left >= areaRight) break;
+            const long long cLeft = std::max(left, areaLeft);
+            const long long cRight = std::min(left + tileW, areaRight);
             if (cLeft >= cRight) continue;
-            const int srcX = qx + (cLeft - left), srcY = qy + (cTop - top);
-            const int cw = cRight - cLeft, ch = cBottom - cTop;
-            drew |= alpha == 255 ? Blit(cLeft, cTop, src, srcX, srcY, cw, ch)
-                                 : BlitAlpha(cLeft, cTop, src, srcX, srcY, cw, ch, alpha);
+            // Everything below lies inside the int range: the area does.
+            const int dx = static_cast<int>(cLeft), dy = static_cast<int>(cTop);
+            const int srcX = qx + static_cast<int>(cLeft - left);
+            const int srcY = qy + static_cast<int>(cTop - top);
+            const int cw = static_cast<int>(cRight - cLeft), ch = static_cast<int>(cBottom - cTop);
+            drew |= alpha == 255 ? Blit(dx, dy, src, srcX, srcY, cw, ch)
+                                 : BlitAlpha(dx, dy, src, srcX, srcY, cw, ch, alpha);
         }
     }
     return drew;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/gfx/ImageCodecs.h"
+#include "engine/gfx/ImageScratch.h"
 #include "engine/gfx/Texture.h"
 #include "tests/gfx/ImageFiles.h"
 
@@ -481,6 +482,37 @@ TEST(CodecReview, PngDepths) {
         for (int x = 0; x < c.shape.width; ++x) got.push_back(t->Pixel(x, 0));
         EXPECT_EQ(got, c.want) << c.what;
     }
+}
+
+TEST(CodecReview, ScratchLendsOneBlockAtATime) {
+    EXPECT_EQ(ImageScratch::Acquire(0), nullptr);
+    auto* small = static_cast<std::uint8_t*>(ImageScratch::Acquire(100));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(ImageScratch::Acquire(100), nullptr);  // still out
+    small[7] = 0x5A;
+    ImageScratch::Release();
+    // The small block serves every request up to its size and is not cleared when lent again.
+    auto* again = static_cast<std::uint8_t*>(ImageScratch::Acquire(524288));
+    EXPECT_EQ(again, small);
+    EXPECT_EQ(again[7], 0x5A);
+    ImageScratch::Release();
+    auto* large = static_cast<std::uint8_t*>(ImageScratch::Acquire(524289));
+    ASSERT_NE(large, nullptr);
+    EXPECT_NE(large, small);
+    ImageScratch::Release();
+    auto* larger = static_cast<std::uint8_t*>(ImageScratch::Acquire(700000));
+    ASSERT_NE(larger, nullptr);
+    EXPECT_EQ(larger[699999], 0);  // a new block is zero-filled
+    larger[10] = 1;
+    ImageScratch::Release();
+    auto* kept = static_cast<std::uint8_t*>(ImageScratch::Acquire(600000));
+    EXPECT_EQ(kept, larger);  // the bigger block stays for the next large request
+    EXPECT_EQ(kept[10], 1);
+    ImageScratch::Release();
+    // A decode after all that still has its block.
+    const Bytes tga = Tga(2, 2, 2, 32, 0x28, Bytes(16, 1));
+    std::unique_ptr<Texture> t(DecodeTga(tga.data(), tga.size()));
+    EXPECT_TRUE(t);
 }
 
 }  // namespace

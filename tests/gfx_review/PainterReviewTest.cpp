@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -393,6 +394,22 @@ TEST_F(PainterReview, TextOutFormatsMeasuresAndInvalidates) {
     sink_.ClearShown();
     Frame([&] { painter_->TextOutF(nullptr, 4, 5, false, 0xFFFFFFFF, "%s", "x"); });
     EXPECT_TRUE(sink_.Shown().empty());
+}
+
+// Sizes reaching past the integer range are cut to the surface, not wrapped around.
+TEST_F(PainterReview, HugeSizesAreCutToTheSurface) {
+    const TextureQuad q = Quad(4, 4, 0xFFFFFFFF);
+    Frame([&] {
+        painter_->InvalidateAll();
+        EXPECT_TRUE(painter_->DrawTexture(nullptr, 0, 0, INT_MAX, INT_MAX, 0, &q));
+        EXPECT_TRUE(painter_->FillRect(nullptr, 10, 20, INT_MAX, 5, 0xFF00FF00));
+        EXPECT_TRUE(painter_->DrawTexture(nullptr, 10, 25, INT_MAX, 5, 0x80000000, &q));
+    });
+    EXPECT_EQ(Back(39, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Back(39, 19), 0xFFFFFFFFu);
+    EXPECT_EQ(Back(39, 20), 0xFF00FF00u);
+    EXPECT_EQ(Back(39, 25), 0xFFFFFFFFu);  // tiles ignore the colour
+    EXPECT_EQ(Back(9, 20), 0xFFFFFFFFu);
 }
 
 }  // namespace
