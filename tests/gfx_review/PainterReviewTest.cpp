@@ -412,4 +412,39 @@ TEST_F(PainterReview, HugeSizesAreCutToTheSurface) {
     EXPECT_EQ(Back(9, 20), 0xFFFFFFFFu);
 }
 
+TEST_F(PainterReview, ScenesReplayIntoTheirOwnSurface) {
+    auto scene = std::make_unique<BatchPainter>();
+    ASSERT_TRUE(scene->SetSize(10, 8));
+    PoolView<BatchPainter> scenes(EnginePools::Scenes());
+    const int handle = scenes.Add(scene.get());
+    ASSERT_GT(handle, 0);
+    sink_.ClearShown();
+    ASSERT_TRUE(painter_->BeginScene(handle));
+    EXPECT_EQ(painter_->GetCurrentTarget(), scene.get());
+    painter_->FillRect(nullptr, 0, 0, 10, 8, 0xFF0000AA);
+    painter_->FillRect(nullptr, 2, 1, 1, 1, 0xFFBB0000);
+    painter_->EndScene(true);
+    EXPECT_TRUE(sink_.Shown().empty());  // a scene presents nothing
+    EXPECT_EQ(painter_->GetCurrentTarget(), painter_->GetBackBuffer());
+    EXPECT_EQ(scene->Surface()->Pixel(2, 1), 0xFFBB0000u);
+    RECT dirty = scene->GetDirtyRect();
+    EXPECT_EQ(dirty.right, 10);  // and keeps its dirty rectangle
+
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->SetClip(0, 0, 6, 7);  // the scene's picture is recorded without clip
+        EXPECT_TRUE(painter_->DrawScene(handle, 5, 6, 2, 1, 4, 3));
+        RECT clip;
+        painter_->GetClip(&clip);
+        EXPECT_EQ(clip.right, 6);
+    });
+    EXPECT_EQ(Back(5, 6), 0xFFBB0000u);
+    EXPECT_EQ(Back(6, 6), 0xFF0000AAu);
+    EXPECT_EQ(Back(8, 8), 0xFF0000AAu);
+    EXPECT_EQ(Back(9, 6), 0u);
+    EXPECT_EQ(Back(5, 9), 0u);
+    EXPECT_EQ(Back(4, 6), 0u);
+    scenes.Remove(handle);
+}
+
 }  // namespace
