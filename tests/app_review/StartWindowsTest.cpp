@@ -83,6 +83,8 @@ class WindowWatch {
 public:
     WindowWatch() : display_(XOpenDisplay(nullptr)) {
         if (display_) pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+        // A window can be hidden or destroyed between two requests about it.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
     ~WindowWatch() {
         if (display_) XCloseDisplay(display_);
