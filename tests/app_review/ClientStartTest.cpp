@@ -271,6 +271,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {L("OnLoadResource"), L("Loading resources resource.dat failure!"),
                    L("Can't load global resources!")},
                   Join({kMakeTime}, kNoFrame)},
+        // The loose file is taken first, and a description that fails ends the start: the
+        // archive's own copy is not read in its place.
+        StartCase{"malformed_loose_description_beside_a_good_archive",
+                  [](ClientStart& t) {
+                      t.WritePack({{"resource.xml", "<resources></resources>"}});
+                      t.Write("resource.xml", "<resources");
+                  },
+                  kStartupResourcesFailed,
+                  {L("OnLoadResource"), L("Loading resources resource.dat failure!"),
+                   L("Can't load global resources!")},
+                  Join({kMakeTime, "Loading resources configuration.*"}, kNoFrame)},
         StartCase{"no_archive_no_description",
                   [](ClientStart&) {},
                   kStartupResourcesFailed,
