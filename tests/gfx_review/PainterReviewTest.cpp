@@ -3,14 +3,22 @@
 // clipping, dirty rectangles and what reaches the output.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/EnginePools.h"
+#include "engine/core/Paths.h"
 #include "engine/gfx/GlyphFont.h"
+#include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/MemorySink.h"
 #include "engine/gfx/Painter.h"
 
@@ -445,6 +453,47 @@ TEST_F(PainterReview, ScenesReplayIntoTheirOwnSurface) {
     EXPECT_EQ(Back(5, 9), 0u);
     EXPECT_EQ(Back(4, 6), 0u);
     scenes.Remove(handle);
+}
+
+// Each format of the screenshot goes through its writer; any other code is the engine's own
+// format, compressed.
+TEST_F(PainterReview, ScreenshotFormats) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("gfx_review_shots_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(SetWorkDirectory(dir.c_str()));
+    Frame([&] { painter_->Clear(0xFF336699); });
+    const auto read = [&](const char* name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(painter_->SaveScreenshot("a.bmp", 19));
+    ASSERT_TRUE(painter_->SaveScreenshot("a.png", 20));
+    ASSERT_TRUE(painter_->SaveScreenshot("a.jpg", 21));
+    ASSERT_TRUE(painter_->SaveScreenshot("a.tga", 22));
+    ASSERT_TRUE(painter_->SaveScreenshot("a.qxh", 23));
+    const auto bmp = read("a.bmp"), png = read("a.png"), jpg = read("a.jpg"), tga = read("a.tga"),
+               qxh = read("a.qxh");
+    ASSERT_GT(bmp.size(), 54u);
+    EXPECT_EQ(bmp[0], 'B');
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(png[1], 'P');
+    EXPECT_EQ(png[25], 6);  // IHDR colour type: RGBA
+    ASSERT_GT(jpg.size(), 2u);
+    EXPECT_EQ(jpg[0], 0xFF);
+    EXPECT_EQ(jpg[1], 0xD8);
+    ASSERT_GT(tga.size(), 18u);
+    EXPECT_EQ(tga[2], 2);
+    EXPECT_EQ(tga[17], 0x28);
+    ASSERT_GT(qxh.size(), 48u);
+    EXPECT_EQ(qxh[34], 1);  // compressed
+    std::unique_ptr<Texture> back(DecodeQxh(qxh.data(), qxh.size()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetWidth(), 40);
+    EXPECT_EQ(back->Pixel(39, 29), 0xFF336699u);
+    SetWorkDirectory(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
