@@ -10,6 +10,7 @@
 #include "engine/core/Paths.h"
 #include "engine/gfx/FontTypes.h"
 #include "engine/gfx/GlyphFont.h"
+#include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
@@ -31,7 +32,21 @@ HWND g_window = nullptr;
 // without a palette, bit-field masks, run-length coding, and an image size field of 0.
 // The picture is copied opaque, as it is shown.
 std::unique_ptr<Texture> DecodePicture(const void* data, std::size_t size) {
-    if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    if (!data || size < 26 || size > static_cast<std::size_t>(INT_MAX)) return nullptr;
+    // The size in the header is checked first: the loader allocates the whole picture before
+    // it reads a row.
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    auto field = [bytes](int at, int count) -> std::int64_t {
+        std::uint32_t v = 0;
+        for (int i = count - 1; i >= 0; --i) v = v << 8 | bytes[at + i];
+        return count == 4 ? static_cast<std::int32_t>(v) : static_cast<std::int16_t>(v);
+    };
+    const bool core = field(14, 4) == 12;  // the old header with 16-bit sizes
+    const std::int64_t width = core ? field(18, 2) : field(18, 4);
+    const std::int64_t height = core ? field(20, 2) : field(22, 4);
+    if (width <= 0 || height == 0 ||
+        static_cast<std::uint64_t>(width * (height < 0 ? -height : height)) > kMaxImagePixels)
+        return nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (!stream) return nullptr;
     SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);

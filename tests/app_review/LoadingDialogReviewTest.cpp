@@ -142,6 +142,9 @@ TEST_F(LoadingDialogReview, ShowsEveryKindOfBitmapFileTheSystemReads) {
          0xFF654321, 0},
         {"truncated", SolidBmp(136, 130, 0x808080).substr(0, 200), 0, 0, 0},
         {"not a bitmap", "BM", 0, 0, 0},
+        {"huge size, no pixels",
+         SolidBmp(1, 1, 0).substr(0, 54).replace(18, 8, std::string("\x20\x4e\0\0\x20\x4e\0\0", 8)),
+         0, 0, 0},
     };
     for (const auto& c : cases) {
         WritePicture(c.file);
