@@ -398,7 +398,7 @@ TEST_P(ClientCrash, WritesTheDumpAndTheNotice) {
 // entry writes the dump, though no log is open yet.
 TEST_F(ClientStart, ACrashInTheNetworkLibrarysStartupIsCaught) {
     InstallPack();
-    fs::copy_file(TestDirectory() + "app_review_crashing_network.so", dir_ + "Corvane.so",
+    fs::copy_file(TestDirectory() + "app_review_crashingnetwork.so", dir_ + "Corvane.so",
                   fs::copy_options::overwrite_existing);
     const ChildResult run = RunChild(Launch(), Env({}));
     EXPECT_EQ(run.exitCode, 128 + SIGSEGV) << run.err;
@@ -408,6 +408,23 @@ TEST_F(ClientStart, ACrashInTheNetworkLibrarysStartupIsCaught) {
     ASSERT_TRUE(exception);
     EXPECT_EQ(dump.U32(exception->rva + 8), static_cast<std::uint32_t>(SIGSEGV));
     EXPECT_FALSE(fs::is_regular_file(LogPath()));
+}
+
+// The network library is started before the engine opens the log, and unloaded only after
+// the engine has written its last line and closed the log.
+TEST_F(ClientStart, NetworkLibraryLivesOutsideTheEngine) {
+    InstallPack();
+    fs::copy_file(TestDirectory() + "app_review_recordingnetwork.so", dir_ + "Corvane.so",
+                  fs::copy_options::overwrite_existing);
+    const ChildResult run = RunChild(Launch(), Env({"CLIENT_QUIT_AFTER_FRAMES=20"}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(ReadWholeFile(dir_ + "startup.txt"), "nolog:");
+    const std::string unloaded = ReadWholeFile(dir_ + "unloaded.txt");
+    ASSERT_EQ(unloaded.rfind("log:", 0), 0u) << unloaded;
+    EXPECT_EQ(unloaded.substr(4), ReadWholeFile(LogPath()));
+    const std::string release = "] Successful release.\r\n\r";
+    ASSERT_GE(unloaded.size(), release.size());
+    EXPECT_EQ(unloaded.substr(unloaded.size() - release.size()), release) << unloaded;
 }
 
 INSTANTIATE_TEST_SUITE_P(Review, ClientCrash, testing::Values(SIGABRT, SIGBUS, SIGFPE),
