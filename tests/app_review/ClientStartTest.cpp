@@ -9,13 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -51,10 +52,24 @@ int ClosedPort() {
     return ntohs(address.sin_port);
 }
 
-// A regular expression that matches the text literally.
-std::string Literal(const std::string& text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
+// Whether the text matches the pattern, in which '*' stands for any run of characters and
+// '#' for one or more digits.
+bool Match(std::string_view text, std::string_view pattern) {
+    if (pattern.empty()) return text.empty();
+    if (pattern[0] == '*') {
+        for (std::size_t skip = 0; skip <= text.size(); ++skip)
+            if (Match(text.substr(skip), pattern.substr(1))) return true;
+        return false;
+    }
+    if (pattern[0] == '#') {
+        std::size_t digits = 0;
+        while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+            ++digits;
+        for (std::size_t n = digits; n > 0; --n)
+            if (Match(text.substr(n), pattern.substr(1))) return true;
+        return false;
+    }
+    return !text.empty() && text[0] == pattern[0] && Match(text.substr(1), pattern.substr(1));
 }
 
 struct LogLines {
@@ -65,15 +80,15 @@ struct LogLines {
 // Every line is "[hh:mm:ss] text" followed by CR LF CR.
 LogLines ReadLog(const std::string& path) {
     const std::string raw = platform::Cp936ToUtf8(ReadWholeFile(path));
-    static const std::regex stamped(R"(\[\d\d:\d\d:\d\d\] ([^\r\n]*))");
     LogLines lines;
     std::size_t at = 0;
     while (at < raw.size()) {
         const std::size_t end = raw.find("\r\n\r", at);
         const std::string line = raw.substr(at, end == std::string::npos ? end : end - at);
-        std::smatch m;
-        if (end != std::string::npos && std::regex_match(line, m, stamped))
-            lines.texts.push_back(m[1]);
+        if (end != std::string::npos && line.find_first_of("\r\n") == std::string::npos &&
+            Match(line.substr(0, 11), "[##:##:##] ") && line[3] == ':' && line[6] == ':' &&
+            line[9] == ']')
+            lines.texts.push_back(line.substr(11));
         else
             lines.malformed.push_back(line);
         if (end == std::string::npos) break;
@@ -84,9 +99,8 @@ LogLines ReadLog(const std::string& path) {
 
 // Index of the first line at or after `from` that matches, or -1.
 int FindLine(const std::vector<std::string>& texts, const std::string& pattern, int from = 0) {
-    const std::regex re(pattern);
     for (int i = from; i < static_cast<int>(texts.size()); ++i)
-        if (std::regex_match(texts[i], re)) return i;
+        if (Match(texts[i], pattern)) return i;
     return -1;
 }
 
@@ -152,8 +166,8 @@ public:
     std::string dir_;
 };
 
-// What one start leads to. Line patterns are regular expressions over the log texts, in
-// which "{dir}" stands for the program directory.
+// What one start leads to. Line patterns are matched by Match; "{dir}" in them stands for
+// the program directory.
 struct StartCase {
     const char* name;
     std::function<void(ClientStart&)> arrange;
@@ -168,15 +182,11 @@ void PrintTo(const StartCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-std::string L(const std::string& text) {
-    return Literal(text);
-}
-
-const std::string kMakeTime = R"(Make Time = \d+)";
+const std::string kMakeTime = "Make Time = #";
 
 // The lines after which the start has failed before the frame.
-const std::vector<std::string> kNoFrame = {L("Can't load input method module!"), "CommandLine:.*",
-                                           L("Can't initialize framework!")};
+const std::vector<std::string> kNoFrame = {"Can't load input method module!", "CommandLine:*",
+                                           "Can't initialize framework!"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -216,13 +226,13 @@ TEST_P(ClientStartCases, LogsItsLinesAndEndsWithItsStatus) {
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
         std::string pattern = c.lines[i];
         if (const std::size_t d = pattern.find("{dir}"); d != std::string::npos)
-            pattern.replace(d, 5, Literal(dir_));
+            pattern.replace(d, 5, dir_);
         const int found = FindLine(log.texts, pattern, at);
         ASSERT_GE(found, 0) << "missing or out of order: " << pattern << "\n" << shown;
         at = found + 1;
     }
     EXPECT_EQ(log.texts.back(), "Successful release.") << shown;
-    EXPECT_EQ(FindLine(log.texts, L("Successful release.")), static_cast<int>(log.texts.size()) - 1)
+    EXPECT_EQ(FindLine(log.texts, "Successful release."), static_cast<int>(log.texts.size()) - 1)
         << shown;
     for (const std::string& f : c.forbidden)
         EXPECT_LT(FindLine(log.texts, f), 0) << "unexpected: " << f << "\n" << shown;
@@ -234,15 +244,14 @@ const std::string kTextureDescription =
 INSTANTIATE_TEST_SUITE_P(
     Review, ClientStartCases,
     testing::Values(
-        StartCase{
-            "clean",
-            [](ClientStart& t) { t.InstallPack(); },
-            kStartupOk,
-            {L("QELT'S GAME ENGINE."), L("Version: 2.6.1016"), L("OnLoadResource"), kMakeTime,
-             L("Can't load input method module!"), "CommandLine:.*", L("Successful release.")},
-            {L("Can't load global resources!"), L("Can't initialize framework!"),
-             L("Can't create resource manager!"), L("Can't new framework interfaces!"),
-             L("Can't create framework interfaces!"), "Loading resources.*"}},
+        StartCase{"clean",
+                  [](ClientStart& t) { t.InstallPack(); },
+                  kStartupOk,
+                  {"QELT'S GAME ENGINE.", "Version: 2.6.1016", "OnLoadResource", kMakeTime,
+                   "Can't load input method module!", "CommandLine:*", "Successful release."},
+                  {"Can't load global resources!", "Can't initialize framework!",
+                   "Can't create resource manager!", "Can't new framework interfaces!",
+                   "Can't create framework interfaces!", "Loading resources*"}},
         // A description beside the program is read before the archive is asked; an
         // unreadable picture file leaves the dialog its built-in picture.
         StartCase{"loose_description_beside_an_archive_without_one",
@@ -252,24 +261,23 @@ INSTANTIATE_TEST_SUITE_P(
                       t.Write("dlg_loading.bmp", "BM not a picture");
                   },
                   kStartupOk,
-                  {L("OnLoadResource"), kMakeTime, L("Can't load input method module!"),
-                   "CommandLine:.*"},
-                  {"Loading resources.*", L("Can't load global resources!")}},
+                  {"OnLoadResource", kMakeTime, "Can't load input method module!", "CommandLine:*"},
+                  {"Loading resources*", "Can't load global resources!"}},
         StartCase{"archive_without_description",
                   [](ClientStart& t) {
                       t.WritePack({{"other.txt", "x"}});
                   },
                   kStartupResourcesFailed,
-                  {L("QELT'S GAME ENGINE."), L("OnLoadResource"),
-                   L("Loading resources resource.dat failure!"), L("Can't load global resources!")},
-                  Join({kMakeTime, "Loading resources configuration.*"}, kNoFrame)},
+                  {"QELT'S GAME ENGINE.", "OnLoadResource",
+                   "Loading resources resource.dat failure!", "Can't load global resources!"},
+                  Join({kMakeTime, "Loading resources configuration*"}, kNoFrame)},
         StartCase{"archive_with_malformed_description",
                   [](ClientStart& t) {
                       t.WritePack({{"resource.xml", "<resources><texture resname=\"a\""}});
                   },
                   kStartupResourcesFailed,
-                  {L("OnLoadResource"), L("Loading resources resource.dat failure!"),
-                   L("Can't load global resources!")},
+                  {"OnLoadResource", "Loading resources resource.dat failure!",
+                   "Can't load global resources!"},
                   Join({kMakeTime}, kNoFrame)},
         // The loose file is taken first, and a description that fails ends the start: the
         // archive's own copy is not read in its place.
@@ -279,30 +287,28 @@ INSTANTIATE_TEST_SUITE_P(
                       t.Write("resource.xml", "<resources");
                   },
                   kStartupResourcesFailed,
-                  {L("OnLoadResource"), L("Loading resources resource.dat failure!"),
-                   L("Can't load global resources!")},
-                  Join({kMakeTime, "Loading resources configuration.*"}, kNoFrame)},
+                  {"OnLoadResource", "Loading resources resource.dat failure!",
+                   "Can't load global resources!"},
+                  Join({kMakeTime, "Loading resources configuration*"}, kNoFrame)},
         StartCase{"no_archive_no_description",
                   [](ClientStart&) {},
                   kStartupResourcesFailed,
-                  {L("OnLoadResource"),
-                   L("Loading resources configuration ") + "{dir}" + L("resource.xml failure!"),
-                   L("Can't load global resources!")},
-                  Join({kMakeTime, L("Loading resources resource.dat failure!")}, kNoFrame)},
+                  {"OnLoadResource", "Loading resources configuration {dir}resource.xml failure!",
+                   "Can't load global resources!"},
+                  Join({kMakeTime, "Loading resources resource.dat failure!"}, kNoFrame)},
         StartCase{"no_archive_malformed_description",
                   [](ClientStart& t) { t.Write("resource.xml", "<resources"); },
                   kStartupResourcesFailed,
-                  {L("OnLoadResource"),
-                   L("Loading resources configuration ") + "{dir}" + L("resource.xml failure!"),
-                   L("Can't load global resources!")},
+                  {"OnLoadResource", "Loading resources configuration {dir}resource.xml failure!",
+                   "Can't load global resources!"},
                   Join({kMakeTime}, kNoFrame)},
         StartCase{"listed_texture_missing",
                   [](ClientStart& t) {
                       t.WritePack({{"resource.xml", kTextureDescription}});
                   },
                   kStartupResourcesFailed,
-                  {L("OnLoadResource"), kMakeTime, L("Loading resources data failure!"),
-                   L("Can't load global resources!")},
+                  {"OnLoadResource", kMakeTime, "Loading resources data failure!",
+                   "Can't load global resources!"},
                   kNoFrame},
         StartCase{"network_module_without_its_entry_points",
                   [](ClientStart& t) {
@@ -331,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
                       t.InstallPack();
                   },
                   kStartupEngineFailed,
-                  {L("QELT'S GAME ENGINE."), L("Version: 2.6.1016")},
-                  Join({L("OnLoadResource"), L("Can't create resource manager!")}, kNoFrame)},
+                  {"QELT'S GAME ENGINE.", "Version: 2.6.1016"},
+                  Join({"OnLoadResource", "Can't create resource manager!"}, kNoFrame)},
         // The log file's place is taken: the log's own box, then the engine start fails.
         StartCase{"log_file_cannot_be_created",
                   [](ClientStart& t) {
@@ -373,15 +379,21 @@ TEST_P(ClientCrash, WritesTheDumpAndTheNotice) {
     const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(30));
     ASSERT_GT(client, 0);
     for (int i = 0; i < 1000; ++i) {
-        if (FindLine(ReadLog(LogPath()).texts, "CommandLine:.*") >= 0) break;
+        if (FindLine(ReadLog(LogPath()).texts, "CommandLine:*") >= 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     kill(client, signal);
     const ChildResult run = WaitChild(launch);
     EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
-    static const std::regex notice(
-        R"(\[异常警告\] 程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #\[-?\d+\]\n)");
-    EXPECT_TRUE(std::regex_search(run.err, notice)) << run.err;
+    const std::string notice =
+        "[异常警告] 程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[";
+    const std::size_t at = run.err.find(notice);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::size_t close = run.err.find("]\n", at + notice.size());
+    ASSERT_NE(close, std::string::npos) << run.err;
+    EXPECT_TRUE(Match(run.err.substr(at + notice.size(), close - at - notice.size()), "#") ||
+                Match(run.err.substr(at + notice.size(), close - at - notice.size()), "-#"))
+        << run.err;
 
     int dumps = 0;
     for (const auto& entry : fs::directory_iterator(dir_))
