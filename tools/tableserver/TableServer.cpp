@@ -277,23 +277,19 @@ int TableServer::Accepted() const {
     return static_cast<int>(connections_.size());
 }
 
+TableServer::Connection* TableServer::Newest() {
+    std::lock_guard lock(mutex_);
+    return connections_.empty() ? nullptr : connections_.back().get();
+}
+
 bool TableServer::Send(const Packet& packet) {
-    Connection* c = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        if (connections_.empty()) return false;
-        c = connections_.back().get();
-    }
-    return SendOn(*c, packet);
+    Connection* c = Newest();
+    return c && SendOn(*c, packet);
 }
 
 bool TableServer::SendRaw(const Bytes& bytes) {
-    Connection* c = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        if (connections_.empty()) return false;
-        c = connections_.back().get();
-    }
+    Connection* c = Newest();
+    if (!c) return false;
     std::lock_guard lock(c->sendMutex);
     if (!c->open) return false;
     return send(c->fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
@@ -301,12 +297,8 @@ bool TableServer::SendRaw(const Bytes& bytes) {
 }
 
 void TableServer::CloseConnection() {
-    Connection* c = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        if (connections_.empty()) return;
-        c = connections_.back().get();
-    }
+    Connection* c = Newest();
+    if (!c) return;
     std::lock_guard lock(c->sendMutex);
     shutdown(c->fd, SHUT_RDWR);
 }

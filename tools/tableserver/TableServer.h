@@ -122,6 +122,7 @@ private:
     void Serve(Connection& connection);
     void Handle(Connection& connection, const Packet& packet);
     bool SendOn(Connection& connection, const Packet& packet);
+    Connection* Newest();  // the newest connection, null when there is none
     void Log(const std::string& line);
 
     Scenario scenario_;
