@@ -24,8 +24,10 @@ Bytes NoticePayload(const Notice& n) {
 Bytes LoginResultPayload(std::uint8_t result, std::uint32_t serverVersion, const Notice& notice) {
     PayloadBuilder b;
     b.U8(result).U32(serverVersion);
-    if (result >= 1 && result <= 3)
-        b.Raw(NoticePayload(notice).data(), NoticePayload(notice).size());
+    if (result >= 1 && result <= 3) {
+        const Bytes noticeBytes = NoticePayload(notice);
+        b.Raw(noticeBytes.data(), noticeBytes.size());
+    }
     return b.Take();
 }
 
