@@ -37,6 +37,10 @@ void TcpSocket::Destroy() {
         }
         thread_.join();
     }
+    FlushAndDelete();
+}
+
+void TcpSocket::FlushAndDelete() {
     {
         // One last attempt at what is still queued (a leave message sent just before).
         std::lock_guard lock(mutex_);
@@ -126,13 +130,7 @@ void TcpSocket::Run(int port, std::string host) {
         if (SocketSink* sink = Sink()) sink->OnConnect(this, error);
         if (error == 0 && !stopping_) Loop();
     }
-    if (selfDelete_) {
-        {
-            std::lock_guard lock(mutex_);
-            if (fd_ >= 0 && !closed_) FlushLocked();
-        }
-        delete this;
-    }
+    if (selfDelete_) FlushAndDelete();
 }
 
 bool TcpSocket::FlushLocked() {

@@ -35,6 +35,9 @@ private:
     int ConnectTo(int port, const std::string& host);  // errno value, 0 on success
     void Loop();
     bool FlushLocked();  // false on a send error (error_ is set)
+    // The end of Destroy, on the caller's thread or, when called from an event, on the I/O
+    // thread as it leaves: what is still queued is tried once more, then the object is freed.
+    void FlushAndDelete();
     void Wake();
     SocketSink* Sink();
 
