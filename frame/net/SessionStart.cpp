@@ -1,7 +1,5 @@
 #include "frame/net/SessionStart.h"
 
-#include <cstring>
-
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "frame/net/NetTexts.h"
@@ -20,9 +18,7 @@ bool StartSession(std::span<const std::string> tokens, SharedData& shared, Launc
         return false;
     }
     if (!shared.Read(key.c_str())) return false;
-    std::uint8_t bytes[LaunchRecord::kSize];
-    shared.GetRecord(bytes);
-    std::memcpy(&record, bytes, sizeof record);
+    record = shared.Record();
     if (!host.InitGameUI(record)) {
         LogPrintf(1, "%s", net_text::kTextFrameFailed);
         return false;
