@@ -26,6 +26,13 @@ bool IsStraightOfWidth(const CardId* cards, int n, int width) {
     return groups * width == n;
 }
 
+// True when the n bytes all share the rank of the first; a joker counts as its own rank.
+bool IsOfOneRank(const CardId* cards, int n) {
+    const int rank = CardRules::CardRankValue(cards[0]);
+    return std::all_of(cards, cards + n,
+                       [rank](CardId id) { return CardRules::CardRankValue(id) == rank; });
+}
+
 }  // namespace
 
 bool CardRules::IsSameRank(CardId& deciding, const CardId* cards, int n) {
@@ -81,15 +88,11 @@ bool CardRules::Is510K(CardColor& color, const CardId* cards, int n) {
 }
 
 bool CardRules::IsSevenOfAKind(const CardId* cards, int n) {
-    if (n != 7) return false;
-    const int rank = CardRankValue(cards[0]);
-    return std::all_of(cards, cards + n, [rank](CardId id) { return CardRankValue(id) == rank; });
+    return n == 7 && IsOfOneRank(cards, n);
 }
 
 bool CardRules::IsEightOfAKind(const CardId* cards, int n) {
-    if (n != 8) return false;
-    const int rank = CardRankValue(cards[0]);
-    return std::all_of(cards, cards + n, [rank](CardId id) { return CardRankValue(id) == rank; });
+    return n == 8 && IsOfOneRank(cards, n);
 }
 
 bool CardRules::IsConsecutivePairs(const CardId* cards, int n) {
