@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/CardRules.h"
+#include "rules/StraightRanks.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void CardRules::MeasureConsecutiveBombs(std::span<const CardId, kCardSlots> last
     if (n < 8) return;
     if (Classify(cards.data(), n).type != PlayType::BombStraight) return;
 
-    constexpr std::array<int, 12> kStraightPoints = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1};
-    for (int point : kStraightPoints) {
+    for (int index = 0; index < kStraightRanks; ++index) {
+        const int point = StraightRankId(index);
         const int rank = PointRank(point);
         const int count = static_cast<int>(
             std::ranges::count_if(cards.begin(), cards.begin() + n,

@@ -7,12 +7,9 @@
 #include <array>
 
 #include "rules/CardRules.h"
+#include "rules/StraightRanks.h"
 
 namespace {
-
-constexpr int kStraightRanks = 12;  // 3, 4, ... K, A
-constexpr std::array<std::uint8_t, kStraightRanks> kStraightPoints = {3, 4,  5,  6,  7,  8,
-                                                                      9, 10, 11, 12, 13, 1};
 
 struct RunEntry {
     int jokers = 0;   // 0 natural; else the number of jokers completing it (the entry's kind)
@@ -60,8 +57,8 @@ private:
         std::array<const CardCombo*, kStraightRanks> byRank{};
         for (int size = 1; size <= 8; ++size) {
             for (const CardCombo& record : rules.GroupsOfSize(size)) {
-                const int index = CardRules::CardRankValue(record.main) - 103;
-                if (index >= 0 && index < kStraightRanks) byRank[index] = &record;
+                const int index = StraightIndex(record.main);
+                if (index >= 0) byRank[index] = &record;
             }
         }
         for (int index = 0; index < kStraightRanks; ++index) {
@@ -71,7 +68,7 @@ private:
             if (missing > m_jokerCount) continue;
             RunEntry& entry = m_entries[m_entryCount++];
             entry.jokers = missing;
-            entry.main = natural > 0 ? record->ids[0] : kStraightPoints[index];
+            entry.main = natural > 0 ? record->ids[0] : StraightRankId(index);
             for (int c = 0; c < natural; ++c) entry.cards[c] = record->ids[c];
             for (int j = 0; j < missing; ++j) entry.cards[natural + j] = m_joker[j];
         }
