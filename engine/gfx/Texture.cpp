@@ -25,6 +25,22 @@ int OwnPitch(int width) {
     return ((width + 3) / 4) * 4 + 4;
 }
 
+// Clips the source rectangle (sx, sy, w, h) against `source` and the destination (x, y) against
+// `target` with one shared size; a cut on either side moves the other rectangle's origin with
+// it. False when nothing is left.
+bool ClipPair(const Texture& source, const Texture& target, int& x, int& y, int& sx, int& sy,
+              int& w, int& h) {
+    const int sx0 = sx, sy0 = sy;
+    if (!source.ClipRect(sx, sy, w, h)) return false;
+    x += sx - sx0;
+    y += sy - sy0;
+    const int x0 = x, y0 = y;
+    if (!target.ClipRect(x, y, w, h)) return false;
+    sx += x - x0;
+    sy += y - y0;
+    return true;
+}
+
 }  // namespace
 
 bool ClipRect(int targetWidth, int targetHeight, int& x, int& y, int& w, int& h) {
@@ -92,19 +108,10 @@ bool Texture::FillRect(int x, int y, int w, int h, std::uint32_t argb) {
     return true;
 }
 
-// Clips the source rectangle against `src` and the destination against this surface with
-// one shared size; a cut on either side moves the other rectangle's origin with it. Then runs
-// the kernel once over the rectangle.
+// Runs the kernel once over the rectangle that both surfaces hold.
 template <typename Rule>
 bool Texture::Combine(int x, int y, const Texture& src, int sx, int sy, int w, int h, Rule rule) {
-    const int sx0 = sx, sy0 = sy;
-    if (!src.ClipRect(sx, sy, w, h)) return false;
-    x += sx - sx0;
-    y += sy - sy0;
-    const int x0 = x, y0 = y;
-    if (!ClipRect(x, y, w, h)) return false;
-    sx += x - x0;
-    sy += y - y0;
+    if (!ClipPair(src, *this, x, y, sx, sy, w, h)) return false;
     rule(Row(y) + x, pitch_, src.Row(sy) + sx, src.pitch_, w, h);
     return true;
 }
@@ -277,14 +284,7 @@ bool Texture::Tile(int x, int y, int w, int h, const Texture& src, int qx, int q
 }
 
 bool Texture::Present(PresentSink& sink, int x, int y, int sx, int sy, int w, int h) const {
-    const int sx0 = sx, sy0 = sy;
-    if (!ClipRect(sx, sy, w, h)) return false;
-    x += sx - sx0;
-    y += sy - sy0;
-    const int x0 = x, y0 = y;
-    if (!ClipRect(x, y, w, h)) return false;
-    sx += x - x0;
-    sy += y - y0;
+    if (!ClipPair(*this, *this, x, y, sx, sy, w, h)) return false;
     return sink.Show(Row(sy) + sx, pitch_, x, y, w, h);
 }
 
