@@ -1,23 +1,12 @@
 // Windows BMP (24 and 32 bits) and uncompressed 32-bit TGA: readers and writers.
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
+#include "engine/gfx/DecodedRows.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/LittleEndian.h"
-#include "engine/gfx/Texture.h"
 
 namespace {
-
-Texture* Import(int width, int height, const std::uint8_t* rows, int stride, int bits, bool flip) {
-    try {
-        auto texture = std::make_unique<Texture>(width, height, 0);
-        if (!texture->ImportPixels(rows, stride, width, height, bits, flip)) return nullptr;
-        return texture.release();
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 bool WriteRows(std::FILE* file, const std::uint32_t* pixels, int pitch, int width, int height) {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
@@ -48,8 +37,8 @@ Texture* DecodeBmp(const void* data, std::size_t size) {
     if (static_cast<std::uint64_t>(width) * height > kMaxImagePixels) return nullptr;
     const std::uint64_t rowBytes = ((static_cast<std::uint64_t>(bits) * width + 31) / 32) * 4;
     if (rowBytes * height > size - offBits) return nullptr;
-    return Import(width, static_cast<int>(height), p + offBits, static_cast<int>(rowBytes), bits,
-                  rawHeight > 0);
+    return gfx::TextureFromRows(p + offBits, static_cast<int>(rowBytes), width,
+                                static_cast<int>(height), bits, rawHeight > 0);
 }
 
 Texture* DecodeTga(const void* data, std::size_t size) {
@@ -62,7 +51,7 @@ Texture* DecodeTga(const void* data, std::size_t size) {
     if (width == 0 || height == 0) return nullptr;
     const std::uint64_t bytes = static_cast<std::uint64_t>(width) * height * 4;
     if (bytes > size - kHeader) return nullptr;
-    return Import(width, height, p + kHeader, width * 4, 32, !topDown);
+    return gfx::TextureFromRows(p + kHeader, width * 4, width, height, 32, !topDown);
 }
 
 bool WriteBMP(std::FILE* file, const std::uint32_t* pixels, int pitch, int width, int height) {

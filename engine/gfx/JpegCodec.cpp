@@ -10,9 +10,9 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "engine/gfx/DecodedRows.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/ImageScratch.h"
-#include "engine/gfx/Texture.h"
 
 namespace {
 
@@ -144,16 +144,9 @@ Texture* DecodeJpeg(const void* data, std::size_t size) {
     if (!data || size == 0) return nullptr;
     int width = 0, height = 0;
     std::uint32_t* volatile rows = nullptr;
-    const bool ok = ReadJpeg(data, size, width, height, rows);
     Texture* result = nullptr;
-    if (ok) {
-        try {
-            auto texture = std::make_unique<Texture>(width, height, 0);
-            if (texture->ImportPixels(rows, width * 4, width, height, 32, false))
-                result = texture.release();
-        } catch (...) {
-        }
-    }
+    if (ReadJpeg(data, size, width, height, rows))
+        result = gfx::TextureFromRows(rows, width * 4, width, height, 32, false);
     if (rows) ImageScratch::Release();
     return result;
 }

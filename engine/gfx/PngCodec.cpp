@@ -4,11 +4,10 @@
 #include <png.h>
 
 #include <cstring>
-#include <memory>
 
+#include "engine/gfx/DecodedRows.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/ImageScratch.h"
-#include "engine/gfx/Texture.h"
 
 namespace {
 
@@ -92,17 +91,10 @@ Texture* DecodePng(const void* data, std::size_t size) {
     MemoryReader reader{static_cast<const png_byte*>(data), size, 0};
     png_uint_32 width = 0, height = 0;
     png_bytep volatile rows = nullptr;
-    const bool ok = ReadPng(reader, width, height, rows);
     Texture* result = nullptr;
-    if (ok) {
-        try {
-            auto texture =
-                std::make_unique<Texture>(static_cast<int>(width), static_cast<int>(height), 0);
-            if (texture->ImportPixels(rows, static_cast<int>(width) * 4, static_cast<int>(width),
-                                      static_cast<int>(height), 32, false))
-                result = texture.release();
-        } catch (...) {
-        }
+    if (ReadPng(reader, width, height, rows)) {
+        result = gfx::TextureFromRows(rows, static_cast<int>(width) * 4, static_cast<int>(width),
+                                      static_cast<int>(height), 32, false);
     }
     if (rows) ImageScratch::Release();
     return result;
