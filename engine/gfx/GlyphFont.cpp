@@ -126,7 +126,7 @@ void GlyphFont::LoadGlyph(std::uint32_t code) {
                           h = static_cast<int>(gm.gmBlackBoxY);
                 auto glyph = std::make_unique<Glyph>(w, h);
                 const bool mono = outlineFormat_ == GGO_BITMAP;
-                const std::size_t rowBytes = mono ? (w + 31) / 32 * 4 : (w + 3) / 4 * 4;
+                const std::size_t rowBytes = gfx::OutlineRowBytes(outlineFormat_, w);
                 for (int y = 0; y < h; ++y) {
                     const std::uint8_t* in = buffer + y * rowBytes;
                     std::uint32_t* out = glyph->Row(y);

@@ -156,7 +156,7 @@ bool GlyphRasterizer::Render(std::uint32_t code, UINT format) {
     if (bitmap.width == 0 || bitmap.rows == 0) return true;  // a blank: size 0
 
     const std::size_t width = bitmap.width;
-    const std::size_t rowBytes = mono ? (width + 31) / 32 * 4 : (width + 3) / 4 * 4;
+    const std::size_t rowBytes = OutlineRowBytes(format, width);
     rendered_.assign(rowBytes * bitmap.rows, 0);
     for (unsigned y = 0; y < bitmap.rows; ++y) {
         const unsigned char* in = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;

@@ -9,6 +9,7 @@
 // the wide advance that of a Chinese character.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,12 @@
 #include "engine/gfx/FontTypes.h"
 
 namespace gfx {
+
+// Bytes per row of an outline: a bit per pixel in GGO_BITMAP, a byte in GGO_GRAY8_BITMAP, each
+// row padded to 4 bytes.
+constexpr std::size_t OutlineRowBytes(UINT format, std::size_t width) {
+    return format == GGO_BITMAP ? (width + 31) / 32 * 4 : (width + 3) / 4 * 4;
+}
 
 class GlyphRasterizer {
 public:
