@@ -7,7 +7,6 @@
 #include "engine/gfx/SimdSse2.h"
 
 namespace gfx {
-namespace {}  // namespace
 
 const BlendKernels* Sse2BlendKernels() {
     static const BlendKernels kernels = simd::Kernels<simd::Sse2>::Table();
