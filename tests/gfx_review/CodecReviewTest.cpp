@@ -138,8 +138,7 @@ TEST(CodecReview, EngineFormatHeaderAsWritten) {
 }
 
 TEST(CodecReview, EngineFormatReaderChecks) {
-    // One pixel row of payload for a 2 x 2 image: 12 pixels per row (pitch 12? no: width 2
-    // gives pitch 8), so 32 bytes per row.
+    // A 2 x 2 image (pitch 8, so 32 bytes per row) with the given compression and payload.
     const auto raw = [](std::uint8_t compression, Bytes payload) {
         Bytes b = QxhHeader(2, 2, compression, static_cast<std::uint32_t>(payload.size()));
         Append(b, payload);
@@ -161,45 +160,26 @@ TEST(CodecReview, EngineFormatReaderChecks) {
         Put32(b, 36, 0);
         cases.push_back({"exactly 48 bytes", b, false, 0, 0});
     }
-    {
+    // One 32-bit header field of the raw one-pixel file changed.
+    const struct {
+        const char* what;
+        std::size_t offset;
+        std::uint32_t value;
+        bool ok;
+    } fields[] = {
+        {"data length past the end", 36, 5, false},
+        {"other version", 4, 0x020004B9, false},
+        {"constant not 1", 8, 2, false},
+        {"header size 40", 16, 40, false},
+        {"width 0", 20, 0, false},
+        {"height 0", 24, 0, false},
+        {"row shorter than the width", 28, 1, false},
+        {"row field equal to the width", 28, 2, true},  // the row field is not used for layout
+    };
+    for (const auto& f : fields) {
         Bytes b = raw(0, onePixel);
-        Put32(b, 36, 5);
-        cases.push_back({"data length past the end", b, false, 0, 0});
-    }
-    {
-        Bytes b = raw(0, onePixel);
-        Put32(b, 4, 0x020004B9);
-        cases.push_back({"other version", b, false, 0, 0});
-    }
-    {
-        Bytes b = raw(0, onePixel);
-        Put32(b, 8, 2);
-        cases.push_back({"constant not 1", b, false, 0, 0});
-    }
-    {
-        Bytes b = raw(0, onePixel);
-        Put32(b, 16, 40);
-        cases.push_back({"header size 40", b, false, 0, 0});
-    }
-    {
-        Bytes b = raw(0, onePixel);
-        Put32(b, 20, 0);
-        cases.push_back({"width 0", b, false, 0, 0});
-    }
-    {
-        Bytes b = raw(0, onePixel);
-        Put32(b, 24, 0);
-        cases.push_back({"height 0", b, false, 0, 0});
-    }
-    {
-        Bytes b = raw(0, onePixel);
-        Put32(b, 28, 1);
-        cases.push_back({"row shorter than the width", b, false, 0, 0});
-    }
-    {
-        Bytes b = raw(0, onePixel);
-        Put32(b, 28, 2);  // the row field is not used for layout
-        cases.push_back({"row field equal to the width", b, true, 0x44332211, 0});
+        Put32(b, f.offset, f.value);
+        cases.push_back({f.what, b, f.ok, f.ok ? 0x44332211u : 0u, 0});
     }
     {
         Bytes b = raw(0, onePixel);
@@ -245,22 +225,7 @@ TEST(CodecReview, EngineFormatReaderChecks) {
     }
 }
 
-// BMP: 14-byte file header and 40-byte info header, rows from bfOffBits.
-Bytes Bmp(int w, int h, int bits, const Bytes& rows, std::uint32_t sizeImage) {
-    Bytes b(54, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    Put32(b, 2, static_cast<std::uint32_t>(54 + rows.size()));
-    Put32(b, 10, 54);
-    Put32(b, 14, 40);
-    Put32(b, 18, static_cast<std::uint32_t>(w));
-    Put32(b, 22, static_cast<std::uint32_t>(h));
-    Put16(b, 26, 1);
-    Put16(b, 28, static_cast<std::uint32_t>(bits));
-    Put32(b, 34, sizeImage);
-    Append(b, rows);
-    return b;
-}
+using testimg::Bmp;
 
 TEST(CodecReview, BmpVariants) {
     // 2 x 2 at 24 bits: rows of 6 bytes padded to 8. File row 0 is the bottom row when the
