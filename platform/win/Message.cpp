@@ -25,14 +25,12 @@ struct QueueHolder {
 thread_local QueueHolder t_queue;
 std::atomic<UINT_PTR> g_nextThreadTimer{0x7FFF0000};
 
-bool Accepts(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
-    if (filter && msg.hwnd != filter) return false;
-    if (filterMin == 0 && filterMax == 0) return true;
-    return msg.message >= filterMin && msg.message <= filterMax;
-}
-
 bool RangeAccepts(UINT message, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
+}
+
+bool Accepts(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
+    return (!filter || msg.hwnd == filter) && RangeAccepts(msg.message, filterMin, filterMax);
 }
 
 // Runs every call that other threads have sent to this thread's windows.
