@@ -294,6 +294,14 @@ void HandleWheel(const NativeEvent& e) {
                      MAKELPARAM(e.globalX, e.globalY));
 }
 
+// Takes the focus away, telling its window, when it lies in hwnd's tree.
+void DropFocusWithin(HWND hwnd) {
+    if (!g_input.focus || !InTree(g_input.focus, hwnd)) return;
+    const HWND old = g_input.focus;
+    g_input.focus = nullptr;
+    SendMessageA(old, WM_KILLFOCUS, 0, 0);
+}
+
 void SyncGeometry(const NativeEvent& e) {
     Window* w = FindWindowObject(e.window);
     if (!w || w->minimized) return;
@@ -418,11 +426,7 @@ void DeactivateWindow(HWND topLevel) {
     if (g_input.active != topLevel) return;
     g_input.active = nullptr;
     SendMessageA(topLevel, WM_ACTIVATE, WA_INACTIVE, 0);
-    if (g_input.focus && InTree(g_input.focus, topLevel)) {
-        const HWND old = g_input.focus;
-        g_input.focus = nullptr;
-        SendMessageA(old, WM_KILLFOCUS, 0, 0);
-    }
+    DropFocusWithin(topLevel);
 }
 
 void ReleaseWindowInput(HWND hwnd) {
@@ -432,13 +436,10 @@ void ReleaseWindowInput(HWND hwnd) {
         g_input.lastPress.valid = false;
     if (g_input.textInput && InTree(g_input.textInput, hwnd))
         SetTextInputWindow(hwnd, false, nullptr);
-    if (g_input.active == hwnd) {
+    if (g_input.active == hwnd)
         DeactivateWindow(hwnd);
-    } else if (g_input.focus && InTree(g_input.focus, hwnd)) {
-        const HWND old = g_input.focus;
-        g_input.focus = nullptr;
-        SendMessageA(old, WM_KILLFOCUS, 0, 0);
-    }
+    else
+        DropFocusWithin(hwnd);
 }
 
 void BeginWindowMove(HWND hwnd) {
