@@ -14,9 +14,12 @@ namespace {
 std::mutex g_hookMutex;
 MessageBoxHook g_hook;
 
-int ShowWithSdl(const char* text, const char* caption, UINT type) {
-    const std::string utf8Text = platform::Cp936ToUtf8(text ? text : "");
-    const std::string utf8Caption = platform::Cp936ToUtf8(caption ? caption : "");
+// A box that cannot be shown becomes a line on stderr.
+void PrintBox(const std::string& utf8Caption, const std::string& utf8Text) {
+    std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
+}
+
+int ShowWithSdl(const std::string& utf8Text, const std::string& utf8Caption, UINT type) {
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
     if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
@@ -42,7 +45,7 @@ int ShowWithSdl(const char* text, const char* caption, UINT type) {
                                   buttons, nullptr};
     int pressed = IDOK;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        std::fprintf(stderr, "[%s] %s\n", utf8Caption.c_str(), utf8Text.c_str());
+        PrintBox(utf8Caption, utf8Text);
         return IDOK;
     }
     return pressed;
@@ -57,12 +60,13 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
         hook = g_hook;
     }
     if (hook) return hook(owner, text, caption, type);
+    const std::string utf8Text = platform::Cp936ToUtf8(text ? text : "");
+    const std::string utf8Caption = platform::Cp936ToUtf8(caption ? caption : "");
     if (std::getenv("CLIENT_NO_MESSAGE_BOXES")) {
-        std::fprintf(stderr, "[%s] %s\n", platform::Cp936ToUtf8(caption ? caption : "").c_str(),
-                     platform::Cp936ToUtf8(text ? text : "").c_str());
+        PrintBox(utf8Caption, utf8Text);
         return IDOK;
     }
-    return ShowWithSdl(text, caption, type);
+    return ShowWithSdl(utf8Text, utf8Caption, type);
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
