@@ -84,6 +84,9 @@ public:
     virtual void UpdateSurface(Window& window, const RECT* rects, int count) = 0;
 };
 
+// The screen (and work area) taken when no backend or display reports one.
+inline constexpr RECT kAssumedScreen{0, 0, 1024, 768};
+
 // The backend in use; the SDL2 one unless another was installed.
 WindowBackend* ActiveBackend();
 // Replaces the backend (the previous one is deleted; no native window may exist). The

@@ -168,6 +168,12 @@ SDL_SystemCursor SystemCursorOf(int id) {
     }
 }
 
+SDL_Rect AssumedScreen() {
+    return SDL_Rect{kAssumedScreen.left, kAssumedScreen.top,
+                    kAssumedScreen.right - kAssumedScreen.left,
+                    kAssumedScreen.bottom - kAssumedScreen.top};
+}
+
 class SdlBackend;
 SdlBackend* g_sdl = nullptr;
 
@@ -306,13 +312,13 @@ public:
     }
 
     RECT ScreenBounds() override {
-        SDL_Rect r{0, 0, 1024, 768};
+        SDL_Rect r = AssumedScreen();
         if (EnsureVideo()) SDL_GetDisplayBounds(0, &r);
         return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
     }
 
     RECT WorkArea() override {
-        SDL_Rect r{0, 0, 1024, 768};
+        SDL_Rect r = AssumedScreen();
         if (EnsureVideo() && SDL_GetDisplayUsableBounds(0, &r) != 0) SDL_GetDisplayBounds(0, &r);
         return RECT{r.x, r.y, r.x + r.w, r.y + r.h};
     }

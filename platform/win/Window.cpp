@@ -8,6 +8,7 @@
 
 #include "platform/win/Backend.h"
 #include "platform/win/Input.h"
+#include "platform/win/Keys.h"
 
 namespace platform {
 namespace {
@@ -386,7 +387,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == HTCAPTION) platform::BeginWindowMove(hwnd);
             return 0;
         case WM_SYSKEYDOWN:
-            if (wParam == 0x73 /* F4 */ && !(GetParent(hwnd))) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+            if (wParam == VK_F4 && !GetParent(hwnd)) PostMessageA(hwnd, WM_CLOSE, 0, 0);
             return 0;
         case WM_PARENTNOTIFY:
         default:
@@ -659,7 +660,7 @@ HWND WindowFromDC(HDC dc) {
 
 int GetSystemMetrics(int index) {
     platform::WindowBackend* backend = platform::ActiveBackend();
-    const RECT screen = backend ? backend->ScreenBounds() : RECT{0, 0, 1024, 768};
+    const RECT screen = backend ? backend->ScreenBounds() : platform::kAssumedScreen;
     switch (index) {
         case SM_CXSCREEN:
             return screen.right - screen.left;
@@ -673,7 +674,7 @@ int GetSystemMetrics(int index) {
 BOOL SystemParametersInfoA(UINT action, UINT, void* out, UINT) {
     if (action != SPI_GETWORKAREA || !out) return FALSE;
     platform::WindowBackend* backend = platform::ActiveBackend();
-    *static_cast<RECT*>(out) = backend ? backend->WorkArea() : RECT{0, 0, 1024, 768};
+    *static_cast<RECT*>(out) = backend ? backend->WorkArea() : platform::kAssumedScreen;
     return TRUE;
 }
 
