@@ -231,14 +231,18 @@ bool GUI::AddChild(GUI* child, int x, int y) {
     return true;
 }
 
-GUI* GUI::RemoveChild(GUI* child, bool deferDelete) {
-    if (!child || !HasChild(child, false)) return nullptr;
+void GUI::ReleaseChild(GUI* child, bool deferDelete) {
     child->InvalidateNow(nullptr, true);
     child->OnDetach(deferDelete);
     child->a_->parent = nullptr;
     child->a_->notifyTarget = nullptr;
     if (a_->root) a_->root->OnControlRemoved(child);
     if (deferDelete) a_->deferredDeletes.push_back(child);
+}
+
+GUI* GUI::RemoveChild(GUI* child, bool deferDelete) {
+    if (!child || !HasChild(child, false)) return nullptr;
+    ReleaseChild(child, deferDelete);
     auto it = std::find(a_->children.begin(), a_->children.end(), child);
     if (it != a_->children.end()) a_->children.erase(it);
     ++a_->changeCount;
@@ -247,14 +251,7 @@ GUI* GUI::RemoveChild(GUI* child, bool deferDelete) {
 
 void GUI::RemoveAllChildren(bool deferDelete) {
     const std::vector<GUI*> children(a_->children.begin(), a_->children.end());
-    for (GUI* child : children) {
-        child->InvalidateNow(nullptr, true);
-        child->OnDetach(deferDelete);
-        child->a_->parent = nullptr;
-        child->a_->notifyTarget = nullptr;
-        if (a_->root) a_->root->OnControlRemoved(child);
-        if (deferDelete) a_->deferredDeletes.push_back(child);
-    }
+    for (GUI* child : children) ReleaseChild(child, deferDelete);
     a_->children.clear();
     ++a_->changeCount;
 }
@@ -263,32 +260,29 @@ GUI* GUI::Detach(bool deferDelete) {
     return a_->parent ? a_->parent->RemoveChild(this, deferDelete) : this;
 }
 
-bool GUI::BringToFront() {
+bool GUI::Restack(bool toFront) {
     GUI* p = a_->parent;
     if (!p) return false;
     auto& list = p->a_->children;
     auto it = std::find(list.begin(), list.end(), this);
     if (it != list.end()) {
         list.erase(it);
-        list.push_back(this);
+        if (toFront)
+            list.push_back(this);
+        else
+            list.push_front(this);
         p->a_->changeCount += 2;
     }
     Invalidate(nullptr, true);
     return true;
 }
 
+bool GUI::BringToFront() {
+    return Restack(true);
+}
+
 bool GUI::SendToBack() {
-    GUI* p = a_->parent;
-    if (!p) return false;
-    auto& list = p->a_->children;
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it != list.end()) {
-        list.erase(it);
-        list.push_front(this);
-        p->a_->changeCount += 2;
-    }
-    Invalidate(nullptr, true);
-    return true;
+    return Restack(false);
 }
 
 GUI* GUI::GetChild(std::uint32_t index) const {

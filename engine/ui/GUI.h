@@ -247,6 +247,11 @@ private:
     friend class uiRoot;
 
     void SetRootOfTree(uiRoot* root);
+    // What removing a child does before it leaves the list: its area is redrawn, it is told,
+    // loses its parent, notify target and roles, and is queued for deletion when asked.
+    void ReleaseChild(GUI* child, bool deferDelete);
+    // Moves the element to the top (front) or the bottom of its parent's children.
+    bool Restack(bool toFront);
     void UpdateScreenPositions();
     void RefreshSnapshot();
     Animation* EnsureAnimation();
