@@ -22,21 +22,22 @@ void ByteStream::Attach(const void* buffer, int length) {
 }
 
 void ByteStream::Write(const void* bytes, int n) {
-    if (n < 0) throw biosexception{2};
+    if (n < 0 || readOnly_ || length_ - cursor_ < static_cast<std::size_t>(n))
+        throw biosexception{2};
+    std::uint8_t* at = begin_ + cursor_;
     if (n == 2) {
         std::uint16_t v;
         std::memcpy(&v, bytes, 2);
-        const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-        WriteBytes(b, 2);
+        at[0] = static_cast<std::uint8_t>(v);
+        at[1] = static_cast<std::uint8_t>(v >> 8);
     } else if (n == 4) {
         std::uint32_t v;
         std::memcpy(&v, bytes, 4);
-        std::uint8_t b[4];
-        for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
-        WriteBytes(b, 4);
-    } else {
-        WriteBytes(bytes, static_cast<std::size_t>(n));
+        for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    } else if (n > 0) {
+        std::memcpy(at, bytes, static_cast<std::size_t>(n));
     }
+    cursor_ += static_cast<std::size_t>(n);
 }
 
 void ByteStream::ReadBytes(void* out, std::size_t n) {
