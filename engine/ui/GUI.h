@@ -258,6 +258,9 @@ private:
     // The rectangle the picture's current frame covers at (x, y); false without one.
     bool FrameRect(int x, int y, int width, int height, RECT& out) const;
     GUI* NotifyTargetOrParent() const;
+    // Whether a point in the elements' coordinates (the window's client area) lies on the
+    // element, its right and bottom edges included.
+    bool CoversScreenPoint(const POINT& point) const;
 
     std::unique_ptr<GuiAttributes> a_;
 };

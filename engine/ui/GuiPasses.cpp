@@ -352,13 +352,16 @@ bool GUI::OnDraw(int x, int y, int width, int height) {
 
 // --- Hit testing and mouse delivery ------------------------------------------------------
 
+bool GUI::CoversScreenPoint(const POINT& point) const {
+    return point.x >= a_->screenX && point.x <= a_->screenX + a_->width && point.y >= a_->screenY &&
+           point.y <= a_->screenY + a_->height;
+}
+
 GUI* GUI::HitTestTree(const POINT* point) {
     uiRoot* root = a_->root;
     if (root) {
         if (root->IsMouseOutside()) return nullptr;
-        if (point->x < a_->screenX || point->x > a_->screenX + a_->width ||
-            point->y < a_->screenY || point->y > a_->screenY + a_->height)
-            return nullptr;
+        if (!CoversScreenPoint(*point)) return nullptr;
     }
     if ((a_->flags2 & kGuiHoverTracked) && root) root->SetTrackedHover(this);
     if (a_->flags & kGuiOwnHitTest) return HitTest(point->x - a_->screenX, point->y - a_->screenY);

@@ -271,9 +271,7 @@ void GUI::DispatchMouse() {
     if (!root) return;
     const RoutedMouse& m = root->LastMouse();
     const POINT point = m.point;
-    if (point.x < a_->screenX || point.x > a_->screenX + a_->width || point.y < a_->screenY ||
-        point.y > a_->screenY + a_->height)
-        return;
+    if (!CoversScreenPoint(point)) return;
     const int lx = point.x - a_->screenX;
     const int ly = point.y - a_->screenY;
     switch (m.message) {
