@@ -159,11 +159,7 @@ LRESULT uiRoot::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_WINDOWPOSCHANGED:
             return OnWindowPosChanged(message, wParam, lParam);
         case WM_NCLBUTTONDOWN:
-            // The targets go as on focus loss: the focus moves to the root with the left one.
-            CancelButtonTarget(lButtonTarget_, true);
-            SetFocusControl(nullptr);
-            CancelButtonTarget(rButtonTarget_, false);
-            CancelButtonTarget(mButtonTarget_, false);
+            CancelButtonTargets();
             UpdateWindow(hwnd_);
             return DefWindowProcA(hwnd_, message, wParam, lParam);
         case WM_KEYDOWN:

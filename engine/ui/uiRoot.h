@@ -135,6 +135,8 @@ private:
     GUI* SetRoleWithNotices(RootRole role, GUI* element);
     // Clears a button target, cancelling the element that held it.
     void CancelButtonTarget(GUI*& target, bool dragStep);
+    // All three targets go, as on focus loss: the focus moves to the root with the left one.
+    void CancelButtonTargets();
     // The left release or right/middle release handling of RouteMouse.
     bool ReleaseButton(GUI*& target, GUI* otherA, GUI* otherB, bool dragStep);
     void DispatchTo(GUI* element);

@@ -137,6 +137,13 @@ void uiRoot::CancelButtonTarget(GUI*& target, bool dragStep) {
     SetFocusControl(nullptr);
 }
 
+void uiRoot::CancelButtonTargets() {
+    CancelButtonTarget(lButtonTarget_, true);
+    SetFocusControl(nullptr);
+    CancelButtonTarget(rButtonTarget_, false);
+    CancelButtonTarget(mButtonTarget_, false);
+}
+
 GUI* uiRoot::SetLButtonTarget(GUI* element) {
     GUI* previous = lButtonTarget_;
     lButtonTarget_ = element;
@@ -405,10 +412,7 @@ LRESULT uiRoot::OnParentNotify(UINT event, LPARAM) {
 
 LRESULT uiRoot::OnKillFocus() {
     if (GUI* dropDown = roles_[kRoleDropDown]) dropDown->Show(false);
-    CancelButtonTarget(lButtonTarget_, true);
-    SetFocusControl(nullptr);
-    CancelButtonTarget(rButtonTarget_, false);
-    CancelButtonTarget(mButtonTarget_, false);
+    CancelButtonTargets();
     if (painter_) painter_->InvalidateAll();
     return 0;
 }
