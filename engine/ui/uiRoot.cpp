@@ -19,8 +19,12 @@ std::map<HWND, uiRoot*>& RootWindowMap() {
     return map;
 }
 
-uiRoot::PainterMaker g_makePainter = [](HWND hwnd, int w, int h) { return NewPainter(hwnd, w, h); };
-uiRoot::PainterDeleter g_deletePainter = [](Painter** painter) { DeletePainter(painter); };
+Painter* MakeDefaultPainter(HWND hwnd, int width, int height) {
+    return NewPainter(hwnd, width, height);
+}
+
+uiRoot::PainterMaker g_makePainter = MakeDefaultPainter;
+uiRoot::PainterDeleter g_deletePainter = DeletePainter;
 
 DWORD StyleFromFlags(DWORD flags) {
     DWORD style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -40,8 +44,8 @@ DWORD StyleFromFlags(DWORD flags) {
 const RuntimeClass uiRoot::classuiRoot = {"uiRoot", sizeof(uiRoot), &GUI::classGUI};
 
 void uiRoot::SetPainterFactory(PainterMaker make, PainterDeleter destroy) {
-    g_makePainter = make ? make : [](HWND hwnd, int w, int h) { return NewPainter(hwnd, w, h); };
-    g_deletePainter = destroy ? destroy : [](Painter** painter) { DeletePainter(painter); };
+    g_makePainter = make ? make : MakeDefaultPainter;
+    g_deletePainter = destroy ? destroy : DeletePainter;
 }
 
 uiRoot::uiRoot(BaseApp* owner) : owner_(owner) {}
