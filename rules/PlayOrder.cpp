@@ -2,16 +2,6 @@
 
 namespace {
 
-int DecidingRank(std::uint32_t value) {
-    return CardRules::CardRankValue(static_cast<CardId>(value & 0xFF));
-}
-std::uint8_t ColorByte(std::uint32_t value) {
-    return static_cast<std::uint8_t>(value >> 8);
-}
-std::uint8_t GroupByte(std::uint32_t value) {
-    return static_cast<std::uint8_t>(value >> 16);
-}
-
 // Bombs and the plays above them beat everything ordinary.
 bool IsBombLike(PlayType t) {
     return t == PlayType::FiveTenKing || t == PlayType::Bomb || t == PlayType::BombStraight ||
@@ -23,7 +13,9 @@ bool IsBombLike(PlayType t) {
 bool CardRules::CanBeat(PlayType prevType, std::int32_t prevCount, std::uint32_t prevValue,
                         PlayType newType, std::int32_t newCount, std::uint32_t newValue) {
     using enum PlayType;
-    const bool higher = DecidingRank(newValue) > DecidingRank(prevValue);
+    const PlayInfo prev{prevType, prevCount, prevValue};
+    const PlayInfo next{newType, newCount, newValue};
+    const bool higher = CardRankValue(next.DecidingCard()) > CardRankValue(prev.DecidingCard());
     if (prevType == FourJokers) return false;
     if (newType == FourJokers) return true;
     if (prevType == Invalid || newType == Invalid || newType == Empty) return false;
@@ -42,14 +34,12 @@ bool CardRules::CanBeat(PlayType prevType, std::int32_t prevCount, std::uint32_t
                 newType == EightOfAKind) {
                 return true;
             }
-            return newType == FiveTenKing && ColorByte(newValue) > ColorByte(prevValue);
+            return newType == FiveTenKing && next.Color() > prev.Color();
         case BombStraight:
             if (newType == EightOfAKind) return true;
             if (newType != BombStraight) return false;
             if (newCount != prevCount) return newCount > prevCount;
-            if (GroupByte(newValue) != GroupByte(prevValue)) {
-                return GroupByte(newValue) > GroupByte(prevValue);
-            }
+            if (next.GroupSize() != prev.GroupSize()) return next.GroupSize() > prev.GroupSize();
             return higher;
         case SevenOfAKind:
             if (newType == EightOfAKind || newType == BombStraight) return true;
