@@ -1,6 +1,7 @@
 #include "frame/net/PlatformProtocol.h"
 
 #include <cstring>
+#include <iterator>
 
 void ReadNoticeRecord(ByteStream& in, NoticeRecord& out) {
     std::memset(&out, 0, sizeof out);
@@ -30,21 +31,29 @@ void ReadServerTextRecord(ByteStream& in, ServerTextRecord& out) {
     in.ReadBoundedString(out.text, kServerTextShortLimit, kServerTextEscapedLimit);
 }
 
+namespace {
+
+// A list's count byte; a count beyond the list's room exceeds the field's limit.
+std::uint8_t ReadCount(ByteStream& in, std::size_t room) {
+    const std::uint8_t count = in.ReadU8();
+    if (count > room) throw agproexception{2};
+    return count;
+}
+
+}  // namespace
+
 void ReadServerListsRecord(ByteStream& in, ServerListsRecord& out) {
     std::memset(&out, 0, sizeof out);
     out.kind = in.ReadU8();
     for (auto& v : out.values) v = in.ReadU32();
-    out.count1 = in.ReadU8();
-    if (out.count1 > 10) throw agproexception{2};
+    out.count1 = ReadCount(in, std::size(out.list1));
     for (int i = 0; i < out.count1; ++i) out.list1[i] = in.ReadU32();
-    out.count2 = in.ReadU8();
-    if (out.count2 > 99) throw agproexception{2};
+    out.count2 = ReadCount(in, std::size(out.list2));
     for (int i = 0; i < out.count2; ++i) {
         out.list2[i][0] = in.ReadU32();
         out.list2[i][1] = in.ReadU32();
     }
-    out.count3 = in.ReadU8();
-    if (out.count3 > 10) throw agproexception{2};
+    out.count3 = ReadCount(in, std::size(out.list3));
     for (int i = 0; i < out.count3; ++i) {
         out.list3[i][0] = in.ReadU32();
         out.list3[i][1] = in.ReadU32();
