@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kSmallScratch = 8192;
-
 // Walks a code page 936 text as the layout sees it: `onChar(code, penX, penY)` for every
 // character, with the pen already advanced past it afterwards; CR and LF return the pen to
 // the start of the next line.
@@ -99,18 +97,6 @@ void GlyphFont::MeasureText(SIZE* out, const char* text) const {
     out->cy = metrics_.tmHeight * lines;
 }
 
-void* GlyphFont::AcquireScratch(std::size_t size) {
-    if (size <= kSmallScratch) {
-        if (!smallScratch_) smallScratch_.reset(new (std::nothrow) std::uint8_t[kSmallScratch]());
-        return smallScratch_.get();
-    }
-    if (size > largeScratchSize_) {
-        largeScratch_.reset(new (std::nothrow) std::uint8_t[size]());
-        largeScratchSize_ = largeScratch_ ? size : 0;
-    }
-    return largeScratch_.get();
-}
-
 void GlyphFont::LoadGlyph(std::uint32_t code) {
     std::lock_guard<CRITICAL_SECTION> guard(lock_);
     if (code >= kGlyphSlots || glyphs_[code] || !rasterizer_) return;
@@ -119,7 +105,7 @@ void GlyphFont::LoadGlyph(std::uint32_t code) {
     const DWORD size = rasterizer_->GetGlyphOutline(code, outlineFormat_, gm, 0, nullptr);
     try {
         if (size != GDI_ERROR && size != 0) {
-            auto* buffer = static_cast<std::uint8_t*>(AcquireScratch(size));
+            std::uint8_t* buffer = scratch_.Get(size);
             if (!buffer) return;  // no memory: tried again at the next use
             if (rasterizer_->GetGlyphOutline(code, outlineFormat_, gm, size, buffer) == size) {
                 const int w = static_cast<int>(gm.gmBlackBoxX),

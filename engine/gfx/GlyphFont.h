@@ -16,6 +16,7 @@
 
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/FontTypes.h"
+#include "engine/gfx/ScratchBlocks.h"
 #include "engine/gfx/Texture.h"
 #include "platform/win/Sync.h"
 
@@ -88,7 +89,6 @@ public:
 private:
     using TintOp = bool (Texture::*)(int, int, const Texture&, int, int, int, int, std::uint32_t);
     bool Draw(Texture& target, int x, int y, const char* text, const RECT* clip, TintOp op);
-    void* AcquireScratch(std::size_t size);
 
     CRITICAL_SECTION lock_;
     std::unique_ptr<std::unique_ptr<Glyph>[]> glyphs_;
@@ -99,9 +99,7 @@ private:
     std::unique_ptr<gfx::GlyphRasterizer> rasterizer_;
     int outlineRequests_ = 0;
     // Outline buffers: 8192 bytes kept for small outlines, a growing block for larger ones.
-    std::unique_ptr<std::uint8_t[]> smallScratch_;
-    std::unique_ptr<std::uint8_t[]> largeScratch_;
-    std::size_t largeScratchSize_ = 0;
+    gfx::ScratchBlocks<8192> scratch_;
 };
 
 // Font handles. CreateXFont builds a logical font of the face (at most 31 bytes of it are
