@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rules/CardRules.h"
+#include "tests/rules/CardNotation.h"
 
 namespace {
 
@@ -99,33 +100,6 @@ std::vector<LastPlay> LastPlays() {
         {PlayType::SevenOfAKind, points({{3, 7}})},
         {PlayType::EightOfAKind, points({{3, 8}})},
     };
-}
-
-const char* TypeName(PlayType type) {
-    switch (type) {
-        case PlayType::Single:
-            return "Single";
-        case PlayType::Pair:
-            return "Pair";
-        case PlayType::Triple:
-            return "Triple";
-        case PlayType::PairStraight:
-            return "PairStraight";
-        case PlayType::TripleStraight:
-            return "TripleStraight";
-        case PlayType::FiveTenKing:
-            return "FiveTenKing";
-        case PlayType::Bomb:
-            return "Bomb";
-        case PlayType::BombStraight:
-            return "BombStraight";
-        case PlayType::SevenOfAKind:
-            return "SevenOfAKind";
-        case PlayType::EightOfAKind:
-            return "EightOfAKind";
-        default:
-            return "Other";
-    }
 }
 
 void AnalyseAndBeat(benchmark::State& state, Record hand, LastPlay play) {
