@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/AsciiCase.h"
 #include "engine/core/HostFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Packs.h"
@@ -31,10 +32,6 @@ BYTE* ReadWhole(engine::HostFile& file, DWORD* size) {
     return buffer;
 }
 
-unsigned char Fold(unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
-}
-
 // Windows wildcard match without regard to ASCII case.
 bool MatchPattern(std::string_view pattern, std::string_view name) {
     std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
@@ -43,8 +40,7 @@ bool MatchPattern(std::string_view pattern, std::string_view name) {
             star = p++;
             resume = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || Fold(static_cast<unsigned char>(pattern[p])) ==
-                                             Fold(static_cast<unsigned char>(name[n])))) {
+                   (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
             ++p;
             ++n;
         } else if (star != std::string_view::npos) {

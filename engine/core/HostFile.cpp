@@ -5,22 +5,12 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/AsciiCase.h"
+
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool Exists(const std::string& path) {
     std::error_code ec;
@@ -36,7 +26,7 @@ std::optional<std::string> FindNoCase(const std::string& dir, std::string_view n
     std::optional<std::string> best;
     for (const fs::directory_entry& entry : it) {
         std::string candidate = entry.path().filename().string();
-        if (EqualsNoCase(candidate, name) && (!best || candidate < *best)) best = candidate;
+        if (EqualsNoCaseAscii(candidate, name) && (!best || candidate < *best)) best = candidate;
     }
     return best;
 }

@@ -205,18 +205,6 @@ private:
 
 }  // namespace
 
-bool EqualsNoCaseAscii(const char* a, const char* b) {
-    if (!a || !b) return a == b;
-    for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a);
-        unsigned char y = static_cast<unsigned char>(*b);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-        if (x == 0) return true;
-    }
-}
-
 XmlReader* CreateXmlReader() {
     return new (std::nothrow) XmlDocument();
 }

@@ -5,6 +5,7 @@
 // are parsed as legacy 8-bit text unless they declare UTF-8 or start with its byte-order mark.
 #pragma once
 
+#include "engine/core/AsciiCase.h"
 #include "platform/win/WinTypes.h"
 
 // Opaque; none is nullptr.
@@ -45,6 +46,3 @@ protected:
 
 // A new reader with an empty document, or none.
 XmlReader* CreateXmlReader();
-
-// Compares byte by byte, folding only A-Z (as stricmp does).
-bool EqualsNoCaseAscii(const char* a, const char* b);

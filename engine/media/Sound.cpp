@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AsciiCase.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "platform/module/Module.h"
@@ -56,7 +57,7 @@ auto Call(Fn fn, Args... args) -> decltype(fn(args...)) {
 std::string LowerFileName(std::string path) {
     const size_t slash = path.find_last_of("\\/");
     for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < path.size(); ++i)
-        if (path[i] >= 'A' && path[i] <= 'Z') path[i] = static_cast<char>(path[i] + 32);
+        path[i] = AsciiLower(path[i]);
     return path;
 }
 

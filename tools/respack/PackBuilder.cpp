@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 
+#include "engine/core/AsciiCase.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 #include "engine/res/ReferencedResources.h"
@@ -42,8 +43,7 @@ Argb ColourAttr(const TiXmlElement* e, const char* name) {
 }
 
 std::string Fold(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (char& c : s) c = AsciiLower(c);
     return s;
 }
 
