@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstring>
-
 #include "engine/gfx/OutputCut.h"
 
 void SdlWindowSink::PrepareHints() {
@@ -24,11 +22,7 @@ bool SdlWindowSink::Show(const std::uint32_t* first, int pitch, int x, int y, in
                 static_cast<std::ptrdiff_t>(y) * surface->pitch + x * 4;
     const Uint32 format = surface->format->format;
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        for (int row = 0; row < h; ++row) {
-            std::memcpy(out + static_cast<std::ptrdiff_t>(row) * surface->pitch,
-                        first + static_cast<std::ptrdiff_t>(row) * pitch,
-                        static_cast<std::size_t>(w) * 4);
-        }
+        gfx::CopyRows(out, surface->pitch, first, pitch, w, h);
     } else {
         SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, first, pitch * 4, format,
                           static_cast<std::uint8_t*>(surface->pixels) +
