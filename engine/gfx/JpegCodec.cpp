@@ -28,6 +28,14 @@ struct JpegError {
 // Decoders report nothing: warnings and the final error message are dropped.
 void JpegSilentMessage(j_common_ptr) {}
 
+// The error manager of a (de)compress object: errors longjmp to error.jump, nothing is shown.
+jpeg_error_mgr* SilentErrors(JpegError& error) {
+    jpeg_std_error(&error.manager);
+    error.manager.error_exit = JpegErrorExit;
+    error.manager.output_message = JpegSilentMessage;
+    return &error.manager;
+}
+
 struct MemorySource {
     jpeg_source_mgr manager;
     const JOCTET* data;
@@ -76,9 +84,7 @@ bool ReadJpeg(const void* data, std::size_t size, int& width, int& height,
               std::uint32_t* volatile& rows) {
     jpeg_decompress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    error.manager.output_message = JpegSilentMessage;
+    info.err = SilentErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -157,9 +163,7 @@ bool WriteJpegRows(std::FILE* file, const std::uint32_t* pixels, int pitch, int 
                    JSAMPLE* line) {
     jpeg_compress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JpegErrorExit;
-    error.manager.output_message = JpegSilentMessage;
+    info.err = SilentErrors(error);
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&info);
         return false;
