@@ -210,9 +210,9 @@ void Painter::TextOutF(const RECT* clip, int x, int y, bool invalidate, std::uin
     va_end(args);
     GlyphFont* font = GetXFont(GetFont());
     if (!font) return;
-    SIZE size;
-    font->MeasureText(&size, text.get());
     if (invalidate) {
+        SIZE size;
+        font->MeasureText(&size, text.get());
         const RECT box{x, y, x + size.cx, y + size.cy};
         Invalidate(&box);
     }
