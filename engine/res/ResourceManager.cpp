@@ -296,37 +296,26 @@ bool ResourceManager::LoadPending(HWND window, UINT message) {
         ++index;
     };
     post(kLoadStart, 0);
-    for (auto& [name, source] : pendingTextures_) {
-        if (!source->object && source->fileName != kMemoryResourceName)
-            source->object =
-                static_cast<std::uintptr_t>(loaders_.loadTexture(source->fileName.c_str(), 0));
-        if (!source->object) {
-            DropPending(kResourceTexture);
-            post(kLoadFailed, 0);
-            return false;
+    for (const int type : {kResourceTexture, kResourceAnimation}) {
+        SourceMap& pending = Pending(type);
+        for (auto& [name, source] : pending) {
+            if (!LoadSource(type, name, *source, nullptr, 0)) {
+                DropPending(type);
+                post(kLoadFailed, 0);
+                return false;
+            }
+            maps_[type].emplace(name, std::move(source));
+            loaded();
         }
-        maps_[kResourceTexture].emplace(name, std::move(source));
-        loaded();
+        pending.clear();
     }
-    pendingTextures_.clear();
-    for (auto& [name, source] : pendingAnimations_) {
-        if (!source->object && (source->fileName == kMemoryResourceName ||
-                                !LoadAnimationSource(name, *source, nullptr, 0))) {
-            DropPending(kResourceAnimation);
-            post(kLoadFailed, 0);
-            return false;
-        }
-        maps_[kResourceAnimation].emplace(name, std::move(source));
-        loaded();
-    }
-    pendingAnimations_.clear();
     post(kLoadDone, 0);
     return true;
 }
 
 int ResourceManager::LoadPendingStep() {
     const int type = pendingTextures_.empty() ? kResourceAnimation : kResourceTexture;
-    SourceMap& pending = type == kResourceTexture ? pendingTextures_ : pendingAnimations_;
+    SourceMap& pending = Pending(type);
     if (pending.empty()) return 0;
     auto it = pending.begin();
     if (!LoadSource(type, it->first, *it->second, nullptr, 0)) {
@@ -338,8 +327,12 @@ int ResourceManager::LoadPendingStep() {
     return GetPendingCount();
 }
 
+ResourceManager::SourceMap& ResourceManager::Pending(int type) {
+    return type == kResourceTexture ? pendingTextures_ : pendingAnimations_;
+}
+
 void ResourceManager::DropPending(int type) {
-    SourceMap& pending = type == kResourceTexture ? pendingTextures_ : pendingAnimations_;
+    SourceMap& pending = Pending(type);
     for (auto& [name, source] : pending)
         if (source) Release(type, *source);
     pending.clear();

@@ -99,6 +99,8 @@ private:
     bool LoadAnimationSource(const std::string& name, ResourceSource& source, const void* data,
                              DWORD size);
     void Release(int type, ResourceSource& source);
+    // The pending list of textures or animations.
+    SourceMap& Pending(int type);
     // Empties a pending list after a failure, releasing what its sources hold.
     void DropPending(int type);
     bool RegisterElements(XmlReader& xml, const void* resources, const std::string& ns,
