@@ -91,6 +91,14 @@ void FreeFileBuffer(void* buffer) {
     std::free(buffer);
 }
 
+bool LoadDataOrFile(const void*& data, DWORD& size, FileBufferPtr& file) {
+    if (size != 0) return true;
+    file.reset(LoadFile(static_cast<const char*>(data), &size));
+    if (!file) return false;
+    data = file.get();
+    return true;
+}
+
 const char* EnumFiles(const char* pattern) {
     namespace fs = std::filesystem;
     if (pattern) {

@@ -30,3 +30,9 @@ struct FileBufferDeleter {
     void operator()(void* buffer) const { FreeFileBuffer(buffer); }
 };
 using FileBufferPtr = std::unique_ptr<BYTE, FileBufferDeleter>;
+
+// The bytes of a loader's "data, or with size 0 a file name" argument: with a size, data
+// itself; with size 0, the whole file (LoadFile) of the name at data, which file then
+// holds and data and size describe. False, with data and size left alone, when that file
+// cannot be loaded.
+bool LoadDataOrFile(const void*& data, DWORD& size, FileBufferPtr& file);

@@ -37,12 +37,8 @@ HTEXTURE CreateTexture(int width, int height, std::uint32_t argb) {
 
 HTEXTURE LoadTexture(const void* data, DWORD size) {
     if (!data) return 0;
-    if (size == 0) {
-        DWORD length = 0;
-        FileBufferPtr file(LoadFile(static_cast<const char*>(data), &length));
-        if (!file) return 0;
-        return AddToPool(DecodeImage(file.get(), length));
-    }
+    FileBufferPtr file;
+    if (!LoadDataOrFile(data, size, file)) return 0;
     return AddToPool(DecodeImage(data, size));
 }
 

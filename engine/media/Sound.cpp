@@ -150,14 +150,9 @@ bool IsNoSoundMode() {
 HSAMPLE LoadSoundEffect(const void* data, DWORD size) {
     if (!Usable() || !data) return 0;
     const Entries& b = State().bass;
+    const char* fileName = size == 0 ? static_cast<const char*>(data) : nullptr;
     FileBufferPtr file;
-    const char* fileName = nullptr;
-    if (size == 0) {
-        fileName = static_cast<const char*>(data);
-        file.reset(LoadFile(fileName, &size));
-        if (!file) return 0;
-        data = file.get();
-    }
+    if (!LoadDataOrFile(data, size, file)) return 0;
     HSAMPLE sample = Call(b.BASS_SampleLoad, 1, data, 0u, size, 4u, DWORD{bass::kSampleOverVol});
     if (sample) return sample;
     bool logged = false;
@@ -198,14 +193,9 @@ void FreeSoundEffect(HSAMPLE sample) {
 HSTREAM LoadSoundStream(const void* data, DWORD size) {
     if (!Usable() || !data) return 0;
     SoundState& s = State();
+    const char* fileName = size == 0 ? static_cast<const char*>(data) : nullptr;
     FileBufferPtr file;
-    const char* fileName = nullptr;
-    if (size == 0) {
-        fileName = static_cast<const char*>(data);
-        file.reset(LoadFile(fileName, &size));
-        if (!file) return 0;
-        data = file.get();
-    }
+    if (!LoadDataOrFile(data, size, file)) return 0;
     const HSTREAM stream = Call(s.bass.BASS_StreamCreateFile, 1, data, 0u, size, 0u);
     if (!stream) {
         if (fileName)
