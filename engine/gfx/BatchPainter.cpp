@@ -7,15 +7,13 @@
 #include <new>
 #include <utility>
 
+#include "engine/core/ShowHandles.h"
+#include "engine/core/TextureHandles.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/gfx/PresentSink.h"
 #include "engine/gfx/ShowDrawer.h"
 
 namespace {
-
-PoolView<Texture> TexturePool() {
-    return PoolView<Texture>(EnginePools::Textures());
-}
 
 ShowDrawer*& InstalledShowDrawer() {
     static ShowDrawer* drawer = nullptr;
@@ -335,8 +333,7 @@ void BatchPainter::Replay() {
                 break;
             }
             case kDrawShow: {
-                FlashShow* show = PoolView<FlashShow>(EnginePools::Shows())
-                                      .Get(static_cast<int>(command.parameter));
+                FlashShow* show = ShowPool().Get(static_cast<int>(command.parameter));
                 if (show && GetShowDrawer())
                     GetShowDrawer()->DrawShow(*show, *surface_, v0.x, v0.y);
                 break;

@@ -11,15 +11,12 @@
 
 #include "engine/core/EnginePools.h"
 #include "engine/core/Paths.h"
+#include "engine/core/TextureHandles.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/gfx/MemorySink.h"
 #include "engine/gfx/ShowDrawer.h"
 
 namespace {
-
-PoolView<Texture> Textures() {
-    return PoolView<Texture>(EnginePools::Textures());
-}
 
 class PainterTest : public ::testing::Test {
 protected:
@@ -35,7 +32,7 @@ protected:
     void TearDown() override {
         DeletePainter(&painter_);
         for (auto& [handle, texture] : textures_) {
-            Textures().Remove(handle);
+            TexturePool().Remove(handle);
             delete texture;
         }
     }
@@ -43,7 +40,7 @@ protected:
     // A pooled w x h texture filled with one colour.
     TextureQuad Quad(int w, int h, std::uint32_t argb, std::uint8_t alpha = 255) {
         auto* t = new Texture(w, h, argb);
-        const int handle = Textures().Add(t);
+        const int handle = TexturePool().Add(t);
         textures_.push_back({handle, t});
         TextureQuad q;
         q.texture = handle;
@@ -158,7 +155,7 @@ TEST_F(PainterTest, DrawTextureRefusals) {
 TEST_F(PainterTest, SizedTextureTilesAndIgnoresModeAndColour) {
     // A 32 x 32 quad with a 16-pixel checker so that tile seams show.
     TextureQuad q = Quad(32, 32, 0);
-    Texture* t = Textures().Get(q.texture);
+    Texture* t = TexturePool().Get(q.texture);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) t->Row(y)[x] = 0xFF000000u | (x << 8) | y;
     Frame([&] {
@@ -187,7 +184,7 @@ TEST_F(PainterTest, TextureModesAtReplay) {
                  {9, 0, 128}};
     for (const auto& c : cases) {
         const TextureQuad q = Quad(4, 4, 0xC0806040, c.alpha);
-        const Texture& src = *Textures().Get(q.texture);
+        const Texture& src = *TexturePool().Get(q.texture);
         Texture expected(8, 8, 0xFF404040);
         const std::uint32_t combined =
             c.colour ? (c.colour & 0xFFFFFF) | (((c.colour >> 24) + 1) * c.alpha >> 8) << 24 : 0;
@@ -284,16 +281,16 @@ TEST_F(PainterTest, ResizeKeepsOrGrowsTheSurface) {
     EXPECT_FALSE(painter_->Resize(0, 40));
     EXPECT_TRUE(painter_->Resize(120, 40));
     EXPECT_EQ(painter_->GetBackBuffer()->Surface()->GetWidth(), 120);
-    EXPECT_EQ(Textures().Get(painter_->GetBackBuffer()->GetTextureHandle()),
+    EXPECT_EQ(TexturePool().Get(painter_->GetBackBuffer()->GetTextureHandle()),
               painter_->GetBackBuffer()->Surface());
 }
 
 TEST_F(PainterTest, DeletingThePainterTakesItsSurfaceOutOfTheTexturePool) {
     const HTEXTURE handle = painter_->GetBackBuffer()->GetTextureHandle();
     ASSERT_GT(handle, 0);
-    EXPECT_EQ(Textures().Get(handle), painter_->GetBackBuffer()->Surface());
+    EXPECT_EQ(TexturePool().Get(handle), painter_->GetBackBuffer()->Surface());
     DeletePainter(&painter_);
-    EXPECT_EQ(Textures().Get(handle), nullptr);
+    EXPECT_EQ(TexturePool().Get(handle), nullptr);
 }
 
 TEST_F(PainterTest, FailedGrowKeepsTheOldSurface) {
@@ -301,7 +298,7 @@ TEST_F(PainterTest, FailedGrowKeepsTheOldSurface) {
     EXPECT_FALSE(painter_->Resize(1 << 29, 1 << 29));
     EXPECT_EQ(painter_->GetBackBuffer()->Surface(), before);
     EXPECT_EQ(painter_->GetWidth(), 100);
-    EXPECT_EQ(Textures().Get(painter_->GetBackBuffer()->GetTextureHandle()), before);
+    EXPECT_EQ(TexturePool().Get(painter_->GetBackBuffer()->GetTextureHandle()), before);
     Frame([&] {
         painter_->InvalidateAll();
         painter_->FillRect(nullptr, 0, 0, 100, 100, 0xFFABCDEF);
@@ -338,7 +335,7 @@ TEST_F(PainterTest, FreedTextureIsSkipped) {
     Frame([&] {
         painter_->InvalidateAll();
         painter_->DrawTexture(nullptr, 0, 0, 0, 0, 0, &q);
-        Textures().Remove(q.texture);
+        TexturePool().Remove(q.texture);
     });
     EXPECT_EQ(Back(0, 0), 0u);
 }
