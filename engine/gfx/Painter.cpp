@@ -99,9 +99,9 @@ bool Painter::SaveScreenshot(const char* name, int format) {
         for (int number = count; number < 1000; ++number) {
             char file[32];
             std::snprintf(file, sizeof file, "Shot%03d.%s", number, extension);
-            const std::string candidate = engine::ToHostPath(ResolvePath(file));
+            const std::string candidate = ResolvePath(file);
             if (!engine::IsHostFile(candidate) && !engine::IsHostDirectory(candidate)) {
-                path = candidate;
+                path = engine::ToHostPath(candidate);
                 break;
             }
         }
