@@ -24,6 +24,7 @@
 #include "config/BuildSettings.h"
 #include "frame/app/WinMain.h"
 #include "platform/win/Text.h"
+#include "tests/app_review/ClientPlace.h"
 #include "tests/crash/ChildProcess.h"
 #include "tests/crash/MinidumpReader.h"
 #include "tools/packer/PackWriter.h"
@@ -34,23 +35,6 @@ namespace {
 
 const char* const kProgramFiles[] = {"client",  "Corvane.so", "Mossel.so",
                                      "bass.so", "flash.ocx",  "crashnotice"};
-
-std::string RuntimeDir() {
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    return dir ? std::string(dir) + "/" : TestDirectory() + "../../bin/";
-}
-
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 // Whether the text matches the pattern, in which '*' stands for any run of characters and
 // '#' for one or more digits.

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "frame/app/WinMain.h"
+#include "tests/app_review/ClientPlace.h"
 #include "tests/crash/ChildProcess.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with other headers.
@@ -26,23 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RuntimeDir() {
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    return dir ? std::string(dir) + "/" : TestDirectory() + "../../bin/";
-}
-
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 // A square 24-bit bitmap of one grey.
 std::string GreyBmp(int kSide, char grey) {
