@@ -52,6 +52,8 @@ void FakePainter::Clear(std::uint32_t) {
 bool FakePainter::BeginScene(HSCENE) {
     inScene = true;
     blits.clear();
+    texts.clear();
+    fills.clear();
     if (root) {
         bool held = false;
         std::thread([&] {
@@ -105,6 +107,17 @@ int FakePainter::SetBlendMode(int mode) {
 bool FakePainter::DrawTexture(const RECT* c, int x, int y, int width, int height, std::uint32_t,
                               const TextureQuad*) {
     blits.push_back({c ? *c : RECT{}, c != nullptr, x, y, width, height, blendMode});
+    return true;
+}
+
+bool FakePainter::DrawText(const RECT* c, int x, int y, int, int, std::uint32_t argb,
+                           const char* text) {
+    texts.push_back({c ? *c : RECT{}, clip, x, y, argb, text ? text : ""});
+    return true;
+}
+
+bool FakePainter::FillRect(const RECT*, int x, int y, int w, int h, std::uint32_t argb) {
+    fills.push_back({clip, x, y, w, h, argb});
     return true;
 }
 

@@ -43,6 +43,9 @@ public:
     int SetBlendMode(int mode) override;
     bool DrawTexture(const RECT* clip, int x, int y, int width, int height, std::uint32_t argb,
                      const TextureQuad* quad) override;
+    bool DrawText(const RECT* clip, int x, int y, int, int, std::uint32_t argb,
+                  const char* text) override;
+    bool FillRect(const RECT* clip, int x, int y, int w, int h, std::uint32_t argb) override;
 
     // What was reported dirty since the last TakeDirty, as a list of non-empty rectangles.
     std::vector<RECT> TakeDirty();
@@ -53,6 +56,21 @@ public:
         int blendMode;
     };
     std::vector<Blit> blits;
+    // Texts and fills of the scene, with the clip in force when they were asked for.
+    struct Text {
+        RECT clip;
+        RECT painterClip;
+        int x, y;
+        std::uint32_t argb;
+        std::string text;
+    };
+    struct Fill {
+        RECT painterClip;
+        int x, y, w, h;
+        std::uint32_t argb;
+    };
+    std::vector<Text> texts;
+    std::vector<Fill> fills;
     std::vector<RECT> dirty;
     RECT clip{};
     int blendMode = 0;
