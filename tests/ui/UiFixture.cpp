@@ -1,7 +1,11 @@
 #include "tests/ui/UiFixture.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
+#include "engine/media/Sound.h"
+#include "platform/module/Module.h"
 #include "platform/win/Window.h"
 
 namespace uitest {
@@ -53,6 +57,7 @@ bool FakePainter::BeginScene(HSCENE) {
     inScene = true;
     blits.clear();
     texts.clear();
+    lines.clear();
     fills.clear();
     if (root) {
         bool held = false;
@@ -105,15 +110,26 @@ int FakePainter::SetBlendMode(int mode) {
 }
 
 bool FakePainter::DrawTexture(const RECT* c, int x, int y, int width, int height, std::uint32_t,
-                              const TextureQuad*) {
-    blits.push_back({c ? *c : RECT{}, c != nullptr, x, y, width, height, blendMode});
+                              const TextureQuad* quad) {
+    blits.push_back(
+        {c ? *c : RECT{}, c != nullptr, x, y, width, height, blendMode, quad ? quad->texture : 0});
     return true;
 }
 
 bool FakePainter::DrawText(const RECT* c, int x, int y, int, int, std::uint32_t argb,
                            const char* text) {
-    texts.push_back({c ? *c : RECT{}, clip, x, y, argb, text ? text : ""});
+    texts.push_back({c ? *c : RECT{}, x, y, argb, GetFont(), text ? text : "", clip});
     return true;
+}
+
+bool FakePainter::DrawLine(const RECT* c, int x0, int y0, int x1, int y1, std::uint32_t argb) {
+    lines.push_back({c != nullptr, x0, y0, x1, y1, argb});
+    return true;
+}
+
+HXFONT FakePainter::GetFont() {
+    const HXFONT current = Painter::GetFont();
+    return current ? current : defaultFont;
 }
 
 bool FakePainter::FillRect(const RECT*, int x, int y, int w, int h, std::uint32_t argb) {
@@ -125,6 +141,46 @@ std::vector<RECT> FakePainter::TakeDirty() {
     std::vector<RECT> out;
     out.swap(dirty);
     return out;
+}
+
+// --- FakeSound ---------------------------------------------------------------------------------
+
+namespace {
+
+platform::Module& FakeBassModule() {
+    static platform::Module module;
+    return module;
+}
+
+}  // namespace
+
+bool FakeSound::Load() {
+    const std::string path = std::filesystem::current_path().string() + "/fakebass.so";
+    if (!FakeBassModule().IsOpen() && !FakeBassModule().Open(path)) return false;
+    ShutdownSound();
+    return InitSound(path.c_str(), 44100) && !IsNoSoundMode();
+}
+
+void FakeSound::Unload() {
+    ShutdownSound();
+}
+
+std::vector<DWORD> FakeSound::TakePlayed() {
+    std::vector<DWORD> played;
+    using CallsFn = const char* (*)();
+    using ResetFn = void (*)();
+    const auto calls = FakeBassModule().Entry<CallsFn>("FakeBass_Calls");
+    const auto reset = FakeBassModule().Entry<ResetFn>("FakeBass_Reset");
+    if (!calls || !reset) return played;
+    const std::string log = calls();
+    static constexpr char kPlay[] = "SampleGetChannel(";
+    for (std::size_t at = log.find(kPlay); at != std::string::npos; at = log.find(kPlay, at + 1)) {
+        unsigned sample = 0;
+        if (std::sscanf(log.c_str() + at + sizeof kPlay - 1, "%u", &sample) == 1)
+            played.push_back(sample);
+    }
+    reset();
+    return played;
 }
 
 FakePainter* CurrentPainter() {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/res/Animation.h"
 #include "engine/ui/GUI.h"
 #include "engine/ui/PainterApi.h"
 #include "engine/ui/uiRoot.h"
@@ -43,8 +45,11 @@ public:
     int SetBlendMode(int mode) override;
     bool DrawTexture(const RECT* clip, int x, int y, int width, int height, std::uint32_t argb,
                      const TextureQuad* quad) override;
-    bool DrawText(const RECT* clip, int x, int y, int, int, std::uint32_t argb,
+    bool DrawText(const RECT* clip, int x, int y, int unused1, int unused2, std::uint32_t argb,
                   const char* text) override;
+    bool DrawLine(const RECT* clip, int x0, int y0, int x1, int y1, std::uint32_t argb) override;
+    HXFONT GetDefaultFont() override { return defaultFont; }
+    HXFONT GetFont() override;
     bool FillRect(const RECT* clip, int x, int y, int w, int h, std::uint32_t argb) override;
 
     // What was reported dirty since the last TakeDirty, as a list of non-empty rectangles.
@@ -54,22 +59,32 @@ public:
         bool clipped;
         int x, y, w, h;
         int blendMode;
+        HTEXTURE texture;
     };
     std::vector<Blit> blits;
-    // Texts and fills of the scene, with the clip in force when they were asked for.
+    // Texts, lines and fills of the current scene, with the font and the painter's clip in
+    // force at the call.
     struct Text {
         RECT clip;
-        RECT painterClip;
         int x, y;
         std::uint32_t argb;
+        HXFONT font;
         std::string text;
+        RECT painterClip;
     };
+    std::vector<Text> texts;
+    struct Line {
+        bool clipped;
+        int x0, y0, x1, y1;
+        std::uint32_t argb;
+    };
+    std::vector<Line> lines;
+    HXFONT defaultFont = 0;
     struct Fill {
         RECT painterClip;
         int x, y, w, h;
         std::uint32_t argb;
     };
-    std::vector<Text> texts;
     std::vector<Fill> fills;
     std::vector<RECT> dirty;
     RECT clip{};
@@ -78,6 +93,44 @@ public:
     bool inScene = false;
     int drawnUnderLock = 0;  // scenes begun while the root's lock was held by this thread
     uiRoot* root = nullptr;
+};
+
+// Gives an element a picture of frames built in place, without resources: frame i shows
+// texture i + 1 at the frame's size and plays the frame's effect (a sound sample) when shown.
+struct TestFrame {
+    int width, height;
+    DWORD effect = 0;
+};
+template <class Element>
+class Pictured : public Element {
+public:
+    void Picture(const std::vector<TestFrame>& frames) {
+        auto animation = std::make_unique<Animation>();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            FrameInstance* frame = FrameInstancePool::Take();
+            frame->quad.texture = static_cast<HTEXTURE>(i + 1);
+            frame->quad.width = frames[i].width;
+            frame->quad.height = frames[i].height;
+            frame->quad.alpha = 255;
+            frame->effect = frames[i].effect;
+            animation->Append(frame);
+        }
+        if (!frames.empty()) animation->SetSize(frames[0].width, frames[0].height, 0);
+        animation->SetFrame(0, true, true);
+        this->Attributes().animation = std::move(animation);
+    }
+    int ShownFrame() const {
+        return this->GetAnimation() ? this->GetAnimation()->GetCurrentIndex() : -1;
+    }
+};
+
+// The recording stand-in sound module (fakebass.so beside the tests) as the engine's sound:
+// which samples were played since the last take, in order.
+class FakeSound {
+public:
+    static bool Load();
+    static void Unload();
+    static std::vector<DWORD> TakePlayed();
 };
 
 // The painter the root under test made (one root at a time).
