@@ -152,7 +152,12 @@ TEST_F(ListTest, RowsComeInOrderAndTheirRecordsAreReusedMostRecentFirst) {
     EXPECT_EQ(list->DeleteRow(b), 2);
     EXPECT_EQ(list->DeleteRow(a), 1);
     EXPECT_EQ(list->DeleteRow(a), 1) << "a deleted row is not in the list";
+    const int changes = owner->contentChanges;
     EXPECT_EQ(list->SetRowTextColor(a, 0xFF00FF00), 0u);
+    EXPECT_EQ(owner->contentChanges, changes) << "nothing sent for a row not in the list";
+    EXPECT_EQ(list->SetRowTextColor(c, 0xFF00FF00), 0xFF00FF00u);
+    EXPECT_EQ(owner->contentChanges, changes + 1);
+    EXPECT_EQ(list->GetCellTextColor(c, 2), 0xFF00FF00u);
 
     // The most recently deleted record first, reset to a fresh row.
     ListRow* again = list->AddRow("new", false);

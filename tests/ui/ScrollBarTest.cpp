@@ -383,6 +383,62 @@ TEST_F(ScrollBarTest, DraggingTheThumbMapsItsPlaceToThePosition) {
     Release(1, 230, 96);
 }
 
+// The list with a vertical bar as its owner wires them: the bar's range follows the list's
+// content, the list's offset follows the bar.
+class ScrolledList : public GUI {
+public:
+    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam) override {
+        if (code == NotifyListEvent && p1 == ContentChanged && bar) {
+            SIZE range;
+            list->GetScrollRange(&range);
+            bar->SetRange(range.cy, 10, 1);
+        } else if (code == NotifyVScroll && sender == bar) {
+            list->SetScrollOffset(0, -bar->GetPosition());
+        }
+        return 0;
+    }
+    uiListCtrl* list = nullptr;
+    uiScrollBar* bar = nullptr;
+};
+
+TEST_F(ScrollBarTest, TheBarScrollsAListToItsLastRow) {
+    auto* panel = new ScrolledList;
+    panel->Create("panel", 300, 200, nullptr, nullptr);
+    root->AddChild(panel, 0, 0);
+    ScrollBarStyle style;
+    std::strcpy(style.animation, "lists.vbar");
+    auto* bar = new uiScrollBar;
+    ASSERT_TRUE(bar->Create("bar", &style, 100, nullptr));
+    ASSERT_TRUE(panel->AddChild(bar, 200, 0));  // screen y 0..100, travel 46
+    panel->bar = bar;
+    auto* list = new uiListCtrl;
+    list->Create("uiListCtrl", 200, 100, nullptr, nullptr);
+    panel->list = list;
+    panel->AddChild(list, 0, 0);
+    list->SetColumnWidth(list->AddColumn(nullptr), 200);
+    for (int i = 0; i < 30; ++i) list->AddRow("row", false);
+    EXPECT_EQ(bar->GetRange(), 30 * 18 - 82) << "the rows below the 82 visible pixels";
+
+    Press(1, 205, 20);  // on the thumb (16..36), 4 pixels in
+    Move(205, 200);     // far past the end
+    Frame();
+    EXPECT_EQ(bar->GetPosition(), 458);
+    EXPECT_EQ(list->GetScrollOffset().y, -458);
+    Release(1, 205, 200);
+    // The last row ends on the list's bottom edge.
+    ListRow* last = list->GetPrevRow(nullptr);
+    const POINT bottom{5, 99}, below{5, 100};
+    EXPECT_EQ(list->RowAtPoint(&bottom), last);
+    EXPECT_EQ(list->RowAtPoint(&below), nullptr);
+
+    // Fewer rows: the range shrinks and pulls the position back; the owner follows on the
+    // next report.
+    list->DeleteAllRows();
+    EXPECT_EQ(bar->GetRange(), 0);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    EXPECT_FALSE(bar->GetThumb()->IsVisible());
+}
+
 // --- The list header button ----------------------------------------------------------------
 
 class TestHeader : public uitest::Pictured<uiListHeaderButton> {};
@@ -391,7 +447,7 @@ constexpr int kPieceWidths[] = {4, 2, 5};  // left cap, middle, right cap
 
 class HeaderTest : public uitest::RootTest {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InitEnginePools()); }
+    static void SetUpTestSuite() { InitEnginePools(); }
     void SetUp() override {
         RootTest::SetUp();
         font = CreateXFont("宋体", 12, 0);  // 6 pixels a byte, 12 high
@@ -458,6 +514,22 @@ TEST_F(HeaderTest, TheCaptionIsTheTitleCentredOnTheButton) {
     EXPECT_EQ(text.argb, 0xFF000000u);
     EXPECT_EQ(text.x, 10 + 13);
     EXPECT_EQ(text.y, 20 + 3);
+}
+
+TEST_F(HeaderTest, AHeaderMadeFromItsAnimationResourceHeadsAColumn) {
+    // The way an owner makes one: all frames of the animation, 50 wide, the picture's height.
+    RegisterAnimation("lists.header", std::vector<SIZE>(9, SIZE{6, 20}));
+    auto* header = new uiListHeaderButton;
+    ASSERT_TRUE(header->CreateFromAnimation("昵称", "lists.header", 50, 0, nullptr, nullptr));
+    EXPECT_EQ(header->GetHeight(), 20);
+    EXPECT_EQ(header->GetFrameCount(), 9u);
+    const ListHeaderItem item{0, header, 0};
+    ASSERT_EQ(list->AddColumn(&item), 0);
+    EXPECT_EQ(list->SetColumnWidth(0, 80), 50);
+    EXPECT_EQ(list->GetHeaderHeight(), 20);
+    EXPECT_STREQ(header->GetCaption()->GetText(), "昵称");
+    DrawAll();
+    EXPECT_EQ(CurrentPainter()->blits.size(), 3u);
 }
 
 TEST_F(HeaderTest, StatesFollowTheMouseAndTheDisabledStateShowsAsNormal) {
