@@ -47,6 +47,9 @@ inline constexpr char kFrameListHeaderL[] = "frame.ListHeaderL";
 inline constexpr char kFrameListHeaderM[] = "frame.ListHeaderM";
 inline constexpr char kFrameListHeaderR[] = "frame.ListHeaderR";
 inline constexpr char kFrameHorzScroll[] = "frame.horzscroll";
+// The sounds of the frame's buttons' hover and pressed frames.
+inline constexpr char kFrameSoundHover[] = "frame.snd_hover";
+inline constexpr char kFrameSoundPress[] = "frame.snd_press";
 inline constexpr char kFrameVertScroll[] = "frame.vertscroll";
 
 // The card table: the card faces (frame = card id - 1, the back last), the dialog buttons and
@@ -54,6 +57,7 @@ inline constexpr char kFrameVertScroll[] = "frame.vertscroll";
 inline constexpr char kGameCardFace[] = "game.cardface";
 inline constexpr char kGameButtonOk[] = "game.buttonok";
 inline constexpr char kGameButtonCancel[] = "game.buttoncancel";
+inline constexpr char kGameDlgPushButton[] = "game.dlgpushbutton";  // check box: off, on
 inline constexpr char kGameSoundSelect[] = "game.snd_select";
 inline constexpr char kGameSoundStart[] = "game.snd_start";
 inline constexpr char kGameSoundClock[] = "game.snd_clock";
@@ -93,6 +97,9 @@ inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
     {kResourceAnimation, res_names::kGameCardFace, 55},
     {kResourceAnimation, res_names::kGameButtonOk, 4},
     {kResourceAnimation, res_names::kGameButtonCancel, 4},
+    {kResourceAnimation, res_names::kGameDlgPushButton, 2},
+    {kResourceEffect, res_names::kFrameSoundHover, 0},
+    {kResourceEffect, res_names::kFrameSoundPress, 0},
     {kResourceEffect, res_names::kGameSoundSelect, 0},
     {kResourceEffect, res_names::kGameSoundStart, 0},
     {kResourceEffect, res_names::kGameSoundClock, 0},

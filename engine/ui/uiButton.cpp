@@ -1,5 +1,7 @@
 #include "engine/ui/uiButton.h"
 
+#include "engine/res/AnimationData.h"
+#include "engine/res/ResourceManager.h"
 #include "platform/win/Clock.h"
 
 const RuntimeClass uiButton::classuiButton = {"uiButton", sizeof(uiButton), &GUI::classGUI};
@@ -17,7 +19,17 @@ bool uiButton::Create(const char* name, const char* animation, GUI* notifyTarget
 
 bool uiButton::CreateFromFrame(const char* name, const char* animation, int firstFrame,
                                GUI* notifyTarget) {
-    return CreateFromAnimationRange(name, animation, firstFrame, 4, 0, 0, notifyTarget, nullptr);
+    return AnimationHasFrames(animation, firstFrame, 4) &&
+           CreateFromAnimationRange(name, animation, firstFrame, 4, 0, 0, notifyTarget, nullptr);
+}
+
+bool AnimationHasFrames(const char* animation, int firstFrame, int count) {
+    // Building a range from frame 0 takes fewer frames when the animation has fewer; a
+    // control whose states index its frames needs them all.
+    const AnimationData* data = animation ? GetAnimationData(animation) : nullptr;
+    return data && firstFrame >= 0 &&
+           data->GetFrameCount() >=
+               static_cast<std::uint32_t>(firstFrame) + static_cast<std::uint32_t>(count);
 }
 
 int uiButton::MouseState() const {

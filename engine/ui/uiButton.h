@@ -9,6 +9,9 @@
 
 #include "engine/ui/GUI.h"
 
+// Whether the animation resource has the frames firstFrame to firstFrame + count - 1.
+bool AnimationHasFrames(const char* animation, int firstFrame, int count);
+
 class uiButton : public GUI {
 public:
     static const RuntimeClass classuiButton;

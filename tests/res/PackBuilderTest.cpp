@@ -79,9 +79,39 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"missingFile", Manifest(R"(<animation resname="a" file="gone.xml"/>)"),
                  "cannot read"},
         RuleCase{"notAPicture", Manifest(R"(<texture resname="t" file="not.png"/>)"), "no picture"},
+        RuleCase{"tooManyEffects",
+                 Manifest(R"(<sound resname="s" kind="tick"/><picture resname="c" kind="check"
+                             width="8" height="8" effects="game.s,game.s,game.s"/>)"),
+                 "more effects than the picture has frames"},
+        RuleCase{"unknownFrameEffect",
+                 Manifest(R"(<picture resname="c" kind="check" width="8" height="8"
+                             effects=",game.gone"/>)"),
+                 "frame 1 names effect \"game.gone\""},
         RuleCase{"lacksReferenced", Manifest(kBox),
                  "the program uses animation \"frame.backfill\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackRules, APicturesEffectsGoToItsFramesInOrder) {
+    restest::ScratchProgram assets;
+    respack::PackBuilder b;
+    // The referenced names are missing, so the build fails after the scripts were made.
+    b.Build(Manifest(R"(<sound resname="s" kind="tick"/><sound resname="t" kind="click"/>
+                        <picture resname="b" kind="button" width="8" height="8"
+                                 effects=",game.s,,game.t"/>)"),
+            assets.Dir());
+    const auto script = b.Entries().find("game/b.xml");
+    ASSERT_NE(script, b.Entries().end());
+    const std::string text(script->second.begin(), script->second.end());
+    std::vector<std::string> frames;
+    for (std::size_t at = text.find("<aniframe"); at != std::string::npos;
+         at = text.find("<aniframe", at + 1))
+        frames.push_back(text.substr(at, text.find("/>", at) - at));
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].find("effect="), std::string::npos);
+    EXPECT_NE(frames[1].find(R"(effect="game.s")"), std::string::npos);
+    EXPECT_EQ(frames[2].find("effect="), std::string::npos);
+    EXPECT_NE(frames[3].find(R"(effect="game.t")"), std::string::npos);
+}
 
 TEST(PackRules, ShippedManifestBuildsWithEveryEntryDescribed) {
     const char* source = std::getenv("CLIENT_SOURCE_DIR");

@@ -66,12 +66,32 @@ bool ReadAsset(const std::string& path, std::vector<unsigned char>& out) {
     return true;
 }
 
-std::string Script(const std::string& texture, const std::vector<FrameRect>& frames) {
+// The comma-separated entries of a list attribute, empty ones kept ("a,,b" is three).
+std::vector<std::string> ListAttr(const TiXmlElement* e, const char* name) {
+    std::vector<std::string> out;
+    const std::string v = Attr(e, name);
+    if (v.empty()) return out;
+    for (std::size_t at = 0;;) {
+        const std::size_t comma = v.find(',', at);
+        out.push_back(v.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return out;
+}
+
+// Frame i plays effects[i] when shown (none when it is empty or missing).
+std::string Script(const std::string& texture, const std::vector<FrameRect>& frames,
+                   const std::vector<std::string>& effects) {
     std::string s = "<animation>\n";
-    for (const FrameRect& f : frames)
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const FrameRect& f = frames[i];
         s += "  <aniframe texture=\"" + texture + "\" bounds=\"" + std::to_string(f.x) + "," +
              std::to_string(f.y) + "," + std::to_string(f.width) + "," + std::to_string(f.height) +
-             "\" alpha=\"255\"/>\n";
+             "\" alpha=\"255\"";
+        if (i < effects.size() && !effects[i].empty()) s += " effect=\"" + effects[i] + "\"";
+        s += "/>\n";
+    }
     return s + "</animation>\n";
 }
 
@@ -135,8 +155,11 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 if (!DrawPicture(spec, sheet, error)) return Fail(where + error);
                 std::vector<unsigned char> png;
                 if (!EncodePng(sheet.canvas, png)) return Fail(where + "PNG encoding failed");
+                const std::vector<std::string> effects = ListAttr(e, "effects");
+                if (effects.size() > sheet.frames.size())
+                    return Fail(where + "lists more effects than the picture has frames");
                 const std::string texture = ns + "." + resname + "_img";
-                const std::string script = Script(texture, sheet.frames);
+                const std::string script = Script(texture, sheet.frames, effects);
                 if (!Register(kResourceTexture, ns, resname + "_img", ns + "/" + resname + ".png",
                               std::move(png)) ||
                     !Register(kResourceAnimation, ns, resname, ns + "/" + resname + ".xml",

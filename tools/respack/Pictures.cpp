@@ -58,6 +58,25 @@ void Button(const PictureSpec& p, Sheet& s) {
     Grid(s, 4, 1, w, h);
 }
 
+// A check box off and on, side by side: a white box, then the same box with a tick.
+void Check(const PictureSpec& p, Sheet& s) {
+    const int w = p.width, h = p.height;
+    s.canvas = Canvas(2 * w, h);
+    for (int i = 0; i < 2; ++i) {
+        const int x = i * w;
+        s.canvas.FillRect(x, 0, w, h, Shade(p.colour, 60));
+        s.canvas.FillRect(x + 1, 1, w - 2, h - 2, kWhite);
+        s.canvas.Frame(x + 2, 2, w - 4, h - 4, Shade(p.colour, 120));
+    }
+    const int x = w;
+    const Argb tick = p.colour;
+    s.canvas.Triangle(x + w / 5, h / 2, x + w * 2 / 5, h - h / 5, x + w * 2 / 5, h / 2 + h / 8,
+                      tick);
+    s.canvas.Triangle(x + w * 2 / 5, h - h / 5, x + w - w / 5, h / 5, x + w * 2 / 5, h / 2 + h / 8,
+                      tick);
+    Grid(s, 2, 1, w, h);
+}
+
 // Three states of a header bar, each cut into left cap, middle and right cap.
 void Header(const PictureSpec& p, Sheet& s) {
     const int cap = std::max(2, p.width / 4), mid = p.width, h = p.height;
@@ -169,6 +188,7 @@ int FrameCountOf(const std::string& kind) {
     if (kind == "fill") return 1;
     if (kind == "panel9" || kind == "header") return 9;
     if (kind == "button") return 4;
+    if (kind == "check") return 2;
     if (kind == "scroll") return 13;
     if (kind == "cards") return 55;
     return 0;
@@ -180,8 +200,8 @@ bool DrawPicture(const PictureSpec& p, Sheet& out, std::string& error) {
         error = "unknown picture kind \"" + p.kind + "\"";
         return false;
     }
-    const bool needsHeight =
-        p.kind == "fill" || p.kind == "button" || p.kind == "header" || p.kind == "cards";
+    const bool needsHeight = p.kind == "fill" || p.kind == "button" || p.kind == "check" ||
+                             p.kind == "header" || p.kind == "cards";
     if (p.width < 4 || p.width > 2048 || (needsHeight && (p.height < 4 || p.height > 2048))) {
         error = "picture size out of range (4 to 2048 pixels)";
         return false;
@@ -190,6 +210,7 @@ bool DrawPicture(const PictureSpec& p, Sheet& out, std::string& error) {
     if (p.kind == "fill") Fill(p, out);
     if (p.kind == "panel9") Panel9(p, out);
     if (p.kind == "button") Button(p, out);
+    if (p.kind == "check") Check(p, out);
     if (p.kind == "header") Header(p, out);
     if (p.kind == "scroll") Scroll(p, out);
     if (p.kind == "cards") Cards(p, out);

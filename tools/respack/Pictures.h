@@ -19,7 +19,7 @@ struct Sheet {
 
 // What a <picture> element of the manifest asks for. Unused values stay 0 or empty.
 struct PictureSpec {
-    std::string kind;  // fill, panel9, button, header, scroll, cards
+    std::string kind;  // fill, panel9, button, check, header, scroll, cards
     int width = 0, height = 0;
     Argb colour = 0, colour2 = 0;
     std::string label;
