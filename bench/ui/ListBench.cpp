@@ -69,36 +69,33 @@ struct Players {
     CountingList* list = nullptr;
 };
 
-void CountCells(benchmark::State& state, const CountingList& list) {
-    state.counters["cells"] =
-        benchmark::Counter(static_cast<double>(list.cells), benchmark::Counter::kAvgIterations);
+// Frames of the list, repainted or idle, optionally scrolled to its last row.
+void RunFrames(benchmark::State& state, bool repaint, bool scrolled) {
+    Players players;
+    if (scrolled) {
+        SIZE range;
+        players.list->GetScrollRange(&range);
+        players.list->SetScrollOffset(0, -range.cy);
+    }
+    players.Frame();
+    players.list->cells = 0;
+    for (auto _ : state) repaint ? players.Repaint() : players.Frame();
+    state.counters["cells"] = benchmark::Counter(static_cast<double>(players.list->cells),
+                                                 benchmark::Counter::kAvgIterations);
 }
 
 void BM_ListRepaint(benchmark::State& state) {
-    Players players;
-    players.list->cells = 0;
-    for (auto _ : state) players.Repaint();
-    CountCells(state, *players.list);
+    RunFrames(state, true, false);
 }
 BENCHMARK(BM_ListRepaint)->Unit(benchmark::kMicrosecond);
 
 void BM_ListRepaintScrolledToTheEnd(benchmark::State& state) {
-    Players players;
-    SIZE range;
-    players.list->GetScrollRange(&range);
-    players.list->SetScrollOffset(0, -range.cy);
-    players.list->cells = 0;
-    for (auto _ : state) players.Repaint();
-    CountCells(state, *players.list);
+    RunFrames(state, true, true);
 }
 BENCHMARK(BM_ListRepaintScrolledToTheEnd)->Unit(benchmark::kMicrosecond);
 
 void BM_ListIdleFrame(benchmark::State& state) {
-    Players players;
-    players.Frame();
-    players.list->cells = 0;
-    for (auto _ : state) players.Frame();
-    CountCells(state, *players.list);
+    RunFrames(state, false, false);
 }
 BENCHMARK(BM_ListIdleFrame)->Unit(benchmark::kMicrosecond);
 

@@ -186,18 +186,10 @@ ListRow* uiListCtrl::FindRow(const ListRow* row) const {
     return found == index_.end() ? nullptr : found->second->get();
 }
 
-bool uiListCtrl::MoveRowToEnd(ListRow* row) {
+bool uiListCtrl::MoveRow(ListRow* row, bool toFront) {
     const auto found = index_.find(row);
     if (found == index_.end()) return false;
-    rows_.splice(rows_.end(), rows_, found->second);
-    UpdateContentHeight();
-    return true;
-}
-
-bool uiListCtrl::MoveRowToFront(ListRow* row) {
-    const auto found = index_.find(row);
-    if (found == index_.end()) return false;
-    rows_.splice(rows_.begin(), rows_, found->second);
+    rows_.splice(toFront ? rows_.begin() : rows_.end(), rows_, found->second);
     UpdateContentHeight();
     return true;
 }

@@ -102,8 +102,8 @@ public:
     int GetRowCount() const { return static_cast<int>(rows_.size()); }
     bool ContainsRow(const ListRow* row) const { return index_.count(row) != 0; }
     ListRow* FindRow(const ListRow* row) const;
-    bool MoveRowToEnd(ListRow* row);
-    bool MoveRowToFront(ListRow* row);
+    bool MoveRowToEnd(ListRow* row) { return MoveRow(row, false); }
+    bool MoveRowToFront(ListRow* row) { return MoveRow(row, true); }
     // Null gives the first (last) row; past the end gives null.
     ListRow* GetNextRow(const ListRow* row) const;
     ListRow* GetPrevRow(const ListRow* row) const;
@@ -163,6 +163,7 @@ private:
 
     void LayoutColumns();
     void UpdateContentHeight();
+    bool MoveRow(ListRow* row, bool toFront);
     // The cell of a row of the list, or null.
     ListCell* Cell(const ListRow* row, int column);
     const ListCell* Cell(const ListRow* row, int column) const;
