@@ -509,6 +509,37 @@ TEST_F(ListTest, AHundredsOfRowsListDrawsOnlyWhatIsVisible) {
     EXPECT_EQ(Texts().size(), 10u);
 }
 
+TEST_F(ListTest, OnlyAChangedListIsRepainted) {
+    Columns({60, 70});
+    ListRow* r = Row("r");
+    Frame();
+    CurrentPainter()->TakeDirty();
+    Frame();
+    EXPECT_TRUE(CurrentPainter()->TakeDirty().empty()) << "an unchanged list reports nothing";
+    using Change = std::function<void()>;
+    const std::pair<const char*, Change> changes[] = {
+        {"text", [&] { list->SetCellText(r, 1, "x"); }},
+        {"colour", [&] { list->SetCellTextColor(r, 0, 0xFF00FF00); }},
+        {"back colour", [&] { list->SetRowBackColor(r, 0xFF102030); }},
+        {"selection", [&] { list->SelectRow(r); }},
+        {"new row", [&] { Row("s"); }},
+        {"scroll", [&] { list->SetScrollOffset(0, -4); }},
+        {"move", [&] { list->MoveTo(12, 20); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        Frame();
+        const std::vector<RECT> dirty = CurrentPainter()->TakeDirty();
+        ASSERT_FALSE(dirty.empty());
+        RECT r2;
+        list->GetScreenRect(&r2);
+        EXPECT_EQ(dirty.back(), r2) << "the list's own area";
+        Frame();
+        EXPECT_TRUE(CurrentPainter()->TakeDirty().empty());
+    }
+}
+
 TEST_F(ListTest, RowsAreFilledAndColouredAndHeadersDrawnOnceOverThem) {
     auto* header = new MarkedHeader;
     header->Create("h", 60, 18, nullptr, nullptr);
