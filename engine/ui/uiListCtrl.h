@@ -84,8 +84,9 @@ public:
     // the selection text colour.
     virtual void DrawCell(const RECT* rect, ListCell* cell);
 
-    // Columns. AddColumn refuses (-1) while the list has rows; a null record or header gets a
-    // plain 45 x 18 element "LISTHEADITEM". The list becomes the header's parent.
+    // Columns. AddColumn refuses (-1) while the list has rows and for a header it cannot
+    // attach (which stays its owner's); a null record or header gets a plain 45 x 18 element
+    // "LISTHEADITEM". The list becomes the header's parent.
     int AddColumn(const ListHeaderItem* item);
     int GetColumnCount() const { return static_cast<int>(columns_.size()); }
     int SetColumnWidth(int column, int width);
@@ -135,6 +136,7 @@ public:
     std::uint32_t GetSelectionTextColor() const { return selectionTextColour_; }
     void SetCellTextOffset(int x, int y);
     void GetCellTextOffset(int* x, int* y) const;
+    // At least 18; a new height recomputes the content height.
     int SetRowHeight(int height);
     int GetRowHeight() const { return rowHeight_; }
     // -1 unless the quad names a texture, lies at a non-negative position, has a positive

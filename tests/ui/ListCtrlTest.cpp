@@ -149,7 +149,11 @@ TEST_F(ListTest, RowsComeInOrderAndTheirRecordsAreReusedMostRecentFirst) {
     list->SetRowBackColor(b, 0x80112233);
     list->SetCellText(b, 2, "cell");
     list->SetCellTextColor(b, 1, 0xFF0000FF);
+    EXPECT_EQ(list->FindRow(b), b);
+    EXPECT_FALSE(list->ContainsRow(nullptr));
     EXPECT_EQ(list->DeleteRow(b), 2);
+    EXPECT_EQ(list->FindRow(b), nullptr);
+    EXPECT_EQ(list->GetNextRow(b), nullptr) << "a deleted row has no neighbours";
     EXPECT_EQ(list->DeleteRow(a), 1);
     EXPECT_EQ(list->DeleteRow(a), 1) << "a deleted row is not in the list";
     const int changes = owner->contentChanges;
