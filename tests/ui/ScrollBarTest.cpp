@@ -370,6 +370,15 @@ TEST_F(ScrollBarTest, DraggingTheThumbMapsItsPlaceToThePosition) {
     Release(1, 0, 25);
     EXPECT_EQ(bar->GetPosition(), 0);
 
+    // A bar too short for its thumb has no track to map a drag onto: nothing changes.
+    bar->SetPosition(50);
+    bar->SetSize(54, 0);
+    POINT p{40, 20};
+    bar->OnChildDrag(bar->GetThumb(), &p);
+    EXPECT_EQ(bar->GetPosition(), 50);
+    EXPECT_TRUE(owner->Take().empty());
+    bar->SetSize(100, 0);
+
     // A vertical bar drags along y, holding x.
     uiScrollBar* v = Bar("lists.vbar", true);
     v->MoveTo(200, 50);  // screen y 50..150, thumb 66..86
