@@ -183,9 +183,10 @@ void uiScrollBar::OnChildDrag(GUI* child, POINT* position) {
     const int thumb = vertical ? thumb_->GetHeight() : thumb_->GetWidth();
     // Along the bar between the arrows, the low bound first; across it where it was pressed.
     LONG& along = vertical ? position->y : position->x;
+    LONG& across = vertical ? position->x : position->y;
     along = std::max<LONG>(along, (vertical ? r.top : r.left) + before);
     along = std::min<LONG>(along, (vertical ? r.bottom : r.right) - (after + thumb));
-    (vertical ? position->x : position->y) = vertical ? dragOrigin_.x : dragOrigin_.y;
+    across = vertical ? dragOrigin_.x : dragOrigin_.y;
     const int offset = along - (vertical ? GetScreenY() : GetScreenX()) - before;
     const int track = (vertical ? GetHeight() : GetWidth()) - after - thumb - before;
     // A bar too short for its thumb has no track to map the drag onto.
