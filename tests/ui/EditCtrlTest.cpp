@@ -15,6 +15,8 @@
 #include "engine/gfx/GlyphFont.h"
 #include "engine/ui/ImeModule.h"
 #include "engine/ui/uiEditCtrl.h"
+#include "platform/ime/Imm.h"
+#include "platform/module/Module.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Input.h"
 #include "platform/win/Keys.h"
@@ -487,6 +489,46 @@ TEST_F(ImeModuleTest, LoadsWithItsFourEntryPointsOrNotAtAll) {
     EXPECT_TRUE(SetImeCompositionWindow(hwnd, 7, 9, GetXFontLogFont(font)));
     EXPECT_TRUE(backend->TextInputOn());
     EXPECT_EQ(backend->TextInputRect(), (RECT{7, 9, 8, 21}));
+}
+
+TEST_F(ImeModuleTest, TheModulesEntryPointsCheckWhatTheyAreGiven) {
+    platform::Module module;
+    ASSERT_TRUE(module.Open(RuntimeModule()));
+    const auto bind = module.Entry<decltype(&ImmBindWindowLayer)>("ImmBindWindowLayer");
+    const auto get = module.Entry<decltype(&ImmGetContext)>("ImmGetContext");
+    const auto release = module.Entry<decltype(&ImmReleaseContext)>("ImmReleaseContext");
+    const auto font = module.Entry<decltype(&ImmSetCompositionFontA)>("ImmSetCompositionFontA");
+    const auto place = module.Entry<decltype(&ImmSetCompositionWindow)>("ImmSetCompositionWindow");
+    ASSERT_TRUE(bind && get && release && font && place);
+    static std::vector<RECT> placed;
+    placed.clear();
+    imm::WindowLayer layer;
+    layer.isWindow = [](HWND h) -> BOOL { return h != nullptr; };
+    layer.placeCaret = [](HWND, const RECT* r) { placed.push_back(*r); };
+    imm::WindowLayer other = layer;
+    other.version = imm::kWindowLayerVersion + 1;
+    EXPECT_FALSE(bind(&other));
+    EXPECT_FALSE(bind(nullptr));
+    ASSERT_TRUE(bind(&layer));
+    EXPECT_EQ(get(nullptr), nullptr);
+    HIMC context = get(hwnd);
+    ASSERT_NE(context, nullptr);
+    COMPOSITIONFORM form;
+    form.ptCurrentPos = POINT{5, 6};
+    EXPECT_TRUE(place(context, &form));  // CFS_DEFAULT: left where it is
+    EXPECT_TRUE(placed.empty());
+    form.dwStyle = CFS_POINT;
+    EXPECT_TRUE(place(context, &form));  // no font yet: 12 pixels high
+    LOGFONTA big;
+    big.lfHeight = -16;
+    EXPECT_TRUE(font(context, &big));
+    EXPECT_FALSE(font(context, nullptr));
+    form.dwStyle = CFS_RECT;
+    EXPECT_TRUE(place(context, &form));
+    EXPECT_EQ(placed, (std::vector<RECT>{{5, 6, 6, 18}, {5, 6, 6, 22}}));
+    EXPECT_FALSE(place(context, nullptr));
+    EXPECT_FALSE(release(nullptr, context));  // not the context's window
+    EXPECT_TRUE(release(hwnd, context));
 }
 
 TEST_F(ImeModuleTest, TheCompositionWindowFollowsTheCaret) {
