@@ -351,12 +351,14 @@ TEST_F(EditTest, TheKeyboardFollowsPressesAndTheTextInputFollowsTheKeyboard) {
     EXPECT_EQ(root->GetRoleHolder(kRoleKeyboardControl), edit);
     EXPECT_TRUE(backend->TextInputOn());
     EXPECT_EQ(Notes(), (Strings{"513,1"}));
-    // A press inside gives the keyboard up and takes it again; the text input stays on.
+    // A press inside gives the keyboard up and takes it again; the text input stays on all
+    // the while (stopping would end a composition under way).
     Focus();
     EXPECT_EQ(Notes(), (Strings{"513,0", "513,1"}));
     clock.AdvanceMilliseconds(10);
     Pump();
     EXPECT_TRUE(backend->TextInputOn());
+    EXPECT_EQ(backend->TextInputStops(), 0);
     // A press elsewhere takes the keyboard away; the text input ends once the messages
     // waiting then are handled (the window timer's shortest interval, 10 ms, later).
     Click(200, 150);
@@ -365,6 +367,7 @@ TEST_F(EditTest, TheKeyboardFollowsPressesAndTheTextInputFollowsTheKeyboard) {
     clock.AdvanceMilliseconds(10);
     Pump();
     EXPECT_FALSE(backend->TextInputOn());
+    EXPECT_EQ(backend->TextInputStops(), 1);
     // Typing now reaches nobody.
     Type(u8"a");
     EXPECT_STREQ(edit->GetText(), "");
