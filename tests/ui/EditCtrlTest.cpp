@@ -53,16 +53,14 @@ public:
     int changes = 0;
 };
 
-class EditTest : public uitest::RootTest {
+class EditTest : public uitest::OwnerTest {
 public:
     static void SetUpTestSuite() { ASSERT_TRUE(InitEnginePools()); }
     void SetUp() override {
-        RootTest::SetUp();
+        OwnerTest::SetUp();
         font = CreateXFont("宋体", 12, 0);
         ASSERT_NE(font, 0);
         CurrentPainter()->defaultFont = font;
-        owner = Make("owner", 300, 200);
-        root->AddChild(owner, 0, 0);
         edit = new TestEdit;
         edit->Create("edit", 60, 14, nullptr, nullptr);
         owner->AddChild(edit, 20, 30);  // covers (20, 30) to (80, 44)
@@ -74,7 +72,7 @@ public:
     }
     // A press on the control gives it the keyboard.
     void Focus() {
-        clock.AdvanceMilliseconds(platform::kDoubleClickMs + 1);
+        AfterDoubleClickTime();
         Click(30, 35);
     }
     void Type(const char8_t* utf8) {
@@ -105,10 +103,7 @@ public:
         return {edit->GetText(), edit->GetCaret(), edit->GetCaretX(), edit->GetTextOffsetX()};
     }
 
-    platform::ManualClock clock;
-    platform::ScopedTimeSource source{&clock};
     HXFONT font = 0;
-    uitest::RecordingElement* owner = nullptr;
     TestEdit* edit = nullptr;
 };
 
