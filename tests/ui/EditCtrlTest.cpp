@@ -368,6 +368,18 @@ TEST_F(EditTest, TheKeyboardFollowsPressesAndTheTextInputFollowsTheKeyboard) {
     EXPECT_STREQ(edit->GetText(), "");
 }
 
+TEST_F(EditTest, RemovingTheControlEndsTheTextInput) {
+    Focus();
+    ASSERT_TRUE(backend->TextInputOn());
+    owner->RemoveChild(edit, false);
+    delete edit;
+    edit = nullptr;
+    EXPECT_EQ(root->GetRoleHolder(kRoleKeyboardControl), nullptr);
+    clock.AdvanceMilliseconds(10);
+    Pump();
+    EXPECT_FALSE(backend->TextInputOn());
+}
+
 TEST_F(EditTest, TheCaretBlinksWhileTheControlHoldsTheKeyboard) {
     edit->SetCaretColor(0xFF00FF00);
     edit->InsertText("ab");
