@@ -147,6 +147,7 @@ void HeadlessBackend::Poll(std::vector<NativeEvent>& events) {
 }
 
 void HeadlessBackend::SetTextInput(Window*, bool on, const RECT& caret) {
+    if (textInput_ && !on) ++textInputStops_;
     textInput_ = on;
     textRect_ = caret;
 }

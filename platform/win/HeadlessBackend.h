@@ -50,6 +50,8 @@ public:
     HCURSOR AppliedCursor() const { return cursor_shape_; }
     bool TextInputOn() const { return textInput_; }
     RECT TextInputRect() const { return textRect_; }
+    // How often text input was switched off while it was on.
+    int TextInputStops() const { return textInputStops_; }
     std::uint32_t Pixel(HWND hwnd, int x, int y) const;
 
     // WindowBackend
@@ -83,6 +85,7 @@ private:
     HCURSOR cursor_shape_ = nullptr;
     bool textInput_ = false;
     RECT textRect_;
+    int textInputStops_ = 0;
 };
 
 }  // namespace platform

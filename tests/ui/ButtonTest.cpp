@@ -21,14 +21,12 @@ constexpr DWORD kNormalSound = 101, kHoverSound = 102, kPressedSound = 103;
 
 class TestButton : public uitest::Pictured<uiButton> {};
 
-class ButtonTest : public uitest::RootTest {
+class ButtonTest : public uitest::OwnerTest {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(FakeSound::Load()); }
     static void TearDownTestSuite() { FakeSound::Unload(); }
     void SetUp() override {
-        RootTest::SetUp();
-        owner = Make("owner", 300, 200);
-        root->AddChild(owner, 0, 0);
+        OwnerTest::SetUp();
         button = new TestButton;
         button->Create("btn", 40, 20, nullptr, nullptr);
         button->Picture({{40, 20, 101}, {40, 20, 102}, {40, 20, 103}, {40, 20, 104}});
@@ -47,12 +45,6 @@ protected:
         ClearCalls();
         return out;
     }
-    // Lets a press come long enough after the last one not to make a double click.
-    void AfterDoubleClickTime() { clock.AdvanceMilliseconds(platform::kDoubleClickMs + 1); }
-
-    platform::ManualClock clock;
-    platform::ScopedTimeSource source{&clock};
-    uitest::RecordingElement* owner = nullptr;
     TestButton* button = nullptr;
 };
 

@@ -34,15 +34,10 @@ public:
 const RuntimeClass OwnRecordPush::classOwn = {"OwnRecordPush", sizeof(OwnRecordPush),
                                               &uiPushButton::classuiPushButton};
 
-class PushButtonTest : public uitest::RootTest {
+class PushButtonTest : public uitest::OwnerTest {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(FakeSound::Load()); }
     static void TearDownTestSuite() { FakeSound::Unload(); }
-    void SetUp() override {
-        RootTest::SetUp();
-        owner = Make("owner", 300, 200);
-        root->AddChild(owner, 0, 0);
-    }
     // Button i sits at (10 + 30 i, 10), 20 x 20.
     template <class T = TestPush>
     T* Add(const char* name, int group) {
@@ -54,7 +49,7 @@ protected:
         return b;
     }
     void ClickOn(const GUI* b) {
-        clock.AdvanceMilliseconds(platform::kDoubleClickMs + 1);  // never a double click
+        AfterDoubleClickTime();
         Click(b->GetX() + 5, b->GetY() + 5);
     }
     // The check-change notifications as "name,state".
@@ -72,10 +67,6 @@ protected:
     static std::vector<bool> Checks(const B*... b) {
         return {b->IsChecked()...};
     }
-
-    platform::ManualClock clock;
-    platform::ScopedTimeSource source{&clock};
-    uitest::RecordingElement* owner = nullptr;
 };
 
 TEST_F(PushButtonTest, AnUngroupedButtonTogglesOnEachClick) {

@@ -6,6 +6,7 @@
 
 #include "engine/media/Sound.h"
 #include "platform/module/Module.h"
+#include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
 namespace uitest {
@@ -398,6 +399,17 @@ void RootTest::Frame() {
     p->BeginScene(0);
     root->Draw();
     p->EndScene(true);
+}
+
+void OwnerTest::SetUp() {
+    RootTest::SetUp();
+    owner = Make("owner", 300, 200);
+    root->AddChild(owner, 0, 0);
+    ClearCalls();
+}
+
+void OwnerTest::AfterDoubleClickTime() {
+    clock.AdvanceMilliseconds(platform::kDoubleClickMs + 1);
 }
 
 }  // namespace uitest

@@ -13,6 +13,7 @@
 #include "engine/ui/GUI.h"
 #include "engine/ui/PainterApi.h"
 #include "engine/ui/uiRoot.h"
+#include "platform/win/Clock.h"
 #include "platform/win/HeadlessBackend.h"
 
 inline bool operator==(const RECT& a, const RECT& b) {
@@ -210,6 +211,19 @@ protected:
     platform::HeadlessBackend* backend = nullptr;
     uiRoot* root = nullptr;
     HWND hwnd = nullptr;
+};
+
+// A root test on a manual clock with an owner element (300 x 200 at the origin) that records
+// what the controls attached to it notify.
+class OwnerTest : public RootTest {
+protected:
+    void SetUp() override;
+    // Lets the next press come too late to make a double click with the last one.
+    void AfterDoubleClickTime();
+
+    platform::ManualClock clock;
+    platform::ScopedTimeSource source{&clock};
+    RecordingElement* owner = nullptr;
 };
 
 }  // namespace uitest
