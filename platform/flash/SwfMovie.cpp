@@ -418,8 +418,17 @@ private:
     bool FillStyles(Reader& r, int version, std::vector<FillStyle>& out);
     bool LineStyles(Reader& r, int version, std::vector<LineStyle>& out);
 
+    // Counts what the movie keeps; false (and the file fails) once kMaxMovieMemory is passed.
+    bool Charge(std::size_t bytes) {
+        spent_ += bytes;
+        if (spent_ > kMaxMovieMemory) over_ = true;
+        return !over_;
+    }
+
     Movie& movie_;
     std::vector<std::uint8_t> jpegTables_;
+    std::size_t spent_ = 0;
+    bool over_ = false;
 };
 
 bool Parser::Body(Reader& r, std::string* error) {
@@ -432,7 +441,7 @@ bool Parser::Body(Reader& r, std::string* error) {
         return false;
     }
     if (!Tags(r, movie_.root, false)) {
-        if (error) *error = "unreadable tags";
+        if (error) *error = over_ ? "too large" : "unreadable tags";
         return false;
     }
     return true;
@@ -451,7 +460,7 @@ bool Parser::Tags(Reader& r, Timeline& timeline, bool inSprite) {
         if (code == 0) break;  // End
         switch (code) {
             case 1:  // ShowFrame
-                if (timeline.frames.size() >= kMaxFrames) return false;
+                if (timeline.frames.size() >= kMaxFrames || !Charge(sizeof(Frame))) return false;
                 timeline.frames.push_back(std::move(frame));
                 frame = Frame{};
                 break;
@@ -467,14 +476,15 @@ bool Parser::Tags(Reader& r, Timeline& timeline, bool inSprite) {
                 op.remove = true;
                 if (code == 5) tag.U16();
                 op.depth = tag.U16();
-                if (tag.Ok()) frame.ops.push_back(std::move(op));
+                if (tag.Ok() && Charge(sizeof op)) frame.ops.push_back(std::move(op));
                 break;
             }
             case 43:
                 frame.label = tag.String();
                 break;
             case 12:
-                frame.actions.emplace_back(tag.Here(), tag.Here() + tag.Left());
+                if (Charge(sizeof(std::vector<std::uint8_t>) + tag.Left()))
+                    frame.actions.emplace_back(tag.Here(), tag.Here() + tag.Left());
                 break;
             case 9:
                 if (!inSprite) movie_.backgroundRgb = ReadRgb(tag) & 0xFFFFFFu;
@@ -505,6 +515,7 @@ bool Parser::Tags(Reader& r, Timeline& timeline, bool inSprite) {
                 ++movie_.skippedTags;
                 break;
         }
+        if (over_) return false;
     }
     // Contents after the last ShowFrame form one more frame only when there is something.
     if (!frame.ops.empty() || !frame.actions.empty()) {
@@ -524,7 +535,7 @@ void Parser::PlaceObject(Reader& r, Frame& frame) {
         const ColorTransform cx = ReadCxform(r, false);
         if (r.Ok()) op.cxform = cx;
     }
-    frame.ops.push_back(std::move(op));
+    if (Charge(sizeof op)) frame.ops.push_back(std::move(op));
 }
 
 void Parser::PlaceObject2(Reader& r, Frame& frame) {
@@ -539,7 +550,8 @@ void Parser::PlaceObject2(Reader& r, Frame& frame) {
     if (flags & 0x20) op.name = r.String();
     if (flags & 0x40) op.clipDepth = r.U16();
     // Clip actions (button-like events of sprites) are not played.
-    if (r.Ok()) frame.ops.push_back(std::move(op));
+    if (r.Ok() && Charge(sizeof op + (op.name ? op.name->size() : 0)))
+        frame.ops.push_back(std::move(op));
 }
 
 bool ReadFillStyle(Reader& r, int version, FillStyle& f) {
@@ -635,6 +647,7 @@ void Parser::DefineShape(Reader& r, int version) {
     auto openGroup = [&] {
         fillBase = shape.fills.size();
         lineBase = shape.lines.size();
+        Charge((fills.size() + lines.size()) * sizeof(ShapeFill));
         for (FillStyle& f : fills) shape.fills.push_back(ShapeFill{std::move(f), {}});
         for (const LineStyle& l : lines) shape.lines.push_back(ShapeLine{l, {}});
     };
@@ -642,6 +655,7 @@ void Parser::DefineShape(Reader& r, int version) {
     std::uint32_t fill0 = 0, fill1 = 0, line = 0;
     float x = 0, y = 0;
     auto addEdge = [&](const Edge& e) {
+        if (!Charge(3 * sizeof(Edge))) return;
         if (fill1 != 0 && fill1 <= fills.size())
             shape.fills[fillBase + fill1 - 1].edges.push_back(e);
         if (fill0 != 0 && fill0 <= fills.size())
@@ -649,7 +663,7 @@ void Parser::DefineShape(Reader& r, int version) {
                 Edge{e.x1, e.y1, e.cx, e.cy, e.x0, e.y0, e.curved});
         if (line != 0 && line <= lines.size()) shape.lines[lineBase + line - 1].edges.push_back(e);
     };
-    while (r.Ok()) {
+    while (r.Ok() && !over_) {
         if (r.UB(1) == 0) {
             const std::uint32_t flags = r.UB(5);
             if (flags == 0) break;  // end of shape
@@ -704,7 +718,8 @@ void Parser::DefineShape(Reader& r, int version) {
 
 void Parser::DefineLossless(Reader& r, bool alpha) {
     const std::uint16_t id = r.U16();
-    if (std::optional<Bitmap> b = ReadLossless(r, alpha)) movie_.bitmaps[id] = std::move(*b);
+    std::optional<Bitmap> b = ReadLossless(r, alpha);
+    if (b && Charge(b->pixels.size() * 4)) movie_.bitmaps[id] = std::move(*b);
 }
 
 void Parser::DefineJpeg(Reader& r, int kind) {
@@ -738,7 +753,7 @@ void Parser::DefineJpeg(Reader& r, int kind) {
                                    static_cast<std::uint32_t>(alphaBytes[i]) << 24;
         }
     }
-    movie_.bitmaps[id] = std::move(bitmap);
+    if (Charge(bitmap.pixels.size() * 4)) movie_.bitmaps[id] = std::move(bitmap);
 }
 
 void Parser::DefineSprite(Reader& r) {

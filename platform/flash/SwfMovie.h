@@ -10,7 +10,9 @@
 //
 // Limits keep a hostile file from taking unbounded memory or time: the body at most
 // kMaxBodyBytes, bitmaps at most kMaxBitmapSide on a side and kMaxBitmapPixels in all, at most
-// kMaxFrames frames per timeline.
+// kMaxFrames frames per timeline, and everything the movie keeps (pixels, edges, frames,
+// display-list changes, actions) at most about kMaxMovieMemory bytes; a file past a limit
+// fails to load.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,7 @@ inline constexpr std::size_t kMaxBodyBytes = 64u << 20;
 inline constexpr int kMaxBitmapSide = 4096;
 inline constexpr std::size_t kMaxBitmapPixels = 32u << 20;
 inline constexpr std::size_t kMaxFrames = 16000;
+inline constexpr std::size_t kMaxMovieMemory = 256u << 20;
 
 // x' = a x + c y + tx, y' = b x + d y + ty (twips).
 struct Matrix {

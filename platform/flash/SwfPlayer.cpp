@@ -106,6 +106,7 @@ void SwfPlayer::Start() {
 
 void SwfPlayer::Sync() {
     if (!root_) return;
+    work_ = 0;
     if (!started_) {
         Start();
         return;
@@ -179,6 +180,7 @@ void SwfPlayer::Goto(TimelineState& tl, int frame) {
 }
 
 void SwfPlayer::Apply(TimelineState& tl, const PlaceOp& op) {
+    if (++work_ > kMaxWork) return;
     auto it = tl.list.find(op.depth);
     if (op.remove) {
         if (it != tl.list.end()) {
@@ -321,6 +323,7 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
     std::size_t pos = 0;
     const std::size_t size = code.size();
     while (pos < size) {
+        if (++work_ > kMaxWork) return;
         const std::uint8_t op = code[pos++];
         if (op == 0) break;
         std::size_t length = 0;
@@ -385,6 +388,7 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
             case 0x96: {
                 std::size_t at = 0;
                 while (at < length) {
+                    if (++work_ > kMaxWork) return;
                     const std::uint8_t type = args[at++];
                     auto need = [&](std::size_t n) { return length - std::min(at, length) >= n; };
                     switch (type) {
@@ -509,6 +513,7 @@ bool SwfPlayer::IsPlaying() {
 
 void SwfPlayer::GotoFrame(int frame) {
     if (!root_) return;
+    work_ = 0;
     if (!started_) {
         started_ = true;
         last_ = Now();
@@ -549,6 +554,7 @@ std::string SwfPlayer::CurrentLabel(std::string_view target) {
 void SwfPlayer::CallFrame(std::string_view target, int frame) {
     TimelineState* t = Resolve(root_.get(), target);
     if (!t || frame < 0 || frame >= static_cast<int>(t->timeline->frames.size())) return;
+    work_ = 0;
     Queue(*t, frame);
     RunPending();
 }
@@ -584,6 +590,7 @@ void SwfPlayer::Draw(const PixelTarget& target, int x, int y, int width, int hei
     stage.a = stage.d = static_cast<float>(scale);
     stage.tx = static_cast<float>(x + (width - stageW * scale) / 2 - movie_->xMin * scale);
     stage.ty = static_cast<float>(y + (height - stageH * scale) / 2 - movie_->yMin * scale);
+    drawEdges_ = 0;
     DrawList(*root_, stage, ColorTransform{}, target, clip, 0);
 }
 
@@ -638,6 +645,11 @@ Box Bounds(const Matrix& m, float x0, float y0, float x1, float y1, float pad, c
 
 void SwfPlayer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransform& cx,
                           const PixelTarget& target, const Box& clip) {
+    std::size_t edges = 0;
+    for (const ShapeFill& fill : shape.fills) edges += fill.edges.size();
+    for (const ShapeLine& line : shape.lines) edges += line.edges.size();
+    drawEdges_ += edges;
+    if (drawEdges_ > kMaxDrawEdges) return;
     const bool antialias = quality_ != Quality::kLow;
     const Box box = Bounds(m, shape.xMin, shape.yMin, shape.xMax, shape.yMax, 1, clip);
     if (box.Empty()) return;

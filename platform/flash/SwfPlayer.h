@@ -16,7 +16,9 @@
 // drive.
 //
 // Bounds: sprites nest at most kMaxNesting deep, at most kMaxPlaced objects stand on all
-// display lists together; places beyond are ignored.
+// display lists together (places beyond are ignored); one drive applies at most kMaxWork
+// display-list changes and actions, and one Draw lays at most kMaxDrawEdges edges; work
+// beyond is left undone.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,8 @@ public:
     static constexpr int kMaxActionRuns = 1024;
     static constexpr int kMaxNesting = 8;
     static constexpr std::size_t kMaxPlaced = 65536;
+    static constexpr std::size_t kMaxWork = 1u << 22;
+    static constexpr std::size_t kMaxDrawEdges = 1u << 22;
 
     SwfPlayer();
     ~SwfPlayer();
@@ -136,6 +140,8 @@ private:
     std::uint64_t nextId_ = 1;
     std::uint64_t step_ = 0;
     std::size_t placed_ = 0;
+    std::size_t work_ = 0;       // of this drive
+    std::size_t drawEdges_ = 0;  // of this Draw
     std::unique_ptr<TimelineState> root_;
     std::deque<PendingActions> pending_;
     bool started_ = false;

@@ -5,23 +5,6 @@
 
 namespace flash {
 
-void BlendOver(std::uint32_t& d, std::uint32_t s, std::uint32_t k) {
-    const std::uint32_t e = ((s >> 24) * k + 127) / 255;
-    if (e == 0) return;
-    if (e == 255) {
-        d = s | 0xFF000000u;
-        return;
-    }
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const std::uint32_t c =
-            (((s >> shift) & 0xFF) * e + ((d >> shift) & 0xFF) * (255 - e)) >> 8;
-        out |= c << shift;
-    }
-    const std::uint32_t a = e + ((d >> 24) * (255 - e) + 127) / 255;
-    d = out | a << 24;
-}
-
 void Rasterizer::Begin(const Box& box, bool antialias) {
     box_ = box;
     antialias_ = antialias;
@@ -150,29 +133,46 @@ void Rasterizer::Quad(float x0, float y0, float cx, float cy, float x1, float y1
 void PaintSolid(const PixelTarget& t, int y, int x, int n, const std::uint8_t* k,
                 std::uint32_t argb) {
     std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch + x;
-    if ((argb >> 24) == 255) {
-        const std::uint32_t opaque = argb | 0xFF000000u;
-        for (int i = 0; i < n; ++i) {
-            if (k[i] == 255)
-                row[i] = opaque;
-            else
-                BlendOver(row[i], argb, k[i]);
+    const std::uint32_t alpha = argb >> 24;
+    const std::uint32_t opaque = argb | 0xFF000000u;
+    // Fully covered pixels share one effective alpha: the source's share is computed once.
+    const std::uint32_t e = Div255(alpha * 255 + 127), f = 255 - e;
+    const std::uint32_t rbShare = (argb & 0x00FF00FFu) * e, gShare = (argb & 0x0000FF00u) * e;
+    int i = 0;
+    while (i < n) {
+        if (k[i] != 255) {
+            BlendOver(row[i], argb, k[i]);
+            ++i;
+            continue;
         }
-        return;
+        int end = i;
+        while (end < n && k[end] == 255) ++end;
+        if (alpha == 255) {
+            for (; i < end; ++i) row[i] = opaque;
+        } else if (e != 0) {
+            for (; i < end; ++i) {
+                const std::uint32_t d = row[i];
+                const std::uint32_t rb = ((rbShare + (d & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+                const std::uint32_t g = ((gShare + (d & 0x0000FF00u) * f) >> 8) & 0x0000FF00u;
+                row[i] = rb | g | (e + Div255((d >> 24) * f + 127)) << 24;
+            }
+        }
+        i = end;
     }
-    for (int i = 0; i < n; ++i) BlendOver(row[i], argb, k[i]);
 }
 
 namespace {
 
 int Texel(float u, int size, bool repeat) {
-    if (!std::isfinite(u)) return 0;
+    if (!(u == u)) return 0;  // NaN
     if (repeat) {
         const float s = static_cast<float>(size);
         u -= std::floor(u / s) * s;
     }
-    return std::clamp(static_cast<int>(std::clamp(std::floor(u), -1.0f, static_cast<float>(size))),
-                      0, size - 1);
+    // Clamped first, the truncation is the floor; infinities clamp too.
+    if (!(u > 0)) return 0;
+    const int i = u < static_cast<float>(size) ? static_cast<int>(u) : size - 1;
+    return i < size ? i : size - 1;
 }
 
 std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t f) {  // f of 256
@@ -191,11 +191,12 @@ void BitmapPaint::operator()(const PixelTarget& t, int y, int x, int n,
     const Bitmap& b = *bitmap;
     std::uint32_t* row = t.pixels + static_cast<std::ptrdiff_t>(y) * t.pitch + x;
     const Matrix& m = toBitmap;
-    const float py = static_cast<float>(y) + 0.5f;
+    const float py = static_cast<float>(y) + 0.5f, px0 = static_cast<float>(x) + 0.5f;
+    const float u0 = m.a * px0 + m.c * py + m.tx, v0 = m.b * px0 + m.d * py + m.ty;
     for (int i = 0; i < n; ++i) {
-        const float px = static_cast<float>(x + i) + 0.5f;
-        const float u = m.a * px + m.c * py + m.tx;
-        const float v = m.b * px + m.d * py + m.ty;
+        if (k[i] == 0) continue;
+        const float u = u0 + m.a * static_cast<float>(i);
+        const float v = v0 + m.b * static_cast<float>(i);
         std::uint32_t s;
         if (!smooth) {
             s = b.pixels[static_cast<std::size_t>(Texel(v, b.height, repeat)) * b.width +

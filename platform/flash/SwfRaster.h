@@ -23,7 +23,25 @@ struct Box {
     bool Empty() const { return right <= left || bottom <= top; }
 };
 
-void BlendOver(std::uint32_t& d, std::uint32_t s, std::uint32_t k);
+// floor(x / 255) for 0 <= x <= 65535.
+inline std::uint32_t Div255(std::uint32_t x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+inline void BlendOver(std::uint32_t& d, std::uint32_t s, std::uint32_t k) {
+    const std::uint32_t e = Div255((s >> 24) * k + 127);
+    if (e == 0) return;
+    if (e == 255) {
+        d = s | 0xFF000000u;
+        return;
+    }
+    // Red and blue share one multiply, green another; no lane can carry into the next.
+    const std::uint32_t f = 255 - e;
+    const std::uint32_t rb = (((s & 0x00FF00FFu) * e + (d & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const std::uint32_t g = (((s & 0x0000FF00u) * e + (d & 0x0000FF00u) * f) >> 8) & 0x0000FF00u;
+    const std::uint32_t a = e + Div255((d >> 24) * f + 127);
+    d = rb | g | a << 24;
+}
 
 class Rasterizer {
 public:
@@ -32,7 +50,8 @@ public:
     void Line(float x0, float y0, float x1, float y1);
     // Flattened into lines closer than a quarter pixel to the curve.
     void Quad(float x0, float y0, float cx, float cy, float x1, float y1);
-    // Calls span(y, x, n, k) for each row run of covered pixels; k holds n coverage bytes.
+    // Calls span(y, x, n, k) once for each row with covered pixels, from its first covered
+    // pixel to its last; k holds n coverage bytes (0 for pixels between that are not).
     template <class Span>
     void Sweep(Span&& span);
 
@@ -52,35 +71,38 @@ template <class Span>
 void Rasterizer::Sweep(Span&& span) {
     const int stride = width_ + 2;
     coverage_.resize(static_cast<std::size_t>(stride));
+    std::uint8_t* k = coverage_.data();
     for (int y = 0; y < height_; ++y) {
         if (rowMin_[y] > rowMax_[y]) continue;
         float* row = cells_.data() + static_cast<std::size_t>(y) * stride;
-        const int x0 = rowMin_[y];
-        const int x1 = std::min(rowMax_[y] + 1, width_);  // the sum is back to 0 past the last cell
+        int x0 = rowMin_[y];
+        // The running sum is back to 0 past the last touched cell.
+        int x1 = std::min(rowMax_[y] + 1, width_);
         float sum = 0;  // the cells left of the first touched one are 0
-        int runStart = -1;
-        for (int x = x0; x <= x1; ++x) {
-            sum += row[x];
-            row[x] = 0;
-            float c = sum < 0 ? -sum : sum;
-            if (c > 1) c = 1;
-            std::uint8_t k = static_cast<std::uint8_t>(c * 255.0f + 0.5f);
-            if (!antialias_) k = c >= 0.5f ? 255 : 0;
-            if (x < x1 && k != 0) {
-                if (runStart < 0) runStart = x;
-                coverage_[static_cast<std::size_t>(x)] = k;
-            } else if (runStart >= 0) {
-                span(box_.top + y, box_.left + runStart, x - runStart, coverage_.data() + runStart);
-                runStart = -1;
+        if (antialias_) {
+            for (int x = x0; x < x1; ++x) {
+                sum += row[x];
+                row[x] = 0;
+                const float c = std::min(sum < 0 ? -sum : sum, 1.0f);
+                k[x] = static_cast<std::uint8_t>(c * 255.0f + 0.5f);
+            }
+        } else {
+            for (int x = x0; x < x1; ++x) {
+                sum += row[x];
+                row[x] = 0;
+                k[x] = (sum < 0 ? -sum : sum) >= 0.5f ? 255 : 0;
             }
         }
-        for (int x = x1 + 1; x < stride; ++x) row[x] = 0;
-        rowMin_[y] = width_ + 2;
+        for (int x = x1; x <= rowMax_[y]; ++x) row[x] = 0;
+        rowMin_[y] = stride;
         rowMax_[y] = -1;
+        while (x0 < x1 && k[x0] == 0) ++x0;
+        while (x1 > x0 && k[x1 - 1] == 0) --x1;
+        if (x1 > x0) span(box_.top + y, box_.left + x0, x1 - x0, k + x0);
     }
 }
 
-// The paints: one covered run of one row each.
+// The paints: one run of one row each.
 void PaintSolid(const PixelTarget& t, int y, int x, int n, const std::uint8_t* k,
                 std::uint32_t argb);
 

@@ -127,8 +127,11 @@ public:
     // The whole file; zlib-compressed ("CWS") or plain ("FWS").
     std::vector<std::uint8_t> Finish(bool compress);
 
-private:
+    // For tags the writer has no call for: a fresh character id, and a tag as it stands.
+    std::uint16_t NewId() { return nextId_++; }
     void Tag(int code, const std::vector<std::uint8_t>& body);
+
+private:
     void Action(const std::vector<std::uint8_t>& body);
     std::vector<std::uint8_t>& Out() { return sprite_ ? spriteTags_ : tags_; }
 
