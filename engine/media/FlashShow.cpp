@@ -93,6 +93,7 @@ bool FlashShow::PopCommand(std::string& command, std::string& args) {
 }
 
 void FlashShow::PushCommand(const char* command, const char* args) {
+    if (commands_.size() >= kMaxQueuedCommands) return;
     commands_.push_back(FlashCommand{command ? command : "", args ? args : ""});
 }
 

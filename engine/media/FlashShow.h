@@ -49,6 +49,10 @@ private:
 
 class FlashShow {
 public:
+    // Commands beyond this many unread ones are dropped, so that a movie whose owner does not
+    // read them cannot grow the queue without end.
+    static constexpr std::size_t kMaxQueuedCommands = 1024;
+
     FlashShow();
     virtual ~FlashShow();
     FlashShow(const FlashShow&) = delete;
@@ -63,6 +67,7 @@ public:
     virtual void SetQuality(int quality);
     // The oldest queued FSCommand; false when there is none.
     virtual bool PopCommand(std::string& command, std::string& args);
+    // Appends a copy (none counts as ""), unless kMaxQueuedCommands are waiting.
     virtual void PushCommand(const char* command, const char* args);
     virtual bool IsPlaying();
     // The player stops; the state stays.

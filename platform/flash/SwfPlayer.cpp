@@ -65,6 +65,7 @@ bool SwfPlayer::LoadMovie(const std::uint8_t* data, std::size_t size) {
     pending_.clear();
     movie_ = Movie::Parse(data, size);
     started_ = false;
+    playing_ = false;
     carry_ = 0;
     if (!movie_) return false;
     background_ = static_cast<std::int32_t>(movie_->backgroundRgb);

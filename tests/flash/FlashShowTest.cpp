@@ -205,6 +205,39 @@ TEST_F(ShowTest, CommandsQueueInOrderAndDirtyFollowsTheFrames) {
     EXPECT_FALSE(show.PopCommand(command, args));
 }
 
+TEST_F(ShowTest, CommandQueueIsBounded) {
+    FlashShow show;
+    for (std::size_t i = 0; i < FlashShow::kMaxQueuedCommands + 5; ++i)
+        show.PushCommand(std::to_string(i).c_str(), nullptr);
+    EXPECT_EQ(show.QueuedCommands(), FlashShow::kMaxQueuedCommands);
+    std::string command, args = "unchanged";
+    ASSERT_TRUE(show.PopCommand(command, args));
+    EXPECT_EQ(command, "0");  // the oldest are kept
+    EXPECT_EQ(args, "");
+}
+
+TEST_F(ShowTest, OwnSurfaceIsDrawnAndSavedWithAWindow) {
+    FlashShow show;
+    ASSERT_TRUE(show.Create(GetFlashModule()));
+    const std::string movie = Write("s.swf", SquareMovie(2));
+    // Without a window there is no own surface to draw into or save.
+    ASSERT_TRUE(show.Load(movie.c_str(), 10, 10, nullptr, 0, 0));
+    EXPECT_FALSE(show.SaveFrame((env_.Dir() / "none.bmp").string().c_str()));
+    // The window is only asked for; the surface is the show's own.
+    HWND window = reinterpret_cast<HWND>(&show);
+    ASSERT_TRUE(show.Load(movie.c_str(), 10, 10, window, 0, 0));
+    show.Draw(nullptr, 0, 0, 0, 0, false);
+    const std::string bmp = (env_.Dir() / "frame.bmp").string();
+    ASSERT_TRUE(show.SaveFrame(bmp.c_str()));
+    std::ifstream in(bmp, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    // A 54-byte header, then 10 x 10 pixels of 4 bytes (B, G, R, A), top row first.
+    ASSERT_EQ(bytes.size(), 54u + 10 * 10 * 4);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    const std::size_t at = 54 + (5 * 10 + 5) * 4;
+    EXPECT_EQ(bytes.substr(at, 3), std::string("\x00\x00\xFF", 3));
+}
+
 TEST_F(ShowTest, UnreadableMovieDoesNotPlay) {
     FlashShow show;
     ASSERT_TRUE(show.Create(GetFlashModule()));
@@ -214,6 +247,12 @@ TEST_F(ShowTest, UnreadableMovieDoesNotPlay) {
     EXPECT_FALSE(show.Load((env_.Dir() / "none.swf").string().c_str(), 10, 10, nullptr, 0, 0));
     EXPECT_EQ(show.GetState(), kShowStopped);
     EXPECT_TRUE(show.Update());
+    // A good movie, then a bad one: the show ends at the next update instead of playing on
+    // without a movie.
+    ASSERT_TRUE(show.Load(Write("g.swf", SquareMovie(2)).c_str(), 10, 10, nullptr, 0, 0));
+    EXPECT_FALSE(show.Load((env_.Dir() / "t.swf").string().c_str(), 10, 10, nullptr, 0, 0));
+    EXPECT_FALSE(show.Update());
+    EXPECT_EQ(show.GetState(), kShowFinished);
 }
 
 TEST_F(ShowTest, PainterReplayDrawsTheFrameAtTheElementPosition) {
