@@ -584,24 +584,27 @@ bool ReadFillStyle(Reader& r, int version, FillStyle& f) {
     return r.Ok();
 }
 
-bool Parser::FillStyles(Reader& r, int version, std::vector<FillStyle>& out) {
+// A style array: a count byte (0xFF followed by a 16-bit count from version 2 on), then the
+// styles, each read by `one` (false when it cannot be read).
+template <class Style, class ReadOne>
+bool ReadStyles(Reader& r, int version, std::vector<Style>& out, ReadOne&& one) {
     std::size_t count = r.U8();
     if (count == 0xFF && version >= 2) count = r.U16();
     out.clear();
     for (std::size_t i = 0; i < count && r.Ok(); ++i) {
-        FillStyle f;
-        if (!ReadFillStyle(r, version, f)) return false;
-        out.push_back(std::move(f));
+        Style style;
+        if (!one(style)) return false;
+        out.push_back(std::move(style));
     }
     return r.Ok();
 }
 
+bool Parser::FillStyles(Reader& r, int version, std::vector<FillStyle>& out) {
+    return ReadStyles(r, version, out, [&](FillStyle& f) { return ReadFillStyle(r, version, f); });
+}
+
 bool Parser::LineStyles(Reader& r, int version, std::vector<LineStyle>& out) {
-    std::size_t count = r.U8();
-    if (count == 0xFF && version >= 2) count = r.U16();
-    out.clear();
-    for (std::size_t i = 0; i < count && r.Ok(); ++i) {
-        LineStyle l;
+    return ReadStyles(r, version, out, [&](LineStyle& l) {
         l.width = r.U16();
         if (version < 4) {
             l.argb = version >= 3 ? ReadRgba(r) : ReadRgb(r);
@@ -622,9 +625,8 @@ bool Parser::LineStyles(Reader& r, int version, std::vector<LineStyle>& out) {
                                                         : f.stops.front().argb;
             }
         }
-        out.push_back(l);
-    }
-    return r.Ok();
+        return r.Ok();
+    });
 }
 
 void Parser::DefineShape(Reader& r, int version) {

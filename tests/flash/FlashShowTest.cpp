@@ -31,6 +31,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One frame at 10 a second: a rectangle from x = left to the right edge of a 10 x 10 stage.
+std::vector<std::uint8_t> RectMovie(double left, std::uint32_t argb) {
+    swf::MovieWriter movie(10, 10, 10);
+    swf::ShapeBuilder s;
+    s.Rect(left, 0, 10 - left, 10, s.SolidFill(argb));
+    movie.Place(1, movie.Shape(s));
+    movie.ShowFrame();
+    return movie.Finish(false);
+}
+
 // A movie of `frames` frames at 10 a second, a red square over its whole 10 x 10 stage;
 // `command` (when given) is sent from the frame it names.
 std::vector<std::uint8_t> SquareMovie(int frames, int commandFrame = -1,
@@ -289,21 +299,16 @@ TEST_F(ShowTest, PainterReplayDrawsTheFrameAtTheElementPosition) {
 }
 
 TEST_F(ShowTest, DrawFillsWhiteFirstAndTakesTheMovieSize) {
-    // A movie of a red square over the left half of a 10 x 10 stage.
-    swf::MovieWriter movie(10, 10, 10);
-    swf::ShapeBuilder s;
-    s.Rect(0, 0, 5, 10, s.SolidFill(0xFFFF0000));
-    movie.Place(1, movie.Shape(s));
-    movie.ShowFrame();
+    // A red rectangle over the right half of the stage.
     FlashShow show;
     ASSERT_TRUE(show.Create(GetFlashModule()));
-    ASSERT_TRUE(show.Load(Write("h.swf", movie.Finish(false)).c_str(), 20, 20, nullptr, 0, 0));
+    ASSERT_TRUE(show.Load(Write("h.swf", RectMovie(5, 0xFFFF0000)).c_str(), 20, 20, nullptr, 0, 0));
     Texture target(30, 30, 0xFF000000u);
     show.Draw(&target, 5, 5, 0, 0, true);  // 20 x 20: scale 2
-    EXPECT_EQ(target.Pixel(5, 5), 0xFFFF0000u);
-    EXPECT_EQ(target.Pixel(14, 24), 0xFFFF0000u);
-    EXPECT_EQ(target.Pixel(15, 5), 0xFFFFFFFFu);  // filled white, not drawn
-    EXPECT_EQ(target.Pixel(24, 24), 0xFFFFFFFFu);
+    EXPECT_EQ(target.Pixel(15, 5), 0xFFFF0000u);
+    EXPECT_EQ(target.Pixel(24, 24), 0xFFFF0000u);
+    EXPECT_EQ(target.Pixel(5, 5), 0xFFFFFFFFu);  // filled white, not drawn
+    EXPECT_EQ(target.Pixel(14, 24), 0xFFFFFFFFu);
     EXPECT_EQ(target.Pixel(25, 25), 0xFF000000u);
     EXPECT_EQ(target.Pixel(4, 4), 0xFF000000u);
 }
@@ -390,12 +395,7 @@ TEST_F(FlashCtrlTest, OverriddenCommandHandlerKeepsPlaying) {
 
 TEST_F(FlashCtrlTest, QualityAboveMediumPlaysInHighQuality) {
     // A square from x = 0.5: the first column is half covered except in Low quality.
-    swf::MovieWriter movie(10, 10, 10);
-    swf::ShapeBuilder s;
-    s.Rect(0.5, 0, 9.5, 10, s.SolidFill(0xFF000000));
-    movie.Place(1, movie.Shape(s));
-    movie.ShowFrame();
-    const std::string file = shows_.Write("q.swf", movie.Finish(false));
+    const std::string file = shows_.Write("q.swf", RectMovie(0.5, 0xFF000000));
     auto edge = [&](int quality) {
         EXPECT_TRUE(ctrl->Play(file.c_str(), static_cast<std::uint8_t>(quality), true, false));
         Texture target(10, 10, 0xFFFFFFFFu);

@@ -45,4 +45,15 @@ inline std::unique_ptr<flash::SwfPlayer> Load(RecordingHost& host,
     return player;
 }
 
+// The movie's first frame drawn over white at w x h.
+inline Surface DrawOnce(const std::vector<std::uint8_t>& file, int w, int h,
+                        flash::Quality quality = flash::Quality::kMedium) {
+    RecordingHost host;
+    auto player = Load(host, file);
+    player->SetQuality(quality);
+    Surface surface(w, h);
+    player->Draw(surface.Target(), 0, 0, w, h, 0, 0, w, h);
+    return surface;
+}
+
 }  // namespace flashtest

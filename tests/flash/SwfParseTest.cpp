@@ -16,6 +16,7 @@
 
 namespace {
 
+using flashtest::DrawOnce;
 using flashtest::Load;
 using flashtest::RecordingHost;
 using flashtest::Surface;
@@ -31,6 +32,23 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& in) {
 void Put16(std::vector<std::uint8_t>& v, int x) {
     v.push_back(static_cast<std::uint8_t>(x));
     v.push_back(static_cast<std::uint8_t>(x >> 8));
+}
+
+// A lossless bitmap tag (DefineBitsLossless, or with code 36 its alpha form) of the format and
+// size over the raw data, compressed here; a colour-mapped one names its table size too.
+std::uint16_t Lossless(swf::MovieWriter& movie, int format, int w, int h, int tableSize,
+                       const std::vector<std::uint8_t>& raw, int code = 20) {
+    std::vector<std::uint8_t> tag;
+    const std::uint16_t id = movie.NewId();
+    Put16(tag, id);
+    tag.push_back(static_cast<std::uint8_t>(format));
+    Put16(tag, w);
+    Put16(tag, h);
+    if (format == 3) tag.push_back(static_cast<std::uint8_t>(tableSize - 1));
+    const std::vector<std::uint8_t> packed = Deflate(raw);
+    tag.insert(tag.end(), packed.begin(), packed.end());
+    movie.Tag(code, tag);
+    return id;
 }
 
 // Loads, plays a few frames and draws each; the player must neither crash nor hang.
@@ -126,44 +144,20 @@ TEST(SwfParse, UnknownTagsAndUnusableCharactersAreSkipped) {
     ASSERT_NE(parsed, nullptr);
     EXPECT_EQ(parsed->skippedTags, 2u);
     EXPECT_TRUE(parsed->bitmaps.empty());
-    RecordingHost host;
-    auto player = Load(host, file);
-    Surface surface(10, 10);
-    player->Draw(surface.Target(), 0, 0, 10, 10, 0, 0, 10, 10);
-    EXPECT_EQ(surface.At(5, 5), 0xFF0000FFu);
+    EXPECT_EQ(DrawOnce(file, 10, 10).At(5, 5), 0xFF0000FFu);
 }
 
 TEST(SwfParse, ColourMappedAndRgbBitmapsDecode) {
     swf::MovieWriter movie(4, 2, 10);
-    // Colour-mapped, two entries (RGB), rows of 2 indices padded to 4 bytes.
-    std::vector<std::uint8_t> mapped;
-    const std::uint16_t mappedId = movie.NewId();
-    Put16(mapped, mappedId);
-    mapped.push_back(3);
-    Put16(mapped, 2);
-    Put16(mapped, 2);
-    mapped.push_back(1);  // two entries
-    const std::vector<std::uint8_t> indices =
-        Deflate({0x11, 0x22, 0x33, 0xAA, 0xBB, 0xCC, 0, 1, 9, 9, 1, 0, 9, 9});
-    mapped.insert(mapped.end(), indices.begin(), indices.end());
-    movie.Tag(20, mapped);
+    // Colour-mapped: two table entries (RGB), then rows of 2 indices padded to 4 bytes.
+    const std::uint16_t mappedId =
+        Lossless(movie, 3, 2, 2, 2, {0x11, 0x22, 0x33, 0xAA, 0xBB, 0xCC, 0, 1, 9, 9, 1, 0, 9, 9});
     // 24-bit RGB: pad byte, then R, G, B.
-    std::vector<std::uint8_t> rgb;
-    const std::uint16_t rgbId = movie.NewId();
-    Put16(rgb, rgbId);
-    rgb.push_back(5);
-    Put16(rgb, 1);
-    Put16(rgb, 1);
-    const std::vector<std::uint8_t> pixel = Deflate({0, 0x40, 0x50, 0x60});
-    rgb.insert(rgb.end(), pixel.begin(), pixel.end());
-    movie.Tag(20, rgb);
+    const std::uint16_t rgbId = Lossless(movie, 5, 1, 1, 0, {0, 0x40, 0x50, 0x60});
     movie.Place(1, movie.BitmapShape(mappedId, 2, 2));
     movie.Place(2, movie.BitmapShape(rgbId, 1, 1), swf::Transform::Translate(3, 0));
     movie.ShowFrame();
-    RecordingHost host;
-    auto player = Load(host, movie.Finish(true));
-    Surface surface(4, 2);
-    player->Draw(surface.Target(), 0, 0, 4, 2, 0, 0, 4, 2);
+    const Surface surface = DrawOnce(movie.Finish(true), 4, 2);
     EXPECT_EQ(surface.At(0, 0), 0xFF112233u);
     EXPECT_EQ(surface.At(1, 0), 0xFFAABBCCu);
     EXPECT_EQ(surface.At(0, 1), 0xFFAABBCCu);
@@ -197,11 +191,7 @@ TEST(SwfParse, JpegBitmapsDecodeWithAndWithoutSharedTables) {
     movie.Place(1, movie.BitmapShape(whole, 8, 8));
     movie.Place(2, movie.BitmapShape(shared, 8, 8), swf::Transform::Translate(8, 0));
     movie.ShowFrame();
-    RecordingHost host;
-    auto player = Load(host, movie.Finish(false));
-    ASSERT_TRUE(player->HasMovie());
-    Surface surface(16, 8);
-    player->Draw(surface.Target(), 0, 0, 16, 8, 0, 0, 16, 8);
+    const Surface surface = DrawOnce(movie.Finish(false), 16, 8);
     for (int x : {3, 11}) {
         const std::uint32_t p = surface.At(x, 4);
         EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 0x33, 6) << x;

@@ -10,6 +10,7 @@
 
 namespace {
 
+using flashtest::DrawOnce;
 using flashtest::Load;
 using flashtest::RecordingHost;
 using flashtest::Surface;
@@ -176,17 +177,6 @@ std::vector<std::uint8_t> OneShape(const swf::ShapeBuilder& s, int w, int h,
     movie.Place(1, id, {}, mix);
     movie.ShowFrame();
     return movie.Finish(false);
-}
-
-Surface DrawOnce(const std::vector<std::uint8_t>& file, int w, int h,
-                 flash::Quality quality = flash::Quality::kMedium) {
-    RecordingHost host;
-    auto player = Load(host, file);
-    EXPECT_TRUE(player->HasMovie());
-    player->SetQuality(quality);
-    Surface surface(w, h);
-    player->Draw(surface.Target(), 0, 0, w, h, 0, 0, w, h);
-    return surface;
 }
 
 TEST(SwfPlayer, SolidRectangleCoversWholePixelsExactly) {

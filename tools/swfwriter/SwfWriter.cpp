@@ -90,26 +90,18 @@ void WriteRect(BitWriter& w, std::int32_t x0, std::int32_t x1, std::int32_t y0, 
 void WriteMatrix(BitWriter& w, const Transform& t) {
     w.Align();
     const auto fixed = [](double v) { return static_cast<std::int32_t>(std::lround(v * 65536)); };
-    if (t.a != 1 || t.d != 1) {
+    // An optional pair of 16.16 values behind a flag and a bit count.
+    auto pair = [&w, &fixed](bool present, double first, double second) {
+        w.UB(present ? 1 : 0, 1);
+        if (!present) return;
         const int n =
-            std::max(BitWriter::SignedBits(fixed(t.a)), BitWriter::SignedBits(fixed(t.d)));
-        w.UB(1, 1);
+            std::max(BitWriter::SignedBits(fixed(first)), BitWriter::SignedBits(fixed(second)));
         w.UB(static_cast<std::uint32_t>(n), 5);
-        w.SB(fixed(t.a), n);
-        w.SB(fixed(t.d), n);
-    } else {
-        w.UB(0, 1);
-    }
-    if (t.b != 0 || t.c != 0) {
-        const int n =
-            std::max(BitWriter::SignedBits(fixed(t.b)), BitWriter::SignedBits(fixed(t.c)));
-        w.UB(1, 1);
-        w.UB(static_cast<std::uint32_t>(n), 5);
-        w.SB(fixed(t.b), n);
-        w.SB(fixed(t.c), n);
-    } else {
-        w.UB(0, 1);
-    }
+        w.SB(fixed(first), n);
+        w.SB(fixed(second), n);
+    };
+    pair(t.a != 1 || t.d != 1, t.a, t.d);
+    pair(t.b != 0 || t.c != 0, t.b, t.c);
     const auto tx = static_cast<std::int32_t>(std::lround(t.tx));
     const auto ty = static_cast<std::int32_t>(std::lround(t.ty));
     const int n =
