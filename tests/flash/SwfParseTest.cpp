@@ -147,6 +147,33 @@ TEST(SwfParse, UnknownTagsAndUnusableCharactersAreSkipped) {
     EXPECT_EQ(DrawOnce(file, 10, 10).At(5, 5), 0xFF0000FFu);
 }
 
+TEST(SwfParse, FirstVersionPlaceAndRemoveTags) {
+    swf::MovieWriter movie(4, 4, 10);
+    swf::ShapeBuilder s;
+    s.Rect(0, 0, 4, 4, s.SolidFill(0xFF00FF00));
+    const std::uint16_t shape = movie.Shape(s);
+    std::vector<std::uint8_t> place;  // PlaceObject: character, depth, identity matrix
+    Put16(place, shape);
+    Put16(place, 3);
+    place.push_back(0);
+    movie.Tag(4, place);
+    movie.ShowFrame();
+    std::vector<std::uint8_t> remove;  // RemoveObject: character, depth
+    Put16(remove, shape);
+    Put16(remove, 3);
+    movie.Tag(5, remove);
+    movie.ShowFrame();
+    RecordingHost host;
+    auto player = Load(host, movie.Finish(false));
+    Surface surface(4, 4);
+    player->Draw(surface.Target(), 0, 0, 4, 4, 0, 0, 4, 4);
+    EXPECT_EQ(surface.At(2, 2), 0xFF00FF00u);
+    host.now += 100;
+    Surface after(4, 4);
+    player->Draw(after.Target(), 0, 0, 4, 4, 0, 0, 4, 4);
+    EXPECT_EQ(after.At(2, 2), 0xFFFFFFFFu);
+}
+
 TEST(SwfParse, ColourMappedAndRgbBitmapsDecode) {
     swf::MovieWriter movie(4, 2, 10);
     // Colour-mapped: two table entries (RGB), then rows of 2 indices padded to 4 bytes.

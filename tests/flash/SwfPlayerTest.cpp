@@ -115,6 +115,41 @@ TEST(SwfPlayer, FrameActionsReachTheHostInOrder) {
     EXPECT_EQ(player->CurrentLabel("/"), "tail");  // the last label at or before the frame
 }
 
+// One action record: the code, and for codes from 0x80 on the length and the arguments.
+void Action(std::vector<std::uint8_t>& code, std::uint8_t op, const std::string& args = "") {
+    code.push_back(op);
+    if (op < 0x80) return;
+    code.push_back(static_cast<std::uint8_t>(args.size()));
+    code.push_back(static_cast<std::uint8_t>(args.size() >> 8));
+    code.insert(code.end(), args.begin(), args.end());
+}
+
+TEST(SwfPlayer, StackActionsOfTheScriptedForm) {
+    using namespace std::string_literals;
+    std::vector<std::uint8_t> code;
+    Action(code, 0x88,
+           "\x02\x00"
+           "FSCommand:go\0arg\0"s);                            // constant pool of two strings
+    Action(code, 0x96, "\x08\x00\x08\x01"s);                   // push constants 0 and 1
+    Action(code, 0x9A, "\x00"s);                               // getURL2: fscommand("go", "arg")
+    Action(code, 0x83, "http://example.invalid/\0_blank\0"s);  // any other address: ignored
+    Action(code, 0x96, "\x00v\0\x00seven\0"s);                 // v = "seven"
+    Action(code, 0x1D);
+    Action(code, 0x96, "\x07\x03\x00\x00\x00"s);  // gotoAndStop(3): frames count from 1
+    Action(code, 0x9F, "\x00"s);
+    code.push_back(0);
+    swf::MovieWriter movie(10, 10, 10);
+    movie.Tag(12, code);
+    for (int i = 0; i < 4; ++i) movie.ShowFrame();
+    RecordingHost host;
+    auto player = Load(host, movie.Finish(false));
+    EXPECT_EQ(player->CurrentFrame(), 2);
+    EXPECT_FALSE(player->IsPlaying());
+    ASSERT_EQ(host.commands.size(), 1u);
+    EXPECT_EQ(host.commands[0], std::make_pair(std::string("go"), std::string("arg")));
+    EXPECT_EQ(player->GetVariable("v"), "seven");
+}
+
 TEST(SwfPlayer, FirstFrameActionsRunWhenThePlayerIsFirstDriven) {
     swf::MovieWriter movie(10, 10, 10);
     movie.FSCommand("hello", "");
