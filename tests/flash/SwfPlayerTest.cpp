@@ -6,6 +6,7 @@
 
 #include "platform/flash/SwfPlayer.h"
 #include "tests/flash/PlayerTestSupport.h"
+#include "tools/swfwriter/Movies.h"
 #include "tools/swfwriter/SwfWriter.h"
 
 namespace {
@@ -201,6 +202,24 @@ TEST(SwfPlayer, SpritesPlayTheirOwnTimelineAndCanBeStopped) {
     EXPECT_EQ(dotAt(), 7);
     EXPECT_TRUE(player->IsPlaying());
     EXPECT_EQ(host.commands.size(), 1u);
+}
+
+TEST(SwfPlayer, BitmapFramesShowInTurnAndEndWithACommand) {
+    const std::vector<std::vector<std::uint32_t>> frames = {
+        {0xFF110000, 0xFF110000}, {0xFF002200, 0xFF002200}, {0xFF000033, 0xFF000033}};
+    RecordingHost host;
+    auto player = Load(host, swf::FrameSequence(2, 1, 10, frames));
+    ASSERT_TRUE(player->HasMovie());
+    EXPECT_EQ(player->TotalFrames(), 3);
+    for (int i = 0; i < 3; ++i) {
+        Surface surface(2, 1);
+        player->Draw(surface.Target(), 0, 0, 2, 1, 0, 0, 2, 1);
+        EXPECT_EQ(surface.At(1, 0), frames[static_cast<std::size_t>(i)][1]) << i;
+        EXPECT_EQ(host.commands.size(), i == 2 ? 1u : 0u) << i;
+        host.now += 100;
+    }
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(host.commands[0].first, "end");
 }
 
 // --- pixels ---

@@ -72,4 +72,50 @@ std::vector<std::uint8_t> DaoMovie() {
     return movie.Finish(true);
 }
 
+std::vector<std::uint8_t> FrameSequence(int width, int height, double rate,
+                                        const std::vector<std::vector<std::uint32_t>>& frames) {
+    MovieWriter movie(width, height, rate);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::uint16_t bitmap = movie.Bitmap(width, height, frames[i]);
+        const std::uint16_t shape = movie.BitmapShape(bitmap, width, height);
+        if (i > 0) movie.Remove(1);
+        movie.Place(1, shape);
+        if (i + 1 == frames.size()) {
+            movie.FSCommand("end", "");
+            movie.Stop();
+        }
+        movie.ShowFrame();
+    }
+    return movie.Finish(true);
+}
+
+std::vector<std::uint8_t> PhraseMovie(int variant) {
+    constexpr int kSize = 200, kFrames = 24;
+    static constexpr std::uint32_t kColours[] = {0xFFFFE08A, 0xFFB8E6FF, 0xFFFFC2D6, 0xFFC8F5B0};
+    const std::uint32_t fill = kColours[static_cast<unsigned>(variant) % 4];
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (int f = 0; f < kFrames; ++f) {
+        const double t = f / static_cast<double>(kFrames - 1);
+        const double r = 30 + 60 * std::sin(std::min(1.0, t * 1.6) * 1.5708);
+        const double fade = t < 0.75 ? 1 : (1 - t) * 4;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kSize) * kSize, 0);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                // A round bubble with a dark rim and a small tail at the lower left.
+                const double d = std::hypot(x + 0.5 - 100, (y + 0.5 - 90) * 1.25);
+                const double bottom = 90 + r / 1.25, below = bottom + 20 - (y + 0.5);
+                const bool tail = below > 0 && below < 26 && x + 0.5 > 70 && x + 0.5 < 70 + below;
+                double a = std::clamp(r + 0.5 - d, 0.0, 1.0);
+                if (tail) a = 1;
+                if (a <= 0) continue;
+                const bool rim = !tail && d > r - 4;
+                const std::uint32_t c = rim ? 0xFF5A4632u : fill;
+                const auto alpha = static_cast<std::uint32_t>(std::lround(255 * a * fade));
+                pixels[static_cast<std::size_t>(y) * kSize + x] = alpha << 24 | (c & 0xFFFFFFu);
+            }
+        frames.push_back(std::move(pixels));
+    }
+    return FrameSequence(kSize, kSize, 12, frames);
+}
+
 }  // namespace swf
