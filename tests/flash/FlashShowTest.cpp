@@ -353,7 +353,8 @@ TEST_F(FlashCtrlTest, PlaysForTenSecondsAndASecondPlayRestartsTheTime) {
     EXPECT_EQ(ctrl->GetShowHandle(), first);
     shows_.Advance(1);
     Frame();
-    EXPECT_FALSE(Playing());
+    EXPECT_FALSE(ctrl->IsVisible());
+    EXPECT_FALSE(ctrl->IsActive());
     EXPECT_EQ(ctrl->GetEndTick(), 0u);
     // Hidden and inactive: nothing updates it until the next play.
     shows_.Advance(1000);
