@@ -153,6 +153,7 @@ TEST_F(ClientTest, CleanStartShowsTheWindowAndShutsDownInOrder) {
                                    "网络连接失败!", "Successful release."}))
         << log;
     EXPECT_EQ(log.rfind("] "), log.rfind("] Successful release.")) << log;  // the last line
+    EXPECT_EQ(log.find("show!"), std::string::npos) << log;  // shows can be made and supported
 
     const std::string png = ReadWholeFile(shot);
     std::unique_ptr<Texture> image(DecodePng(png.data(), png.size()));
