@@ -1,6 +1,7 @@
 #include "platform/html/Browser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +14,46 @@ namespace {
 
 constexpr char kRegionClass[] = "HtmlBrowserRegion";
 constexpr char kEmptyPage[] = "<html><body></body></html>";
+// Appended to a page when it is parsed whole: where it lands is where text written after
+// the page's end goes.
+constexpr char kInsertMark[] = "<x-insert-mark></x-insert-mark>";
+
+// A fragment that closes every element it opens and holds nothing that changes the page's
+// frame: appending it to the insertion element gives the page a whole parse would.
+bool IsSimpleFragment(std::string_view html) {
+    static constexpr std::string_view kVoid[] = {"br",   "img",    "hr",    "input", "meta",
+                                                 "link", "param",  "embed", "area",  "base",
+                                                 "col",  "source", "wbr"};
+    static constexpr std::string_view kFrame[] = {"html",  "head", "body",   "style",    "script",
+                                                  "table", "tr",   "td",     "th",       "tbody",
+                                                  "p",     "li",   "option", "textarea", "title"};
+    int depth = 0;
+    std::size_t i = 0;
+    while ((i = html.find('<', i)) != std::string_view::npos) {
+        std::size_t j = i + 1;
+        const bool closing = j < html.size() && html[j] == '/';
+        if (closing) ++j;
+        if (j < html.size() && (html[j] == '!' || html[j] == '?')) return false;
+        std::string name;
+        while (j < html.size() && std::isalnum(static_cast<unsigned char>(html[j])))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[j++])));
+        const std::size_t end = html.find('>', j);
+        if (end == std::string_view::npos) return false;
+        if (name.empty()) return false;
+        for (std::string_view f : kFrame)
+            if (name == f) return false;
+        const bool selfClosed = html[end - 1] == '/';
+        bool isVoid = selfClosed;
+        for (std::string_view v : kVoid) isVoid |= name == v;
+        if (closing)
+            --depth;
+        else if (!isVoid)
+            ++depth;
+        if (depth < 0) return false;
+        i = end + 1;
+    }
+    return depth == 0;
+}
 constexpr int kWheelStep = 48;
 constexpr int kMinThumb = 16;
 constexpr std::uint32_t kPageColour = 0xFFFFFFFFu;
@@ -258,11 +299,41 @@ bool Browser::Write(std::string_view html) {
         source_.clear();
         open_ = true;
         readyState_ = kReadyComplete;
+        sourceChanged_ = true;
     }
-    source_ += platform::Cp936ToUtf8(html);
-    sourceChanged_ = true;
+    const std::string utf8 = platform::Cp936ToUtf8(html);
+    source_ += utf8;
+    if (doc_ && insertion_ && !sourceChanged_ && IsSimpleFragment(utf8))
+        AppendFragment(utf8);
+    else
+        sourceChanged_ = true;
     MarkChanged();
     return true;
+}
+
+void Browser::AppendFragment(const std::string& utf8) {
+    // The fragment is parsed as a document of its own (html > head, body > content); its
+    // body's content moves to the insertion element and takes its styles from there.
+    const int before = static_cast<int>(insertion_->get_children_count());
+    doc_->append_children_from_utf8(*insertion_, utf8.c_str());
+    std::vector<litehtml::element::ptr> wrappers;
+    for (int i = before; i < static_cast<int>(insertion_->get_children_count()); ++i)
+        wrappers.push_back(insertion_->get_child(i));
+    for (const auto& wrapper : wrappers) {
+        insertion_->removeChild(wrapper);
+        for (int i = 0; i < static_cast<int>(wrapper->get_children_count()); ++i) {
+            const litehtml::element::ptr part = wrapper->get_child(i);
+            if (std::string_view(part->get_tagName()) != "body") continue;
+            std::vector<litehtml::element::ptr> content;
+            for (int k = 0; k < static_cast<int>(part->get_children_count()); ++k)
+                content.push_back(part->get_child(k));
+            for (const auto& el : content) {
+                insertion_->appendChild(el);
+                el->parse_styles();  // inherited values now come from the insertion element
+            }
+        }
+    }
+    layoutChanged_ = true;
 }
 
 bool Browser::Close() {
@@ -379,20 +450,34 @@ void Browser::EnsureLayout() {
     GetClientRect(window_, &client);
     const int viewW = client.right, viewH = client.bottom;
     if (sourceChanged_) {
-        doc_ = litehtml::document::createFromUTF8(source_.empty() ? kEmptyPage : source_.c_str(),
-                                                  &container_, &context_);
+        const std::string page =
+            (source_.empty() ? std::string(kEmptyPage) : source_) + kInsertMark;
+        doc_ = litehtml::document::createFromUTF8(page.c_str(), &container_, &context_);
+        insertion_.reset();
+        if (doc_ && doc_->root()) {
+            if (const auto mark = doc_->root()->select_one("x-insert-mark")) {
+                insertion_ = mark->parent();
+                if (insertion_) insertion_->removeChild(mark);
+            }
+        }
         sourceChanged_ = false;
         layoutChanged_ = true;
     }
     if (doc_ && (layoutChanged_ || layoutWidth_ < 0)) {
         container_.SetViewport(viewW, viewH);
-        barShown_ = false;
-        int width = std::max(viewW, 1);
+        // Laid out beside the scroll bar when the page needed one before (a growing chat
+        // page keeps needing it); once more at the other width when that changed.
+        const bool bars = !(hostFlags_ & kHostScrollNo) && viewW > kScrollBarWidth * 2;
+        auto widthFor = [&](bool bar) {
+            return std::max(bar ? viewW - kScrollBarWidth : viewW, 1);
+        };
+        barShown_ = bars && barShown_;
+        int width = widthFor(barShown_);
         doc_->render(width);
-        if (!(hostFlags_ & kHostScrollNo) && doc_->height() > viewH &&
-            viewW > kScrollBarWidth * 2) {
-            barShown_ = true;
-            width = viewW - kScrollBarWidth;
+        const bool needed = bars && doc_->height() > viewH;
+        if (needed != barShown_) {
+            barShown_ = needed;
+            width = widthFor(barShown_);
             doc_->render(width);
         }
         layoutWidth_ = width;

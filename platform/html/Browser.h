@@ -149,6 +149,8 @@ private:
     void ShowPage(std::string source, const std::string& url);
     void FetchDone();
     void FollowLink(const std::string& utf8Url);
+    // Adds a written fragment to the laid-out page without parsing the page again.
+    void AppendFragment(const std::string& utf8);
     void MarkChanged();
     void EnsureLayout();
     void Paint();
@@ -168,6 +170,7 @@ private:
     HtmlContainer container_;
     litehtml::context context_;
     litehtml::document::ptr doc_;
+    litehtml::element::ptr insertion_;  // where text written at the page's end goes
 
     std::string url_;
     std::string source_;

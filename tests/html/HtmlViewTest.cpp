@@ -115,6 +115,26 @@ TEST_F(HtmlViewTest, WritesContinueTheOpenDocumentAndReplaceAClosedOne) {
     EXPECT_EQ(view->GetBrowser()->Source(), "");
 }
 
+TEST_F(HtmlViewTest, FragmentsWrittenAfterThePageWasLaidOutShowLikeAWholeParse) {
+    ASSERT_TRUE(view->LoadHtml(""));
+    ASSERT_TRUE(view->Write("<html><body style=\"font-size:16px\"><div>", false));
+    Render();  // laid out: later fragments are added to the page
+    ASSERT_TRUE(view->Write("<FONT COLOR=\"#ff0000\">one</FONT><BR>", false));
+    ASSERT_TRUE(view->Write("<B><FONT COLOR=\"#0000ff\">two</FONT></B><BR>", false));
+    const html::Surface s = Render();
+    EXPECT_EQ(LinesOfColour(s, kRed), 1);
+    EXPECT_EQ(LinesOfColour(s, kBlue), 1);
+    std::vector<std::uint32_t> added(s.pixels, s.pixels + s.width * s.height);
+    // The same page parsed whole draws the same pixels.
+    const std::string whole = view->GetBrowser()->Source();
+    ASSERT_TRUE(view->LoadHtml(whole.c_str()));
+    const html::Surface t = Render();
+    EXPECT_TRUE(std::equal(added.begin(), added.end(), t.pixels));
+    // An unbalanced fragment takes the whole parse.
+    ASSERT_TRUE(view->Write("</div><div><FONT COLOR=\"#00ff00\">three", false));
+    EXPECT_EQ(LinesOfColour(Render(), kGreen), 1);
+}
+
 TEST_F(HtmlViewTest, DocumentOperationsFailBeforeTheFirstNavigation) {
     int w = 0, h = 0;
     EXPECT_FALSE(view->Write("<p>x</p>", false));
