@@ -180,7 +180,8 @@ std::string ResolveLink(std::string_view base, std::string_view href) {
         return scheme.empty() ? std::string(href) : scheme + ":" + std::string(href);
     // The authority ends at the first '/' after "scheme://".
     std::size_t pathStart = schemeEnd;
-    if (base.substr(schemeEnd, 2) == "//") {
+    const bool authority = base.substr(schemeEnd, 2) == "//";
+    if (authority) {
         pathStart = base.find('/', schemeEnd + 2);
         if (pathStart == std::string_view::npos) pathStart = base.size();
     }
@@ -192,7 +193,7 @@ std::string ResolveLink(std::string_view base, std::string_view href) {
         return std::string(origin) + std::string(path) + std::string(href);
     const std::size_t slash = path.rfind('/');
     const std::string_view dir = slash == std::string_view::npos ? "" : path.substr(0, slash + 1);
-    return std::string(origin) + std::string(dir.empty() && !origin.empty() ? "/" : dir) +
+    return std::string(origin) + std::string(dir.empty() && authority ? "/" : dir) +
            std::string(href);
 }
 
