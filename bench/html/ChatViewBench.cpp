@@ -71,8 +71,13 @@ void BM_AppendLineAndRedraw(benchmark::State& state) {
         page.view->GetBrowser()->Update();
     }
 }
-// A fixed number of lines, so the page holds 500 to 600 lines throughout.
-BENCHMARK(BM_AppendLineAndRedraw)->Arg(500)->Iterations(100)->Unit(benchmark::kMillisecond);
+// A fixed number of lines, so the page holds 500 to 600 lines throughout (1000: the most
+// the chat view keeps).
+BENCHMARK(BM_AppendLineAndRedraw)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RedrawUnchanged(benchmark::State& state) {
     ChatPage page(static_cast<int>(state.range(0)));

@@ -102,7 +102,18 @@ void uiRichView::OnBeforeNavigate(const char* url, int, const char*, const void*
 }
 
 bool uiRichView::WriteFragment(const std::string& fragment) {
-    return view_ && view_->Write(fragment.c_str(), false);
+    if (!view_ || !view_->Write(fragment.c_str(), false)) return false;
+    pendingLine_ += fragment;
+    return true;
+}
+
+void uiRichView::DropOldLines() {
+    while (lines_.size() > kKeptLines) lines_.pop_front();
+    std::string kept;
+    for (const std::string& line : lines_) kept += line;
+    view_->LoadHtml("");
+    view_->Write(template_.c_str(), false);
+    view_->Write((kept + pendingLine_).c_str(), false);
 }
 
 bool uiRichView::AddText(const char* text, std::uint32_t argb) {
@@ -113,7 +124,11 @@ bool uiRichView::AddText(const char* text, std::uint32_t argb) {
 }
 
 bool uiRichView::AddBreak() {
-    return WriteFragment("<BR>");
+    if (!WriteFragment("<BR>")) return false;
+    lines_.push_back(std::move(pendingLine_));
+    pendingLine_.clear();
+    if (lines_.size() > kMaxLines) DropOldLines();
+    return true;
 }
 
 bool uiRichView::AddLink(const char* text, const char* href) {
@@ -152,6 +167,8 @@ bool uiRichView::ScrollToEnd() {
 }
 
 bool uiRichView::Reset() {
+    lines_.clear();
+    pendingLine_.clear();
     if (!view_) return true;
     view_->LoadHtml("");
     view_->Write(template_.c_str(), false);

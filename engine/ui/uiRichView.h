@@ -3,10 +3,13 @@
 // every line is appended to the open document as an HTML fragment, so the page does the
 // wrapping, the fonts and the scrolling. Every text and attribute value put into a fragment
 // is written as HTML text (&, <, > and " as character references); fragments have no size
-// limit, so a long line arrives whole.
+// limit, so a long line arrives whole. The page keeps the last kMaxLines lines: beyond them
+// it starts again from the template with the newest kKeptLines, so a long game's chat costs
+// no more to lay out than a full page.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +29,8 @@ public:
     static constexpr char kTemplateFile[] = "ChatView.html";
     static constexpr std::size_t kMaxScheme = 31;
     static constexpr std::size_t kMaxRest = 259;
+    static constexpr std::size_t kMaxLines = 1000;
+    static constexpr std::size_t kKeptLines = 800;
 
     uiRichView();
     ~uiRichView() override;
@@ -54,10 +59,15 @@ public:
 
     HtmlView* GetView() const { return view_.get(); }
     const std::string& GetTemplate() const { return template_; }
+    std::size_t LineCount() const { return lines_.size(); }
 
 private:
     bool WriteFragment(const std::string& fragment);
+    // Starts again from the template with the newest kKeptLines lines.
+    void DropOldLines();
 
     std::string template_;
+    std::deque<std::string> lines_;  // the fragments of each line ended by a break
+    std::string pendingLine_;        // fragments since the last break
     std::unique_ptr<HtmlView> view_;
 };

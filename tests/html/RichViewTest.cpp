@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "engine/core/Paths.h"
@@ -176,6 +177,27 @@ TEST_F(RichViewTest, AfterManyLinesTheViewShowsTheLastOne) {
     EXPECT_EQ(y, h - 98);  // the view is two pixels shorter than the element
     EXPECT_TRUE(v->ScrollToTop());
     EXPECT_EQ(CountColour(Render(v), kRed), 0);
+}
+
+TEST_F(RichViewTest, BeyondItsLineLimitThePageKeepsTheNewestLines) {
+    uiRichView* v = Add();
+    for (std::size_t i = 0; i < uiRichView::kMaxLines; ++i)
+        ChatLine(v, ("line " + std::to_string(i) + ".").c_str(), kBlue);
+    EXPECT_EQ(v->LineCount(), uiRichView::kMaxLines);
+    ChatLine(v, "the newest", kRed);
+    EXPECT_EQ(v->LineCount(), uiRichView::kKeptLines);
+    const std::string& page = Source(v);
+    const std::size_t firstKept = uiRichView::kMaxLines + 1 - uiRichView::kKeptLines;
+    EXPECT_EQ(page.find(">line " + std::to_string(firstKept - 1) + ".<"), std::string::npos);
+    EXPECT_NE(page.find(">line " + std::to_string(firstKept) + ".<"), std::string::npos);
+    EXPECT_EQ(page.compare(0, std::strlen(kTemplate), kTemplate), 0);
+    std::size_t breaks = 0;
+    for (std::size_t at = page.find("<BR>"); at != std::string::npos;
+         at = page.find("<BR>", at + 1))
+        ++breaks;
+    EXPECT_EQ(breaks, uiRichView::kKeptLines);
+    // The view is still at the end, with the newest line on show.
+    EXPECT_EQ(LinesOfColour(Render(v), kRed), 1);
 }
 
 TEST_F(RichViewTest, ClearLeavesOnlyTheTemplate) {
