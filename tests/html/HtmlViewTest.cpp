@@ -284,7 +284,7 @@ protected:
 };
 
 TEST_F(LocalPageTest, APageOfTheProgramDirectoryShowsAndEscapesAreRefused) {
-    for (const std::string url :
+    for (const std::string& url :
          {std::string("html_test_page.html"), "file://" + dir + "html_test_page.html",
           dir + "html_test_page.html"}) {
         view->Navigate("about:blank");
@@ -295,9 +295,9 @@ TEST_F(LocalPageTest, APageOfTheProgramDirectoryShowsAndEscapesAreRefused) {
     // The same file reached through "..", and files outside: empty pages.
     const std::string dirName = dir.substr(0, dir.size() - 1);
     const std::string leaf = dirName.substr(dirName.rfind('/') + 1);
-    for (const std::string url : {"../" + leaf + "/html_test_page.html", std::string("/etc/passwd"),
-                                  std::string("file:///etc/hostname"),
-                                  std::string("ftp://127.0.0.1/x"), std::string("javascript:1")}) {
+    for (const std::string& url : {"../" + leaf + "/html_test_page.html",
+                                   std::string("/etc/passwd"), std::string("file:///etc/hostname"),
+                                   std::string("ftp://127.0.0.1/x"), std::string("javascript:1")}) {
         view->LoadHtml("<font color=\"#ff0000\">before</font>");
         ASSERT_TRUE(view->Navigate(url.c_str()));
         EXPECT_EQ(view->GetBrowser()->Source(), "") << url;
