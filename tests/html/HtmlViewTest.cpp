@@ -170,6 +170,27 @@ TEST_F(HtmlViewTest, ScrollingToMinusOneShowsTheEndOfTheDocument) {
     EXPECT_EQ(y, h - 200);
 }
 
+TEST_F(HtmlViewTest, TheWheelOverTheViewScrollsItAndItsScrollBarPages) {
+    ASSERT_TRUE(view->LoadHtml(Lines(60, kRed).c_str()));
+    Render();
+    int x = 0, y = -1;
+    backend->Wheel(host, -1, 100, 100);  // one notch towards the user: down
+    htmltest::Pump();
+    view->GetBrowser()->GetScrollPos(x, y);
+    EXPECT_EQ(y, 48);
+    backend->Wheel(host, 2, 100, 100);
+    htmltest::Pump();
+    view->GetBrowser()->GetScrollPos(x, y);
+    EXPECT_EQ(y, 0);
+    // A press on the track below the thumb goes down a page.
+    Render();
+    backend->Press(host, 1, 300 - 5, 190);
+    backend->Release(host, 1, 300 - 5, 190);
+    htmltest::Pump();
+    view->GetBrowser()->GetScrollPos(x, y);
+    EXPECT_EQ(y, 200);
+}
+
 TEST_F(HtmlViewTest, FlagsByKindAndHostFlagsOfTheRegistryCalls) {
     for (int kind = 0; kind < 8; ++kind) {
         int on = -1;
