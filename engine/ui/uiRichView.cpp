@@ -89,12 +89,15 @@ void uiRichView::OnBeforeNavigate(const char* url, int, const char*, const void*
         *cancel = 0;
         return;
     }
-    // The scheme up to the first colon, the rest after it up to the first white space.
+    // The scheme up to the first colon; the rest after it, from its first character that is
+    // no white space up to the next white space.
     const std::size_t colon = address.find(':');
     const std::string_view scheme = address.substr(0, colon);
     std::string_view rest =
         colon == std::string_view::npos ? std::string_view() : address.substr(colon + 1);
-    rest = rest.substr(0, rest.find_first_of(" \t\r\n"));
+    const std::size_t start = rest.find_first_not_of(" \t\r\n\v\f");
+    rest = start == std::string_view::npos ? std::string_view() : rest.substr(start);
+    rest = rest.substr(0, rest.find_first_of(" \t\r\n\v\f"));
     const std::string caption(CutCp936(scheme, kMaxScheme));
     const std::string text(CutCp936(rest, kMaxRest));
     MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);

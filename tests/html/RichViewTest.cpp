@@ -236,7 +236,8 @@ TEST_F(RichViewTest, ThePageNeverLeavesItselfAndOtherAddressesShowABox) {
         const char* box;
     };
     for (const Case& c : {Case{"http://a.b/c", "http|//a.b/c"}, Case{"mailto:x@y z", "mailto|x@y"},
-                          Case{"noscheme", "noscheme|"}, Case{"about:blank#x", "about|blank#x"}}) {
+                          Case{"news:  item 2", "news|item"}, Case{"noscheme", "noscheme|"},
+                          Case{"about:blank#x", "about|blank#x"}}) {
         boxes.clear();
         EXPECT_TRUE(v->GetView()->Navigate(c.url));
         EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.url;
