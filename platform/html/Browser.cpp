@@ -18,42 +18,81 @@ constexpr char kEmptyPage[] = "<html><body></body></html>";
 // the page's end goes.
 constexpr char kInsertMark[] = "<x-insert-mark></x-insert-mark>";
 
-// A fragment that closes every element it opens and holds nothing that changes the page's
-// frame: appending it to the insertion element gives the page a whole parse would.
-bool IsSimpleFragment(std::string_view html) {
-    static constexpr std::string_view kVoid[] = {"br",   "img",    "hr",    "input", "meta",
-                                                 "link", "param",  "embed", "area",  "base",
-                                                 "col",  "source", "wbr"};
-    static constexpr std::string_view kFrame[] = {"html",  "head", "body",   "style",    "script",
-                                                  "table", "tr",   "td",     "th",       "tbody",
-                                                  "p",     "li",   "option", "textarea", "title"};
-    int depth = 0;
+constexpr std::string_view kVoidElements[] = {"br",   "img",    "hr",    "input", "meta",
+                                              "link", "param",  "embed", "area",  "base",
+                                              "col",  "source", "wbr"};
+
+// Walks the tags of a text: f(name (lower case), closing, void) for each; false when the
+// text ends inside a tag or f says stop. Comments and declarations are skipped.
+template <typename F>
+bool ForEachTag(std::string_view html, F&& f) {
     std::size_t i = 0;
     while ((i = html.find('<', i)) != std::string_view::npos) {
+        if (html.substr(i, 4) == "<!--") {
+            const std::size_t end = html.find("-->", i + 4);
+            if (end == std::string_view::npos) return false;
+            i = end + 3;
+            continue;
+        }
         std::size_t j = i + 1;
         const bool closing = j < html.size() && html[j] == '/';
         if (closing) ++j;
-        if (j < html.size() && (html[j] == '!' || html[j] == '?')) return false;
         std::string name;
         while (j < html.size() && std::isalnum(static_cast<unsigned char>(html[j])))
             name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[j++])));
         const std::size_t end = html.find('>', j);
         if (end == std::string_view::npos) return false;
-        if (name.empty()) return false;
-        for (std::string_view f : kFrame)
-            if (name == f) return false;
-        const bool selfClosed = html[end - 1] == '/';
-        bool isVoid = selfClosed;
-        for (std::string_view v : kVoid) isVoid |= name == v;
-        if (closing)
-            --depth;
-        else if (!isVoid)
-            ++depth;
-        if (depth < 0) return false;
+        bool isVoid = html[end - 1] == '/';
+        for (std::string_view v : kVoidElements) isVoid |= name == v;
+        if (!f(std::string_view(name), closing, isVoid, j < html.size() ? html[i + 1] : '\0'))
+            return false;
         i = end + 1;
     }
-    return depth == 0;
+    return true;
 }
+
+// The deepest nesting the text's tags could give its page, counting every element opened
+// and not yet closed. Elements whose end the parser implies at the next of their kind (list
+// items, paragraphs, cells, rows, options) are not counted: they nest only inside counted
+// containers, so the page gets at most about twice this depth.
+int NestingDepth(std::string_view html) {
+    static constexpr std::string_view kImpliedEnd[] = {
+        "p", "li", "dt", "dd", "tr", "td", "th", "option", "thead", "tbody", "tfoot", "optgroup"};
+    int depth = 0, deepest = 0;
+    ForEachTag(html, [&](std::string_view name, bool closing, bool isVoid, char) {
+        if (name.empty()) return true;
+        for (std::string_view implied : kImpliedEnd)
+            if (name == implied) return true;
+        if (closing)
+            depth = std::max(depth - 1, 0);
+        else if (!isVoid)
+            deepest = std::max(deepest, ++depth);
+        return true;
+    });
+    return deepest;
+}
+
+// A fragment that closes every element it opens and holds nothing that changes the page's
+// frame: appending it to the insertion element gives the page a whole parse would.
+bool IsSimpleFragment(std::string_view html) {
+    static constexpr std::string_view kFrame[] = {"html",  "head", "body",   "style",    "script",
+                                                  "table", "tr",   "td",     "th",       "tbody",
+                                                  "p",     "li",   "option", "textarea", "title"};
+    int depth = 0;
+    const bool whole =
+        ForEachTag(html, [&](std::string_view name, bool closing, bool isVoid, char first) {
+            if (first == '!' || first == '?' || name.empty()) return false;
+            for (std::string_view f : kFrame)
+                if (name == f) return false;
+            if (closing)
+                --depth;
+            else if (!isVoid)
+                ++depth;
+            return depth >= 0 && depth <= Browser::kMaxNesting;
+        });
+    return whole && depth == 0;
+}
+
 constexpr int kWheelStep = 48;
 constexpr int kMinThumb = 16;
 constexpr std::uint32_t kPageColour = 0xFFFFFFFFu;
@@ -450,8 +489,10 @@ void Browser::EnsureLayout() {
     GetClientRect(window_, &client);
     const int viewW = client.right, viewH = client.bottom;
     if (sourceChanged_) {
-        const std::string page =
-            (source_.empty() ? std::string(kEmptyPage) : source_) + kInsertMark;
+        // A page nested deeper than any real one would exhaust the parser's memory and the
+        // layout's stack: it shows as an empty page.
+        const bool usable = !source_.empty() && NestingDepth(source_) <= kMaxNesting;
+        const std::string page = (usable ? source_ : std::string(kEmptyPage)) + kInsertMark;
         doc_ = litehtml::document::createFromUTF8(page.c_str(), &container_, &context_);
         insertion_.reset();
         if (doc_ && doc_->root()) {

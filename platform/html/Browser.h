@@ -83,6 +83,8 @@ public:
     static constexpr int kDefaultTimeoutMs = 15000;
     static constexpr std::size_t kMaxPageBytes = 4u << 20;
     static constexpr int kScrollBarWidth = 16;
+    // Pages whose elements nest deeper than this show as empty pages.
+    static constexpr int kMaxNesting = 512;
 
     // Makes the browser's region over the host's client area. Check IsValid.
     Browser(HWND host, FontBackend& fonts, BrowserEvents* events);

@@ -135,6 +135,23 @@ TEST_F(HtmlViewTest, FragmentsWrittenAfterThePageWasLaidOutShowLikeAWholeParse) 
     EXPECT_EQ(LinesOfColour(Render(), kGreen), 1);
 }
 
+TEST_F(HtmlViewTest, APageNestedDeeperThanAnyRealOneShowsEmptyInsteadOfCrashing) {
+    std::string page = "<html><body><font color=\"#ff0000\">deep</font>";
+    for (int i = 0; i < html::Browser::kMaxNesting - 2; ++i) page += "<div>";
+    // Paragraphs and list items left open end at the next one: they do not nest.
+    for (int i = 0; i < 3000; ++i) page += "<p>a<li>b";
+    ASSERT_TRUE(view->LoadHtml(page.c_str()));
+    EXPECT_GT(CountColour(Render(), kRed), 10);  // deep, but as deep as pages get
+    for (int i = 0; i < 100000; ++i) page += "<div>";
+    ASSERT_TRUE(view->LoadHtml(page.c_str()));
+    EXPECT_EQ(CountColour(Render(), kRed), 0);
+    // Written a piece at a time, the same.
+    ASSERT_TRUE(view->LoadHtml("<font color=\"#ff0000\">x</font>"));
+    Render();
+    for (int i = 0; i < 2000; ++i) view->Write("<span>", false);
+    EXPECT_EQ(CountColour(Render(), kRed), 0);
+}
+
 TEST_F(HtmlViewTest, DocumentOperationsFailBeforeTheFirstNavigation) {
     int w = 0, h = 0;
     EXPECT_FALSE(view->Write("<p>x</p>", false));
