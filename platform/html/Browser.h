@@ -81,7 +81,7 @@ public:
 class Browser final : private platform::RegionContent {
 public:
     static constexpr int kDefaultTimeoutMs = 15000;
-    static constexpr std::size_t kMaxPageBytes = 4u << 20;
+    static constexpr std::size_t kMaxPageBytes = 1u << 20;  // larger pages show empty
     static constexpr int kScrollBarWidth = 16;
     // Pages whose elements nest deeper than this show as empty pages.
     static constexpr int kMaxNesting = 512;

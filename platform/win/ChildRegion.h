@@ -2,6 +2,7 @@
 // top-level window; a region with content (an HTML view) keeps its pixels itself and the
 // layer lays them over the window's surface wherever the window is shown, so the parent's
 // drawing never covers them (the way a child window clips its parent on the system).
+// Contents are read while the window presents, so they are changed on the window's thread.
 #pragma once
 
 #include <cstdint>
