@@ -208,6 +208,44 @@ TEST_F(HtmlViewTest, TheWheelOverTheViewScrollsItAndItsScrollBarPages) {
     EXPECT_EQ(y, 200);
 }
 
+TEST_F(HtmlViewTest, WithoutScrollBarsALongPageHasNoBarAndUsesTheWholeWidth) {
+    constexpr std::uint32_t kTrack = 0xFFF0F0F0u;
+    const RECT bar{300 - html::Browser::kScrollBarWidth, 0, 300, 200};
+    ASSERT_TRUE(view->LoadHtml(Lines(60, kRed).c_str()));
+    EXPECT_GT(CountColour(Render(), kTrack, bar), 100);
+    view->SetHostFlags(DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO);
+    EXPECT_EQ(CountColour(Render(), kTrack, bar), 0);
+    // A short page needs no bar either way.
+    view->SetHostFlags(DOCHOSTUIFLAG_NO3DBORDER);
+    ASSERT_TRUE(view->LoadHtml(Lines(2, kRed).c_str()));
+    EXPECT_EQ(CountColour(Render(), kTrack, bar), 0);
+}
+
+TEST_F(HtmlViewTest, BackAndForwardRetraceTheNavigations) {
+    ASSERT_TRUE(view->Navigate("about:blank"));
+    view->Write("<p>written</p>", true);
+    ASSERT_TRUE(view->Navigate("about:blank#two"));
+    ASSERT_TRUE(view->Navigate("about:blank#three"));
+    events.calls.clear();
+    view->GoBack();
+    EXPECT_EQ(view->GetBrowser()->GetUrl(), "about:blank#two");
+    view->GoBack();
+    EXPECT_EQ(view->GetBrowser()->GetUrl(), "about:blank");
+    view->GoBack();  // nothing before the first page
+    EXPECT_EQ(view->GetBrowser()->GetUrl(), "about:blank");
+    view->GoForward();
+    view->GoForward();
+    EXPECT_EQ(view->GetBrowser()->GetUrl(), "about:blank#three");
+    view->GoForward();
+    EXPECT_EQ(view->GetBrowser()->GetUrl(), "about:blank#three");
+    EXPECT_EQ(events.calls.front(), "before about:blank#two 0");
+    // A new navigation after going back drops the pages ahead.
+    view->GoBack();
+    ASSERT_TRUE(view->Navigate("about:blank#four"));
+    view->GoForward();
+    EXPECT_EQ(view->GetBrowser()->GetUrl(), "about:blank#four");
+}
+
 TEST_F(HtmlViewTest, FlagsByKindAndHostFlagsOfTheRegistryCalls) {
     for (int kind = 0; kind < 8; ++kind) {
         int on = -1;
