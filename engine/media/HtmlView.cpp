@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/media/HtmlFonts.h"
+#include "engine/media/HtmlImages.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 
@@ -29,7 +30,8 @@ HtmlView::~HtmlView() {
 bool HtmlView::Create(HWND host, HtmlViewEvents* events) {
     if (!IsWindow(host) || browser_) return false;
     html::BrowserEvents* sink = this;
-    auto browser = std::make_unique<html::Browser>(host, HtmlFonts::Shared(), sink);
+    auto browser =
+        std::make_unique<html::Browser>(host, HtmlFonts::Shared(), &HtmlImages::Shared(), sink);
     if (!browser->IsValid()) return false;
     browser->SetHostFlags(hostFlags_);
     browser->SetLoadTimeout(timeoutMs_);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "platform/html/PageAddress.h"
 #include "platform/win/Text.h"
@@ -117,27 +115,16 @@ HWND TopLevelOf(HWND hwnd) {
     return hwnd;
 }
 
-std::string ReadLocalPage(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (!in) return text;
-    in.seekg(0, std::ios::end);
-    const auto size = static_cast<std::streamoff>(in.tellg());
-    if (size < 0 || static_cast<std::size_t>(size) > Browser::kMaxPageBytes) return text;
-    in.seekg(0);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return text;
-}
-
 }  // namespace
 
-Browser::Browser(HWND host, FontBackend& fonts, BrowserEvents* events)
-    : host_(host), fonts_(fonts), events_(events), container_(fonts) {
+Browser::Browser(HWND host, FontBackend& fonts, ImageDecoder* images, BrowserEvents* events)
+    : host_(host), fonts_(fonts), events_(events), container_(fonts, images) {
     context_.load_master_stylesheet(HtmlContainer::MasterStyleSheet());
     container_.SetLinkHandler([this](const std::string& url) {
         pendingLinks_.push_back(url);
         if (window_) PostMessageA(window_, kLinkMessage, 0, 0);
     });
+    container_.SetImageFetcher([this](const std::string& url) { FetchImage(url); });
     if (!IsWindow(host)) return;
     RegisterRegionClass();
     RECT client;
@@ -149,6 +136,7 @@ Browser::Browser(HWND host, FontBackend& fonts, BrowserEvents* events)
 
 Browser::~Browser() {
     fetch_.reset();
+    imageFetches_.clear();
     if (window_ && IsWindow(window_)) {
         const HWND window = window_;
         platform::SetRegionContent(window, nullptr);
@@ -186,6 +174,9 @@ LRESULT Browser::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kFetchMessage:
             FetchDone();
+            return 0;
+        case kImageMessage:
+            ImagesDone();
             return 0;
         case kLinkMessage: {
             std::vector<std::string> links;
@@ -287,7 +278,8 @@ bool Browser::Go(const std::string& url, bool record) {
         }
         case AddressKind::Local: {
             const auto path = ResolveLocalPage(url);
-            ShowPage(path ? PageToUtf8(ReadLocalPage(*path), {}) : std::string(), url);
+            const auto bytes = path ? ReadFileBytes(*path, kMaxPageBytes) : std::nullopt;
+            ShowPage(bytes ? PageToUtf8(*bytes, {}) : std::string(), url);
             break;
         }
         default:  // the blank page, and addresses of schemes that are never followed
@@ -309,7 +301,37 @@ void Browser::FetchDone() {
     if (!result.finalUrl.empty()) container_.ResetBaseUrl(result.finalUrl);
 }
 
+void Browser::FetchImage(const std::string& url) {
+    const HWND window = window_;
+    imageFetches_.emplace_back(
+        url, std::make_unique<PageFetch>(url, timeoutMs_, HtmlContainer::kMaxImageBytes,
+                                         [window] { PostMessageA(window, kImageMessage, 0, 0); }));
+}
+
+void Browser::ImagesDone() {
+    bool changed = false;
+    for (auto it = imageFetches_.begin(); it != imageFetches_.end();) {
+        if (!it->second->Finished()) {
+            ++it;
+            continue;
+        }
+        const FetchResult result = it->second->Take();
+        if (result.ok) changed |= container_.SetImageBytes(it->first, result.body);
+        it = imageFetches_.erase(it);
+    }
+    if (changed) {  // the pictures' sizes change the layout
+        layoutChanged_ = true;
+        MarkChanged();
+    }
+}
+
+void Browser::ForgetPageImages() {
+    imageFetches_.clear();
+    container_.ClearImages();
+}
+
 void Browser::ShowPage(std::string source, const std::string& url) {
+    ForgetPageImages();
     source_ = std::move(source);
     url_ = url;
     hasDocument_ = true;
@@ -335,6 +357,7 @@ bool Browser::Write(std::string_view html) {
     if (!hasDocument_) return false;
     if (!open_) {
         fetch_.reset();
+        ForgetPageImages();
         source_.clear();
         open_ = true;
         readyState_ = kReadyComplete;
@@ -384,6 +407,7 @@ bool Browser::Close() {
 bool Browser::Open() {
     if (!hasDocument_) return false;
     fetch_.reset();
+    ForgetPageImages();
     source_.clear();
     open_ = true;
     readyState_ = kReadyComplete;

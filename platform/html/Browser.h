@@ -86,8 +86,9 @@ public:
     // Pages whose elements nest deeper than this show as empty pages.
     static constexpr int kMaxNesting = 512;
 
-    // Makes the browser's region over the host's client area. Check IsValid.
-    Browser(HWND host, FontBackend& fonts, BrowserEvents* events);
+    // Makes the browser's region over the host's client area; pages show images when a
+    // decoder is given. Check IsValid.
+    Browser(HWND host, FontBackend& fonts, ImageDecoder* images, BrowserEvents* events);
     ~Browser() override;
     Browser(const Browser&) = delete;
     Browser& operator=(const Browser&) = delete;
@@ -141,7 +142,7 @@ public:
     static LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    enum : UINT { kUpdateMessage = 0x0400 + 0x120, kFetchMessage, kLinkMessage };
+    enum : UINT { kUpdateMessage = 0x0400 + 0x120, kFetchMessage, kLinkMessage, kImageMessage };
 
     bool GetRegionPixels(platform::RegionPixels& out) override;
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -150,6 +151,10 @@ private:
     bool Go(const std::string& url, bool record);
     void ShowPage(std::string source, const std::string& url);
     void FetchDone();
+    void FetchImage(const std::string& url);
+    void ImagesDone();
+    // What belongs to the page shown: its image fetches and pictures.
+    void ForgetPageImages();
     void FollowLink(const std::string& utf8Url);
     // Adds a written fragment to the laid-out page without parsing the page again.
     void AppendFragment(const std::string& utf8);
@@ -181,6 +186,7 @@ private:
     int readyState_ = kReadyUninitialized;
     int timeoutMs_ = kDefaultTimeoutMs;
     std::unique_ptr<PageFetch> fetch_;
+    std::vector<std::pair<std::string, std::unique_ptr<PageFetch>>> imageFetches_;
     std::string fetchUrl_;
     std::vector<std::string> history_;
     std::size_t historyAt_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/win/WinTypes.h"
 
@@ -41,6 +42,25 @@ public:
     virtual void DrawText(Surface& target, Font font, std::string_view utf8, std::uint32_t argb,
                           int x, int top, const RECT& clip) = 0;
 };
+
+struct Image {
+    std::vector<std::uint32_t> pixels;  // width * height, 0xAARRGGBB, top row first
+    int width = 0;
+    int height = 0;
+};
+
+class ImageDecoder {
+public:
+    static constexpr int kMaxPixels = 1 << 22;
+
+    virtual ~ImageDecoder() = default;
+    // The picture of an image file's bytes; false for anything it cannot read or that has
+    // more than kMaxPixels pixels.
+    virtual bool Decode(std::string_view bytes, Image& out) = 0;
+};
+
+// Draws the image scaled to (x, y, w, h), blending by its alpha, cut to clip.
+void DrawImage(Surface& target, const Image& image, int x, int y, int w, int h, const RECT& clip);
 
 // Fills the rectangle cut to clip, blending by the colour's alpha (255: stored as it is).
 void FillRect(Surface& target, RECT rect, std::uint32_t argb, const RECT& clip);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/html/PageAddress.h"
+
 namespace html {
 namespace {
 
@@ -149,19 +151,81 @@ void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
     }
 }
 
-void HtmlContainer::load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) {}
+std::string HtmlContainer::ImageUrl(const litehtml::tchar_t* src,
+                                    const litehtml::tchar_t* baseurl) const {
+    return ResolveLink(baseurl && *baseurl ? std::string_view(baseurl) : baseUrl_, src ? src : "");
+}
 
-void HtmlContainer::get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*,
+const Image* HtmlContainer::FindImage(const litehtml::tchar_t* src,
+                                      const litehtml::tchar_t* baseurl) const {
+    const auto it = images_.find(ImageUrl(src, baseurl));
+    return it != images_.end() && it->second.ready ? &it->second.image : nullptr;
+}
+
+void HtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                               bool) {
+    if (!decoder_ || !src || !*src || images_.size() >= kMaxImages) return;
+    const std::string url = ImageUrl(src, baseurl);
+    if (!images_.try_emplace(url).second) return;
+    switch (ClassifyAddress(url)) {
+        case AddressKind::Local: {
+            const auto path = ResolveLocalPage(url);
+            const auto bytes = path ? ReadFileBytes(*path, kMaxImageBytes) : std::nullopt;
+            if (bytes) SetImageBytes(url, *bytes);
+            break;
+        }
+        case AddressKind::Web:
+            if (fetchImage_) fetchImage_(url);
+            break;
+        default:
+            break;
+    }
+}
+
+bool HtmlContainer::SetImageBytes(const std::string& url, std::string_view bytes) {
+    const auto it = images_.find(url);
+    if (it == images_.end() || it->second.ready || !decoder_) return false;
+    Image image;
+    if (!decoder_->Decode(bytes, image) || image.width <= 0 || image.height <= 0 ||
+        static_cast<std::int64_t>(image.width) * image.height > ImageDecoder::kMaxPixels ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+        return false;
+    it->second.image = std::move(image);
+    it->second.ready = true;
+    return true;
+}
+
+void HtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
                                    litehtml::size& sz) {
-    sz.width = 0;
-    sz.height = 0;
+    const Image* image = FindImage(src, baseurl);
+    sz.width = image ? image->width : 0;
+    sz.height = image ? image->height : 0;
 }
 
 void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
-    if (bg.color.alpha == 0) return;
     Surface& target = SurfaceOf(hdc);
     const RECT clip = Intersect(CurrentClip(target), ToRect(bg.border_box));
-    FillRect(target, ToRect(bg.clip_box), ToArgb(bg.color), clip);
+    if (bg.color.alpha != 0) FillRect(target, ToRect(bg.clip_box), ToArgb(bg.color), clip);
+    const Image* image =
+        bg.image.empty() ? nullptr : FindImage(bg.image.c_str(), bg.baseurl.c_str());
+    if (!image) return;
+    const int w = bg.image_size.width > 0 ? bg.image_size.width : image->width;
+    const int h = bg.image_size.height > 0 ? bg.image_size.height : image->height;
+    const RECT area = Intersect(clip, ToRect(bg.clip_box));
+    if (w <= 0 || h <= 0 || area.left >= area.right || area.top >= area.bottom) return;
+    const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
+                         bg.repeat == litehtml::background_repeat_repeat_x;
+    const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
+                         bg.repeat == litehtml::background_repeat_repeat_y;
+    // Tiles start at the image's place and cover the area in the repeated directions.
+    auto firstTile = [](int origin, int low, int size) {
+        return origin - ((origin - low + size - 1) / size) * size;
+    };
+    const int x0 = repeatX ? firstTile(bg.position_x, area.left, w) : bg.position_x;
+    const int y0 = repeatY ? firstTile(bg.position_y, area.top, h) : bg.position_y;
+    for (int y = y0; y < (repeatY ? area.bottom : y0 + 1); y += h)
+        for (int x = x0; x < (repeatX ? area.right : x0 + 1); x += w)
+            DrawImage(target, *image, x, y, w, h, area);
 }
 
 void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
@@ -281,6 +345,32 @@ void HtmlContainer::get_language(litehtml::tstring& language, litehtml::tstring&
 RECT HtmlContainer::CurrentClip(const Surface& target) const {
     const RECT all{0, 0, target.width, target.height};
     return clips_.empty() ? all : Intersect(all, clips_.back());
+}
+
+void DrawImage(Surface& target, const Image& image, int x, int y, int w, int h, const RECT& clip) {
+    if (w <= 0 || h <= 0 || image.width <= 0 || image.height <= 0) return;
+    const RECT r = Intersect(Intersect(RECT{x, y, x + w, y + h}, clip),
+                             RECT{0, 0, target.width, target.height});
+    for (int dy = r.top; dy < r.bottom; ++dy) {
+        const int sy = static_cast<int>(static_cast<std::int64_t>(dy - y) * image.height / h);
+        const std::uint32_t* src =
+            image.pixels.data() + static_cast<std::ptrdiff_t>(sy) * image.width;
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(dy) * target.pitch;
+        for (int dx = r.left; dx < r.right; ++dx) {
+            const std::uint32_t s = src[static_cast<std::int64_t>(dx - x) * image.width / w];
+            const std::uint32_t a = s >> 24;
+            if (a == 255) {
+                row[dx] = s;
+            } else if (a != 0) {
+                const std::uint32_t d = row[dx];
+                auto mix = [&](int shift) {
+                    const std::uint32_t p = (s >> shift) & 0xFF, q = (d >> shift) & 0xFF;
+                    return ((p * a + q * (255 - a) + 127) / 255) << shift;
+                };
+                row[dx] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+            }
+        }
+    }
 }
 
 void FillRect(Surface& target, RECT rect, std::uint32_t argb, const RECT& clip) {

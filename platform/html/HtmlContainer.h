@@ -1,7 +1,8 @@
 // The litehtml document container of an HTML view: fonts and text through the view's font
 // backend, boxes, borders and list markers as fills of the view's pixel surface, clipping,
-// the viewport, and link clicks handed to the view. Pages get no images of their own: an
-// image keeps the size its attributes give it and shows nothing.
+// the viewport, link clicks handed to the view, and images: local ones read at once, web
+// ones asked of the view (which fetches them in the background and hands the bytes back).
+// At most kMaxImages images a page; without a decoder pages show none.
 #pragma once
 
 #include <litehtml.h>
@@ -17,7 +18,10 @@ namespace html {
 
 class HtmlContainer final : public litehtml::document_container {
 public:
-    explicit HtmlContainer(FontBackend& fonts) : fonts_(fonts) {}
+    static constexpr std::size_t kMaxImages = 32;
+    static constexpr std::size_t kMaxImageBytes = 1u << 20;
+
+    HtmlContainer(FontBackend& fonts, ImageDecoder* images) : fonts_(fonts), decoder_(images) {}
 
     // The visible part of the page, for media queries and the initial containing block.
     void SetViewport(int width, int height) {
@@ -28,6 +32,15 @@ public:
     void SetLinkHandler(std::function<void(const std::string&)> handler) {
         onLink_ = std::move(handler);
     }
+    // Called with the address of each web image a page wants.
+    void SetImageFetcher(std::function<void(const std::string&)> fetch) {
+        fetchImage_ = std::move(fetch);
+    }
+    // The bytes of a fetched image; true when the page now has a picture for it.
+    bool SetImageBytes(const std::string& url, std::string_view bytes);
+    // A new page starts without images.
+    void ClearImages() { images_.clear(); }
+    std::size_t ImageCount() const { return images_.size(); }
     const std::string& BaseUrl() const { return baseUrl_; }
     void ResetBaseUrl(std::string url) { baseUrl_ = std::move(url); }
     const std::string& Cursor() const { return cursor_; }
@@ -73,9 +86,18 @@ public:
     void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
 private:
+    struct ImageSlot {
+        bool ready = false;
+        Image image;
+    };
     RECT CurrentClip(const Surface& target) const;
+    std::string ImageUrl(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const;
+    const Image* FindImage(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const;
 
     FontBackend& fonts_;
+    ImageDecoder* decoder_;
+    std::unordered_map<std::string, ImageSlot> images_;
+    std::function<void(const std::string&)> fetchImage_;
     std::vector<RECT> clips_;
     std::unordered_map<FontBackend::Font, FontMetrics> fontMetrics_;
     int viewWidth_ = 0;

@@ -7,6 +7,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/module/Module.h"
@@ -170,11 +172,24 @@ std::optional<std::string> ResolveLocalPage(std::string_view url, std::string_vi
     return full;
 }
 
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<std::streamoff>(in.tellg());
+    if (size < 0 || static_cast<std::uint64_t>(size) > maxBytes) return std::nullopt;
+    in.seekg(0);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string ResolveLink(std::string_view base, std::string_view href) {
     href = Trim(href);
     if (!SchemeOf(href).empty() || ParseAppLink(href)) return std::string(href);
     if (href.empty()) return std::string(base);
     const std::string scheme = SchemeOf(base);
+    // A written page (the blank page) has no place of its own: its links stay as written,
+    // so relative ones are local files of the program directory.
+    if (scheme == "about") return std::string(href);
     const std::size_t schemeEnd = scheme.empty() ? 0 : scheme.size() + 1;
     if (href.substr(0, 2) == "//")
         return scheme.empty() ? std::string(href) : scheme + ":" + std::string(href);

@@ -23,7 +23,11 @@ std::optional<std::uint32_t> ParseAppLink(std::string_view url);
 // the directory. Any ".." part, and any path that leads outside through a link, is refused.
 std::optional<std::string> ResolveLocalPage(std::string_view url, std::string_view root = {});
 
-// A link of a page made absolute against the page's address.
+// The bytes of a file, when it has at most maxBytes of them.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::size_t maxBytes);
+
+// A link of a page made absolute against the page's address; on the blank page (a written
+// document) it stays as it is.
 std::string ResolveLink(std::string_view base, std::string_view href);
 
 // Page bytes as UTF-8: the character set of the content type, else of the page's own

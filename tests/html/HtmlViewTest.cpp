@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
+#include "engine/gfx/ImageCodecs.h"
 #include "platform/module/Module.h"
 #include "platform/win/WindowSurface.h"
 #include "tests/html/HtmlFixture.h"
@@ -359,6 +361,45 @@ protected:
     std::string dir;
 };
 
+// A 20 x 10 picture in one colour, as PNG bytes.
+std::string PngBytes(std::uint32_t argb) {
+    std::vector<std::uint32_t> pixels(20 * 10, argb);
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&data, &size);
+    const bool ok = WritePNG(f, pixels.data(), 20, 20, 10, true);
+    std::fclose(f);
+    std::string bytes = ok ? std::string(data, size) : std::string();
+    std::free(data);
+    return bytes;
+}
+
+TEST_F(LocalPageTest, ImagesOfLocalPagesShowAtTheirSizeScaledAndRepeated) {
+    std::ofstream(dir + "html_test_img.png", std::ios::binary) << PngBytes(kRed);
+    struct Case {
+        const char* page;
+        int red;
+    };
+    for (const Case& c :
+         {Case{"<img src=\"html_test_img.png\">", 200},
+          Case{"<img src=\"html_test_img.png\" width=\"40\" height=\"5\">", 200},
+          Case{"<div style=\"width:45px; height:20px; background-image:url(html_test_img.png)\">"
+               "</div>",
+               900},
+          Case{"<div style=\"width:45px; height:20px; background-image:url(html_test_img.png); "
+               "background-repeat:no-repeat\"></div>",
+               200},
+          Case{"<img src=\"missing.png\"><img src=\"../html_test_img.png\">", 0}}) {
+        // Relative to the page's own file, and on a written page to the program directory.
+        std::ofstream(dir + "html_test_page.html") << "<html><body>" << c.page;
+        ASSERT_TRUE(view->Navigate("html_test_page.html"));
+        EXPECT_EQ(CountColour(Render(), kRed), c.red) << c.page;
+        ASSERT_TRUE(view->LoadHtml((std::string("<html><body>") + c.page).c_str()));
+        EXPECT_EQ(CountColour(Render(), kRed), c.red) << c.page;
+    }
+    std::remove((dir + "html_test_img.png").c_str());
+}
+
 TEST_F(LocalPageTest, APageOfTheProgramDirectoryShowsAndEscapesAreRefused) {
     for (const std::string& url :
          {std::string("html_test_page.html"), "file://" + dir + "html_test_page.html",
@@ -412,6 +453,22 @@ TEST_F(HtmlViewTest, AServedPageLoadsInTheBackgroundInItsCharacterSet) {
         [&] { return view->GetBrowser()->GetReadyState() == html::kReadyComplete; }, 5000));
     EXPECT_EQ(view->GetBrowser()->Source(), "");
     EXPECT_EQ(CountColour(Render(), kRed), 0);
+}
+
+TEST_F(HtmlViewTest, ImagesOfAServedPageArriveInTheBackground) {
+    const std::string png = PngBytes(kBlue);
+    LoopbackServer server([&](const std::string& request) {
+        if (request.find("GET /pic.png ") == 0)
+            return LoopbackServer::Response("200 OK", "image/png", png);
+        if (request.find("GET /page ") == 0)
+            return LoopbackServer::Response(
+                "200 OK", "text/html",
+                "<html><body><img src=\"pic.png\"><img src=\"/bad.png\"></body></html>");
+        return LoopbackServer::Response("404 Not Found", "text/plain", "no");
+    });
+    ASSERT_TRUE(view->Navigate(server.Url("/page").c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return CountColour(Render(), kBlue) == 200; }, 5000));
+    EXPECT_EQ(server.Requests(), 3);
 }
 
 TEST_F(HtmlViewTest, AServerThatNeverAnswersEndsInAnEmptyPageAfterTheTimeOut) {

@@ -100,7 +100,7 @@ TEST(PageAddressTest, LinksAreMadeAbsoluteAgainstTheirPage) {
           Case{"http://h/a/b.html", "app:3", "app:3"},
           Case{"http://h/a/b.html", "#f", "http://h/a/b.html#f"},
           Case{"http://h", "c", "http://h/c"}, Case{"pages/a.html", "b.html", "pages/b.html"},
-          Case{"about:blank", "x.html", "about:x.html"}})
+          Case{"about:blank", "x.html", "x.html"}})
         EXPECT_EQ(html::ResolveLink(c.base, c.href), c.out) << c.base << " + " << c.href;
 }
 
