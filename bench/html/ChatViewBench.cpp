@@ -71,11 +71,11 @@ void BM_AppendLineAndRedraw(benchmark::State& state) {
         page.view->GetBrowser()->Update();
     }
 }
-// A fixed number of lines, so the page holds 500 to 600 lines throughout (1000: the most
+// A fixed number of lines, so the page holds 500 to 600 lines throughout (600: the most
 // the chat view keeps).
 BENCHMARK(BM_AppendLineAndRedraw)
     ->Arg(500)
-    ->Arg(1000)
+    ->Arg(600)
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 
@@ -91,6 +91,24 @@ void BM_AppendLineOnly(benchmark::State& state) {
     for (auto _ : state) page.AddLine(i++);
 }
 BENCHMARK(BM_AppendLineOnly)->Arg(500)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+// What the chat view does past its line limit: the page again from its template with the
+// newest 500 lines, laid out and painted.
+void BM_RebuildPage(benchmark::State& state) {
+    ChatPage page(0);
+    std::string lines;
+    for (int i = 0; i < state.range(0); ++i)
+        lines += "<FONT COLOR=\"#0000ff\">[\xCD\xE6\xBC\xD2] \xC4\xE3\xBA\xC3, this is chat line " +
+                 std::to_string(i) + " &amp; more text</FONT><BR>";
+    for (auto _ : state) {
+        page.view->LoadHtml("");
+        page.view->Write(kTemplate, false);
+        page.view->Write(lines.c_str(), false);
+        page.view->ScrollTo(0, -1);
+        page.view->GetBrowser()->Update();
+    }
+}
+BENCHMARK(BM_RebuildPage)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_AnchorPixmanFillWindow(benchmark::State& state) {
     std::vector<std::uint32_t> pixels(1024 * 768);

@@ -29,8 +29,8 @@ public:
     static constexpr char kTemplateFile[] = "ChatView.html";
     static constexpr std::size_t kMaxScheme = 31;
     static constexpr std::size_t kMaxRest = 259;
-    static constexpr std::size_t kMaxLines = 1000;
-    static constexpr std::size_t kKeptLines = 800;
+    static constexpr std::size_t kMaxLines = 600;
+    static constexpr std::size_t kKeptLines = 500;
 
     uiRichView();
     ~uiRichView() override;
