@@ -22,6 +22,16 @@ RECT Intersect(const RECT& a, const RECT& b) {
                 std::min(a.bottom, b.bottom)};
 }
 
+// src over an opaque dst by src's alpha; the result is opaque.
+std::uint32_t BlendOver(std::uint32_t dst, std::uint32_t src) {
+    const std::uint32_t a = src >> 24;
+    auto mix = [&](int shift) {
+        const std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+        return ((s * a + d * (255 - a) + 127) / 255) << shift;
+    };
+    return 0xFF000000u | mix(16) | mix(8) | mix(0);
+}
+
 Surface& SurfaceOf(litehtml::uint_ptr hdc) {
     return *reinterpret_cast<Surface*>(hdc);
 }
@@ -362,12 +372,7 @@ void DrawImage(Surface& target, const Image& image, int x, int y, int w, int h, 
             if (a == 255) {
                 row[dx] = s;
             } else if (a != 0) {
-                const std::uint32_t d = row[dx];
-                auto mix = [&](int shift) {
-                    const std::uint32_t p = (s >> shift) & 0xFF, q = (d >> shift) & 0xFF;
-                    return ((p * a + q * (255 - a) + 127) / 255) << shift;
-                };
-                row[dx] = 0xFF000000u | mix(16) | mix(8) | mix(0);
+                row[dx] = BlendOver(row[dx], s);
             }
         }
     }
@@ -383,14 +388,7 @@ void FillRect(Surface& target, RECT rect, std::uint32_t argb, const RECT& clip) 
             std::fill(row + r.left, row + r.right, argb);
             continue;
         }
-        for (int x = r.left; x < r.right; ++x) {
-            const std::uint32_t d = row[x];
-            auto mix = [&](int shift) {
-                const std::uint32_t s = (argb >> shift) & 0xFF, t = (d >> shift) & 0xFF;
-                return ((s * a + t * (255 - a) + 127) / 255) << shift;
-            };
-            row[x] = 0xFF000000u | mix(16) | mix(8) | mix(0);
-        }
+        for (int x = r.left; x < r.right; ++x) row[x] = BlendOver(row[x], argb);
     }
 }
 
