@@ -96,6 +96,17 @@ TEST_F(HtmlViewTest, LoadHtmlDrawsEachFontInItsColourOnItsOwnLine) {
     EXPECT_LT(RowsWithColour(s, kRed).back(), RowsWithColour(s, kBlue).front());
 }
 
+TEST_F(HtmlViewTest, BackgroundsAndBordersAreFilledTranslucentOnesBlended) {
+    ASSERT_TRUE(view->LoadHtml(
+        "<html><body style=\"margin:0\"><div style=\"width:10px; height:10px; "
+        "background-color:rgba(255,0,0,0.5)\"></div><div style=\"width:20px; height:6px; "
+        "border:2px solid #0000ff; background-color:#00ff00\"></div></body></html>"));
+    const html::Surface s = Render();
+    EXPECT_EQ(CountColour(s, 0xFFFF8080u), 100);  // half red over the white page
+    EXPECT_EQ(CountColour(s, kGreen), 20 * 6);
+    EXPECT_EQ(CountColour(s, kBlue), 24 * 10 - 20 * 6);
+}
+
 TEST_F(HtmlViewTest, WritesContinueTheOpenDocumentAndReplaceAClosedOne) {
     ASSERT_TRUE(view->LoadHtml(""));
     ASSERT_TRUE(view->Write("<html><body><FONT COLOR=\"#ff0000\">one</FONT>", false));
