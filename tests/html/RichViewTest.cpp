@@ -10,11 +10,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "engine/core/EnginePools.h"
 #include "engine/core/Paths.h"
 #include "engine/ui/uiRoot.h"
 #include "platform/win/MessageBox.h"
 #include "tests/html/HtmlFixture.h"
-#include "tests/ui/UiFixture.h"
 
 using htmltest::CountColour;
 using htmltest::LinesOfColour;
@@ -68,7 +68,7 @@ protected:
             boxes.push_back(std::string(caption) + "|" + text);
             return IDOK;
         });
-        uitest::InstallFakePainters();  // the element tree's drawing is not under test
+        InitEnginePools();  // the root's painter draws with the engine's fonts and textures
         root = new uiRoot(nullptr);
         hwnd = root->Create("root", 400, 300, 0x161, nullptr);
         ASSERT_NE(hwnd, nullptr);
@@ -78,7 +78,6 @@ protected:
     void TearDown() override {
         if (root) root->Destroy();
         htmltest::Pump();
-        uiRoot::SetPainterFactory(nullptr, nullptr);
         SetMessageBoxHook({});
         SetWorkDirectory(oldWork.empty() ? nullptr : oldWork.c_str());
         std::remove((dir + "/ChatView.html").c_str());
