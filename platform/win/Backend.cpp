@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/win/ChildRegion.h"
 #include "platform/win/SdlBackend.h"
 
 namespace platform {
@@ -39,5 +40,6 @@ void platform::UpdateWindowSurface(HWND hwnd, const RECT* rects, int count) {
     Window* w = FindWindowObject(hwnd);
     WindowBackend* backend = ActiveBackend();
     if (!w || !w->native || !backend || !rects || count <= 0) return;
+    PaintRegions(hwnd, rects, count);  // child regions stay over what the window drew
     backend->UpdateSurface(*w, rects, count);
 }

@@ -282,8 +282,15 @@ void HandleMouse(const NativeEvent& e) {
 void HandleWheel(const NativeEvent& e) {
     if (e.wheel == 0) return;
     g_input.lastCursor = POINT{e.globalX, e.globalY};
-    HWND target = g_input.capture && IsWindow(g_input.capture) ? g_input.capture : e.window;
-    if (g_input.focus && IsWindow(g_input.focus) && InTree(g_input.focus, e.window))
+    const bool captured = g_input.capture && IsWindow(g_input.capture);
+    HWND target = captured ? g_input.capture : e.window;
+    // Over a child region (an HTML view) the wheel scrolls the region.
+    POINT client{e.x, e.y};
+    Window* top = captured ? nullptr : FindWindowObject(e.window);
+    const HWND region = top ? ChildAt(top, client) : e.window;
+    if (region != e.window)
+        target = region;
+    else if (g_input.focus && IsWindow(g_input.focus) && InTree(g_input.focus, e.window))
         target = g_input.focus;
     if (!IsWindow(target)) return;
     // One message per notch (at most ten), with the pointer in screen coordinates.

@@ -1,0 +1,40 @@
+// The fonts of the HTML views: the engine's glyph fonts, so pages wrap and look like the
+// rest of the window. Fonts are made once per face, size and style and shared by every view
+// of the process; their number is bounded (a page asking for more gets the first one made).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/html/HtmlCanvas.h"
+
+class GlyphFont;
+
+class HtmlFonts final : public html::FontBackend {
+public:
+    static constexpr std::size_t kMaxFonts = 48;
+    static constexpr int kMinSize = 6;
+    static constexpr int kMaxSize = 96;
+
+    HtmlFonts();
+    ~HtmlFonts() override;
+
+    // The instance the views of this process share.
+    static HtmlFonts& Shared();
+
+    Font CreateFont(std::string_view families, int size, int weight, bool italic, bool underline,
+                    html::FontMetrics& metrics) override;
+    void DeleteFont(Font font) override;
+    int TextWidth(Font font, std::string_view utf8) override;
+    void DrawText(html::Surface& target, Font font, std::string_view utf8, std::uint32_t argb,
+                  int x, int top, const RECT& clip) override;
+
+    std::size_t FontCount() const { return fonts_.size(); }
+
+private:
+    struct Entry;
+    GlyphFont* Get(Font font) const;
+
+    std::vector<std::unique_ptr<Entry>> fonts_;
+};

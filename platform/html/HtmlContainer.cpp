@@ -1,0 +1,395 @@
+#include "platform/html/HtmlContainer.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/html/PageAddress.h"
+
+namespace html {
+namespace {
+
+std::uint32_t ToArgb(const litehtml::web_color& c) {
+    return (std::uint32_t{c.alpha} << 24) | (std::uint32_t{c.red} << 16) |
+           (std::uint32_t{c.green} << 8) | c.blue;
+}
+
+RECT ToRect(const litehtml::position& p) {
+    return RECT{p.x, p.y, p.x + p.width, p.y + p.height};
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+// src over an opaque dst by src's alpha; the result is opaque.
+std::uint32_t BlendOver(std::uint32_t dst, std::uint32_t src) {
+    const std::uint32_t a = src >> 24;
+    auto mix = [&](int shift) {
+        const std::uint32_t s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+        return ((s * a + d * (255 - a) + 127) / 255) << shift;
+    };
+    return 0xFF000000u | mix(16) | mix(8) | mix(0);
+}
+
+Surface& SurfaceOf(litehtml::uint_ptr hdc) {
+    return *reinterpret_cast<Surface*>(hdc);
+}
+
+// The HTML defaults of the elements the pages use; litehtml brings none of its own.
+constexpr char kMasterCss[] = R"css(
+html, address, blockquote, body, center, dd, div, dl, dt, fieldset, form, frame, frameset,
+h1, h2, h3, h4, h5, h6, hr, menu, noframes, ol, p, pre, ul, dir, section, article, header,
+footer, nav, aside { display: block; }
+head, script, style, title, meta, link, base, param, noscript, object, embed, iframe,
+template { display: none; }
+html { background-color: #ffffff; color: #000000; }
+body { margin: 8px; }
+li { display: list-item; }
+ul, ol, menu, dir { padding-left: 40px; margin-top: 1em; margin-bottom: 1em; }
+ul { list-style-type: disc; }
+ol { list-style-type: decimal; }
+ul ul, ol ul { list-style-type: circle; margin-top: 0; margin-bottom: 0; }
+p, blockquote, dl { margin-top: 1em; margin-bottom: 1em; }
+blockquote { margin-left: 40px; margin-right: 40px; }
+dd { margin-left: 40px; }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: .75em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: .83em 0; font-weight: bold; }
+h4 { margin: 1.12em 0; font-weight: bold; }
+h5 { font-size: .83em; margin: 1.5em 0; font-weight: bold; }
+h6 { font-size: .75em; margin: 1.67em 0; font-weight: bold; }
+b, strong, th { font-weight: bold; }
+i, em, cite, var, address, dfn { font-style: italic; }
+u, ins { text-decoration: underline; }
+s, strike, del { text-decoration: line-through; }
+pre, tt, code, kbd, samp { font-family: monospace; }
+pre { white-space: pre; }
+nobr { white-space: nowrap; }
+center { text-align: center; }
+small { font-size: smaller; }
+big { font-size: larger; }
+sub { vertical-align: sub; font-size: smaller; }
+sup { vertical-align: super; font-size: smaller; }
+hr { border: 1px inset #808080; margin: .5em auto; height: 0; }
+a[href] { color: #0000ee; text-decoration: underline; cursor: pointer; }
+img { display: inline-block; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+tr { display: table-row; vertical-align: inherit; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+th { text-align: center; }
+caption { display: table-caption; text-align: center; }
+br { display: block; }
+)css";
+
+}  // namespace
+
+const char* HtmlContainer::MasterStyleSheet() {
+    return kMasterCss;
+}
+
+litehtml::uint_ptr HtmlContainer::create_font(const litehtml::tchar_t* faceName, int size,
+                                              int weight, litehtml::font_style italic,
+                                              unsigned int decoration, litehtml::font_metrics* fm) {
+    FontMetrics metrics;
+    const FontBackend::Font font = fonts_.CreateFont(
+        faceName ? faceName : "", size, weight, italic == litehtml::fontStyleItalic,
+        (decoration & litehtml::font_decoration_underline) != 0, metrics);
+    if (fm) {
+        fm->height = metrics.height;
+        fm->ascent = metrics.ascent;
+        fm->descent = metrics.descent;
+        fm->x_height = metrics.xHeight;
+        fm->draw_spaces = (decoration & litehtml::font_decoration_underline) != 0;
+    }
+    // Handles may be shared between documents: the metrics stay known while any uses them.
+    if (font) fontMetrics_[font] = metrics;
+    return font;
+}
+
+void HtmlContainer::delete_font(litehtml::uint_ptr hFont) {
+    fonts_.DeleteFont(hFont);
+}
+
+int HtmlContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
+    return text && hFont ? fonts_.TextWidth(hFont, text) : 0;
+}
+
+void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text,
+                              litehtml::uint_ptr hFont, litehtml::web_color color,
+                              const litehtml::position& pos) {
+    if (!text || !hFont || color.alpha == 0) return;
+    Surface& target = SurfaceOf(hdc);
+    const auto known = fontMetrics_.find(hFont);
+    const int height = known != fontMetrics_.end() ? known->second.height : pos.height;
+    // The text box ends with the font's descent below the baseline.
+    fonts_.DrawText(target, hFont, text, ToArgb(color), pos.x, pos.bottom() - height,
+                    CurrentClip(target));
+}
+
+int HtmlContainer::pt_to_px(int pt) const {
+    return pt * 96 / 72;
+}
+
+int HtmlContainer::get_default_font_size() const {
+    return 12;
+}
+
+const litehtml::tchar_t* HtmlContainer::get_default_font_name() const {
+    return "宋体";
+}
+
+void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+    Surface& target = SurfaceOf(hdc);
+    const RECT clip = CurrentClip(target);
+    const int side = std::max(2, std::min(marker.pos.width, marker.pos.height) / 2);
+    const int x = marker.pos.x + (marker.pos.width - side) / 2;
+    const int y = marker.pos.y + (marker.pos.height - side) / 2;
+    const std::uint32_t argb = ToArgb(marker.color);
+    if (marker.marker_type == litehtml::list_style_type_circle) {
+        FillRect(target, RECT{x, y, x + side, y + 1}, argb, clip);
+        FillRect(target, RECT{x, y + side - 1, x + side, y + side}, argb, clip);
+        FillRect(target, RECT{x, y, x + 1, y + side}, argb, clip);
+        FillRect(target, RECT{x + side - 1, y, x + side, y + side}, argb, clip);
+    } else if (marker.marker_type != litehtml::list_style_type_none) {
+        FillRect(target, RECT{x, y, x + side, y + side}, argb, clip);
+    }
+}
+
+std::string HtmlContainer::ImageUrl(const litehtml::tchar_t* src,
+                                    const litehtml::tchar_t* baseurl) const {
+    return ResolveLink(baseurl && *baseurl ? std::string_view(baseurl) : baseUrl_, src ? src : "");
+}
+
+const Image* HtmlContainer::FindImage(const litehtml::tchar_t* src,
+                                      const litehtml::tchar_t* baseurl) const {
+    const auto it = images_.find(ImageUrl(src, baseurl));
+    return it != images_.end() && it->second.ready ? &it->second.image : nullptr;
+}
+
+void HtmlContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                               bool) {
+    if (!decoder_ || !src || !*src || images_.size() >= kMaxImages) return;
+    const std::string url = ImageUrl(src, baseurl);
+    if (!images_.try_emplace(url).second) return;
+    switch (ClassifyAddress(url)) {
+        case AddressKind::Local: {
+            const auto path = ResolveLocalPage(url);
+            const auto bytes = path ? ReadFileBytes(*path, kMaxImageBytes) : std::nullopt;
+            if (bytes) SetImageBytes(url, *bytes);
+            break;
+        }
+        case AddressKind::Web:
+            if (fetchImage_) fetchImage_(url);
+            break;
+        default:
+            break;
+    }
+}
+
+bool HtmlContainer::SetImageBytes(const std::string& url, std::string_view bytes) {
+    const auto it = images_.find(url);
+    if (it == images_.end() || it->second.ready || !decoder_) return false;
+    Image image;
+    if (!decoder_->Decode(bytes, image) || image.width <= 0 || image.height <= 0 ||
+        static_cast<std::int64_t>(image.width) * image.height > ImageDecoder::kMaxPixels ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+        return false;
+    it->second.image = std::move(image);
+    it->second.ready = true;
+    return true;
+}
+
+void HtmlContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                                   litehtml::size& sz) {
+    const Image* image = FindImage(src, baseurl);
+    sz.width = image ? image->width : 0;
+    sz.height = image ? image->height : 0;
+}
+
+void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+    Surface& target = SurfaceOf(hdc);
+    const RECT clip = Intersect(CurrentClip(target), ToRect(bg.border_box));
+    if (bg.color.alpha != 0) FillRect(target, ToRect(bg.clip_box), ToArgb(bg.color), clip);
+    const Image* image =
+        bg.image.empty() ? nullptr : FindImage(bg.image.c_str(), bg.baseurl.c_str());
+    if (!image) return;
+    const int w = bg.image_size.width > 0 ? bg.image_size.width : image->width;
+    const int h = bg.image_size.height > 0 ? bg.image_size.height : image->height;
+    const RECT area = Intersect(clip, ToRect(bg.clip_box));
+    if (w <= 0 || h <= 0 || area.left >= area.right || area.top >= area.bottom) return;
+    const bool repeatX = bg.repeat == litehtml::background_repeat_repeat ||
+                         bg.repeat == litehtml::background_repeat_repeat_x;
+    const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
+                         bg.repeat == litehtml::background_repeat_repeat_y;
+    // Tiles start at the image's place and cover the area in the repeated directions.
+    auto firstTile = [](int origin, int low, int size) {
+        return origin - ((origin - low + size - 1) / size) * size;
+    };
+    const int x0 = repeatX ? firstTile(bg.position_x, area.left, w) : bg.position_x;
+    const int y0 = repeatY ? firstTile(bg.position_y, area.top, h) : bg.position_y;
+    for (int y = y0; y < (repeatY ? area.bottom : y0 + 1); y += h)
+        for (int x = x0; x < (repeatX ? area.right : x0 + 1); x += w)
+            DrawImage(target, *image, x, y, w, h, area);
+}
+
+void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                                 const litehtml::position& draw_pos, bool) {
+    Surface& target = SurfaceOf(hdc);
+    const RECT clip = CurrentClip(target);
+    const RECT r = ToRect(draw_pos);
+    auto visible = [](const litehtml::border& b) {
+        return b.width > 0 && b.style != litehtml::border_style_none &&
+               b.style != litehtml::border_style_hidden && b.color.alpha != 0;
+    };
+    if (visible(borders.top))
+        FillRect(target, RECT{r.left, r.top, r.right, r.top + borders.top.width},
+                 ToArgb(borders.top.color), clip);
+    if (visible(borders.bottom))
+        FillRect(target, RECT{r.left, r.bottom - borders.bottom.width, r.right, r.bottom},
+                 ToArgb(borders.bottom.color), clip);
+    if (visible(borders.left))
+        FillRect(target, RECT{r.left, r.top, r.left + borders.left.width, r.bottom},
+                 ToArgb(borders.left.color), clip);
+    if (visible(borders.right))
+        FillRect(target, RECT{r.right - borders.right.width, r.top, r.right, r.bottom},
+                 ToArgb(borders.right.color), clip);
+}
+
+void HtmlContainer::set_caption(const litehtml::tchar_t*) {}
+
+void HtmlContainer::set_base_url(const litehtml::tchar_t* base_url) {
+    if (base_url && *base_url) baseUrl_ = base_url;
+}
+
+void HtmlContainer::link(const std::shared_ptr<litehtml::document>&,
+                         const litehtml::element::ptr&) {}
+
+void HtmlContainer::on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) {
+    if (url && onLink_) onLink_(url);
+}
+
+void HtmlContainer::set_cursor(const litehtml::tchar_t* cursor) {
+    cursor_ = cursor ? cursor : "";
+}
+
+void HtmlContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
+    if (text.empty()) return;
+    auto upper = [](char c) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    };
+    auto lower = [](char c) {
+        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    };
+    switch (tt) {
+        case litehtml::text_transform_capitalize:
+            text[0] = upper(text[0]);
+            break;
+        case litehtml::text_transform_uppercase:
+            for (char& c : text) c = upper(c);
+            break;
+        case litehtml::text_transform_lowercase:
+            for (char& c : text) c = lower(c);
+            break;
+        default:
+            break;
+    }
+}
+
+// Pages get their own style sheets only; linked ones are not fetched.
+void HtmlContainer::import_css(litehtml::tstring& text, const litehtml::tstring&,
+                               litehtml::tstring&) {
+    text.clear();
+}
+
+void HtmlContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&,
+                             bool valid_x, bool valid_y) {
+    RECT r = ToRect(pos);
+    if (!valid_x) {
+        r.left = -0x3FFFFFFF;
+        r.right = 0x3FFFFFFF;
+    }
+    if (!valid_y) {
+        r.top = -0x3FFFFFFF;
+        r.bottom = 0x3FFFFFFF;
+    }
+    clips_.push_back(clips_.empty() ? r : Intersect(clips_.back(), r));
+}
+
+void HtmlContainer::del_clip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void HtmlContainer::get_client_rect(litehtml::position& client) const {
+    client = litehtml::position(0, 0, viewWidth_, viewHeight_);
+}
+
+std::shared_ptr<litehtml::element> HtmlContainer::create_element(
+    const litehtml::tchar_t*, const litehtml::string_map&,
+    const std::shared_ptr<litehtml::document>&) {
+    return nullptr;
+}
+
+void HtmlContainer::get_media_features(litehtml::media_features& media) const {
+    media.type = litehtml::media_type_screen;
+    media.width = viewWidth_;
+    media.height = viewHeight_;
+    media.device_width = 1280;
+    media.device_height = 1024;
+    media.color = 8;
+    media.color_index = 0;
+    media.monochrome = 0;
+    media.resolution = 96;
+}
+
+void HtmlContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {
+    language = "zh";
+    culture = "zh-CN";
+}
+
+RECT HtmlContainer::CurrentClip(const Surface& target) const {
+    const RECT all{0, 0, target.width, target.height};
+    return clips_.empty() ? all : Intersect(all, clips_.back());
+}
+
+void DrawImage(Surface& target, const Image& image, int x, int y, int w, int h, const RECT& clip) {
+    if (w <= 0 || h <= 0 || image.width <= 0 || image.height <= 0) return;
+    const RECT r = Intersect(Intersect(RECT{x, y, x + w, y + h}, clip),
+                             RECT{0, 0, target.width, target.height});
+    for (int dy = r.top; dy < r.bottom; ++dy) {
+        const int sy = static_cast<int>(static_cast<std::int64_t>(dy - y) * image.height / h);
+        const std::uint32_t* src =
+            image.pixels.data() + static_cast<std::ptrdiff_t>(sy) * image.width;
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(dy) * target.pitch;
+        for (int dx = r.left; dx < r.right; ++dx) {
+            const std::uint32_t s = src[static_cast<std::int64_t>(dx - x) * image.width / w];
+            const std::uint32_t a = s >> 24;
+            if (a == 255) {
+                row[dx] = s;
+            } else if (a != 0) {
+                row[dx] = BlendOver(row[dx], s);
+            }
+        }
+    }
+}
+
+void FillRect(Surface& target, RECT rect, std::uint32_t argb, const RECT& clip) {
+    const RECT r = Intersect(Intersect(rect, clip), RECT{0, 0, target.width, target.height});
+    if (r.left >= r.right || r.top >= r.bottom) return;
+    const std::uint32_t a = argb >> 24;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        if (a == 255) {
+            std::fill(row + r.left, row + r.right, argb);
+            continue;
+        }
+        for (int x = r.left; x < r.right; ++x) row[x] = BlendOver(row[x], argb);
+    }
+}
+
+}  // namespace html
