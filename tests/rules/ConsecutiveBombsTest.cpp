@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules_hints/HintNotation.h"
+#include "tests/rules/HintNotation.h"
 
 using hints_test::Describe;
 using hints_test::Record;

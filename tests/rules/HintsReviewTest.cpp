@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules_review/Cards.h"
+#include "tests/rules/Cards.h"
 
 namespace {
 

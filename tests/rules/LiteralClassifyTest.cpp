@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules_review/Cards.h"
+#include "tests/rules/Cards.h"
 
 namespace {
 

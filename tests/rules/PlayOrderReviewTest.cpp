@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "rules/CardRules.h"
-#include "tests/rules_review/Cards.h"
+#include "tests/rules/Cards.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules_hints/HintNotation.h"
+#include "tests/rules/HintNotation.h"
 
 using hints_test::Describe;
 

@@ -10,7 +10,7 @@
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
-#include "tests/engine_core/TestSupport.h"
+#include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
 namespace {

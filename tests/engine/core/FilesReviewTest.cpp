@@ -7,7 +7,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
-#include "tests/core_review/ReviewFixture.h"
+#include "tests/engine/core/ReviewFixture.h"
 #include "tools/packer/PackWriter.h"
 
 namespace {

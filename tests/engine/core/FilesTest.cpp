@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
-#include "tests/engine_core/TestSupport.h"
+#include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/IniFile.h"
-#include "tests/engine_core/TestSupport.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/IniFile.h"
 #include "engine/core/XmlReader.h"
-#include "tests/core_review/ReviewFixture.h"
+#include "tests/engine/core/ReviewFixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "tests/core_review/ReviewFixture.h"
+#include "tests/engine/core/ReviewFixture.h"
 
 namespace {
 

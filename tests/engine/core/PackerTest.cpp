@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/engine_core/TestSupport.h"
+#include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
 namespace {

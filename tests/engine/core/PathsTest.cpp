@@ -4,7 +4,7 @@
 
 #include "engine/core/HostFile.h"
 #include "engine/core/Paths.h"
-#include "tests/engine_core/TestSupport.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace {
 

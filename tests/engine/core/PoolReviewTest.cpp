@@ -5,7 +5,7 @@
 
 #include "engine/core/EnginePools.h"
 #include "engine/core/HandlePool.h"
-#include "tests/core_review/ReviewFixture.h"
+#include "tests/engine/core/ReviewFixture.h"
 
 namespace {
 

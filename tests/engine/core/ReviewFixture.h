@@ -15,7 +15,7 @@
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
 #include "platform/win/Text.h"
-#include "tests/engine_core/TestSupport.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace review {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/ShowHandles.h"
-#include "tests/engine_core/TestSupport.h"
+#include "tests/engine/core/TestSupport.h"
 
 // The core knows the show only by name; the test gives it a body.
 class FlashShow {

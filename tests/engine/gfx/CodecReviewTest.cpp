@@ -14,7 +14,7 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/ImageScratch.h"
 #include "engine/gfx/Texture.h"
-#include "tests/gfx/ImageFiles.h"
+#include "tests/engine/gfx/ImageFiles.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/TextureHandles.h"
-#include "tests/core_review/ReviewFixture.h"
+#include "tests/engine/core/ReviewFixture.h"
 
 namespace {
 

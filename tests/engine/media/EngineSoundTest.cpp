@@ -15,7 +15,7 @@
 #include "engine/media/Sound.h"
 #include "platform/module/Module.h"
 #include "platform/sound/Bass.h"
-#include "tests/sound/Wav.h"
+#include "tests/platform/sound/Wav.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/core/XmlReader.h"
 #include "engine/res/Animation.h"
 #include "engine/res/ResourceManager.h"
-#include "tests/res_review/ReviewSupport.h"
+#include "tests/engine/res/ReviewSupport.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/res/Animation.h"
 #include "engine/res/ResourceManager.h"
 #include "platform/module/Module.h"
-#include "tests/res/ResTestSupport.h"
+#include "tests/engine/res/ResTestSupport.h"
 
 namespace {
 

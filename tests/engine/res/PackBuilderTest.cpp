@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/res/ResTestSupport.h"
+#include "tests/engine/res/ResTestSupport.h"
 #include "tools/respack/PackBuilder.h"
 
 namespace {

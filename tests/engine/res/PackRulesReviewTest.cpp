@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/res_review/ReviewSupport.h"
+#include "tests/engine/res/ReviewSupport.h"
 #include "tools/respack/PackBuilder.h"
 
 namespace {

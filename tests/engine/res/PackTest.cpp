@@ -14,7 +14,7 @@
 #include "engine/res/Animation.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/res/ResourceManager.h"
-#include "tests/res/ResTestSupport.h"
+#include "tests/engine/res/ResTestSupport.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
-#include "tests/res/ResTestSupport.h"
+#include "tests/engine/res/ResTestSupport.h"
 
 namespace {
 

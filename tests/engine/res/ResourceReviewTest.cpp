@@ -14,7 +14,7 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
-#include "tests/res_review/ReviewSupport.h"
+#include "tests/engine/res/ReviewSupport.h"
 #include "tools/packer/PackWriter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
-#include "tests/ui_review/ReviewFixture.h"
+#include "tests/engine/ui/ReviewFixture.h"
 
 namespace review {
 namespace {

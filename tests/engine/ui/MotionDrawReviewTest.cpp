@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/res/Animation.h"
-#include "tests/ui_review/ReviewFixture.h"
+#include "tests/engine/ui/ReviewFixture.h"
 
 namespace review {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/res/Animation.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using uitest::CallsOf;
 using uitest::ClearCalls;

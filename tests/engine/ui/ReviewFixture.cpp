@@ -1,4 +1,4 @@
-#include "tests/ui_review/ReviewFixture.h"
+#include "tests/engine/ui/ReviewFixture.h"
 
 #include <thread>
 

@@ -8,7 +8,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using uitest::CallsOf;
 using uitest::ClearCalls;

@@ -7,7 +7,7 @@
 
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
-#include "tests/ui_review/ReviewFixture.h"
+#include "tests/engine/ui/ReviewFixture.h"
 
 namespace review {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using uitest::Calls;
 using uitest::CallsOf;

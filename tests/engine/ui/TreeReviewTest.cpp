@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/ui_review/ReviewFixture.h"
+#include "tests/engine/ui/ReviewFixture.h"
 
 namespace review {
 namespace {

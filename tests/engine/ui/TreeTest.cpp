@@ -2,7 +2,7 @@
 // deletion, destruction order, class records, names, sizes, positions, notifications.
 #include <gtest/gtest.h>
 
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 using uitest::CallsOf;
 using uitest::ClearCalls;

@@ -1,4 +1,4 @@
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 #include <thread>
 

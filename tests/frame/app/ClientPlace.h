@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/crash/ChildProcess.h"
+#include "tests/platform/crash/ChildProcess.h"
 
 // The directory the client, its modules and the launcher are built into, with a '/'.
 inline std::string RuntimeDir() {

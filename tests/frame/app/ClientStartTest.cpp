@@ -24,9 +24,9 @@
 #include "config/BuildSettings.h"
 #include "frame/app/WinMain.h"
 #include "platform/win/Text.h"
-#include "tests/app_review/ClientPlace.h"
-#include "tests/crash/ChildProcess.h"
-#include "tests/crash/MinidumpReader.h"
+#include "tests/frame/app/ClientPlace.h"
+#include "tests/platform/crash/ChildProcess.h"
+#include "tests/platform/crash/MinidumpReader.h"
 #include "tools/packer/PackWriter.h"
 
 namespace fs = std::filesystem;

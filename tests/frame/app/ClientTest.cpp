@@ -24,8 +24,8 @@
 #include "engine/gfx/Texture.h"
 #include "frame/app/WinMain.h"
 #include "platform/win/Text.h"
-#include "tests/app/WindowCloser.h"
-#include "tests/crash/ChildProcess.h"
+#include "tests/frame/app/WindowCloser.h"
+#include "tests/platform/crash/ChildProcess.h"
 #include "tools/packer/PackWriter.h"
 
 namespace fs = std::filesystem;

@@ -16,8 +16,8 @@
 #include <thread>
 
 #include "frame/app/WinMain.h"
-#include "tests/app_review/ClientPlace.h"
-#include "tests/crash/ChildProcess.h"
+#include "tests/frame/app/ClientPlace.h"
+#include "tests/platform/crash/ChildProcess.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with other headers.
 #include <X11/Xatom.h>

@@ -1,4 +1,4 @@
-#include "tests/app/WindowCloser.h"
+#include "tests/frame/app/WindowCloser.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

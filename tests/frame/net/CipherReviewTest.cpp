@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "config/BuildSettings.h"
-#include "tests/net_review/Oracle.h"
+#include "tests/frame/net/Oracle.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "frame/net/PlatformProtocol.h"
 #include "platform/win/Text.h"
-#include "tests/net_review/Oracle.h"
-#include "tests/net_review/ScriptedSocket.h"
+#include "tests/frame/net/Oracle.h"
+#include "tests/frame/net/ScriptedSocket.h"
 
 namespace {
 

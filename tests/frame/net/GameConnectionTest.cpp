@@ -8,8 +8,8 @@
 #include <future>
 
 #include "config/BuildSettings.h"
-#include "tests/net/FakeSocket.h"
-#include "tests/net/NetHarness.h"
+#include "tests/frame/net/FakeSocket.h"
+#include "tests/frame/net/NetHarness.h"
 #include "tools/tableserver/TableServer.h"
 #include "tools/tableserver/Wire.h"
 

@@ -11,7 +11,7 @@
 #include "frame/net/NetLibrary.h"
 #include "frame/net/PlatformSession.h"
 #include "platform/win/Text.h"
-#include "tests/net/NetHarness.h"
+#include "tests/frame/net/NetHarness.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace {
@@ -280,7 +280,7 @@ TEST_F(IntegrationTest, DisconnectingWhilePacketsPourInReturnsPromptly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     EXPECT_EQ(connection.GetSocket(), nullptr);
     EXPECT_GE(window.Count(WM_NET_PACKET), 1);  // hand-overs ran during the disconnect ...
-    EXPECT_FALSE(HasLine("flood"));              // ... and found no socket
+    EXPECT_FALSE(HasLine("flood"));             // ... and found no socket
 }
 
 }  // namespace

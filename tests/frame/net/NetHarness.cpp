@@ -1,4 +1,4 @@
-#include "tests/net/NetHarness.h"
+#include "tests/frame/net/NetHarness.h"
 
 #include <cstring>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "tests/net_review/Oracle.h"
+#include "tests/frame/net/Oracle.h"
 
 #include <openssl/evp.h>
 

@@ -14,7 +14,7 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
-#include "tests/net/FakeSocket.h"
+#include "tests/frame/net/FakeSocket.h"
 
 namespace {
 

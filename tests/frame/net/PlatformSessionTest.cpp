@@ -8,8 +8,8 @@
 
 #include "config/BuildSettings.h"
 #include "platform/win/Text.h"
-#include "tests/net/FakeSocket.h"
-#include "tests/net/NetHarness.h"
+#include "tests/frame/net/FakeSocket.h"
+#include "tests/frame/net/NetHarness.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/shared/SharedStore.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Text.h"
-#include "tests/net/FakeSocket.h"
+#include "tests/frame/net/FakeSocket.h"
 
 namespace {
 

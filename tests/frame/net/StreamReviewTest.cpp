@@ -11,7 +11,7 @@
 
 #include "frame/net/ByteStream.h"
 #include "frame/net/PlatformProtocol.h"
-#include "tests/net_review/Oracle.h"
+#include "tests/frame/net/Oracle.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "frame/net/NetLibrary.h"
 #include "frame/net/PlatformSession.h"
 #include "platform/win/Text.h"
-#include "tests/net_review/Oracle.h"
+#include "tests/frame/net/Oracle.h"
 
 namespace {
 

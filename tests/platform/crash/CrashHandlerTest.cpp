@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/crash/ChildProcess.h"
-#include "tests/crash/MinidumpReader.h"
+#include "tests/platform/crash/ChildProcess.h"
+#include "tests/platform/crash/MinidumpReader.h"
 
 namespace {
 

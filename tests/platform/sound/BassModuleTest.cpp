@@ -14,22 +14,22 @@
 
 #include "platform/module/Module.h"
 #include "platform/sound/Bass.h"
-#include "tests/sound/Wav.h"
+#include "tests/platform/sound/Wav.h"
 
 using namespace bass;
 
 namespace {
 
-#define BASS_API(X)                                                                              \
-    X(BASS_GetVersion)                                                                           \
-    X(BASS_Init)                                                                                 \
-    X(BASS_Free) X(BASS_Stop) X(BASS_SetConfig) X(BASS_ErrorGetCode) X(BASS_SampleLoad)          \
-        X(BASS_SampleCreate) X(BASS_SampleCreateDone) X(BASS_SampleGetInfo)                      \
-            X(BASS_SampleGetChannel) X(BASS_SampleFree) X(BASS_StreamCreateFile)                 \
-                X(BASS_StreamFree) X(BASS_ChannelGetInfo) X(BASS_ChannelGetLength)               \
-                    X(BASS_ChannelGetData) X(BASS_ChannelSetAttributes)                          \
-                        X(BASS_ChannelGetAttributes) X(BASS_ChannelSetFlags) X(BASS_ChannelPlay) \
-                            X(BASS_ChannelStop) X(BASS_ChannelIsActive)
+#define BASS_API(X)                                                                                \
+    X(BASS_GetVersion)                                                                             \
+    X(BASS_Init)                                                                                   \
+    X(BASS_Free)                                                                                   \
+    X(BASS_Stop) X(BASS_SetConfig) X(BASS_ErrorGetCode) X(BASS_SampleLoad) X(BASS_SampleCreate)    \
+        X(BASS_SampleCreateDone) X(BASS_SampleGetInfo) X(BASS_SampleGetChannel) X(BASS_SampleFree) \
+            X(BASS_StreamCreateFile) X(BASS_StreamFree) X(BASS_ChannelGetInfo)                     \
+                X(BASS_ChannelGetLength) X(BASS_ChannelGetData) X(BASS_ChannelSetAttributes)       \
+                    X(BASS_ChannelGetAttributes) X(BASS_ChannelSetFlags) X(BASS_ChannelPlay)       \
+                        X(BASS_ChannelStop) X(BASS_ChannelIsActive)
 
 struct Api {
 #define DECLARE(name) decltype(&::name) name = nullptr;

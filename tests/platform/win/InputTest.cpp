@@ -7,7 +7,7 @@
 #include "platform/win/Input.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
-#include "tests/win/Recorder.h"
+#include "tests/platform/win/Recorder.h"
 
 using platform::NativeEvent;
 using wintest::Log;

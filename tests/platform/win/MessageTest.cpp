@@ -8,7 +8,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Message.h"
-#include "tests/win/Recorder.h"
+#include "tests/platform/win/Recorder.h"
 
 using wintest::Log;
 using wintest::Messages;

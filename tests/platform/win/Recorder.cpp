@@ -1,4 +1,4 @@
-#include "tests/win/Recorder.h"
+#include "tests/platform/win/Recorder.h"
 
 #include <map>
 

@@ -7,7 +7,7 @@
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowSurface.h"
-#include "tests/win/Recorder.h"
+#include "tests/platform/win/Recorder.h"
 
 namespace {
 

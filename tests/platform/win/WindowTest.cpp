@@ -3,7 +3,7 @@
 
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
-#include "tests/win/Recorder.h"
+#include "tests/platform/win/Recorder.h"
 
 using wintest::Log;
 using wintest::Messages;
