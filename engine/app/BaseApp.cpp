@@ -1,35 +1,57 @@
-#include "engine/core/BaseApp.h"
+#include "engine/app/BaseApp.h"
 
-#include "engine/core/BaseAppHost.h"
+#include <new>
+
 #include "engine/core/Log.h"
+#include "engine/gfx/Painter.h"
+#include "engine/res/ResourceManager.h"
+#include "engine/ui/uiRoot.h"
+#include "platform/win/Message.h"
+#include "platform/win/Window.h"
 
 namespace {
 
-BaseAppHost* g_host = nullptr;
-
 constexpr char kDefaultBanner[] = "QELT'S GAME ENGINE.";
 constexpr char kDefaultReleaseText[] = "Successful release.";
+
+// The input-method module is the edit control's; until that exists the start goes on
+// without it, as it does when the module cannot be loaded.
+bool LoadImeModule() {
+    return false;
+}
+void FreeImeModule() {}
+
+void ShowFramework(HWND window) {
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+}
+
+// Removes and dispatches every waiting message of the thread (no translation); false when
+// the quit message was among them.
+bool PumpMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) return false;
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+// One whole redraw: begin the scene, clear to opaque black, draw the tree, present.
+void DrawFrame(uiRoot& root, Painter& painter) {
+    painter.BeginScene(0);
+    painter.Clear(0xFF000000u);
+    root.Draw();
+    painter.EndScene(true);
+}
 
 }  // namespace
 
 const RuntimeClass BaseApp::classBaseApp{"BaseApp", sizeof(BaseApp), nullptr};
 
-BaseAppHost* SetBaseAppHost(BaseAppHost* host) {
-    BaseAppHost* previous = g_host;
-    g_host = host;
-    return previous;
-}
-
-BaseAppHost* GetBaseAppHost() {
-    return g_host;
-}
-
 bool BaseApp::Init(HINSTANCE instance, const EngineInitParams* params, const char* banner) {
-    BaseAppHost* host = g_host;
-    if (!host) return false;
     if (!banner || !*banner) banner = kDefaultBanner;
-    if (!host->EngineInit(EngineVersion, instance, params, banner)) return false;
-    if (!host->AccessResourceManager()) {
+    if (!EngineInit(EngineVersion, instance, params, banner)) return false;
+    if (!GetResourceManager()) {
         LogPrintf(0, "Can't create resource manager!");
         return false;
     }
@@ -37,26 +59,24 @@ bool BaseApp::Init(HINSTANCE instance, const EngineInitParams* params, const cha
         LogPrintf(0, "Can't load global resources!");
         return false;
     }
-    if (!host->LoadImeModule()) LogPrintf(0, "Can't load input method module!");
+    if (!LoadImeModule()) LogPrintf(0, "Can't load input method module!");
     return OnInit();
 }
 
 HWND BaseApp::CreateFramework(const char* caption, int width, int height, DWORD style,
                               HWND parent) {
-    BaseAppHost* host = g_host;
-    if (!host) return nullptr;
-    if (parent && !host->IsWindow(parent)) {
+    if (parent && !IsWindow(parent)) {
         LogPrintf(0, "Parent window handle is invalid!");
         parent = nullptr;
     }
-    uiRoot* root = host->NewRoot(*this);
+    uiRoot* root = new (std::nothrow) uiRoot(this);
     if (!root) {
         LogPrintf(0, "Can't new framework interfaces!");
         return nullptr;
     }
-    HWND window = host->CreateRoot(root, caption, width, height, style, parent);
+    HWND window = root->Create(caption, width, height, style, parent);
     if (!window) {
-        host->DeleteRoot(root);
+        delete root;
         LogPrintf(0, "Can't create framework interfaces!");
         return nullptr;
     }
@@ -64,28 +84,29 @@ HWND BaseApp::CreateFramework(const char* caption, int width, int height, DWORD 
 }
 
 bool BaseApp::Run(HWND window, int mode, DWORD clearColor, int fps, int sleepMs) {
-    BaseAppHost* host = g_host;
-    if (!host || !window || !host->IsWindow(window)) return false;
-    uiRoot* root = host->FindRoot(window);
+    if (!window || !IsWindow(window)) return false;
+    uiRoot* root = uiRoot::FromWindow(window);
     if (!root) return false;
-    if (host->IsRunning(root)) return true;
+    if (root->IsRunning()) return true;
 
     if (!OnLoadFrameworkResources(root)) {
         LogPrintf(0, "Can't load framework resources!");
         return false;
     }
-    if (!host->AccessResourceManager()) {
+    ResourceManager* manager = GetResourceManager();
+    if (!manager) {
         LogPrintf(0, "Can't access resource manager!");
         return false;
     }
-    const int total = host->PendingCount();
+    const int total = manager->GetPendingCount();
     if (total > 0) {
-        host->ShowWindow(window);
+        ShowFramework(window);
         OnProgress(root, kProgressStart, 0);
-        if (!host->HasPainter(root)) return false;
+        Painter* painter = root->GetRootPainter();
+        if (!painter) return false;
         for (;;) {
-            if (!host->PumpMessages()) return true;
-            const int left = host->LoadPendingStep();
+            if (!PumpMessages()) return true;
+            const int left = manager->LoadPendingStep();
             if (left < 0) {
                 LogPrintf(0, "Can't build framework resources!");
                 return false;
@@ -93,7 +114,7 @@ bool BaseApp::Run(HWND window, int mode, DWORD clearColor, int fps, int sleepMs)
             const int percent = static_cast<int>(static_cast<double>(total - left) /
                                                  static_cast<double>(total) * 100.0);
             OnProgress(root, kProgressStep, percent);
-            host->DrawFrame(root);
+            DrawFrame(*root, *painter);
             if (left == 0) break;
         }
         OnProgress(root, kProgressDone, 0);
@@ -102,21 +123,19 @@ bool BaseApp::Run(HWND window, int mode, DWORD clearColor, int fps, int sleepMs)
         LogPrintf(0, "Can't initialize framework!");
         return false;
     }
-    if (OnFrameworkReady(root)) host->ShowWindow(window);
-    return host->RunRoot(root, mode, clearColor, fps, sleepMs);
+    if (OnFrameworkReady(root)) ShowFramework(window);
+    return root->Run(mode, clearColor, static_cast<DWORD>(fps), static_cast<DWORD>(sleepMs));
 }
 
 bool BaseApp::CloseFramework(HWND window) {
-    BaseAppHost* host = g_host;
-    return host && window && host->CloseFramework(window);
+    return window && uiRoot::CloseFramework(window);
 }
 
 void BaseApp::Exit(const char* text) {
-    BaseAppHost* host = g_host;
-    if (!host || !OnExit()) return;
-    host->FreeImeModule();
-    host->DestroyAllWindows();
-    host->AccessResourceManager();
-    host->DestroyResourceManager();
-    host->EngineShutdown(text && *text ? text : kDefaultReleaseText);
+    if (!OnExit()) return;
+    FreeImeModule();
+    uiRoot::DestroyAllWindows();
+    GetResourceManager();  // made here when none existed, so there is always one to release
+    DestroyResourceManager();
+    EngineShutdown(text && *text ? text : kDefaultReleaseText);
 }

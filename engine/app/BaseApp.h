@@ -8,14 +8,12 @@
 // shutdown is left to Exit, which is safe in every state.
 #pragma once
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/ui/GuiTypes.h"
+#include "engine/ui/uiRoot.h"
 #include "platform/win/WinTypes.h"
 
-struct WindowInfo;
-class uiRoot;
-
-class BaseApp {
+class BaseApp : public uiRootOwner {
 public:
     // Progress stages of OnProgress.
     enum ProgressStage : int { kProgressStart = 0, kProgressDone = 1, kProgressStep = 2 };
@@ -34,11 +32,11 @@ public:
     virtual bool OnInit() { return true; }          // Init's last step and result
     virtual bool OnExit() { return true; }          // false stops the shutdown
     virtual bool OnLoadResource() { return true; }  // false fails Init
-    virtual void OnCreateWindow(const char* caption, WindowInfo& info) {}
+    void OnCreateWindow(const char* caption, WindowInfo& info) override {}
     virtual bool OnLoadFrameworkResources(uiRoot* root) { return true; }  // false fails Run
     virtual bool OnInitFramework(uiRoot* root) { return true; }           // false fails Run
     virtual bool OnFrameworkReady(uiRoot* root) { return true; }          // true shows the window
-    virtual bool OnCloseQuery(uiRoot* root) { return true; }  // true destroys the window
+    bool OnCloseQuery(uiRoot* root) override { return true; }  // true destroys the window
     virtual void OnProgress(uiRoot* root, int stage, int percent) {}
 
     bool Init(HINSTANCE instance, const EngineInitParams* params, const char* banner);

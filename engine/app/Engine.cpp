@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 
 #include <chrono>
 
@@ -7,10 +7,10 @@
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/media/FlashModule.h"
+#include "engine/media/Sound.h"
 
 namespace {
-
-EngineMediaHooks g_media;
 
 // Milliseconds of a monotonic clock, as a 32-bit tick count.
 std::uint32_t TickCount() {
@@ -20,10 +20,6 @@ std::uint32_t TickCount() {
 }
 
 }  // namespace
-
-void SetEngineMediaHooks(const EngineMediaHooks& hooks) {
-    g_media = hooks;
-}
 
 bool EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* params,
                 const char* banner) {
@@ -44,16 +40,8 @@ bool EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* param
 
     if (!InitEnginePools()) return false;
 
-    if (p.soundOn) {
-        if (!g_media.initSound) {
-            const char* path =
-                p.soundModulePath && *p.soundModulePath ? p.soundModulePath : "BASS.DLL";
-            LogPrintf(0, "Can't load sound module %s!", path);
-            return false;
-        }
-        if (!g_media.initSound(p.soundModulePath, kEngineSoundFrequency)) return false;
-    }
-    if (p.flashOn && g_media.loadFlashModule) g_media.loadFlashModule(p.flashModulePath);
+    if (p.soundOn && !InitSound(p.soundModulePath, kEngineSoundFrequency)) return false;
+    if (p.flashOn) LoadFlashModule(p.flashModulePath);
 
     SetRandomSeed(TickCount());
     return true;
@@ -62,8 +50,8 @@ bool EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* param
 int EngineShutdown(const char* text) {
     if (text) LogPrintf(0, "%s", text);
     DetachAllPacks();
-    if (g_media.freeFlashModule) g_media.freeFlashModule();
-    if (g_media.shutdownSound) g_media.shutdownSound();
+    FreeFlashModule();
+    ShutdownSound();
     DestroyLogger();
     return 1;
 }

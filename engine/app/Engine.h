@@ -23,18 +23,6 @@ struct EngineInitParams {
     void Clear() { *this = EngineInitParams{}; }
 };
 
-// The sound and Flash module loading lives above the core (engine/media); the
-// application installs it here before EngineInit, e.g.
-//     SetEngineMediaHooks({InitSound, ShutdownSound, LoadFlashModule, FreeFlashModule});
-// With no sound hook a start with sound fails as a missing sound module does.
-struct EngineMediaHooks {
-    bool (*initSound)(const char* modulePath, DWORD frequency) = nullptr;
-    int (*shutdownSound)() = nullptr;
-    int (*loadFlashModule)(const char* path) = nullptr;
-    int (*freeFlashModule)() = nullptr;
-};
-void SetEngineMediaHooks(const EngineMediaHooks& hooks);
-
 // Output frequency the sound module is started with.
 inline constexpr DWORD kEngineSoundFrequency = 44100;
 

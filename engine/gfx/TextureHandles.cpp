@@ -1,4 +1,4 @@
-#include "engine/core/TextureHandles.h"
+#include "engine/gfx/TextureHandles.h"
 
 #include <new>
 

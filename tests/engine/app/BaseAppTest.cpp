@@ -1,318 +1,368 @@
-#include "engine/core/BaseApp.h"
+// The application base over the real engine: engine start, resource manager and the main
+// window's root on the headless window backend, with pictures read from a scratch program
+// directory.
+#include "engine/app/BaseApp.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/core/BaseAppHost.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/gfx/Painter.h"
+#include "engine/res/ResourceManager.h"
+#include "engine/ui/uiRoot.h"
+#include "platform/win/HeadlessBackend.h"
+#include "platform/win/Message.h"
+#include "platform/win/Window.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace {
 
-uiRoot* const kRoot = reinterpret_cast<uiRoot*>(0x100);
-const HWND kWindow = reinterpret_cast<HWND>(0x200);
-const HWND kOtherWindow = reinterpret_cast<HWND>(0x300);
+using Calls = std::vector<std::string>;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
-// Records every call as one text, in order, and answers as configured.
-class FakeHost : public BaseAppHost {
+// A 1 x 1 picture: a 24-bit bottom-up BMP.
+std::string OnePixelBmp() {
+    std::string bmp = {'B', 'M'};
+    auto put32 = [&bmp](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    auto put16 = [&bmp](std::uint16_t v) {
+        bmp.push_back(static_cast<char>(v));
+        bmp.push_back(static_cast<char>(v >> 8));
+    };
+    put32(58);  // file size
+    put32(0);
+    put32(54);  // pixel offset
+    put32(40);  // header size
+    put32(1);   // width
+    put32(1);   // height
+    put16(1);   // planes
+    put16(24);  // bits per pixel
+    put32(0);   // no compression
+    put32(4);   // image size
+    put32(0);
+    put32(0);
+    put32(0);
+    put32(0);
+    bmp += std::string("\x10\x20\x30\x00", 4);
+    return bmp;
+}
+
+// An element that notes each time the tree is drawn.
+class DrawProbe : public GUI {
 public:
-    bool engineInit = true;
-    bool resourceManager = true;
-    bool ime = true;
-    bool newRoot = true;
-    bool createRoot = true;
-    bool findRoot = true;
-    bool running = false;
-    bool painter = true;
-    int pending = 0;
-    int failStepAt = -1;  // the step (counted from 0) that fails
-    int quitAtPump = -1;  // the pump (counted from 0) that sees the quit message
-    bool runResult = true;
-    std::vector<std::string> calls;
-    std::string banner, shutdownText;
-    int pumps = 0, steps = 0;
+    explicit DrawProbe(Calls& calls) : calls_(calls) {}
+    bool OnDraw(int x, int y, int width, int height) override {
+        if (recording) calls_.push_back("Draw");
+        return GUI::OnDraw(x, y, width, height);
+    }
+    bool recording = true;
 
-    bool EngineInit(DWORD version, HINSTANCE, const EngineInitParams*, const char* b) override {
-        calls.push_back("EngineInit " + std::to_string(version));
-        banner = b ? b : "";
-        return engineInit;
-    }
-    void EngineShutdown(const char* text) override {
-        calls.push_back("EngineShutdown");
-        shutdownText = text ? text : "(none)";
-    }
-    bool AccessResourceManager() override {
-        calls.push_back("AccessResourceManager");
-        return resourceManager;
-    }
-    void DestroyResourceManager() override { calls.push_back("DestroyResourceManager"); }
-    int PendingCount() override { return pending; }
-    int LoadPendingStep() override {
-        calls.push_back("Step");
-        if (steps++ == failStepAt) return -1;
-        return --pending;
-    }
-    bool LoadImeModule() override {
-        calls.push_back("LoadImeModule");
-        return ime;
-    }
-    void FreeImeModule() override { calls.push_back("FreeImeModule"); }
-    bool IsWindow(HWND w) override { return w == kWindow; }
-    uiRoot* NewRoot(BaseApp&) override { return newRoot ? kRoot : nullptr; }
-    HWND CreateRoot(uiRoot*, const char* caption, int w, int h, DWORD style, HWND parent) override {
-        calls.push_back(std::string("CreateRoot ") + caption + " " + std::to_string(w) + "x" +
-                        std::to_string(h) + " " + std::to_string(style) +
-                        (parent ? " parent" : " noparent"));
-        return createRoot ? kWindow : nullptr;
-    }
-    void DeleteRoot(uiRoot*) override { calls.push_back("DeleteRoot"); }
-    uiRoot* FindRoot(HWND w) override { return findRoot && w == kWindow ? kRoot : nullptr; }
-    bool IsRunning(uiRoot*) override { return running; }
-    bool HasPainter(uiRoot*) override { return painter; }
-    void ShowWindow(HWND) override { calls.push_back("Show"); }
-    bool PumpMessages() override {
-        calls.push_back("Pump");
-        return pumps++ != quitAtPump;
-    }
-    void DrawFrame(uiRoot*) override { calls.push_back("Draw"); }
-    bool RunRoot(uiRoot*, int mode, DWORD clear, int fps, int sleep) override {
-        calls.push_back("RunRoot " + std::to_string(mode) + " " + std::to_string(clear) + " " +
-                        std::to_string(fps) + " " + std::to_string(sleep));
-        return runResult;
-    }
-    bool CloseFramework(HWND w) override {
-        calls.push_back("CloseFramework");
-        return w == kWindow;
-    }
-    void DestroyAllWindows() override { calls.push_back("DestroyAllWindows"); }
+private:
+    Calls& calls_;
 };
 
-// An application whose hooks answer as configured and record their calls in the host's list.
+// An application whose hooks answer as configured and record their calls, with the
+// manager's pending count and the window's visibility where they tell the order of the
+// steps between them.
 class TestApp : public BaseApp {
 public:
-    explicit TestApp(FakeHost& host) : host_(host) {}
     bool init = true, exit = true, loadResource = true, frameworkResources = true,
          initFramework = true, ready = true;
-    std::vector<std::string> progress;
+    bool quitWhileBuilding = false;  // posts the quit message after the first step
+    bool destroyWhenReady = false;   // the window is gone before the root would run
+    const char* description = nullptr;
+    Calls calls;
+    Calls progress;
 
     bool OnInit() override { return Note("OnInit", init); }
     bool OnExit() override { return Note("OnExit", exit); }
-    bool OnLoadResource() override { return Note("OnLoadResource", loadResource); }
-    bool OnLoadFrameworkResources(uiRoot*) override {
+    bool OnLoadResource() override {
+        if (description)
+            GetResourceManager()->LoadDescription(
+                description, static_cast<int>(std::strlen(description)), nullptr, false);
+        return Note("OnLoadResource", loadResource);
+    }
+    bool OnLoadFrameworkResources(uiRoot* root) override {
+        auto* probe = new DrawProbe(calls);
+        if (probe->Create("probe", 10, 10, nullptr, nullptr) && root->AddChild(probe, 0, 0))
+            probe_ = probe;
+        else
+            delete probe;
         return Note("OnLoadFrameworkResources", frameworkResources);
     }
     bool OnInitFramework(uiRoot*) override { return Note("OnInitFramework", initFramework); }
-    bool OnFrameworkReady(uiRoot*) override { return Note("OnFrameworkReady", ready); }
-    void OnProgress(uiRoot*, int stage, int percent) override {
+    bool OnFrameworkReady(uiRoot* root) override {
+        // The loop that follows ends at its first look at the queue; its frames are not
+        // the application base's.
+        PostQuitMessage(0);
+        if (probe_) probe_->recording = false;
+        if (destroyWhenReady) DestroyWindow(root->GetWindow());
+        return Note("OnFrameworkReady", ready);
+    }
+    void OnProgress(uiRoot* root, int stage, int percent) override {
         progress.push_back(std::to_string(stage) + ":" + std::to_string(percent));
-        host_.calls.push_back("OnProgress");
+        calls.push_back("OnProgress pending " +
+                        std::to_string(GetResourceManager()->GetPendingCount()) +
+                        (IsWindowVisible(root->GetWindow()) ? " shown" : " hidden"));
+        if (quitWhileBuilding && stage == kProgressStep) PostQuitMessage(0);
     }
 
 private:
     bool Note(const char* hook, bool result) {
-        host_.calls.push_back(hook);
+        calls.push_back(hook);
         return result;
     }
-    FakeHost& host_;
+    DrawProbe* probe_ = nullptr;
 };
+
+// The engine starts once in a process (its resource manager is not made again after its
+// release), so a table's cases each run in a child process of their own.
+// The child's failures are collected and written to its standard error, which the parent
+// shows when the child does not end with 0.
+template <class Body>
+void InChildProcess(Body body) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            testing::TestPartResultArray results;
+            {
+                testing::ScopedFakeTestPartResultReporter reporter(
+                    testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+                body();
+            }
+            int failures = 0;
+            for (int i = 0; i < results.size(); ++i) {
+                const testing::TestPartResult& r = results.GetTestPartResult(i);
+                if (!r.failed()) continue;
+                ++failures;
+                std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "",
+                             r.line_number(), r.message());
+            }
+            std::exit(failures ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 class BaseAppTest : public testing::Test {
 protected:
     void SetUp() override {
-        previous_ = SetBaseAppHost(&host);
-        ASSERT_TRUE(
-            CreateLogger(("baseapp_test_" + std::to_string(getpid())).c_str(), false, false));
+        backend_ = &platform::HeadlessBackend::Install();
+        SetProgramFilePath(dir / "Game.exe");
+        WriteFile(dir / "a.bmp", OnePixelBmp());
+        WriteFile(dir / "b.bmp", OnePixelBmp());
+        WriteFile(dir / "c.bmp", OnePixelBmp());
     }
     void TearDown() override {
-        const std::string path = GetLogger()->Directory() + GetLogger()->FileName();
-        DestroyLogger();
-        std::remove(path.c_str());
-        SetBaseAppHost(previous_);
+        uiRoot::DestroyAllWindows();
+        DestroyResourceManager();
+        EngineShutdown(nullptr);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        SetWorkDirectory("");
+        SetProgramFilePath("");
     }
-    std::string LogText() {
-        std::ifstream in(GetLogger()->Directory() + GetLogger()->FileName(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    bool Logged(const std::string& line) {
+    // Starts the engine with its log and no media, as Init does.
+    static bool Start(TestApp& app) { return app.Init(nullptr, &kNoMedia, "banner"); }
+    std::string LogText() const { return ReadFile(dir / "Game~0.log"); }
+    bool Logged(const std::string& line) const {
         return LogText().find("] " + line + "\r\n") != std::string::npos;
     }
+    HWND MakeWindow(TestApp& app) {
+        return app.CreateFramework("Caption", 400, 300, 0x161, nullptr);
+    }
 
-    FakeHost host;
-    TestApp app{host};
-    BaseAppHost* previous_ = nullptr;
+    static constexpr EngineInitParams kNoMedia{};
+    testing_support::ScratchDir dir;
+    platform::HeadlessBackend* backend_ = nullptr;
+    TestApp app;
 };
 
-using Calls = std::vector<std::string>;
+constexpr char kThreePictures[] = R"(<resources><texture resname="a" filename="a.bmp"/>
+    <texture resname="b" filename="b.bmp"/><texture resname="c" filename="c.bmp"/></resources>)";
+constexpr char kSecondMissing[] = R"(<resources><texture resname="a" filename="a.bmp"/>
+    <texture resname="b" filename="none.bmp"/></resources>)";
+constexpr char kTwoPictures[] = R"(<resources><texture resname="a" filename="a.bmp"/>
+    <texture resname="b" filename="b.bmp"/></resources>)";
 
 TEST_F(BaseAppTest, InitRunsTheStepsInOrderWithTheDefaultBanner) {
-    EXPECT_TRUE(app.Init(nullptr, nullptr, ""));
-    EXPECT_EQ(host.banner, "QELT'S GAME ENGINE.");
-    EXPECT_EQ(host.calls,
-              (Calls{"EngineInit " + std::to_string((2 << 24) | (6 << 16) | 1016),
-                     "AccessResourceManager", "OnLoadResource", "LoadImeModule", "OnInit"}));
+    EXPECT_TRUE(app.Init(nullptr, &kNoMedia, ""));
+    EXPECT_EQ(app.calls, (Calls{"OnLoadResource", "OnInit"}));
+    const std::string log = LogText();
+    // Engine start (banner, version), the manager made before the hook, then the
+    // input-method module, which does not exist yet.
+    EXPECT_LT(log.find("] QELT'S GAME ENGINE.\r\n"), log.find("] Version: 2.6.1016\r\n"));
+    EXPECT_LT(log.find("] Version: 2.6.1016\r\n"), log.find("] Can't load input method module!"));
+    EXPECT_NE(GetResourceManager(), nullptr);
 }
 
 TEST_F(BaseAppTest, InitFailuresStopWithTheirLogLines) {
     const struct {
         const char* name;
-        void (*arrange)(FakeHost&, TestApp&);
+        void (*arrange)(TestApp&, const std::string& dir);
         bool result;
-        const char* line;  // logged, or none
-        const char* lastCall;
+        const char* line;      // logged, or none
+        const char* lastCall;  // or none
     } cases[] = {
-        {"engine", [](FakeHost& h, TestApp&) { h.engineInit = false; }, false, nullptr,
-         "EngineInit 33948664"},
-        {"manager", [](FakeHost& h, TestApp&) { h.resourceManager = false; }, false,
-         "Can't create resource manager!", "AccessResourceManager"},
-        {"resources", [](FakeHost&, TestApp& a) { a.loadResource = false; }, false,
+        {"engine", [](TestApp&, const std::string& d) { SetProgramFilePath(d + "/gone/Game.exe"); },
+         false, nullptr, nullptr},
+        {"resources", [](TestApp& a, const std::string&) { a.loadResource = false; }, false,
          "Can't load global resources!", "OnLoadResource"},
-        {"ime", [](FakeHost& h, TestApp&) { h.ime = false; }, true,
-         "Can't load input method module!", "OnInit"},
-        {"oninit", [](FakeHost&, TestApp& a) { a.init = false; }, false, nullptr, "OnInit"},
+        {"ime", [](TestApp&, const std::string&) {}, true, "Can't load input method module!",
+         "OnInit"},
+        {"oninit", [](TestApp& a, const std::string&) { a.init = false; }, false, nullptr,
+         "OnInit"},
     };
-    for (const auto& c : cases) {
-        FakeHost h;
-        SetBaseAppHost(&h);
-        TestApp a(h);
-        c.arrange(h, a);
-        const std::string before = LogText();
-        EXPECT_EQ(a.Init(nullptr, nullptr, "banner"), c.result) << c.name;
-        EXPECT_EQ(h.banner, "banner") << c.name;
-        EXPECT_EQ(h.calls.back(), c.lastCall) << c.name;
-        const std::string added = LogText().substr(before.size());
-        if (c.line) {
-            EXPECT_NE(added.find(std::string("] ") + c.line), std::string::npos) << c.name;
-        } else {
-            EXPECT_EQ(added, "") << c.name;
-        }
-    }
-    SetBaseAppHost(&host);
+    testing_support::BoxRecorder boxes;  // the log that cannot be made says so in a box
+    for (const auto& c : cases)
+        InChildProcess([&] {
+            TestApp a;
+            c.arrange(a, dir.Path());
+            std::remove((dir / "Game~0.log").c_str());  // each case's start writes its own
+            const std::string before = LogText();
+            EXPECT_EQ(a.Init(nullptr, &kNoMedia, "banner"), c.result) << c.name;
+            if (c.lastCall) {
+                ASSERT_FALSE(a.calls.empty()) << c.name;
+                EXPECT_EQ(a.calls.back(), c.lastCall) << c.name;
+                EXPECT_NE(LogText().find("] banner\r\n", before.size()), std::string::npos)
+                    << c.name;
+            } else {
+                EXPECT_TRUE(a.calls.empty()) << c.name;
+            }
+            const std::string added = LogText().substr(before.size());
+            if (c.line)
+                EXPECT_NE(added.find(std::string("] ") + c.line), std::string::npos) << c.name;
+            EXPECT_EQ(added.find("Can't create resource manager!"), std::string::npos) << c.name;
+        });
 }
 
 TEST_F(BaseAppTest, CreateFrameworkDropsAnInvalidParentAndCleansUpAFailedRoot) {
-    EXPECT_EQ(app.CreateFramework("Caption", 1024, 768, 0x161, kOtherWindow), kWindow);
+    ASSERT_TRUE(Start(app));
+    const HWND notAWindow = reinterpret_cast<HWND>(0x300);
+    HWND window = app.CreateFramework("Caption", 1024, 768, 0x161, notAWindow);
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(Logged("Parent window handle is invalid!"));
-    EXPECT_EQ(host.calls.back(), "CreateRoot Caption 1024x768 353 noparent");
+    EXPECT_EQ(GetParent(window), nullptr);
+    EXPECT_EQ(backend_->State(window)->title, "Caption");
+    EXPECT_NE(uiRoot::FromWindow(window), nullptr);
+    EXPECT_FALSE(IsWindowVisible(window));
 
-    EXPECT_EQ(app.CreateFramework("Caption", 10, 10, 0, kWindow), kWindow);
-    EXPECT_EQ(host.calls.back(), "CreateRoot Caption 10x10 0 parent");
+    HWND child = app.CreateFramework("Child", 10, 10, 0x002, window);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(GetParent(child), window);
 
-    host.createRoot = false;
+    // A root whose painter cannot be made is deleted again; its window goes with it.
+    uiRoot::SetPainterFactory([](HWND, int, int) -> Painter* { return nullptr; }, nullptr);
     EXPECT_EQ(app.CreateFramework("Caption", 10, 10, 0, nullptr), nullptr);
-    EXPECT_EQ(host.calls.back(), "DeleteRoot");
+    uiRoot::SetPainterFactory(nullptr, nullptr);
     EXPECT_TRUE(Logged("Can't create framework interfaces!"));
-
-    host.newRoot = false;
-    EXPECT_EQ(app.CreateFramework("Caption", 10, 10, 0, nullptr), nullptr);
-    EXPECT_TRUE(Logged("Can't new framework interfaces!"));
+    EXPECT_EQ(backend_->State(window)->title, "Caption");
 }
 
 TEST_F(BaseAppTest, RunWithoutPendingResourcesShowsOnlyWhenReady) {
-    EXPECT_TRUE(app.Run(kWindow, 0, 0, 30, 1));
-    EXPECT_EQ(host.calls,
-              (Calls{"OnLoadFrameworkResources", "AccessResourceManager", "OnInitFramework",
-                     "OnFrameworkReady", "Show", "RunRoot 0 0 30 1"}));
+    ASSERT_TRUE(Start(app));
+    HWND window = MakeWindow(app);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(app.Run(window, 0, 0, 30, 1));
+    EXPECT_EQ(app.calls, (Calls{"OnLoadResource", "OnInit", "OnLoadFrameworkResources",
+                                "OnInitFramework", "OnFrameworkReady"}));
     EXPECT_TRUE(app.progress.empty());
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(uiRoot::FromWindow(window)->GetFps(), 30u);
+    EXPECT_TRUE(app.CloseFramework(window));
 
-    host.calls.clear();
-    app.ready = false;
-    host.runResult = false;
-    EXPECT_FALSE(app.Run(kWindow, 1, 7, 60, 2));
-    EXPECT_EQ(host.calls, (Calls{"OnLoadFrameworkResources", "AccessResourceManager",
-                                 "OnInitFramework", "OnFrameworkReady", "RunRoot 1 7 60 2"}));
+    // Not ready: the window stays hidden; the loop's result is Run's.
+    TestApp other;
+    other.ready = false;
+    other.destroyWhenReady = true;
+    HWND second = MakeWindow(other);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(other.Run(second, 1, 7, 60, 2));
+    EXPECT_EQ(other.calls,
+              (Calls{"OnLoadFrameworkResources", "OnInitFramework", "OnFrameworkReady"}));
 }
 
 TEST_F(BaseAppTest, RunBuildsPendingResourcesWithProgress) {
-    host.pending = 3;
-    EXPECT_TRUE(app.Run(kWindow, 0, 0, 30, 1));
+    app.description = kThreePictures;
+    ASSERT_TRUE(Start(app));
+    HWND window = MakeWindow(app);
+    ASSERT_NE(window, nullptr);
+    app.calls.clear();
+    EXPECT_TRUE(app.Run(window, 0, 0, 30, 1));
     EXPECT_EQ(app.progress, (Calls{"0:0", "2:33", "2:66", "2:100", "1:0"}));
-    EXPECT_EQ(host.calls, (Calls{"OnLoadFrameworkResources",
-                                 "AccessResourceManager",
-                                 "Show",
-                                 "OnProgress",
-                                 "Pump",
-                                 "Step",
-                                 "OnProgress",
-                                 "Draw",
-                                 "Pump",
-                                 "Step",
-                                 "OnProgress",
-                                 "Draw",
-                                 "Pump",
-                                 "Step",
-                                 "OnProgress",
-                                 "Draw",
-                                 "OnProgress",
-                                 "OnInitFramework",
-                                 "OnFrameworkReady",
-                                 "Show",
-                                 "RunRoot 0 0 30 1"}));
+    // Shown before the first notice; each step loads one picture, then the tree is drawn.
+    EXPECT_EQ(app.calls,
+              (Calls{"OnLoadFrameworkResources", "OnProgress pending 3 shown",
+                     "OnProgress pending 2 shown", "Draw", "OnProgress pending 1 shown", "Draw",
+                     "OnProgress pending 0 shown", "Draw", "OnProgress pending 0 shown",
+                     "OnInitFramework", "OnFrameworkReady"}));
 }
 
 TEST_F(BaseAppTest, RunStopsEarly) {
     const struct {
         const char* name;
-        void (*arrange)(FakeHost&, TestApp&);
-        HWND window;
+        void (*arrange)(TestApp&);
+        bool makeWindow;
         bool result;
         const char* line;  // logged, or none
     } cases[] = {
-        {"not a window", [](FakeHost&, TestApp&) {}, kOtherWindow, false, nullptr},
-        {"no root", [](FakeHost& h, TestApp&) { h.findRoot = false; }, kWindow, false, nullptr},
-        {"running", [](FakeHost& h, TestApp&) { h.running = true; }, kWindow, true, nullptr},
-        {"framework resources", [](FakeHost&, TestApp& a) { a.frameworkResources = false; },
-         kWindow, false, "Can't load framework resources!"},
-        {"manager", [](FakeHost& h, TestApp&) { h.resourceManager = false; }, kWindow, false,
-         "Can't access resource manager!"},
-        {"no painter",
-         [](FakeHost& h, TestApp&) {
-             h.pending = 2;
-             h.painter = false;
-         },
-         kWindow, false, nullptr},
-        {"step fails",
-         [](FakeHost& h, TestApp&) {
-             h.pending = 2;
-             h.failStepAt = 1;
-         },
-         kWindow, false, "Can't build framework resources!"},
+        {"not a window", [](TestApp&) {}, false, false, nullptr},
+        {"framework resources", [](TestApp& a) { a.frameworkResources = false; }, true, false,
+         "Can't load framework resources!"},
+        {"step fails", [](TestApp& a) { a.description = kSecondMissing; }, true, false,
+         "Can't build framework resources!"},
         {"quit while building",
-         [](FakeHost& h, TestApp&) {
-             h.pending = 2;
-             h.quitAtPump = 1;
+         [](TestApp& a) {
+             a.description = kTwoPictures;
+             a.quitWhileBuilding = true;
          },
-         kWindow, true, nullptr},
-        {"framework", [](FakeHost&, TestApp& a) { a.initFramework = false; }, kWindow, false,
+         true, true, nullptr},
+        {"framework", [](TestApp& a) { a.initFramework = false; }, true, false,
          "Can't initialize framework!"},
     };
-    for (const auto& c : cases) {
-        FakeHost h;
-        SetBaseAppHost(&h);
-        TestApp a(h);
-        c.arrange(h, a);
-        const std::string before = LogText();
-        EXPECT_EQ(a.Run(c.window, 0, 0, 30, 1), c.result) << c.name;
-        for (const auto& call : h.calls) {
-            EXPECT_NE(call.rfind("RunRoot", 0), 0u) << c.name;
-            if (std::string(c.name) != "framework") {
-                EXPECT_NE(call, "OnInitFramework") << c.name;
+    for (const auto& c : cases)
+        InChildProcess([&] {
+            TestApp a;
+            c.arrange(a);
+            ASSERT_TRUE(Start(a)) << c.name;
+            HWND window = c.makeWindow ? MakeWindow(a) : reinterpret_cast<HWND>(0x300);
+            ASSERT_NE(window, nullptr) << c.name;
+            a.calls.clear();
+            const std::string before = LogText();
+            EXPECT_EQ(a.Run(window, 0, 0, 30, 1), c.result) << c.name;
+            for (const auto& call : a.calls) {
+                EXPECT_NE(call, "OnFrameworkReady") << c.name;
+                if (std::string(c.name) != "framework")
+                    EXPECT_NE(call, "OnInitFramework") << c.name;
             }
-        }
-        const std::string added = LogText().substr(before.size());
-        if (c.line) {
-            EXPECT_NE(added.find(std::string("] ") + c.line), std::string::npos) << c.name;
-        } else {
-            EXPECT_EQ(added, "") << c.name;
-        }
-    }
-    SetBaseAppHost(&host);
+            const std::string added = LogText().substr(before.size());
+            if (c.line) {
+                EXPECT_NE(added.find(std::string("] ") + c.line), std::string::npos) << c.name;
+            } else {
+                EXPECT_EQ(added, "") << c.name;
+            }
+        });
+}
+
+TEST_F(BaseAppTest, RunOnARunningWindowReturnsAtOnceAndCallsNoHook) {
+    ASSERT_TRUE(Start(app));
+    HWND window = MakeWindow(app);
+    ASSERT_NE(window, nullptr);
+    uiRoot* root = uiRoot::FromWindow(window);
+    ASSERT_TRUE(root->Run(1, 0, 30, 1));  // the loop on a thread of its own
+    app.calls.clear();
+    EXPECT_TRUE(app.Run(window, 0, 0, 30, 1));
+    EXPECT_TRUE(app.calls.empty());
+    EXPECT_TRUE(app.CloseFramework(window));
 }
 
 TEST_F(BaseAppTest, ExitShutsDownInOrderWithTheReleaseText) {
@@ -320,18 +370,33 @@ TEST_F(BaseAppTest, ExitShutsDownInOrderWithTheReleaseText) {
         const char* text;
         const char* expected;
     } cases[] = {{nullptr, "Successful release."}, {"", "Successful release."}, {"Bye.", "Bye."}};
-    for (const auto& c : cases) {
-        host.calls.clear();
-        app.Exit(c.text);
-        EXPECT_EQ(host.calls,
-                  (Calls{"OnExit", "FreeImeModule", "DestroyAllWindows", "AccessResourceManager",
-                         "DestroyResourceManager", "EngineShutdown"}));
-        EXPECT_EQ(host.shutdownText, c.expected);
-    }
-    host.calls.clear();
-    app.exit = false;
-    app.Exit(nullptr);
-    EXPECT_EQ(host.calls, (Calls{"OnExit"}));
+    for (const auto& c : cases)
+        InChildProcess([&] {
+            TestApp a;
+            ASSERT_TRUE(Start(a));
+            HWND window = MakeWindow(a);
+            ASSERT_NE(window, nullptr);
+            a.calls.clear();
+            a.Exit(c.text);
+            EXPECT_EQ(a.calls, (Calls{"OnExit"}));
+            // Windows, manager and engine are gone; the text is the log's last line.
+            EXPECT_FALSE(IsWindow(window));
+            EXPECT_EQ(uiRoot::FromWindow(window), nullptr);
+            EXPECT_EQ(GetLogger(), nullptr);
+            const std::string log = LogText();
+            const std::string last = std::string("] ") + c.expected + "\r\n";
+            EXPECT_NE(log.find(last), std::string::npos) << log;
+            EXPECT_EQ(log.find("] ", log.rfind(last) + 1), std::string::npos) << log;
+        });
+    TestApp keeps;
+    keeps.exit = false;
+    ASSERT_TRUE(Start(keeps));
+    HWND window = MakeWindow(keeps);
+    keeps.calls.clear();
+    keeps.Exit(nullptr);
+    EXPECT_EQ(keeps.calls, (Calls{"OnExit"}));
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_NE(GetLogger(), nullptr);
 }
 
 TEST_F(BaseAppTest, ApplicationsAnswerWithTheBaseRecord) {
@@ -342,14 +407,13 @@ TEST_F(BaseAppTest, ApplicationsAnswerWithTheBaseRecord) {
     EXPECT_EQ(record->base, nullptr);
 }
 
-TEST_F(BaseAppTest, WithoutAHostNothingStarts) {
-    SetBaseAppHost(nullptr);
-    EXPECT_FALSE(app.Init(nullptr, nullptr, nullptr));
-    EXPECT_EQ(app.CreateFramework("x", 1, 1, 0, nullptr), nullptr);
-    EXPECT_FALSE(app.Run(kWindow, 0, 0, 30, 1));
+TEST_F(BaseAppTest, ExitAfterAFailedInitReleasesWhatTheStartOpened) {
+    app.loadResource = false;
+    EXPECT_FALSE(Start(app));
+    EXPECT_NE(GetLogger(), nullptr);
     app.Exit(nullptr);
-    EXPECT_TRUE(host.calls.empty());
-    SetBaseAppHost(&host);
+    EXPECT_EQ(GetLogger(), nullptr);
+    EXPECT_TRUE(Logged("Successful release."));
 }
 
 }  // namespace

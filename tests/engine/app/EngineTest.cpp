@@ -1,53 +1,40 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/EnginePools.h"
 #include "engine/core/Log.h"
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/media/FlashModule.h"
+#include "engine/media/Sound.h"
+#include "platform/module/Module.h"
 #include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
 namespace {
 
-// What the media hooks were asked to do, in order.
-std::vector<std::string> g_calls;
-bool g_soundResult = true;
-
-bool FakeInitSound(const char* path, DWORD frequency) {
-    g_calls.push_back(std::string("sound ") + (path ? path : "<none>") + " " +
-                      std::to_string(frequency));
-    return g_soundResult;
-}
-int FakeShutdownSound() {
-    g_calls.push_back("sound off" + std::string(GetLogger() ? " (log open)" : ""));
-    return 1;
-}
-int FakeLoadFlash(const char* path) {
-    g_calls.push_back(std::string("flash ") + (path ? path : "<none>"));
-    return 1;
-}
-int FakeFreeFlash() {
-    g_calls.push_back("flash off" + std::string(CountAttachedPacks() ? " (packs)" : ""));
-    return 1;
+// The recording stand-in for the sound module, beside the test programs.
+std::string FakeSoundModule() {
+    return std::filesystem::current_path().string() + "/fakebass.so";
 }
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetProgramFilePath(dir / "Game.exe");
-        g_calls.clear();
-        g_soundResult = true;
-        SetEngineMediaHooks({FakeInitSound, FakeShutdownSound, FakeLoadFlash, FakeFreeFlash});
+        unsetenv("FAKEBASS_VERSION");
+        // Held for the whole test, so the stand-in keeps its call log across its release.
+        ASSERT_TRUE(fake_.Open(FakeSoundModule()));
+        fake_.Entry<void (*)()>("FakeBass_Reset")();
     }
     void TearDown() override {
         EngineShutdown(nullptr);
-        SetEngineMediaHooks({});
+        unsetenv("FAKEBASS_VERSION");
         SetWorkDirectory("");
         SetProgramFilePath("");
     }
@@ -55,9 +42,12 @@ protected:
     bool Logged(const std::string& line) const {
         return Log().find("] " + line + "\r\n\r") != std::string::npos;
     }
+    // The sound module's calls since the last reset.
+    std::string SoundCalls() { return fake_.Entry<const char* (*)()>("FakeBass_Calls")(); }
 
     testing_support::ScratchDir dir;
     testing_support::BoxRecorder boxes;
+    platform::Module fake_;
 };
 
 TEST_F(EngineTest, WrongVersionFailsBeforeAnything) {
@@ -67,7 +57,8 @@ TEST_F(EngineTest, WrongVersionFailsBeforeAnything) {
         EXPECT_FALSE(EngineInit(version, nullptr, &params, "banner")) << version;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "Game~0.log"));
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(SoundCalls(), "");
+    EXPECT_FALSE(IsSoundLoaded());
     EXPECT_EQ(EngineVersion, 0x020603F8u);
 }
 
@@ -76,13 +67,17 @@ TEST_F(EngineTest, StartsEverythingInOrder) {
     params.Clear();
     params.soundOn = 1;
     params.flashOn = 1;
-    params.soundModulePath = "bass.dll";
+    const std::string module = FakeSoundModule();
+    params.soundModulePath = module.c_str();
     SetRandomSeed(0);
     ASSERT_TRUE(EngineInit(EngineVersion, nullptr, &params, "THE BANNER"));
 
     EXPECT_EQ(std::string(GetWorkDirectory()), dir.Path() + "/");
     EXPECT_EQ(std::string(GetModuleDirectory()), dir.Path() + "/");
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"sound bass.dll 44100", "flash <none>"}));
+    // The sound module is started at the engine's frequency, then shows are supported.
+    EXPECT_EQ(SoundCalls().rfind("Init(-1,44100);", 0), 0u) << SoundCalls();
+    EXPECT_TRUE(IsSoundLoaded());
+    EXPECT_TRUE(AreShowsSupported());
     const std::string log = Log();
     EXPECT_LT(log.find("] THE BANNER\r\n\r"), log.find("] Version: 2.6.1016\r\n\r"));
     EXPECT_TRUE(EnginePools::Textures().IsCreated());
@@ -94,11 +89,14 @@ TEST_F(EngineTest, StartsEverythingInOrder) {
     ASSERT_TRUE(writer.Close());
     ASSERT_TRUE(AttachPack(MakeAppPath("res.dat"), "pw"));
 
-    g_calls.clear();
+    fake_.Entry<void (*)()>("FakeBass_Reset")();
     EXPECT_EQ(EngineShutdown("Bye."), 1);
     EXPECT_TRUE(Logged("Bye."));
-    // Packs go first, then Flash, then sound; the log closes last.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"flash off", "sound off (log open)"}));
+    // Packs, Flash and sound are released; the log closes last.
+    EXPECT_EQ(CountAttachedPacks(), 0);
+    EXPECT_FALSE(AreShowsSupported());
+    EXPECT_FALSE(IsSoundLoaded());
+    EXPECT_NE(SoundCalls().find("Free;"), std::string::npos) << SoundCalls();
     EXPECT_EQ(GetLogger(), nullptr);
     LogPrintf(1, "after shutdown");
     EXPECT_TRUE(boxes.calls.empty());
@@ -109,16 +107,17 @@ TEST_F(EngineTest, NoLogNoSoundNoFlash) {
     EngineInitParams params;
     params.noLog = 1;
     ASSERT_TRUE(EngineInit(EngineVersion, nullptr, &params, nullptr));
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(IsSoundLoaded());
+    EXPECT_FALSE(AreShowsSupported());
     EXPECT_EQ(GetLogger(), nullptr);
     LogPrintf(2, "nothing");
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "Game~0.log"));
     // None means all zero.
     EngineShutdown(nullptr);
-    g_calls.clear();
     ASSERT_TRUE(EngineInit(EngineVersion, nullptr, nullptr, nullptr));
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(IsSoundLoaded());
+    EXPECT_FALSE(AreShowsSupported());
     EXPECT_TRUE(Logged("Version: 2.6.1016"));
 }
 
@@ -127,15 +126,20 @@ TEST_F(EngineTest, SoundFailuresStopTheStart) {
     params.soundOn = 1;
     params.flashOn = 1;
     params.logName = "Client";
-    g_soundResult = false;
+    // A module of another version: the start stops before Flash.
+    const std::string module = FakeSoundModule();
+    params.soundModulePath = module.c_str();
+    setenv("FAKEBASS_VERSION", "0x02020000", 1);
     EXPECT_FALSE(EngineInit(EngineVersion, nullptr, &params, nullptr));
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"sound <none> 44100"}));
+    EXPECT_FALSE(IsSoundLoaded());
+    EXPECT_FALSE(AreShowsSupported());
     EXPECT_TRUE(std::filesystem::exists(dir / "Client~0.log"));
     EngineShutdown(nullptr);
 
-    // Without a sound module behind the hook the start fails as a missing module does.
-    SetEngineMediaHooks({});
+    // Without a module name the default one is looked for in the program directory.
+    params.soundModulePath = nullptr;
     EXPECT_FALSE(EngineInit(EngineVersion, nullptr, &params, nullptr));
+    EXPECT_FALSE(AreShowsSupported());
     EXPECT_NE(testing_support::ReadFile(dir / "Client~0.log")
                   .find("] Can't load sound module BASS.DLL!\r\n\r"),
               std::string::npos);
@@ -145,7 +149,7 @@ TEST_F(EngineTest, LogThatCannotBeCreatedFailsTheStart) {
     SetProgramFilePath(dir / "gone/Game.exe");
     EXPECT_FALSE(EngineInit(EngineVersion, nullptr, nullptr, nullptr));
     EXPECT_EQ(boxes.calls.size(), 1u);
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_FALSE(IsSoundLoaded());
 }
 
 }  // namespace

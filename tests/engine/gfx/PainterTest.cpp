@@ -11,10 +11,10 @@
 
 #include "engine/core/EnginePools.h"
 #include "engine/core/Paths.h"
-#include "engine/core/TextureHandles.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/gfx/MemorySink.h"
 #include "engine/gfx/ShowDrawer.h"
+#include "engine/gfx/TextureHandles.h"
 
 namespace {
 

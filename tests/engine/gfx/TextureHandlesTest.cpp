@@ -6,7 +6,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/core/TextureHandles.h"
+#include "engine/gfx/TextureHandles.h"
 #include "tests/engine/core/TestSupport.h"
 
 namespace {

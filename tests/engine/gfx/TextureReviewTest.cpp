@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/TextureHandles.h"
+#include "engine/gfx/TextureHandles.h"
 #include "tests/engine/core/ReviewFixture.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 
-#include "engine/core/BaseApp.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
@@ -19,7 +18,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-class TestApp : public BaseApp {
+class TestApp : public uiRootOwner {
 public:
     void OnCreateWindow(const char* caption, WindowInfo& info) override {
         created = caption;
