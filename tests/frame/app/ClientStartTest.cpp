@@ -25,6 +25,7 @@
 #include "frame/app/WinMain.h"
 #include "platform/win/Text.h"
 #include "tests/frame/app/ClientPlace.h"
+#include "tests/frame/app/WindowCloser.h"
 #include "tests/platform/crash/ChildProcess.h"
 #include "tests/platform/crash/MinidumpReader.h"
 #include "tools/packer/PackWriter.h"
@@ -137,10 +138,12 @@ public:
             "--",
             dir_ + "client"};
     }
-    static std::vector<std::string> Env(std::vector<std::string> extra) {
+    // realWindow: the client's window is on the test's own display, where the test can
+    // close it; otherwise SDL's dummy video driver stands in for the screen.
+    static std::vector<std::string> Env(std::vector<std::string> extra, bool realWindow = false) {
         extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
         extra.push_back("SDL_AUDIODRIVER=dummy");
-        extra.push_back("SDL_VIDEODRIVER=dummy");
+        if (!realWindow) extra.push_back("SDL_VIDEODRIVER=dummy");
         if (!std::getenv("LSAN_OPTIONS"))
             extra.push_back("LSAN_OPTIONS=suppressions=" SOURCE_DIR "/tests/lsan.supp");
         return extra;
@@ -182,7 +185,7 @@ class ClientStartCases : public ClientStart, public testing::WithParamInterface<
 TEST_P(ClientStartCases, LogsItsLinesAndEndsWithItsStatus) {
     const StartCase& c = GetParam();
     c.arrange(*this);
-    const ChildResult run = RunChild(Launch(), Env({"CLIENT_QUIT_AFTER_FRAMES=20"}));
+    const ChildResult run = RunChild(Launch(), Env({}));
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, c.status) << run.err;
     if (!c.err.empty()) {
@@ -412,7 +415,15 @@ TEST_F(ClientStart, NetworkLibraryLivesOutsideTheEngine) {
     InstallPack();
     fs::copy_file(TestDirectory() + "app_review_recordingnetwork.so", dir_ + "Corvane.so",
                   fs::copy_options::overwrite_existing);
-    const ChildResult run = RunChild(Launch(), Env({"CLIENT_QUIT_AFTER_FRAMES=20"}));
+    // This network never fails the connection, so no countdown ends the run: the test
+    // closes the window.
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display";
+    const std::string caption =
+        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + " review";
+    std::thread closer(
+        [&caption] { EXPECT_TRUE(CloseWindowNamed(caption.c_str(), std::chrono::seconds(30))); });
+    const ChildResult run = RunChild(Launch(), Env({}, true));
+    closer.join();
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(ReadWholeFile(dir_ + "startup.txt"), "nolog:");
     const std::string unloaded = ReadWholeFile(dir_ + "unloaded.txt");

@@ -20,8 +20,6 @@
 #include <vector>
 
 #include "config/BuildSettings.h"
-#include "engine/gfx/ImageCodecs.h"
-#include "engine/gfx/Texture.h"
 #include "frame/app/WinMain.h"
 #include "platform/win/Text.h"
 #include "tests/frame/app/WindowCloser.h"
@@ -140,11 +138,23 @@ bool HaveDisplay() {
 }
 
 TEST_F(ClientTest, CleanStartShowsTheWindowAndShutsDownInOrder) {
-    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
     InstallPack();
-    const std::string shot = dir_ + "shot.png";
-    const ChildResult run =
-        RunChild(Launch(), Env({"CLIENT_QUIT_AFTER_FRAMES=45", "CLIENT_SCREENSHOT=" + shot}));
+    // The window as it is on the screen once the stand-in has drawn its background and the
+    // connection has failed; then the test closes it.
+    const std::string caption =
+        testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(" table");
+    WindowPixels shot;
+    std::thread watcher([&] {
+        shot = CaptureWindowNamed(caption.c_str(), std::chrono::seconds(30),
+                                  [this](const WindowPixels& p) {
+                                      return p.At(p.width / 2, p.height / 2) == 0x1F5C3Au &&
+                                             HasLine(Log(), "网络连接失败!");
+                                  });
+        EXPECT_TRUE(CloseWindowNamed(caption.c_str(), std::chrono::seconds(30)));
+    });
+    const ChildResult run = RunChild(Launch(), Env());
+    watcher.join();
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
     const std::string log = Log();
@@ -154,17 +164,15 @@ TEST_F(ClientTest, CleanStartShowsTheWindowAndShutsDownInOrder) {
         << log;
     EXPECT_EQ(log.rfind("] "), log.rfind("] Successful release.")) << log;  // the last line
 
-    const std::string png = ReadWholeFile(shot);
-    std::unique_ptr<Texture> image(DecodePng(png.data(), png.size()));
-    ASSERT_TRUE(image) << "no screenshot";
-    EXPECT_EQ(image->GetWidth(), 1024);
-    EXPECT_EQ(image->GetHeight(), 768);
-    EXPECT_EQ(image->Pixel(512, 400) & 0xFFFFFF, 0x1F5C3Au);  // the stand-in's background
+    ASSERT_GT(shot.width, 0) << "the window never showed the stand-in's background";
+    EXPECT_EQ(shot.width, 1024);
+    EXPECT_EQ(shot.height, 768);
+    EXPECT_EQ(shot.At(512, 400), 0x1F5C3Au);  // the stand-in's background
     EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
 }
 
 TEST_F(ClientTest, ClosingTheWindowEndsTheProgramNormally) {
-    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
     InstallPack();
     const std::string caption =
         testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(" table");
@@ -198,8 +206,8 @@ TEST_F(ClientTest, AFailedConnectionCountsDownTenSecondsAndCloses) {
 
 TEST_F(ClientTest, WithoutTheArchiveTheDescriptionBesideTheProgramIsUsed) {
     std::ofstream(dir_ + "resource.xml") << "<resources></resources>";
-    const ChildResult run =
-        RunChild(Launch(), Env({"SDL_VIDEODRIVER=dummy", "CLIENT_QUIT_AFTER_FRAMES=3"}));
+    // Ends by itself: the failed connection's countdown closes it.
+    const ChildResult run = RunChild(Launch(), Env({"SDL_VIDEODRIVER=dummy"}));
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, kStartupOk) << run.err << Log();
     EXPECT_TRUE(LinesInOrder(

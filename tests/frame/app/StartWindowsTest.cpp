@@ -17,6 +17,7 @@
 
 #include "frame/app/WinMain.h"
 #include "tests/frame/app/ClientPlace.h"
+#include "tests/frame/app/WindowCloser.h"
 #include "tests/platform/crash/ChildProcess.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with other headers.
@@ -150,7 +151,7 @@ pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
 }
 
 TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
     WindowWatch watch;
     ASSERT_TRUE(watch.Ok());
 
@@ -174,7 +175,7 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
         {RuntimeDir() + "launch", "--server", "127.0.0.1:" + std::to_string(ClosedPort()),
          "--user-id", "4294967301", "--account", "reviewer", "--room", "Room 3", "--caption",
          caption, "--library", dir + "Mossel.so", "--", dir + "client"},
-        {"CLIENT_NO_MESSAGE_BOXES=1", "SDL_AUDIODRIVER=dummy", "CLIENT_QUIT_AFTER_FRAMES=40"});
+        {"CLIENT_NO_MESSAGE_BOXES=1", "SDL_AUDIODRIVER=dummy"});
     const pid_t client = FindProcess(dir + "client", std::chrono::seconds(30));
     ASSERT_GT(client, 0);
 
@@ -189,6 +190,8 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
     bool dialogHiddenWhenMainShown = true;
     for (const auto& [w, s] : watch.Windows())
         if (s.width == 136 && s.viewableNow) dialogHiddenWhenMainShown = false;
+    // The test ends the run as a user does, by closing the main window.
+    EXPECT_TRUE(CloseWindowNamed(caption.c_str(), std::chrono::seconds(30)));
     const ChildResult run = WaitChild(launch);
     EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
     fs::remove_all(dir);

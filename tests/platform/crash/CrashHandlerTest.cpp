@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -220,14 +222,29 @@ TEST(CrashHandler, UnwritableDumpFallsBackToTheDefaultActionSilently) {
     EXPECT_EQ(run.err.find("异常警告"), std::string::npos) << run.err;
 }
 
+// The first executable of that name on PATH, or "".
+std::string FindOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate =
+            (end > start ? dirs.substr(start, end - start) : std::string(".")) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
 TEST(CrashHandler, LldbOpensTheDumpAndNamesTheCrashingFunction) {
-    if (access("/usr/bin/lldb", X_OK) != 0) GTEST_SKIP() << "lldb is not installed";
+    const std::string debugger = FindOnPath("lldb");
+    if (debugger.empty()) GTEST_SKIP() << "lldb is not installed";
     const std::string dumpPath = TestDirectory() + "victim_lldb.dmp";
     const ChildResult crash =
         RunChild({Victim(), "write", "victim_lldb"}, {"CLIENT_NO_MESSAGE_BOXES=1"});
     ASSERT_EQ(crash.exitCode, 128 + SIGSEGV);
-    const ChildResult lldb = RunChild({"/usr/bin/lldb", "--no-lldbinit", "--batch", "-c", dumpPath,
-                                       "-o", "thread list", "-o", "bt", "-o", "image list"});
+    const ChildResult lldb = RunChild({debugger, "--no-lldbinit", "--batch", "-c", dumpPath, "-o",
+                                       "thread list", "-o", "bt", "-o", "image list"});
     EXPECT_NE(lldb.out.find("SIGSEGV"), std::string::npos) << lldb.out << lldb.err;
     EXPECT_NE(lldb.out.find("CrashByWrite"), std::string::npos) << lldb.out << lldb.err;
     EXPECT_NE(lldb.out.find(Victim()), std::string::npos) << lldb.out;
