@@ -1,13 +1,16 @@
-// The SDL window-surface sink on SDL's dummy video driver: a painter's dirty rectangle lands
-// in the window surface, rows copied as they stand, cut to the window.
-#include "engine/gfx/sdl/SdlWindowSink.h"
-
+// The painter's window sink over the SDL backend's window surface, on SDL's dummy video
+// driver: a dirty rectangle lands in the SDL window's surface, rows copied as they stand,
+// cut to the window.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/gfx/Texture.h"
+#include "engine/gfx/WindowSink.h"
+#include "platform/win/SdlWindow.h"
+#include "platform/win/Window.h"
+#include "tests/platform/win/Recorder.h"
 
 namespace {
 
@@ -15,14 +18,14 @@ class SdlSinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SdlWindowSink::PrepareHints();
-        window_ = SDL_CreateWindow("sink", 0, 0, 64, 48, 0);
-        ASSERT_TRUE(window_) << SDL_GetError();
+        hwnd_ = wintest::MakeWindow(WS_POPUP, 0, 0, 64, 48);
+        ASSERT_NE(hwnd_, nullptr);
+        window_ = platform::SdlWindowOf(hwnd_);
+        ASSERT_TRUE(window_);
     }
     void TearDown() override {
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
+        wintest::Pump();
     }
 
     std::uint32_t SurfacePixel(int x, int y) {
@@ -32,6 +35,7 @@ protected:
                0x00FFFFFF;
     }
 
+    HWND hwnd_ = nullptr;
     SDL_Window* window_ = nullptr;
 };
 
@@ -45,7 +49,7 @@ TEST_F(SdlSinkTest, CopiesTheRectangleAndCutsItToTheWindow) {
     Texture back(80, 60, 0xFF000000);
     back.FillRect(10, 5, 20, 10, 0xFF123456);
     back.FillRect(50, 40, 30, 20, 0xFF654321);
-    SdlWindowSink sink(window_);
+    WindowSink sink(hwnd_);
     EXPECT_TRUE(back.Present(sink, 10, 5, 10, 5, 20, 10));
     EXPECT_TRUE(back.Present(sink, 50, 40, 50, 40, 30, 20));  // reaches past the window
     EXPECT_FALSE(back.Present(sink, 70, 0, 0, 0, 5, 5));      // wholly outside
