@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "config/BuildSettings.h"
-#include "tests/frame/app/WindowCloser.h"
+#include "tests/platform/win/WindowCloser.h"
 #include "tools/launch/Launch.h"
 #include "tools/packer/PackWriter.h"
 

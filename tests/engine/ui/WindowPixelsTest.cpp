@@ -1,9 +1,8 @@
-// A small element tree drawn by the real painter: its pixels reach the window's surface,
-// on the headless backend and, with a display, through SDL2.
+// A small element tree drawn by the real painter: its pixels reach the window's surface on
+// the headless backend and, with a display, the screen through the SDL backend.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/core/EnginePools.h"
@@ -12,8 +11,8 @@
 #include "engine/ui/uiRoot.h"
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/SdlBackend.h"
-#include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
+#include "tests/platform/win/WindowCloser.h"
 
 namespace {
 
@@ -79,18 +78,15 @@ TEST_F(WindowPixelsTest, TreeReachesTheSdlWindowSurface) {
     uiRoot* root = DrawTree(red);
     HWND hwnd = root->GetWindow();
     ASSERT_NE(hwnd, nullptr);
-    SDL_Surface* surface = SDL_GetWindowSurface(platform::SdlWindowOf(hwnd));
-    ASSERT_NE(surface, nullptr);
-    const auto pixel = [&](int x, int y) {
-        Uint8 r, g, b;
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
-        return (r << 16) | (g << 8) | b;
-    };
-    EXPECT_EQ(pixel(20, 10), 0xFF0000);
-    EXPECT_EQ(pixel(35, 17), 0xFF0000);
-    EXPECT_EQ(pixel(36, 17), 0x202020);
-    EXPECT_EQ(pixel(63, 47), 0x202020);
+    // What the X server shows in the window (the test has a display of its own).
+    const WindowPixels shown = CaptureWindowNamed("pixels", std::chrono::seconds(10),
+                                                  [](const WindowPixels&) { return true; });
+    ASSERT_EQ(shown.width, 64);
+    ASSERT_EQ(shown.height, 48);
+    EXPECT_EQ(shown.At(20, 10), 0xFF0000u);
+    EXPECT_EQ(shown.At(35, 17), 0xFF0000u);
+    EXPECT_EQ(shown.At(36, 17), 0x202020u);
+    EXPECT_EQ(shown.At(63, 47), 0x202020u);
     root->Destroy();
 }
 

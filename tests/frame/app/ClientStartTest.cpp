@@ -25,9 +25,9 @@
 #include "frame/app/WinMain.h"
 #include "platform/win/Text.h"
 #include "tests/frame/app/ClientPlace.h"
-#include "tests/frame/app/WindowCloser.h"
 #include "tests/platform/crash/ChildProcess.h"
 #include "tests/platform/crash/MinidumpReader.h"
+#include "tests/platform/win/WindowCloser.h"
 #include "tools/packer/PackWriter.h"
 
 namespace fs = std::filesystem;

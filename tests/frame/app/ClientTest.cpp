@@ -22,8 +22,8 @@
 #include "config/BuildSettings.h"
 #include "frame/app/WinMain.h"
 #include "platform/win/Text.h"
-#include "tests/frame/app/WindowCloser.h"
 #include "tests/platform/crash/ChildProcess.h"
+#include "tests/platform/win/WindowCloser.h"
 #include "tools/packer/PackWriter.h"
 
 namespace fs = std::filesystem;

@@ -17,8 +17,8 @@
 
 #include "frame/app/WinMain.h"
 #include "tests/frame/app/ClientPlace.h"
-#include "tests/frame/app/WindowCloser.h"
 #include "tests/platform/crash/ChildProcess.h"
+#include "tests/platform/win/WindowCloser.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with other headers.
 #include <X11/Xatom.h>

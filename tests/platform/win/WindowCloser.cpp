@@ -1,4 +1,4 @@
-#include "tests/frame/app/WindowCloser.h"
+#include "tests/platform/win/WindowCloser.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
