@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,13 +80,15 @@ protected:
     void SetUp() override {
         backend_ = &platform::HeadlessBackend::Install();
         backend_->SetScreen(RECT{0, 0, 800, 600}, RECT{0, 0, 800, 600});
-        dir_ = "/tmp/loading-review-" + std::to_string(getpid()) + "/";
-        mkdir(dir_.c_str(), 0700);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "loading-review-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir_ = pattern + "/";
         ASSERT_TRUE(SetWorkDirectory(dir_.c_str()));
     }
     void TearDown() override {
         std::remove((dir_ + "dlg_loading.bmp").c_str());
-        rmdir(dir_.c_str());
+        std::filesystem::remove_all(dir_);
         SetWorkDirectory("");
     }
     void WritePicture(const std::string& bytes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <cstdio>
 #include <fstream>
@@ -50,13 +51,14 @@ class LoadingDialogTest : public testing::Test {
 protected:
     void SetUp() override {
         backend_ = &platform::HeadlessBackend::Install();
-        directory_ = "/tmp/loading-" + std::to_string(getpid()) + "/";
-        mkdir(directory_.c_str(), 0700);
+        std::string pattern = (std::filesystem::temp_directory_path() / "loading-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        directory_ = pattern + "/";
         ASSERT_TRUE(SetWorkDirectory(directory_.c_str()));
     }
     void TearDown() override {
         std::remove((directory_ + "dlg_loading.bmp").c_str());
-        rmdir(directory_.c_str());
+        std::filesystem::remove_all(directory_);
         SetWorkDirectory("");
     }
     void WritePicture(const std::string& bytes) {

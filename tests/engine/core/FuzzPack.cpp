@@ -2,6 +2,7 @@
 // attached with a password; every entry it names is then loaded.
 #include <unistd.h>
 #include <zip.h>
+#include <filesystem>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,9 @@
 #include "engine/core/Packs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/engcore-fuzz-" + std::to_string(::getpid()) + ".dat";
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("engcore-fuzz-" + std::to_string(::getpid()) + ".dat"))
+                                        .string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     if (size) std::fwrite(data, 1, size, f);

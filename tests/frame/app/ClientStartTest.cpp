@@ -92,9 +92,9 @@ int FindLine(const std::vector<std::string>& texts, const std::string& pattern, 
 class ClientStart : public testing::Test {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/app-review-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir_ = std::string(pattern) + "/";
+        std::string pattern = (fs::temp_directory_path() / "app-review-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir_ = pattern + "/";
         for (const char* name : kProgramFiles) {
             std::error_code error;
             fs::copy_file(RuntimeDir() + name, dir_ + name, error);

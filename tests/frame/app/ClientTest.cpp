@@ -69,9 +69,9 @@ bool LinesInOrder(const std::string& log, const std::vector<std::string>& prefix
 class ClientTest : public testing::Test {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/client-test-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir_ = std::string(pattern) + "/";
+        std::string pattern = (fs::temp_directory_path() / "client-test-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir_ = pattern + "/";
         for (const char* name : kProgramFiles) {
             std::error_code error;
             fs::copy_file(RuntimeDir() + name, dir_ + name, error);

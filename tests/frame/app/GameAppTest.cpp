@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <cstdio>
 #include <cstring>
@@ -93,9 +94,11 @@ protected:
     void SetUp() override {
         backend_ = &platform::HeadlessBackend::Install();
         backend_->SetScreen(RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1000});
-        directory_ = "/tmp/gameapp-" + std::to_string(getpid()) + "/";
-        mkdir(directory_.c_str(), 0700);
+        std::string pattern = (std::filesystem::temp_directory_path() / "gameapp-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        directory_ = pattern + "/";
         ASSERT_TRUE(SetWorkDirectory(directory_.c_str()));
+        SetProgramFilePath(directory_ + "client");  // the log goes beside it
         ASSERT_TRUE(
             CreateLogger(("gameapp_test_" + std::to_string(getpid())).c_str(), false, false));
         g_logPath = GetLogger()->Directory() + GetLogger()->FileName();
@@ -112,8 +115,9 @@ protected:
         std::remove(g_logPath.c_str());
         for (const char* f : {"resource.dat", "resource.xml"})
             std::remove((directory_ + f).c_str());
-        rmdir(directory_.c_str());
+        std::filesystem::remove_all(directory_);
         SetWorkDirectory("");
+        SetProgramFilePath("");
         RegisterGame(GameDescriptor{}, nullptr);
     }
     void WriteFile(const char* name, const std::string& text) {

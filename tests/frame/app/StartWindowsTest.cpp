@@ -155,9 +155,9 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
     WindowWatch watch;
     ASSERT_TRUE(watch.Ok());
 
-    char pattern[] = "/tmp/app-review-windows-XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern));
-    const std::string dir = std::string(pattern) + "/";
+    std::string pattern = (fs::temp_directory_path() / "app-review-windows-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    const std::string dir = pattern + "/";
     for (const char* name : {"client", "Corvane.so", "Mossel.so", "bass.so", "flash.ocx"})
         fs::copy_file(RuntimeDir() + name, dir + name);
     // Enough pictures on disk that loading them keeps the dialog up for a while.

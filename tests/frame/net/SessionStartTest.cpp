@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -38,6 +39,12 @@ public:
 class SessionStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The log lands beside the program: a directory of the test's own.
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "session-start-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        dir_ = pattern;
+        SetProgramFilePath(dir_ + "/client");
         ASSERT_TRUE(CreateLogger("net_session_start", false, false));
         SetMessageBoxHook([this](HWND, const char* text, const char* caption, UINT) {
             boxes.push_back(std::string(caption) + ": " + platform::Cp936ToUtf8(text));
@@ -52,6 +59,8 @@ protected:
         SetMessageBoxHook({});
         DestroyLogger();
         SetWorkDirectory("");
+        SetProgramFilePath("");
+        std::filesystem::remove_all(dir_);
         nettest::g_fakeSocket = nullptr;
         if (remove) remove(key.c_str());
     }
@@ -79,6 +88,7 @@ protected:
     platform::Module module;
     QWMRemoveProc remove = nullptr;
     std::string key;
+    std::string dir_;  // the program directory
     SharedData shared;
     LaunchRecord record{};
     GameConnection connection{&nettest::MakeFakeSocket};

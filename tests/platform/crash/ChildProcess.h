@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <chrono>
 #include <fstream>
@@ -49,8 +50,8 @@ inline Child StartChild(const std::vector<std::string>& args,
                         const std::vector<std::string>& extraEnv = {}) {
     Child child;
     const std::string base =
-        "/tmp/child-" + std::to_string(getpid()) + "-" +
-        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        (std::filesystem::temp_directory_path() / "child-").string() + std::to_string(getpid()) +
+        "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     child.outPath = base + ".out";
     child.errPath = base + ".err";
     posix_spawn_file_actions_t actions;
