@@ -13,54 +13,6 @@ namespace {
 using review::EngineFixture;
 using review::WindowsForm;
 
-struct CombineCase {
-    const char* relative;
-    const char* base;
-    const char* expected;
-};
-
-class CombinePathCases : public ::testing::TestWithParam<CombineCase> {};
-
-TEST_P(CombinePathCases, ResolvesLeadingComponentsOnly) {
-    const CombineCase& c = GetParam();
-    EXPECT_EQ(CombinePath(std::string_view(c.relative), std::string_view(c.base)), c.expected);
-    char out[kMaxPath] = "untouched";
-    const char* result = CombinePath(c.relative, c.base, out);
-    EXPECT_STREQ(result, c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, CombinePathCases,
-    ::testing::Values(
-        CombineCase{"Config.ini", "C:\\Game\\", "C:\\Game\\Config.ini"},
-        CombineCase{"flash/dao.swf", "C:\\Game\\", "C:\\Game\\flash\\dao.swf"},
-        CombineCase{"../../Mossel.dll", "C:\\A\\B\\C\\", "C:\\A\\Mossel.dll"},
-        CombineCase{"..\\..\\x", "C:\\A\\B\\C\\", "C:\\A\\x"},
-        // Resolution ends at the first ordinary component.
-        CombineCase{"a/./b", "C:\\Game\\", "C:\\Game\\a\\.\\b"},
-        CombineCase{"../a/../b", "C:\\A\\B\\", "C:\\A\\a\\..\\b"},
-        CombineCase{"./x", "C:\\G\\", "C:\\G\\x"}, CombineCase{".\\.\\x", "C:\\G\\", "C:\\G\\x"},
-        // A ".." without a separator after it is not a leading component.
-        CombineCase{"..", "C:\\A\\B\\", "C:\\A\\B\\.."},
-        // ".." over a ".." component of the base adds another.
-        CombineCase{"../x", "..\\", "..\\..\\x"},
-        CombineCase{"../x", "C:\\A\\..\\", "C:\\A\\..\\..\\x"},
-        // An empty component ends the resolution with a separator of its own.
-        CombineCase{"\\x", "C:\\Game\\", "C:\\Game\\\\x"},
-        CombineCase{"a//b", "C:\\G\\", "C:\\G\\a\\\\b"},
-        // Base without its final separator.
-        CombineCase{"x", "C:\\Game", "C:\\Game\\x"}, CombineCase{"x", "C:/Game", "C:/Game/x"},
-        // Forward slashes only: kept.
-        CombineCase{"a/b", "/base/dir/", "/base/dir/a/b"},
-        CombineCase{"a/b", "/base/dir", "/base/dir/a/b"}, CombineCase{"../x", "/a/b/", "/a/x"},
-        // One backslash anywhere makes every separator a backslash.
-        CombineCase{"a\\b", "/x/", "\\x\\a\\b"}, CombineCase{"a/b", "/x\\", "\\x\\a\\b"},
-        // An empty base only unifies the separators.
-        CombineCase{"x.dll", "", "x.dll"}, CombineCase{"sub\\x/y", "", "sub\\x\\y"},
-        CombineCase{"../x", "", "../x"},
-        // Above the root: the root stays (a drive-relative "C:x" would name another file).
-        CombineCase{"../x", "C:\\", "C:\\x"}, CombineCase{"../../x", "/a/", "/x"}));
-
 TEST(CombinePath, NameWithDriveComesBackItselfAndOutIsNotWritten) {
     for (const char* name : {"D:/x/y.txt", "c:\\a\\b", "Z:"}) {
         char out[kMaxPath] = "untouched";

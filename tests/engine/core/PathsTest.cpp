@@ -16,9 +16,12 @@ struct CombineCase {
 
 class CombinePathTest : public ::testing::TestWithParam<CombineCase> {};
 
+// Both forms, the string one and the one into a caller's buffer.
 TEST_P(CombinePathTest, ResolvesLeadingComponents) {
     const CombineCase& c = GetParam();
-    EXPECT_EQ(CombinePath(std::string(c.relative), std::string(c.base)), c.expected);
+    EXPECT_EQ(CombinePath(std::string_view(c.relative), std::string_view(c.base)), c.expected);
+    char out[kMaxPath] = "untouched";
+    EXPECT_STREQ(CombinePath(c.relative, c.base, out), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -27,19 +30,40 @@ INSTANTIATE_TEST_SUITE_P(
         CombineCase{"Config.ini", "C:\\Game\\", "C:\\Game\\Config.ini"},
         CombineCase{"flash/dao.swf", "C:\\Game\\", "C:\\Game\\flash\\dao.swf"},
         CombineCase{"../../Mossel.dll", "C:\\A\\B\\C\\", "C:\\A\\Mossel.dll"},
-        CombineCase{"a/./b", "C:\\Game\\", "C:\\Game\\a\\.\\b"},
+        CombineCase{"..\\..\\x", "C:\\A\\B\\C\\", "C:\\A\\x"},
+        // A name with a drive comes back itself.
         CombineCase{"D:/x/y.txt", "C:\\Game\\", "D:/x/y.txt"},
+        // Resolution ends at the first ordinary component.
+        CombineCase{"a/./b", "C:\\Game\\", "C:\\Game\\a\\.\\b"},
+        CombineCase{"../a/../b", "C:\\A\\B\\", "C:\\A\\a\\..\\b"},
+        CombineCase{"./x", "C:\\G\\", "C:\\G\\x"}, CombineCase{".\\.\\x", "C:\\G\\", "C:\\G\\x"},
+        // A ".." without a separator after it is not a leading component.
+        CombineCase{"..", "C:\\A\\B\\", "C:\\A\\B\\.."},
+        // ".." over a ".." component of the base piles up; over an ordinary one it removes it.
+        CombineCase{"../x", "..\\", "..\\..\\x"},
+        CombineCase{"../x", "C:\\A\\..\\", "C:\\A\\..\\..\\x"}, CombineCase{"../x", "a\\", "x"},
+        // An empty component ends the resolution with a separator of its own.
+        CombineCase{"\\x", "C:\\Game\\", "C:\\Game\\\\x"}, CombineCase{"/x", "C:\\G\\", "C:\\G\\\\x"},
+        CombineCase{"a//b", "C:\\G\\", "C:\\G\\a\\\\b"},
+        // Base without its final separator.
+        CombineCase{"x", "C:\\Game", "C:\\Game\\x"}, CombineCase{"x", "C:/Game", "C:/Game/x"},
+        // Forward slashes only: kept.
+        CombineCase{"a/b", "/base/dir/", "/base/dir/a/b"},
+        CombineCase{"a/b", "/base/dir", "/base/dir/a/b"}, CombineCase{"../x", "/a/b/", "/a/x"},
         CombineCase{"a/b.txt", "/opt/game/", "/opt/game/a/b.txt"},
         CombineCase{"a/b.txt", "/opt/game", "/opt/game/a/b.txt"},
         CombineCase{"./x.txt", "/opt/game/", "/opt/game/x.txt"},
+        // One backslash anywhere makes every separator a backslash.
+        CombineCase{"a\\b", "/x/", "\\x\\a\\b"}, CombineCase{"a/b", "/x\\", "\\x\\a\\b"},
         CombineCase{"Data\\minganci.txt", "/opt/game/", "\\opt\\game\\Data\\minganci.txt"},
-        CombineCase{"bass.dll", "", "bass.dll"}, CombineCase{"sub/dir\\f", "", "sub\\dir\\f"},
-        // ".." over a ".." component piles up.
-        CombineCase{"../x", "..\\", "..\\..\\x"}, CombineCase{"../x", "a\\", "x"},
-        // Above the root the path stays at the root.
-        CombineCase{"../../x", "C:\\A\\", "C:\\x"}, CombineCase{"../../../x", "/opt/", "/x"},
-        // An empty leading component ends the resolution.
-        CombineCase{"/x", "C:\\G\\", "C:\\G\\\\x"}));
+        // An empty base only unifies the separators.
+        CombineCase{"x.dll", "", "x.dll"}, CombineCase{"bass.dll", "", "bass.dll"},
+        CombineCase{"sub\\x/y", "", "sub\\x\\y"}, CombineCase{"sub/dir\\f", "", "sub\\dir\\f"},
+        CombineCase{"../x", "", "../x"},
+        // Above the root the path stays at the root (a drive-relative "C:x" would name
+        // another file).
+        CombineCase{"../x", "C:\\", "C:\\x"}, CombineCase{"../../x", "C:\\A\\", "C:\\x"},
+        CombineCase{"../../x", "/a/", "/x"}, CombineCase{"../../../x", "/opt/", "/x"}));
 
 TEST(CombinePathBuffer, DriveNameIsReturnedItselfAndTooLongIsRefused) {
     char out[kMaxPath] = "untouched";
