@@ -10,11 +10,11 @@
 #include "engine/core/XmlReader.h"
 #include "engine/res/Animation.h"
 #include "engine/res/ResourceManager.h"
-#include "tests/engine/res/ReviewSupport.h"
+#include "tests/engine/res/ResTestSupport.h"
 
 namespace {
 
-using review::Objects;
+using Objects = restest::FakeObjects;
 
 // The fields of one frame record that the tables compare.
 struct Frame {
@@ -58,7 +58,7 @@ protected:
         return std::unique_ptr<AnimationData>(manager_.ParseAnimationBinary(
             "game.pak", bytes.data(), static_cast<DWORD>(bytes.size())));
     }
-    review::Program program_;
+    restest::ScratchProgram program_;
     ResourceManager manager_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/engine/res/ReviewSupport.h"
+#include "tests/engine/res/ResTestSupport.h"
 #include "tools/respack/PackBuilder.h"
 
 namespace {
@@ -26,7 +26,7 @@ TEST(ReviewPackRules, ScriptNamesMustMatchExactly) {
         {R"(texture="box_img" bounds="0,0,4,4" alpha="255")", "names texture \"PUBLIC.box_img\""},
     };
     for (const Case& c : cases) {
-        review::Program assets;
+        restest::ScratchProgram assets;
         assets.Write("a.xml", std::string("<animation><aniframe ") + c.frame + "/></animation>");
         const std::string manifest =
             R"(<pack><resources name="game">

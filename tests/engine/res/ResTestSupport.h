@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +51,16 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
+    // Whether a whole log line holds exactly this text.
+    bool LoggedLine(const std::string& text) const { return HasLine(Log(), text); }
+    static bool HasLine(const std::string& log, const std::string& text) {
+        const std::string head = "] " + text;
+        for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+            const size_t end = at + head.size();
+            if (end < log.size() && (log[end] == '\r' || log[end] == '\n')) return true;
+        }
+        return false;
+    }
 
 private:
     std::string dir_;
@@ -64,6 +75,7 @@ struct FakeObjects {
     }
     int next = 1;
     std::map<int, std::pair<int, int>> textures;  // live handle -> size
+    int textureLoads = 0;                         // every attempt, also one that fails
     int texturesLoaded = 0, texturesFreed = 0, soundsFreed = 0;
 
     static std::string Content(const void* data, DWORD size) {
@@ -74,6 +86,7 @@ struct FakeObjects {
     }
     static HTEXTURE LoadTexture(const void* data, DWORD size) {
         int w = 0, h = 0;
+        ++Get().textureLoads;
         const std::string c = Content(data, size);
         if (std::sscanf(c.c_str(), "TEX %d %d", &w, &h) != 2) return 0;
         FakeObjects& f = Get();

@@ -14,12 +14,12 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
-#include "tests/engine/res/ReviewSupport.h"
+#include "tests/engine/res/ResTestSupport.h"
 #include "tools/packer/PackWriter.h"
 
 namespace {
 
-using review::Objects;
+using Objects = restest::FakeObjects;
 
 TEST(ReviewNames, QualifyValidateAndTypeNames) {
     const std::pair<const char*, const char*> qualified[] = {
@@ -62,7 +62,7 @@ protected:
     }
     bool Has(int type, const char* name) { return manager_.Find(type, name) != nullptr; }
 
-    review::Program program_;
+    restest::ScratchProgram program_;
     ResourceManager manager_;
 };
 
@@ -179,7 +179,8 @@ TEST_F(ReviewManager, DescriptionsRegisterAndLogByTheRules) {
         for (const auto& [type, name] : c.missing)
             EXPECT_EQ(manager.Find(type, name), nullptr) << name;
         for (const char* line : c.lines)
-            EXPECT_TRUE(review::Program::HasLine(added, line)) << line << "\nlog:\n" << added;
+            EXPECT_TRUE(restest::ScratchProgram::HasLine(added, line)) << line << "\nlog:\n"
+                                                                       << added;
         if (c.lines.empty()) {
             EXPECT_EQ(added, "");
         }
@@ -579,7 +580,7 @@ TEST_F(ReviewManager, PendingStepsTakeTexturesFirstInNameOrder) {
 // The process-wide manager: made on first use, once; after its destruction the lookups and
 // the loading functions find none.
 TEST(ReviewGlobalManager, MadeOnceAndGoneAfterDestruction) {
-    review::Program program;
+    restest::ScratchProgram program;
     program.Write("raw.bin", "raw");
     ResourceManager* manager = GetResourceManager();
     ASSERT_NE(manager, nullptr);
