@@ -8,7 +8,7 @@
 
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
-#include "tests/engine/ui/ReviewFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace review {
 namespace {

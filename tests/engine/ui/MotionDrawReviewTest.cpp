@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/res/Animation.h"
-#include "tests/engine/ui/ReviewFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace review {
 namespace {

@@ -121,21 +121,7 @@ public:
     explicit PictureElement(std::string tag) : RecordingElement(std::move(tag)) {}
     void Picture(std::vector<RECT> frames, int width, int height, bool clip = false,
                  int method = 0) {
-        auto animation = std::make_unique<Animation>();
-        for (const RECT& f : frames) {
-            FrameInstance* frame = FrameInstancePool::Take();
-            frame->quad.texture = 1;
-            frame->quad.width = f.right - f.left;
-            frame->quad.height = f.bottom - f.top;
-            frame->quad.alpha = 255;
-            frame->offsetX = f.left;
-            frame->offsetY = f.top;
-            frame->method = method;
-            animation->Append(frame);
-        }
-        animation->SetSize(width, height, clip ? 1 : 0);
-        animation->SetFrame(0, true, true);
-        Attributes().animation = std::move(animation);
+        Attributes().animation = uitest::MakePicture(frames, width, height, clip, method);
     }
 };
 

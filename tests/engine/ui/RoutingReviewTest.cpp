@@ -7,7 +7,7 @@
 
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
-#include "tests/engine/ui/ReviewFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace review {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/engine/ui/ReviewFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace review {
 namespace {

@@ -1,10 +1,13 @@
-// Shared pieces of the element tests: a painter that records what it is asked, an element
-// that records every virtual call, and a root on the headless window backend.
+// The element tests' fixture: recording painters, elements that record every virtual call,
+// pictures for them, and a root on the headless window backend. The suite's own pieces
+// (uitest) record "tag:Call" lines and painter state; the hand-computed cases' pieces
+// (review) record "tag.Call(args)" lines, the painter's among them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,28 @@ inline void PrintTo(const RECT& r, std::ostream* os) {
     *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
 }
 
+class Animation;
+
 namespace uitest {
+
+// A picture for an element: one frame per rectangle (offset = its left/top, size = its
+// extent), a picture box of width x height, the clip flag and a drawing method.
+std::unique_ptr<Animation> MakePicture(const std::vector<RECT>& frames, int width, int height,
+                                       bool clip = false, int method = 0);
+
+// Whether another thread than the caller's holds the root's lock (a painter asks when its
+// scene begins).
+bool LockHeldElsewhere(uiRoot* root);
+
+// A 400 x 300 root (style 0x161) on a fresh headless backend: `created` runs once its window
+// exists; then it is shown, the pointer is inside at its centre and its first messages are
+// handled.
+uiRoot* MakeHeadlessRoot(platform::HeadlessBackend*& backend, HWND& hwnd,
+                         const std::function<void(uiRoot*)>& created);
+// Handles every waiting message of the thread; quit messages are dropped.
+void PumpMessages();
+// One frame as the loop runs it, without the clock: mouse-leave check, update, draw.
+void RunFrame(uiRoot* root, Painter* painter);
 
 // Every call as one line, shared by all recording elements and the painter.
 std::vector<std::string>& Calls();
@@ -142,3 +166,124 @@ protected:
 };
 
 }  // namespace uitest
+
+namespace review {
+
+using Lines = std::vector<std::string>;
+
+// Every recorded call, in order, as "tag.Call(args)".
+Lines& Log();
+// The log with only the lines whose tag is one of tags (e.g. "ab" keeps a.* and b.*).
+Lines LogOf(const std::string& tags);
+std::string Rect(const RECT& r);
+
+class Probe : public GUI {
+public:
+    explicit Probe(char tag) : tag_(tag) {}
+    ~Probe() override;
+
+    bool OnCreateEx(int width, int height, const GuiCreateInfo* info) override;
+    bool OnCreate(int width, int height) override;
+    bool OnAddChild(GUI* child, int x, int y) override;
+    bool OnUpdate(float dt) override;
+    bool OnMoving(std::int32_t* x, std::int32_t* y) override;
+    bool OnSizing(std::int32_t* width, std::int32_t* height) override;
+    void OnMove(int x, int y) override;
+    void OnSize(int width, int height) override;
+    void OnMoveDone() override;
+    void OnAnimationDone() override;
+    void OnMouseEnter() override;
+    void OnMouseLeave() override;
+    void OnMouseMove(int x, int y) override;
+    void OnLButton(int x, int y, GuiMouseKind kind) override;
+    void OnRButton(int x, int y, GuiMouseKind kind) override;
+    void OnMButton(int x, int y, GuiMouseKind kind) override;
+    void OnMouseWheel(int x, int y, bool up) override;
+    void OnDrag(POINT* position) override;
+    void OnDragged() override;
+    void OnDragEnd() override;
+    void OnShow(bool visible) override;
+    void OnDetach(bool deleteFollows) override;
+    void OnRoleChange(RootRole role, bool gained) override;
+    void OnSysKey(WPARAM key, LPARAM lParam, bool down) override;
+    void OnKey(WPARAM key, LPARAM lParam, bool down) override;
+    void OnChar(WPARAM ch, LPARAM lParam) override;
+    void OnParentSize(int width, int height) override;
+    void OnChildDrag(GUI* child, POINT* position) override;
+    void OnChildDragged(GUI* child) override;
+    void OnChildDragEnd(GUI* child) override;
+    void OnTrackedHoverChange(GUI* element) override;
+    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::int32_t OnWindowDestroy() override;
+
+    char Tag() const { return tag_; }
+    // Gives the element a picture: one frame per rectangle (offset = its left/top, size =
+    // its extent), a picture box of width x height, the clip flag and a drawing method.
+    void Picture(const std::vector<RECT>& frames, int width, int height, bool clip = false,
+                 int method = 0);
+    using GUI::Attributes;
+
+    bool quiet = false;           // records nothing (for the element's own noise)
+    bool logUpdates = false;      // OnUpdate is recorded
+    bool logMoves = true;         // OnMoving/OnMove are recorded
+    bool updateResult = true;     // OnUpdate's result (after the default ran)
+    bool createResult = true;     // OnCreate's result
+    bool handleMessages = false;  // WndProc answers 7 instead of passing on
+    std::function<void(POINT*)> dragHook;
+    std::function<void(float)> updateHook;
+
+private:
+    void Put(const std::string& line) const;
+    char tag_;
+};
+
+// A created probe (owned by whoever attaches it).
+Probe* Make(char tag, int width = 10, int height = 10);
+
+class LogPainter : public Painter {
+public:
+    void Clear(std::uint32_t argb) override;
+    bool BeginScene(HSCENE scene) override;
+    void EndScene(bool present) override;
+    bool Present(HDC dc, const POINT* dst, const RECT* src) override;
+    bool Resize(int width, int height) override;
+    void InvalidateAll() override;
+    void Invalidate(const RECT* rect) override;
+    void GetClip(RECT* out) override { *out = clip; }
+    void SetClip(int x, int y, int width, int height) override;
+    void SetRedraw(bool on) override;
+    int SetBlendMode(int mode) override;
+    bool DrawTexture(const RECT* clip, int x, int y, int width, int height, std::uint32_t argb,
+                     const TextureQuad* quad) override;
+
+    RECT clip{};
+    int blendMode = 0;
+    bool resizeResult = true;
+    bool logInvalidates = true;
+    uiRoot* root = nullptr;  // BeginScene records whether this thread holds the root's lock
+};
+
+// The painter the last root made (a test that makes a second root puts its own back).
+LogPainter*& Painted();
+void InstallLogPainters();
+
+// A 400 x 300 root (style 0x161) on the headless backend, shown, pointer inside.
+class RootFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sends a mouse message at client coordinates straight to the window.
+    void Mouse(UINT message, int x, int y, WPARAM wParam = 0);
+    void Pump();
+    // One frame as the loop runs it, without the clock.
+    void Frame();
+
+    platform::HeadlessBackend* backend = nullptr;
+    uiRoot* root = nullptr;
+    HWND hwnd = nullptr;
+};
+
+}  // namespace review
