@@ -34,9 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kProgramFiles[] = {"client",  "Corvane.so", "Mossel.so",
-                                     "bass.so", "flash.ocx",  "crashnotice"};
-
 // Whether the text matches the pattern, in which '*' stands for any run of characters and
 // '#' for one or more digits.
 bool Match(std::string_view text, std::string_view pattern) {
@@ -92,14 +89,9 @@ int FindLine(const std::vector<std::string>& texts, const std::string& pattern, 
 class ClientStart : public testing::Test {
 public:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "app-review-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir_ = pattern + "/";
-        for (const char* name : kProgramFiles) {
-            std::error_code error;
-            fs::copy_file(RuntimeDir() + name, dir_ + name, error);
-            ASSERT_FALSE(error) << name << ": " << error.message();
-        }
+        std::string error;
+        dir_ = MakeProgramPlace("app-review", error);
+        ASSERT_FALSE(dir_.empty()) << error;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -338,20 +330,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "[日志系统] 无法创建日志文件！程序结束！",
                   false}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
-
-// The process whose executable is the given file, or -1.
-pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::error_code error;
-            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-            if (!error && exe == executable) return std::stoi(entry.path().filename());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-}
 
 class ClientCrash : public ClientStart, public testing::WithParamInterface<int> {};
 

@@ -22,6 +22,7 @@
 #include "config/BuildSettings.h"
 #include "frame/app/WinMain.h"
 #include "platform/win/Text.h"
+#include "tests/frame/app/ClientPlace.h"
 #include "tests/platform/crash/ChildProcess.h"
 #include "tests/platform/win/WindowCloser.h"
 #include "tools/packer/PackWriter.h"
@@ -29,27 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kProgramFiles[] = {"client",  "Corvane.so", "Mossel.so",
-                                     "bass.so", "flash.ocx",  "crashnotice"};
-
-std::string RuntimeDir() {
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    return dir ? std::string(dir) + "/" : TestDirectory() + "../../bin/";
-}
-
-// A port on the loopback interface that nobody listens on.
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 bool HasLine(const std::string& log, const std::string& text) {
     return log.find("] " + text + "\r\n") != std::string::npos;
@@ -69,14 +49,9 @@ bool LinesInOrder(const std::string& log, const std::vector<std::string>& prefix
 class ClientTest : public testing::Test {
 public:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "client-test-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir_ = pattern + "/";
-        for (const char* name : kProgramFiles) {
-            std::error_code error;
-            fs::copy_file(RuntimeDir() + name, dir_ + name, error);
-            ASSERT_FALSE(error) << name << ": " << error.message();
-        }
+        std::string error;
+        dir_ = MakeProgramPlace("client-test", error);
+        ASSERT_FALSE(dir_.empty()) << error;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -213,20 +188,6 @@ TEST_F(ClientTest, WithoutTheArchiveTheDescriptionBesideTheProgramIsUsed) {
     EXPECT_TRUE(LinesInOrder(
         Log(), {"OnLoadResource", "Make Time = ", "CommandLine:", "Successful release."}))
         << Log();
-}
-
-// The process whose executable is the given file, or -1.
-pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::error_code error;
-            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-            if (!error && exe == executable) return std::stoi(entry.path().filename());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
 }
 
 TEST_F(ClientTest, ACrashWritesTheDumpBesideTheProgramAndShowsTheNotice) {

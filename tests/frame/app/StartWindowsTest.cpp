@@ -137,29 +137,14 @@ private:
     std::map<Window, Seen> seen_;
 };
 
-pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::error_code error;
-            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-            if (!error && exe == executable) return std::stoi(entry.path().filename());
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return -1;
-}
-
 TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
     WindowWatch watch;
     ASSERT_TRUE(watch.Ok());
 
-    std::string pattern = (fs::temp_directory_path() / "app-review-windows-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    const std::string dir = pattern + "/";
-    for (const char* name : {"client", "Corvane.so", "Mossel.so", "bass.so", "flash.ocx"})
-        fs::copy_file(RuntimeDir() + name, dir + name);
+    std::string error;
+    const std::string dir = MakeProgramPlace("app-review-windows", error);
+    ASSERT_FALSE(dir.empty()) << error;
     // Enough pictures on disk that loading them keeps the dialog up for a while.
     std::ofstream(dir + "p.bmp", std::ios::binary) << GreyBmp(64, '\x40');
     std::ofstream(dir + "dlg_loading.bmp", std::ios::binary) << GreyBmp(136, '\x80');
