@@ -209,7 +209,7 @@ TEST_F(LoopReview, SizeMessages) {
         TearDown();
     }
     SetUp();
-    Painted()->resizeResult = false;  // a painter that cannot resize draws nothing
+    Painted()->resizeFails = true;  // a painter that cannot resize draws nothing
     Log().clear();
     SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
     EXPECT_EQ(LogOf("aP"), (Lines{"P.Redraw(1)", "a.ParentSize(300,200)", "P.Resize(300,200)"}));

@@ -108,40 +108,50 @@ std::vector<std::string> CallsOf(const std::string& prefix) {
 
 // --- FakePainter -------------------------------------------------------------------------------
 
-void FakePainter::Clear(std::uint32_t) {
+void FakePainter::Clear(std::uint32_t argb) {
     Calls().push_back("painter:Clear");
+    review::Log().push_back("P.Clear(" + std::to_string(argb) + ")");
 }
 
 bool FakePainter::BeginScene(HSCENE) {
     inScene = true;
     blits.clear();
-    if (root && LockHeldElsewhere(root)) ++drawnUnderLock;
+    const bool locked = root && LockHeldElsewhere(root);
+    if (locked) ++drawnUnderLock;
     Calls().push_back("painter:BeginScene");
+    review::Log().push_back(locked ? "P.Begin(locked)" : "P.Begin");
     return true;
 }
 
 void FakePainter::EndScene(bool present) {
     inScene = false;
     Calls().push_back(present ? "painter:EndScene(1)" : "painter:EndScene(0)");
+    review::Log().push_back("P.End(" + std::to_string(present) + ")");
 }
 
 bool FakePainter::Present(HDC, const POINT*, const RECT*) {
     Calls().push_back("painter:Present");
+    review::Log().push_back("P.Present");
     return true;
 }
 
 bool FakePainter::Resize(int width, int height) {
-    Calls().push_back("painter:Resize(" + std::to_string(width) + "," + std::to_string(height) +
-                      ")");
+    const std::string size = "(" + std::to_string(width) + "," + std::to_string(height) + ")";
+    Calls().push_back("painter:Resize" + size);
+    review::Log().push_back("P.Resize" + size);
     return !resizeFails;
 }
 
 void FakePainter::InvalidateAll() {
     Calls().push_back("painter:InvalidateAll");
+    review::Log().push_back("P.InvalidateAll");
 }
 
 void FakePainter::Invalidate(const RECT* rect) {
-    if (rect && rect->right > rect->left && rect->bottom > rect->top) dirty.push_back(*rect);
+    // Empty areas change nothing on the screen; only real ones are recorded.
+    if (!rect || rect->right <= rect->left || rect->bottom <= rect->top) return;
+    dirty.push_back(*rect);
+    if (logInvalidates) review::Log().push_back("P.Invalidate" + review::Rect(*rect));
 }
 
 void FakePainter::SetClip(int x, int y, int width, int height) {
@@ -150,9 +160,11 @@ void FakePainter::SetClip(int x, int y, int width, int height) {
 
 void FakePainter::SetRedraw(bool on) {
     Calls().push_back(on ? "painter:SetRedraw(1)" : "painter:SetRedraw(0)");
+    review::Log().push_back("P.Redraw(" + std::to_string(on) + ")");
 }
 
 int FakePainter::SetBlendMode(int mode) {
+    review::Log().push_back("P.Blend(" + std::to_string(mode) + ")");
     const int previous = blendMode;
     blendMode = mode >= 0 && mode <= 3 ? mode : 0;
     return previous;
@@ -161,6 +173,9 @@ int FakePainter::SetBlendMode(int mode) {
 bool FakePainter::DrawTexture(const RECT* c, int x, int y, int width, int height, std::uint32_t,
                               const TextureQuad*) {
     blits.push_back({c ? *c : RECT{}, c != nullptr, x, y, width, height, blendMode});
+    review::Log().push_back("P.Draw(" + (c ? review::Rect(*c) : std::string("-")) + "," +
+                            std::to_string(x) + "," + std::to_string(y) + "," +
+                            std::to_string(width) + "," + std::to_string(height) + ")");
     return true;
 }
 
@@ -598,65 +613,6 @@ Probe* Make(char tag, int width, int height) {
     return p;
 }
 
-// --- LogPainter -------------------------------------------------------------------------------
-
-void LogPainter::Clear(std::uint32_t argb) {
-    Log().push_back("P.Clear(" + std::to_string(argb) + ")");
-}
-
-bool LogPainter::BeginScene(HSCENE) {
-    const bool locked = root && uitest::LockHeldElsewhere(root);
-    Log().push_back(locked ? "P.Begin(locked)" : "P.Begin");
-    return true;
-}
-
-void LogPainter::EndScene(bool present) {
-    Log().push_back("P.End(" + std::to_string(present) + ")");
-}
-
-bool LogPainter::Present(HDC, const POINT*, const RECT*) {
-    Log().push_back("P.Present");
-    return true;
-}
-
-bool LogPainter::Resize(int width, int height) {
-    Log().push_back("P.Resize" + Pair(width, height));
-    return resizeResult;
-}
-
-void LogPainter::InvalidateAll() {
-    Log().push_back("P.InvalidateAll");
-}
-
-void LogPainter::Invalidate(const RECT* rect) {
-    // Empty areas change nothing on the screen; only real ones are recorded.
-    if (logInvalidates && rect && rect->right > rect->left && rect->bottom > rect->top)
-        Log().push_back("P.Invalidate" + Rect(*rect));
-}
-
-void LogPainter::SetClip(int x, int y, int width, int height) {
-    clip = width && height ? RECT{x, y, x + width, y + height} : RECT{};
-}
-
-void LogPainter::SetRedraw(bool on) {
-    Log().push_back("P.Redraw(" + std::to_string(on) + ")");
-}
-
-int LogPainter::SetBlendMode(int mode) {
-    Log().push_back("P.Blend(" + std::to_string(mode) + ")");
-    const int old = blendMode;
-    blendMode = mode;
-    return old;
-}
-
-bool LogPainter::DrawTexture(const RECT* clipRect, int x, int y, int width, int height,
-                             std::uint32_t, const TextureQuad*) {
-    Log().push_back("P.Draw(" + (clipRect ? Rect(*clipRect) : std::string("-")) + "," +
-                    std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) +
-                    "," + std::to_string(height) + ")");
-    return true;
-}
-
 LogPainter*& Painted() {
     return g_painter;
 }
@@ -665,7 +621,7 @@ void InstallLogPainters() {
     uiRoot::SetPainterFactory(
         [](HWND, int, int) -> Painter* {
             g_painter = new LogPainter;
-            return g_painter;
+            return static_cast<Painter*>(g_painter);
         },
         [](Painter** painter) {
             if (!painter || !*painter) return;

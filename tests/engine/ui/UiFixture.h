@@ -52,6 +52,8 @@ void ClearCalls();
 // The lines that start with a prefix (e.g. "a:").
 std::vector<std::string> CallsOf(const std::string& prefix);
 
+// Records every call twice, in the suite's form (Calls(), blits, dirty areas) and in the
+// review's ("P.Call(args)" in review::Log()), and keeps the clip and the blend mode.
 class FakePainter : public Painter {
 public:
     void Clear(std::uint32_t argb) override;
@@ -81,6 +83,7 @@ public:
     RECT clip{};
     int blendMode = 0;
     bool resizeFails = false;
+    bool logInvalidates = true;  // the review's log records the areas reported dirty
     bool inScene = false;
     int drawnUnderLock = 0;  // scenes begun while the root's lock was held by this thread
     uiRoot* root = nullptr;
@@ -242,28 +245,8 @@ private:
 // A created probe (owned by whoever attaches it).
 Probe* Make(char tag, int width = 10, int height = 10);
 
-class LogPainter : public Painter {
-public:
-    void Clear(std::uint32_t argb) override;
-    bool BeginScene(HSCENE scene) override;
-    void EndScene(bool present) override;
-    bool Present(HDC dc, const POINT* dst, const RECT* src) override;
-    bool Resize(int width, int height) override;
-    void InvalidateAll() override;
-    void Invalidate(const RECT* rect) override;
-    void GetClip(RECT* out) override { *out = clip; }
-    void SetClip(int x, int y, int width, int height) override;
-    void SetRedraw(bool on) override;
-    int SetBlendMode(int mode) override;
-    bool DrawTexture(const RECT* clip, int x, int y, int width, int height, std::uint32_t argb,
-                     const TextureQuad* quad) override;
-
-    RECT clip{};
-    int blendMode = 0;
-    bool resizeResult = true;
-    bool logInvalidates = true;
-    uiRoot* root = nullptr;  // BeginScene records whether this thread holds the root's lock
-};
+// The suite's painter; it records its calls in the review's form too.
+using LogPainter = uitest::FakePainter;
 
 // The painter the last root made (a test that makes a second root puts its own back).
 LogPainter*& Painted();
