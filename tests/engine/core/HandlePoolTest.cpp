@@ -56,6 +56,13 @@ TEST(HandlePool, FullPoolRefusesAndWrapsAfterRemoval) {
     ASSERT_TRUE(pool.Remove(255));
     EXPECT_EQ(pool.Add(&object), 255);
     EXPECT_EQ(pool.Add(&object), 3);
+    // The last one removed comes back first; from 21 every slot up to 255 is taken, so the
+    // search wraps to 1 and finds 10; then the pool is full again.
+    ASSERT_TRUE(pool.Remove(10));
+    ASSERT_TRUE(pool.Remove(20));
+    EXPECT_EQ(pool.Add(&object), 20);
+    EXPECT_EQ(pool.Add(&object), 10);
+    EXPECT_EQ(pool.Add(&object), -1);
 }
 
 TEST(HandlePool, InvalidHandlesGiveNothing) {

@@ -65,21 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(HandlePoolReview, HoldsCapacityMinusOneAndWrapsToOne) {
-    HandlePool<int> pool;
-    ASSERT_TRUE(pool.Create(256));
-    int object = 0;
-    for (int i = 1; i <= 255; ++i) ASSERT_EQ(pool.Add(&object), i);
-    EXPECT_EQ(pool.Add(&object), -1);
-    EXPECT_EQ(pool.Count(), 255);
-    ASSERT_TRUE(pool.Remove(10));
-    ASSERT_TRUE(pool.Remove(20));
-    EXPECT_EQ(pool.Add(&object), 20);
-    // From 21 every slot up to 255 is taken: the search wraps to 1 and finds 10.
-    EXPECT_EQ(pool.Add(&object), 10);
-    EXPECT_EQ(pool.Add(&object), -1);
-}
-
 TEST(HandlePoolReview, InvalidHandlesAndObjectsAreRefused) {
     HandlePool<int> uncreated;
     int object = 0;
