@@ -7,7 +7,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
-#include "tests/engine/core/ReviewFixture.h"
+#include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/core/IniFile.h"
 #include "engine/core/XmlReader.h"
-#include "tests/engine/core/ReviewFixture.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "tests/engine/core/ReviewFixture.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
-#include "tests/engine/core/ReviewFixture.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace {
 

@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         CombineCase{"../x", "..\\", "..\\..\\x"},
         CombineCase{"../x", "C:\\A\\..\\", "C:\\A\\..\\..\\x"}, CombineCase{"../x", "a\\", "x"},
         // An empty component ends the resolution with a separator of its own.
-        CombineCase{"\\x", "C:\\Game\\", "C:\\Game\\\\x"}, CombineCase{"/x", "C:\\G\\", "C:\\G\\\\x"},
-        CombineCase{"a//b", "C:\\G\\", "C:\\G\\a\\\\b"},
+        CombineCase{"\\x", "C:\\Game\\", "C:\\Game\\\\x"},
+        CombineCase{"/x", "C:\\G\\", "C:\\G\\\\x"}, CombineCase{"a//b", "C:\\G\\", "C:\\G\\a\\\\b"},
         // Base without its final separator.
         CombineCase{"x", "C:\\Game", "C:\\Game\\x"}, CombineCase{"x", "C:/Game", "C:/Game/x"},
         // Forward slashes only: kept.

@@ -5,7 +5,7 @@
 
 #include "engine/core/EnginePools.h"
 #include "engine/core/HandlePool.h"
-#include "tests/engine/core/ReviewFixture.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace {
 

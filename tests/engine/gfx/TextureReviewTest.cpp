@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/gfx/TextureHandles.h"
-#include "tests/engine/core/ReviewFixture.h"
+#include "tests/engine/core/TestSupport.h"
 
 namespace {
 
