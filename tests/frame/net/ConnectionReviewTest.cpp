@@ -11,8 +11,8 @@
 
 #include "frame/net/PlatformProtocol.h"
 #include "platform/win/Text.h"
+#include "tests/frame/net/FakeSocket.h"
 #include "tests/frame/net/Oracle.h"
-#include "tests/frame/net/ScriptedSocket.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ using review::Concat;
 using review::Hex;
 using review::Packet;
 using review::Repeat;
-using review::ScriptedSocket;
+using ScriptedSocket = nettest::FakeSocket;
 
 class ConnectionReview : public ::testing::Test {
 protected:
-    void SetUp() override { review::g_socket = &socket; }
-    void TearDown() override { review::g_socket = nullptr; }
+    void SetUp() override { nettest::g_fakeSocket = &socket; }
+    void TearDown() override { nettest::g_fakeSocket = nullptr; }
 
     void Open() {
         ASSERT_TRUE(connection.Connect(window.Handle(), "10.0.0.7", "6000"));
@@ -43,7 +43,7 @@ protected:
 
     ScriptedSocket socket;
     review::Recorder window;
-    GameConnection connection{&review::CreateScripted};
+    GameConnection connection{&nettest::MakeFakeSocket};
 };
 
 TEST_F(ConnectionReview, EverySenderWritesItsHeaderAndPayload) {
@@ -146,7 +146,7 @@ TEST_F(ConnectionReview, ConnectPassesHostAndDecimalPort) {
     }
     // A second Connect destroyed the socket before (the scripted one is reused).
     EXPECT_EQ(socket.destroyed, 4);
-    review::g_socket = nullptr;
+    nettest::g_fakeSocket = nullptr;
     EXPECT_FALSE(connection.Connect(window.Handle(), "game.example", "6000"));
     EXPECT_EQ(connection.GetSocket(), nullptr);
 }
@@ -250,7 +250,7 @@ TEST_F(ConnectionReview, ReceivedBytesAreCutIntoPacketsAndHandedOver) {
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
-        socket.script.clear();
+        socket.chunks.clear();
         Open();
         for (std::size_t i = 0; i < cs.chunks.size(); ++i) {
             socket.Arrive(cs.chunks[i]);

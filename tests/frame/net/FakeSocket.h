@@ -1,6 +1,7 @@
 // A scripted socket object: records what is sent (optionally taking only a few bytes per
-// call), hands out scripted chunks on Recv, and can wait for a thread of its own in
-// Destroy the way the library waits for its I/O thread.
+// call), hands out scripted chunks on Recv and notes the room each Recv offers, and can
+// wait for a thread of its own in Destroy the way the library waits for its I/O thread.
+// Its events are raised by the test.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ public:
     void SetSink(SocketSink* s) override { sink = s; }
     bool Connect(int p, const char* h) override {
         port = p;
-        host = h;
+        host = h ? h : "(null)";
+        ++connects;
         return true;
     }
     int Send(const void* buffer, int length, int) override {
@@ -40,6 +42,7 @@ public:
     }
     int Recv(void* buffer, int length, int) override {
         lastRecvRoom = length;
+        rooms.push_back(length);
         if (chunks.empty() || length <= 0) return -1;
         std::vector<std::uint8_t>& c = chunks.front();
         const int n = static_cast<int>(c.size()) < length ? static_cast<int>(c.size()) : length;
@@ -58,6 +61,7 @@ public:
     SocketSink* sink = nullptr;
     int port = -1;
     std::string host;
+    int connects = 0;
     std::vector<std::uint8_t> sent;
     int sendCalls = 0;
     int maxPerCall = 0;  // 0: all at once
@@ -65,6 +69,7 @@ public:
     bool refuse = false;
     int destroyed = 0;
     int lastRecvRoom = -1;
+    std::vector<int> rooms;  // the room given to every Recv
     std::deque<std::vector<std::uint8_t>> chunks;
     std::thread ioThread;
 };

@@ -11,8 +11,8 @@
 
 #include "frame/net/NetTexts.h"
 #include "platform/win/Text.h"
+#include "tests/frame/net/FakeSocket.h"
 #include "tests/frame/net/Oracle.h"
-#include "tests/frame/net/ScriptedSocket.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using review::Bytes;
 using review::Concat;
 using review::Hex;
 using review::Repeat;
-using review::ScriptedSocket;
+using ScriptedSocket = nettest::FakeSocket;
 using review::Text;
 
 std::string Gbk(const char* utf8) {
@@ -56,7 +56,7 @@ public:
 // One client on a scripted socket, connected, with the launch record of "carol".
 struct Client {
     Client() {
-        review::g_socket = &socket;
+        nettest::g_fakeSocket = &socket;
         window.next = [this](UINT m, WPARAM w, LPARAM l) {
             session.HandleNetMessage(m, w, l, nullptr);
         };
@@ -68,7 +68,7 @@ struct Client {
         session.SetLaunchRecord(record);
         session.SetClientVersion(120081117);
     }
-    ~Client() { review::g_socket = nullptr; }
+    ~Client() { nettest::g_fakeSocket = nullptr; }
     void Open() {
         connection.Connect(window.Handle(), "10.0.0.7", "6000");
         socket.sink->OnConnect(&socket, 0);
@@ -86,7 +86,7 @@ struct Client {
     ScriptedSocket socket;
     review::Recorder window;
     Frame frame;
-    GameConnection connection{&review::CreateScripted};
+    GameConnection connection{&nettest::MakeFakeSocket};
     PlatformSession session{connection, frame};
 };
 
