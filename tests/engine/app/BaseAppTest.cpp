@@ -242,6 +242,7 @@ TEST_F(BaseAppTest, InitFailuresStopWithTheirLogLines) {
             if (c.line)
                 EXPECT_NE(added.find(std::string("] ") + c.line), std::string::npos) << c.name;
             EXPECT_EQ(added.find("Can't create resource manager!"), std::string::npos) << c.name;
+            a.Exit(nullptr);
         });
 }
 
@@ -350,6 +351,7 @@ TEST_F(BaseAppTest, RunStopsEarly) {
             } else {
                 EXPECT_EQ(added, "") << c.name;
             }
+            a.Exit(nullptr);
         });
 }
 
