@@ -1,8 +1,5 @@
 #include "table/LoadingDialog.h"
 
-#include <SDL.h>
-
-#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -28,45 +25,16 @@ constexpr BYTE kGb2312Charset = 134;
 std::unique_ptr<LoadingSplash> g_splash;
 HWND g_window = nullptr;
 
-// A bitmap file read as the system's bitmap loader reads one: every bit depth with or
-// without a palette, bit-field masks, run-length coding, and an image size field of 0.
-// The picture is copied opaque, as it is shown.
+// A bitmap file read as the system's bitmap loader reads one (every bit depth with or
+// without a palette, bit-field masks, run-length coding, an image size field of 0), copied
+// opaque, as it is shown.
 std::unique_ptr<Texture> DecodePicture(const void* data, std::size_t size) {
-    if (!data || size < 26 || size > static_cast<std::size_t>(INT_MAX)) return nullptr;
-    // The size in the header is checked first: the loader allocates the whole picture before
-    // it reads a row.
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    auto field = [bytes](int at, int count) -> std::int64_t {
-        std::uint32_t v = 0;
-        for (int i = count - 1; i >= 0; --i) v = v << 8 | bytes[at + i];
-        return count == 4 ? static_cast<std::int32_t>(v) : static_cast<std::int16_t>(v);
-    };
-    const bool core = field(14, 4) == 12;  // the old header with 16-bit sizes
-    const std::int64_t width = core ? field(18, 2) : field(18, 4);
-    const std::int64_t height = core ? field(20, 2) : field(22, 4);
-    if (width <= 0 || height == 0 ||
-        static_cast<std::uint64_t>(width * (height < 0 ? -height : height)) > kMaxImagePixels)
-        return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!stream) return nullptr;
-    SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
-    if (!loaded) return nullptr;
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!argb) return nullptr;
-    std::unique_ptr<Texture> picture;
-    if (argb->w > 0 && argb->h > 0 && SDL_LockSurface(argb) == 0) {
-        picture = std::make_unique<Texture>(argb->w, argb->h, 0xFF000000u);
-        for (int y = 0; y < argb->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(argb->pixels) +
-                static_cast<std::ptrdiff_t>(y) * argb->pitch);
-            std::uint32_t* out = picture->Row(y);
-            for (int x = 0; x < argb->w; ++x) out[x] = row[x] | 0xFF000000u;
-        }
-        SDL_UnlockSurface(argb);
+    std::unique_ptr<Texture> picture(ReadBmp(data, size, BmpKinds::kSystem));
+    if (!picture) return nullptr;
+    for (int y = 0; y < picture->GetHeight(); ++y) {
+        std::uint32_t* row = picture->Row(y);
+        for (int x = 0; x < picture->GetWidth(); ++x) row[x] |= 0xFF000000u;
     }
-    SDL_FreeSurface(argb);
     return picture;
 }
 

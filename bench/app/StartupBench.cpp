@@ -1,8 +1,8 @@
 // The client's start, measured on the real program: from starting the process (through the
-// launcher, with a launch record for a server that is not there) until it has shown its
-// first frame and shut down again, with the resource pack beside it; and the peak resident
-// memory of the client processes. Uses the display when there is one (DISPLAY), else SDL's
-// dummy video driver.
+// launcher, with a launch record for a server that is not there) until its window is on the
+// screen, is closed as a user closes it, and the program has shut down again, with the
+// resource pack beside it; and the peak resident memory of the client processes. Needs a
+// display (DISPLAY; e.g. under xvfb-run -a).
 //
 //   bench_app [--benchmark_repetitions=N]   (CLIENT_RUNTIME_DIR: where client and its
 //                                            modules lie; default ../../bin beside this)
@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "config/BuildSettings.h"
+#include "tests/platform/win/WindowCloser.h"
 #include "tools/launch/Launch.h"
 #include "tools/packer/PackWriter.h"
 
@@ -46,10 +48,12 @@ void EnsurePack(const std::string& dir, benchmark::State& state) {
 void BM_StartToFirstFrameAndShutdown(benchmark::State& state) {
     const std::string dir = RuntimeDir();
     EnsurePack(dir, state);
-    setenv("CLIENT_QUIT_AFTER_FRAMES", "1", 1);
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display (run it under xvfb-run -a)");
+        return;
+    }
     setenv("CLIENT_NO_MESSAGE_BOXES", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
 
     launch::Options options;
     options.host = "127.0.0.1";
@@ -63,8 +67,11 @@ void BM_StartToFirstFrameAndShutdown(benchmark::State& state) {
     for (auto _ : state) {
         std::string error;
         const auto start = std::chrono::steady_clock::now();
+        std::thread closer(
+            [&options] { CloseWindowNamed(options.caption.c_str(), std::chrono::seconds(60)); });
         const int status = launch::Run(options, error);
         const auto end = std::chrono::steady_clock::now();
+        closer.join();
         if (status != 0) {
             state.SkipWithError(
                 ("client exited with " + std::to_string(status) + " " + error).c_str());

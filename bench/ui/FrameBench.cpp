@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/EnginePools.h"
-#include "engine/core/TextureHandles.h"
 #include "engine/gfx/Painter.h"
+#include "engine/gfx/TextureHandles.h"
 #include "engine/res/Animation.h"
 #include "engine/ui/uiRoot.h"
 #include "platform/win/HeadlessBackend.h"

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "engine/core/ShowHandles.h"
-#include "engine/core/TextureHandles.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/gfx/PresentSink.h"
 #include "engine/gfx/ShowDrawer.h"
+#include "engine/gfx/TextureHandles.h"
 
 namespace {
 

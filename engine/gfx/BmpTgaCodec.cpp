@@ -1,6 +1,10 @@
-// Windows BMP (24 and 32 bits) and uncompressed 32-bit TGA: readers and writers.
+// Windows BMP (24 and 32 bits; every kind the system reads on request) and uncompressed
+// 32-bit TGA: readers and writers.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "engine/gfx/DecodedRows.h"
 #include "engine/gfx/ImageCodecs.h"
@@ -18,9 +22,172 @@ bool WriteRows(std::FILE* file, const std::uint32_t* pixels, int pitch, int widt
     return std::fflush(file) == 0;
 }
 
+// One colour channel of a bit-field mask: where it sits and how wide it is.
+struct Channel {
+    std::uint32_t mask = 0;
+    int shift = 0;
+    std::uint32_t max = 0;
+
+    explicit Channel(std::uint32_t m) : mask(m) {
+        if (!m) return;
+        shift = std::countr_zero(m);
+        max = m >> shift;
+    }
+    // The channel's value scaled to 0..255; `none` when the mask is empty.
+    std::uint32_t Of(std::uint32_t pixel, std::uint32_t none) const {
+        if (!mask) return none;
+        return (((pixel & mask) >> shift) * 255 + max / 2) / max;
+    }
+};
+
+// Run-length coded 8- or 4-bit indices (one per pixel, bottom row first) into `indices`;
+// false when the codes run past the data before the end-of-picture mark.
+bool ReadRle(const std::uint8_t* p, std::size_t size, bool four, int width, int height,
+             std::vector<std::uint8_t>& indices) {
+    std::size_t at = 0;
+    int x = 0, y = 0;
+    auto put = [&](std::uint8_t v) {
+        if (x < width && y < height) indices[static_cast<std::size_t>(y) * width + x] = v;
+        ++x;
+    };
+    while (at + 2 <= size) {
+        const std::uint8_t count = p[at], value = p[at + 1];
+        at += 2;
+        if (count) {  // a run of one index (two alternating ones for 4 bits)
+            for (int i = 0; i < count; ++i) put(four ? (i % 2 ? value & 0x0F : value >> 4) : value);
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of picture
+            return true;
+        } else if (value == 2) {  // move right and up
+            if (at + 2 > size) return false;
+            x += p[at];
+            y += p[at + 1];
+            at += 2;
+        } else {  // `value` indices as they stand, padded to a whole word
+            const std::size_t bytes = four ? (value + 1u) / 2 : value;
+            if (at + bytes > size) return false;
+            for (int i = 0; i < value; ++i)
+                put(four ? (i % 2 ? p[at + i / 2] & 0x0F : p[at + i / 2] >> 4) : p[at + i]);
+            at += (bytes + 1) & ~std::size_t{1};
+        }
+        if (y >= height) return true;
+    }
+    return false;
+}
+
+// Every kind the system's bitmap loader reads (see BmpKinds::kSystem).
+Texture* DecodeSystemBmp(const std::uint8_t* p, std::size_t size) {
+    if (size < 14 + 12 || p[0] != 'B' || p[1] != 'M') return nullptr;
+    const std::uint32_t offBits = gfx::Le32(p + 10);
+    const std::uint32_t headerSize = gfx::Le32(p + 14);
+    const bool core = headerSize == 12;
+    if (!core && (headerSize < 40 || 14 + std::uint64_t{headerSize} > size)) return nullptr;
+    const std::int64_t width =
+        core ? gfx::Le16(p + 18) : static_cast<std::int32_t>(gfx::Le32(p + 18));
+    const std::int64_t rawHeight =
+        core ? gfx::Le16(p + 20) : static_cast<std::int32_t>(gfx::Le32(p + 22));
+    const int bits = core ? gfx::Le16(p + 24) : gfx::Le16(p + 28);
+    const std::uint32_t compression = core ? 0 : gfx::Le32(p + 30);
+    const std::int64_t height = rawHeight < 0 ? -rawHeight : rawHeight;
+    if (width <= 0 || height == 0 ||
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxImagePixels)
+        return nullptr;
+    const bool rle = compression == 1 || compression == 2;
+    if ((compression == 1 && bits != 8) || (compression == 2 && bits != 4) ||
+        (compression == 3 && bits != 16 && bits != 32) || compression > 3 || (rle && rawHeight < 0))
+        return nullptr;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return nullptr;
+
+    // Masks: after a 40-byte header, inside a longer one; 5-5-5 for plain 16 bits.
+    std::uint32_t masks[4] = {0x7C00, 0x03E0, 0x001F, 0};
+    std::size_t tableAt = 14 + headerSize;
+    if (compression == 3) {
+        const std::size_t at = headerSize >= 52 ? 14 + 40 : tableAt;
+        if (at + 12 > size) return nullptr;
+        for (int i = 0; i < 3; ++i) masks[i] = gfx::Le32(p + at + 4 * i);
+        if (headerSize >= 56) masks[3] = gfx::Le32(p + 14 + 52);
+        if (headerSize == 40) tableAt += 12;
+    }
+    const bool bitFields = bits == 16 || compression == 3;
+
+    // Palette: entries of 3 bytes after the old header, else 4; as many as the header says.
+    std::uint32_t palette[256] = {};
+    if (bits <= 8) {
+        const std::size_t entrySize = core ? 3 : 4;
+        const std::uint32_t used = core ? 0 : gfx::Le32(p + 46);
+        const std::size_t count = used && used < (1u << bits) ? used : std::size_t{1} << bits;
+        for (std::size_t i = 0; i < count && tableAt + (i + 1) * entrySize <= offBits &&
+                                tableAt + (i + 1) * entrySize <= size;
+             ++i) {
+            const std::uint8_t* e = p + tableAt + i * entrySize;
+            palette[i] = 0xFF000000u | std::uint32_t{e[2]} << 16 | std::uint32_t{e[1]} << 8 | e[0];
+        }
+    }
+    if (offBits >= size) return nullptr;
+
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    std::unique_ptr<Texture> texture;
+    try {
+        texture = std::make_unique<Texture>(w, h, 0);
+    } catch (...) {
+        return nullptr;
+    }
+    const bool bottomUp = rawHeight > 0;
+    auto outRow = [&](int fileRow) { return texture->Row(bottomUp ? h - 1 - fileRow : fileRow); };
+
+    if (rle) {
+        std::vector<std::uint8_t> indices(static_cast<std::size_t>(w) * h, 0);
+        if (!ReadRle(p + offBits, size - offBits, compression == 2, w, h, indices)) return nullptr;
+        for (int y = 0; y < h; ++y) {
+            std::uint32_t* out = outRow(y);
+            for (int x = 0; x < w; ++x)
+                out[x] = palette[indices[static_cast<std::size_t>(y) * w + x]];
+        }
+        return texture.release();
+    }
+
+    const std::uint64_t stride = ((static_cast<std::uint64_t>(bits) * width + 31) / 32) * 4;
+    if (stride * height > size - offBits) return nullptr;
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(masks[3]);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = p + offBits + stride * y;
+        std::uint32_t* out = outRow(y);
+        for (int x = 0; x < w; ++x) {
+            if (bits <= 8) {
+                const int bit = x * bits;
+                const int index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
+                out[x] = palette[index];
+            } else if (bitFields) {
+                const std::uint32_t v =
+                    bits == 16 ? gfx::Le16(row + 2 * x) : gfx::Le32(row + 4 * x);
+                out[x] = alpha.Of(v, 255) << 24 | red.Of(v, 0) << 16 | green.Of(v, 0) << 8 |
+                         blue.Of(v, 0);
+            } else if (bits == 24) {
+                const std::uint8_t* px = row + 3 * x;
+                out[x] =
+                    0xFF000000u | std::uint32_t{px[2]} << 16 | std::uint32_t{px[1]} << 8 | px[0];
+            } else {
+                out[x] = gfx::Le32(row + 4 * x);
+            }
+        }
+    }
+    return texture.release();
+}
+
 }  // namespace
 
 Texture* DecodeBmp(const void* data, std::size_t size) {
+    return ReadBmp(data, size, BmpKinds::kEngine);
+}
+
+Texture* ReadBmp(const void* data, std::size_t size, BmpKinds kinds) {
+    if (kinds == BmpKinds::kSystem)
+        return data ? DecodeSystemBmp(static_cast<const std::uint8_t*>(data), size) : nullptr;
     constexpr std::size_t kHeaders = 14 + 40;
     if (!data || size < kHeaders) return nullptr;
     const auto* p = static_cast<const std::uint8_t*>(data);

@@ -1,7 +1,6 @@
 #include "engine/gfx/FontResolver.h"
 
 #include <fontconfig/fontconfig.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <map>
@@ -108,42 +107,6 @@ std::vector<FontFile> ResolveFontFace(const char* faceCp936) {
     auto it = cache.find(key);
     if (it == cache.end()) it = cache.emplace(key, Match(key.c_str())).first;
     return it->second;
-}
-
-char32_t Cp936CodeToUnicode(std::uint32_t code) {
-    if (code < 0x80) return code;
-    // One table for all codes, filled once through iconv.
-    static const std::unique_ptr<char32_t[]> table = [] {
-        auto t = std::make_unique<char32_t[]>(0x10000);
-        iconv_t cd = iconv_open("UTF-32LE", "CP936");
-        if (cd == reinterpret_cast<iconv_t>(-1)) return t;
-        const auto convert = [&](const char* in, std::size_t inLength) -> char32_t {
-            char out[8];
-            char* inPtr = const_cast<char*>(in);
-            char* outPtr = out;
-            std::size_t inLeft = inLength, outLeft = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-                outLeft != 4)
-                return 0;
-            char32_t c;
-            std::memcpy(&c, out, 4);
-            return c;
-        };
-        for (std::uint32_t b = 0x80; b < 0x100; ++b) {
-            const char one = static_cast<char>(b);
-            t[b] = convert(&one, 1);
-        }
-        for (std::uint32_t lead = 0x81; lead <= 0xFE; ++lead) {
-            for (std::uint32_t trail = 0x40; trail <= 0xFE; ++trail) {
-                const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                t[lead << 8 | trail] = convert(two, 2);
-            }
-        }
-        iconv_close(cd);
-        return t;
-    }();
-    return code < 0x10000 ? table[code] : 0;
 }
 
 }  // namespace gfx

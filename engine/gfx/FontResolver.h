@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/Text.h"
+
 namespace gfx {
 
 struct FontFile {
@@ -20,9 +22,8 @@ struct FontFile {
 // Results are cached per name.
 std::vector<FontFile> ResolveFontFace(const char* faceCp936);
 
-// The Unicode character of a code page 936 character code (one byte, or lead byte * 256 +
-// trail byte); 0 when the code maps to nothing.
-char32_t Cp936CodeToUnicode(std::uint32_t code);
+// The Unicode character of a code page 936 character code (the window layer's conversion).
+using platform::Cp936CodeToUnicode;
 
 // Lead bytes of double-byte characters in code page 936.
 constexpr bool IsCp936LeadByte(unsigned char b) {

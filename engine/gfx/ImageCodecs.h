@@ -28,6 +28,14 @@ enum ImageFormat : int {
 Texture* DecodeQxh(const void* data, std::size_t size);
 Texture* DecodePng(const void* data, std::size_t size);
 Texture* DecodeJpeg(const void* data, std::size_t size);
+// Which bitmap files ReadBmp reads. kEngine: 24 and 32 bits, uncompressed, with an image
+// size field that matches the pixel data (what DecodeImage takes). kSystem: what the
+// system's bitmap loader reads besides: 1, 4 and 8 bits with a palette, 16 bits, bit-field
+// masks, run-length coding (8 and 4 bits), the old 12-byte header and an image size field
+// of 0; 32-bit pixels keep their fourth byte as alpha, the others are opaque.
+enum class BmpKinds { kEngine, kSystem };
+// The bitmap reader; DecodeBmp is its kEngine form.
+Texture* ReadBmp(const void* data, std::size_t size, BmpKinds kinds);
 Texture* DecodeBmp(const void* data, std::size_t size);
 Texture* DecodeTga(const void* data, std::size_t size);
 

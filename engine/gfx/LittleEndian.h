@@ -1,4 +1,4 @@
-// Byte-wise little-endian fields of file headers, without packed structs.
+// Byte-wise little-endian fields of file headers and wire packets, without packed structs.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "engine/res/ResourceLoaders.h"
 
 #include "engine/core/Files.h"
-#include "engine/core/TextureHandles.h"
+#include "engine/gfx/TextureHandles.h"
 #include "engine/media/Sound.h"
 
 namespace {

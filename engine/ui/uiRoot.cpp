@@ -2,7 +2,6 @@
 // loop.
 #include "engine/ui/uiRoot.h"
 
-#include "engine/core/BaseApp.h"
 #include "engine/core/Log.h"
 #include "engine/ui/PainterApi.h"
 #include "platform/win/Clock.h"
@@ -48,7 +47,7 @@ void uiRoot::SetPainterFactory(PainterMaker make, PainterDeleter destroy) {
     g_deletePainter = destroy ? destroy : DeletePainter;
 }
 
-uiRoot::uiRoot(BaseApp* owner) : owner_(owner) {}
+uiRoot::uiRoot(uiRootOwner* owner) : owner_(owner) {}
 
 uiRoot::~uiRoot() {
     if (thread_.joinable()) thread_.join();

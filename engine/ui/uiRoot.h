@@ -16,8 +16,8 @@
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 
-class BaseApp;
 class Painter;
+class uiRoot;
 
 // The window's position and class icons and cursor, offered to the application before the
 // window is made; fields left 0 take the defaults.
@@ -27,6 +27,18 @@ struct WindowInfo {
     HICON icon = nullptr;
     HICON smallIcon = nullptr;
     HCURSOR cursor = nullptr;
+};
+
+// What a root asks of the application that owns it (the engine's BaseApp): the window's
+// position, icons and cursor before the window is made, and whether it may close.
+class uiRootOwner {
+public:
+    virtual void OnCreateWindow(const char* caption, WindowInfo& info) = 0;
+    // True destroys the window.
+    virtual bool OnCloseQuery(uiRoot* root) = 0;
+
+protected:
+    ~uiRootOwner() = default;
 };
 
 // Style flags of uiRoot::Create.
@@ -58,7 +70,7 @@ public:
     using PainterDeleter = void (*)(Painter** painter);
     static void SetPainterFactory(PainterMaker make, PainterDeleter destroy);
 
-    explicit uiRoot(BaseApp* owner);
+    explicit uiRoot(uiRootOwner* owner);
     ~uiRoot() override;
 
     const RuntimeClass* GetRuntimeClass() const override;
@@ -142,7 +154,7 @@ private:
     void DispatchTo(GUI* element);
     void DrawFrame();
 
-    BaseApp* owner_ = nullptr;
+    uiRootOwner* owner_ = nullptr;
     Painter* painter_ = nullptr;
     HWND hwnd_ = nullptr;
     GUI* trackedHover_ = nullptr;

@@ -281,6 +281,23 @@ void GUI::DispatchMouse() {
     if (!CoversScreenPoint(point)) return;
     const int lx = point.x - a_->screenX;
     const int ly = point.y - a_->screenY;
+    // The right and middle buttons alike: the press makes this element the button's target;
+    // the release clicks it when it ends where it began, else cancels the pressed one.
+    using Handler = void (GUI::*)(int, int, GuiMouseKind);
+    const auto pressOther = [&](Handler on, GUI* (uiRoot::*setTarget)(GUI*)) {
+        (root->*setTarget)(nullptr);
+        (this->*on)(lx, ly, kMouseDown);
+        (root->*setTarget)(this);
+    };
+    const auto releaseOther = [&](Handler on, GUI*& target) {
+        GUI* old = target;
+        target = nullptr;
+        (this->*on)(lx, ly, kMouseUp);
+        if (old == this)
+            (this->*on)(lx, ly, kMouseClick);
+        else if (old)
+            (old->*on)(0, 0, kMouseCancel);
+    };
     switch (m.message) {
         case WM_MOUSEMOVE:
             if (root->CursorOwner() == this) {
@@ -320,38 +337,20 @@ void GUI::DispatchMouse() {
             OnLButton(lx, ly, kMouseDoubleClick);
             break;
         case WM_RBUTTONDOWN:
-            root->SetRButtonTarget(nullptr);
-            OnRButton(lx, ly, kMouseDown);
-            root->SetRButtonTarget(this);
+            pressOther(&GUI::OnRButton, &uiRoot::SetRButtonTarget);
             break;
-        case WM_RBUTTONUP: {
-            GUI* old = root->rButtonTarget_;
-            root->rButtonTarget_ = nullptr;
-            OnRButton(lx, ly, kMouseUp);
-            if (old == this)
-                OnRButton(lx, ly, kMouseClick);
-            else if (old)
-                old->OnRButton(0, 0, kMouseCancel);
+        case WM_RBUTTONUP:
+            releaseOther(&GUI::OnRButton, root->rButtonTarget_);
             break;
-        }
         case WM_RBUTTONDBLCLK:
             OnRButton(lx, ly, kMouseDoubleClick);
             break;
         case WM_MBUTTONDOWN:
-            root->SetMButtonTarget(nullptr);
-            OnMButton(lx, ly, kMouseDown);
-            root->SetMButtonTarget(this);
+            pressOther(&GUI::OnMButton, &uiRoot::SetMButtonTarget);
             break;
-        case WM_MBUTTONUP: {
-            GUI* old = root->mButtonTarget_;
-            root->mButtonTarget_ = nullptr;
-            OnMButton(lx, ly, kMouseUp);
-            if (old == this)
-                OnMButton(lx, ly, kMouseClick);
-            else if (old)
-                old->OnMButton(0, 0, kMouseCancel);
+        case WM_MBUTTONUP:
+            releaseOther(&GUI::OnMButton, root->mButtonTarget_);
             break;
-        }
         case WM_MBUTTONDBLCLK:
             OnMButton(lx, ly, kMouseDoubleClick);
             break;

@@ -3,7 +3,7 @@
 // answers the close request through it.
 #pragma once
 
-#include "engine/core/BaseApp.h"
+#include "engine/app/BaseApp.h"
 #include "platform/win/WinTypes.h"
 
 class GUI;

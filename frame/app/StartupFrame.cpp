@@ -1,16 +1,12 @@
 #include "frame/app/StartupFrame.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 #include "engine/core/Log.h"
-#include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Painter.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
-#include "platform/win/WindowSurface.h"
 
 namespace {
 
@@ -35,8 +31,6 @@ bool StartupFrame::OnCreate(int width, int height) {
     for (const std::string& token : tokens_) line += (line.empty() ? "" : " ") + token;
     LogPrintf(0, "CommandLine:%s", line.c_str());
     SetRootRole(kRoleMessageHandler);
-    if (const char* frames = std::getenv("CLIENT_QUIT_AFTER_FRAMES"))
-        framesLeft_ = std::strtol(frames, nullptr, 10);
     if (!StartSession(tokens_, shared_, record_, connection_, *this)) return false;
     session_.SetLaunchRecord(record_);
     return true;
@@ -44,10 +38,6 @@ bool StartupFrame::OnCreate(int width, int height) {
 
 bool StartupFrame::OnUpdate(float dt) {
     session_.UpdateKeepAlive(platform::NowMilliseconds());
-    if (framesLeft_ >= 0 && framesLeft_-- == 0) {
-        if (const char* path = std::getenv("CLIENT_SCREENSHOT")) WriteScreenshot(path);
-        PostQuitMessage(0);
-    }
     return GUI::OnUpdate(dt);
 }
 
@@ -59,14 +49,6 @@ bool StartupFrame::OnDraw(int x, int y, int width, int height) {
             painter->DrawText(nullptr, x + 16, y + 16, 0, 0, kTextColour, room.c_str());
     }
     return GUI::OnDraw(x, y, width, height);
-}
-
-void StartupFrame::WriteScreenshot(const char* path) {
-    platform::WindowSurface surface;
-    if (!platform::LockWindowSurface(GetHwnd(), surface)) return;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "wb"), std::fclose);
-    if (!file) return;
-    WritePNG(file.get(), surface.pixels, surface.pitch / 4, surface.width, surface.height, false);
 }
 
 LRESULT StartupFrame::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {

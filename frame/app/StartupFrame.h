@@ -47,7 +47,6 @@ private:
     void StartCloseCountdown() override;
 
     void OnCloseTimer();
-    void WriteScreenshot(const char* path);
 
     std::vector<std::string> tokens_;
     SharedData shared_;
@@ -55,5 +54,4 @@ private:
     GameConnection connection_;
     PlatformSession session_;
     int closeCounter_ = kCloseSeconds;
-    long framesLeft_ = -1;  // frames until the loop is ended, or -1
 };

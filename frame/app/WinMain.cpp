@@ -2,19 +2,18 @@
 
 #include <cstdio>
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "frame/app/EngineHost.h"
 #include "frame/app/GameApp.h"
 #include "frame/app/GameDescriptor.h"
-#include "frame/app/StartupServices.h"
 #include "frame/net/NetLibrary.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/win/ProcessArguments.h"
 #include "platform/win/Window.h"
 
 namespace {
-
-StartupServices* g_services = nullptr;
 
 // OLE: nothing to initialise on this platform; the calls keep the start's order.
 constexpr LONG kOleOk = 0;
@@ -28,13 +27,8 @@ constexpr char kSoundModule[] = "bass.dll";
 
 }  // namespace
 
-void SetStartupServices(StartupServices* services) {
-    g_services = services;
-}
-
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand) {
     platform::crash::InstallCrashHandler(kDumpName, false);
-    if (!g_services) return kStartupEngineFailed;
     if (OleInitialize(nullptr) != kOleOk) return kStartupOleFailed;
 
     // By bare name: the module search begins in the program's own directory. The log is
@@ -51,7 +45,9 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showC
 
     int status = kStartupOk;
     {
-        GameApp app(*g_services);
+        // The top element reads the command line itself, as the process was started.
+        EngineHost services(platform::ProcessArguments());
+        GameApp app(services);
         const GameDescriptor& descriptor = GetGameDescriptor();
         EngineInitParams params;
         params.Clear();

@@ -5,8 +5,6 @@
 
 #include "platform/win/WinTypes.h"
 
-class StartupServices;
-
 // Exit status of the client process. A crash ends it with 128 + the signal number.
 enum StartupStatus : int {
     kStartupOk = 0,
@@ -22,6 +20,3 @@ enum StartupStatus : int {
 inline constexpr DWORD kMainWindowStyle = 0x161;
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
-
-// The binding WinMain runs the application over (the engine's, unless a test sets one).
-void SetStartupServices(StartupServices* services);

@@ -10,6 +10,7 @@
 
 #include "config/BuildSettings.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/LittleEndian.h"
 #include "frame/net/NetLibrary.h"
 #include "frame/net/NetTexts.h"
 #include "platform/win/Message.h"
@@ -24,10 +25,6 @@ constexpr int kLoginCapacity = 48;
 constexpr int kKeepAliveCapacity = 6;
 constexpr int kLeaveCapacity = 5;
 constexpr int kRelayCapacity = 3080;
-
-std::uint16_t LoadU16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 
 }  // namespace
 
@@ -217,8 +214,8 @@ void GameConnection::OnReceive(NetSocket* socket) {
     recvFill_ += n;
     int pos = 0;
     while (recvFill_ - pos >= 4 && !closing_) {
-        const std::uint16_t length = LoadU16(recvBuffer_ + pos);
-        const std::uint16_t id = LoadU16(recvBuffer_ + pos + 2);
+        const std::uint16_t length = gfx::Le16(recvBuffer_ + pos);
+        const std::uint16_t id = gfx::Le16(recvBuffer_ + pos + 2);
         if (length > kMaxPayload) {
             // The packet can never fit the buffer: the stream cannot be followed any further.
             protocolError_ = true;

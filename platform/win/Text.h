@@ -1,6 +1,7 @@
 // Code page 936 <-> UTF-8 at the OS boundary. Inside the program every text stays CP936.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,9 @@ namespace platform {
 // Invalid input bytes become '?'; never throws.
 std::string Cp936ToUtf8(std::string_view cp936);
 std::string Utf8ToCp936(std::string_view utf8);
+
+// The Unicode character of one CP936 code (a byte below 0x80, or lead << 8 | trail); 0 for
+// a code that stands for no character.
+char32_t Cp936CodeToUnicode(std::uint32_t code);
 
 }  // namespace platform

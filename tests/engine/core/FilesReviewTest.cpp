@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Files.h"
+#include "engine/core/Packs.h"
+#include "engine/core/Paths.h"
+#include "tests/engine/core/TestSupport.h"
+#include "tools/packer/PackWriter.h"
+
+namespace {
+
+using packer::Compression;
+using review::WindowsForm;
+
+struct Entry {
+    std::string name;
+    std::string data;
+    Compression compression = Compression::kDeflate;
+};
+
+class FileLookup : public review::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ASSERT_TRUE(Start());
+    }
+    // Writes a pack below the scratch directory.
+    void Pack(const std::string& file, const char* password, const std::vector<Entry>& entries) {
+        packer::PackWriter writer;
+        ASSERT_TRUE(writer.Open(dir / file, password ? password : ""));
+        for (const Entry& e : entries) ASSERT_TRUE(writer.Add(e.name, e.data, e.compression));
+        ASSERT_TRUE(writer.Close()) << writer.Error();
+    }
+    // The file's content through LoadFile, or "<none>".
+    static std::string Load(const char* name) {
+        DWORD size = 0xDEADBEEF;
+        FileBufferPtr buffer(LoadFile(name, &size));
+        if (!buffer) return "<none>";
+        return std::string(reinterpret_cast<const char*>(buffer.get()), size);
+    }
+    // Lines logged since the version line.
+    std::string LoggedSinceStart() const {
+        const std::string log = Log();
+        const std::size_t start = log.find("\r\n\r") + 3;
+        return log.substr(start);
+    }
+    std::string PackPath(const std::string& file) const { return WindowsForm(dir / file); }
+};
+
+TEST_F(FileLookup, DiskFirstThenTheNewestPackThatHoldsTheName) {
+    Pack("old.dat", nullptr, {{"a.txt", "old a"}, {"b.txt", "old b"}, {"c.txt", "old c"}});
+    Pack("new.dat", nullptr, {{"b.txt", "new b"}, {"sub/c.txt", "new sub c"}});
+    ASSERT_TRUE(AttachPack("old.dat", nullptr));
+    ASSERT_TRUE(AttachPack("new.dat", nullptr));
+    review::WriteFile(dir / "c.txt", "disk c");
+
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const Case cases[] = {
+        {"a.txt", "old a"},  {"b.txt", "new b"},          {"B.TXT", "new b"},
+        {"c.txt", "disk c"}, {"sub\\C.txt", "new sub c"}, {"SUB/c.TXT", "new sub c"},
+        {"a.txt", "old a"},  // again, now through the remembered position
+    };
+    for (const Case& c : cases) EXPECT_EQ(Load(c.name), c.content) << c.name;
+    EXPECT_EQ(LoggedSinceStart(), "");
+}
+
+TEST_F(FileLookup, KeysIgnoreCaseAndSeparatorKind) {
+    Pack("res.dat", "pw", {{"data/MINGANCI.TXT", "words"}});
+    ASSERT_TRUE(AttachPack("res.dat", "pw"));
+    EXPECT_EQ(Load("Data\\minganci.txt"), "words");
+    EXPECT_EQ(Load("data/minganci.txt"), "words");
+}
+
+TEST_F(FileLookup, FailuresReturnNoneAndLogTheirLine) {
+    Pack("res.dat", "pw", {{"data/a.txt", "a"}});
+    ASSERT_TRUE(AttachPack("res.dat", "pw"));
+    const std::string absMissing = dir / "missing.txt";
+    struct Case {
+        std::string name;
+        std::string line;  // empty: nothing logged
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"data/missing.txt", "Can't find 'DATA\\MISSING.TXT' from all packs."},
+        {absMissing, "Can't load '" + absMissing + "' from local disk."},
+        {"\\data\\a.txt", "Can't load '\\data\\a.txt' from local disk."},
+        {"C:/data/a.txt", "Can't load 'C:/data/a.txt' from local disk."},
+    };
+    for (const Case& c : cases) {
+        const std::string before = LoggedSinceStart();
+        DWORD size = 77;
+        EXPECT_EQ(LoadFile(c.name.c_str(), &size), nullptr) << c.name;
+        EXPECT_EQ(size, 77u);
+        const std::string added = LoggedSinceStart().substr(before.size());
+        if (c.line.empty())
+            EXPECT_EQ(added, "") << c.name;
+        else
+            EXPECT_EQ(review::LineTexts(added), std::vector<std::string>{c.line}) << added;
+    }
+    EXPECT_EQ(LoadFile(nullptr, nullptr), nullptr);
+}
+
+TEST_F(FileLookup, AnEntryThatCannotBeReadEndsTheLookupEvenWithAnOlderCopy) {
+    Pack("good.dat", "right",
+         {{"pic.png", "good copy", Compression::kStore}, {"text.txt", "good text"}});
+    Pack("newer.dat", "right",
+         {{"pic.png", "newer copy", Compression::kStore}, {"text.txt", "newer text"}});
+    ASSERT_TRUE(AttachPack("good.dat", "right"));
+    ASSERT_TRUE(AttachPack("newer.dat", "wrong"));
+    for (const char* name : {"pic.png", "text.txt"}) {
+        EXPECT_EQ(Load(name), "<none>") << name;
+        EXPECT_TRUE(LoggedSinceStart().find("] Can't load '" + MakeEntryKey(name) +
+                                            "' from packs '" + PackPath("newer.dat") +
+                                            "'.\r\n\r") != std::string::npos)
+            << LoggedSinceStart();
+    }
+    EXPECT_EQ(LoggedSinceStart().find("from all packs"), std::string::npos);
+}
+
+TEST_F(FileLookup, EncryptedEntriesNeedThePasswordPlainOnesDoNot) {
+    Pack("secret.dat", "pw", {{"s.txt", "secret"}});
+    Pack("plain.dat", nullptr, {{"p.txt", "plain", Compression::kStore}, {"q.txt", "plain q"}});
+    ASSERT_TRUE(AttachPack("secret.dat", nullptr));
+    ASSERT_TRUE(AttachPack("plain.dat", "pw"));
+    EXPECT_EQ(Load("p.txt"), "plain");
+    EXPECT_EQ(Load("q.txt"), "plain q");
+    EXPECT_EQ(Load("s.txt"), "<none>");
+    EXPECT_NE(
+        LoggedSinceStart().find("Can't load 'S.TXT' from packs '" + PackPath("secret.dat") + "'."),
+        std::string::npos);
+}
+
+TEST_F(FileLookup, DamagedEntriesFail) {
+    const std::string content(4000, 'z');
+    Pack("bad.dat", "pw", {{"big.txt", content, Compression::kStore}});
+    // Flip a byte in the middle of the stored data.
+    std::string bytes = review::ReadFile(dir / "bad.dat");
+    const std::size_t at = bytes.size() / 3;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+    review::WriteFile(dir / "bad.dat", bytes);
+    ASSERT_TRUE(AttachPack("bad.dat", "pw"));
+    EXPECT_EQ(Load("big.txt"), "<none>");
+    EXPECT_NE(LoggedSinceStart().find("Can't load 'BIG.TXT' from packs"), std::string::npos);
+}
+
+TEST_F(FileLookup, EmptyFilesAreValidBuffers) {
+    review::WriteFile(dir / "empty.txt", "");
+    Pack("res.dat", "pw", {{"empty.bin", ""}});
+    ASSERT_TRUE(AttachPack("res.dat", "pw"));
+    for (const char* name : {"empty.txt", "empty.bin"}) {
+        DWORD size = 5;
+        FileBufferPtr buffer(LoadFile(name, &size));
+        EXPECT_NE(buffer, nullptr) << name;
+        EXPECT_EQ(size, 0u) << name;
+    }
+}
+
+TEST_F(FileLookup, ADirectoryOfTheNameFallsThroughToThePacks) {
+    std::filesystem::create_directories(dir / "thing.txt");
+    Pack("res.dat", nullptr, {{"thing.txt", "from pack"}});
+    ASSERT_TRUE(AttachPack("res.dat", nullptr));
+    EXPECT_EQ(Load("thing.txt"), "from pack");
+}
+
+TEST_F(FileLookup, AttachRefusesDuplicatesAndNonArchivesSilently) {
+    Pack("res.dat", nullptr, {{"a.txt", "a"}});
+    review::WriteFile(dir / "notzip.dat", "this is not a zip archive at all");
+    EXPECT_TRUE(AttachPack("res.dat", nullptr));
+    EXPECT_FALSE(AttachPack("res.dat", "other"));
+    EXPECT_FALSE(AttachPack((dir / "res.dat").c_str(), nullptr));
+    EXPECT_FALSE(AttachPack("RES.DAT", nullptr));
+    EXPECT_FALSE(AttachPack("missing.dat", nullptr));
+    EXPECT_FALSE(AttachPack("notzip.dat", nullptr));
+    EXPECT_EQ(CountAttachedPacks(), 1);
+    EXPECT_EQ(LoggedSinceStart(), "");
+
+    DetachAllPacks();
+    EXPECT_EQ(CountAttachedPacks(), 0);
+    EXPECT_EQ(Load("a.txt"), "<none>");
+    EXPECT_NE(LoggedSinceStart().find("Can't find 'A.TXT' from all packs."), std::string::npos);
+    EXPECT_TRUE(AttachPack("res.dat", nullptr));
+}
+
+TEST_F(FileLookup, ShutdownDetachesThePacks) {
+    Pack("res.dat", nullptr, {{"a.txt", "a"}});
+    ASSERT_TRUE(AttachPack("res.dat", nullptr));
+    EngineShutdown(nullptr);
+    EXPECT_EQ(CountAttachedPacks(), 0);
+}
+
+TEST_F(FileLookup, ReadFileToMemoryReadsTheDiskOnly) {
+    review::WriteFile(dir / "disk.txt", "on disk");
+    Pack("res.dat", nullptr, {{"packed.txt", "in pack"}});
+    ASSERT_TRUE(AttachPack("res.dat", nullptr));
+    DWORD size = 123;
+    EXPECT_EQ(ReadFileToMemory(MakeAppPath("packed.txt"), &size), nullptr);
+    EXPECT_EQ(ReadFileToMemory(MakeAppPath("thing"), &size), nullptr);
+    EXPECT_EQ(size, 123u);
+    BYTE* buffer = ReadFileToMemory(MakeAppPath("disk.txt"), &size);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), "on disk");
+    FreeFileBuffer(buffer);
+    FreeFileBuffer(nullptr);
+    EXPECT_EQ(LoggedSinceStart(), "");
+}
+
+TEST_F(FileLookup, EnumFilesListsFilesNotDirectories) {
+    std::filesystem::create_directories(dir / "shots/dir.bmp");
+    review::WriteFile(dir / "shots/b.bmp", "b");
+    review::WriteFile(dir / "shots/a.bmp", "a");
+    review::WriteFile(dir / "shots/c.png", "c");
+    std::vector<std::string> names;
+    for (const char* name = EnumFiles("shots\\*.bmp"); name; name = EnumFiles(nullptr))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bmp", "b.bmp"}));
+    EXPECT_EQ(EnumFiles(nullptr), nullptr);
+    EXPECT_EQ(EnumFiles("nothing/*.bmp"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class PackArchives : public FileLookup {};
+
+TEST_F(PackArchives, AnEmptyFileIsNoArchive) {
+    review::WriteFile(dir / "empty.dat", "");
+    EXPECT_FALSE(AttachPack("empty.dat", nullptr));
+    EXPECT_EQ(CountAttachedPacks(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PackArchives, AWriterWithoutEntriesStillWritesAnArchive) {
+    Pack("res.dat", "pw", {{"old.txt", "older archive"}});
+    Pack("res.dat", "pw", {});
+    ASSERT_TRUE(std::filesystem::exists(dir / "res.dat"));
+    EXPECT_TRUE(AttachPack("res.dat", "pw"));
+    EXPECT_EQ(Load("old.txt"), "<none>");
+    EXPECT_NE(LoggedSinceStart().find("Can't find 'OLD.TXT' from all packs."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Packs.h"
+#include "engine/core/Paths.h"
+#include "tests/engine/core/TestSupport.h"
+
+namespace {
+
+using review::EngineFixture;
+using review::WindowsForm;
+
+TEST(CombinePath, NameWithDriveComesBackItselfAndOutIsNotWritten) {
+    for (const char* name : {"D:/x/y.txt", "c:\\a\\b", "Z:"}) {
+        char out[kMaxPath] = "untouched";
+        EXPECT_EQ(CombinePath(name, "C:\\Game\\", out), name) << name;
+        EXPECT_STREQ(out, "untouched");
+    }
+}
+
+TEST(MakeAppPath, BeforeTheWorkDirectoryIsSetNamesOnlyUnifySeparators) {
+    ASSERT_TRUE(SetWorkDirectory(""));
+    EXPECT_STREQ(MakeAppPath("Corvane.dll"), "Corvane.dll");
+    EXPECT_STREQ(MakeAppPath("bass.dll"), "bass.dll");
+    EXPECT_STREQ(MakeAppPath("a/b\\c"), "a\\b\\c");
+}
+
+TEST(MakeAppPath, ReturnsItsSharedBufferAndCopiesIntoOut) {
+    ASSERT_TRUE(SetWorkDirectory(""));
+    char out[kMaxPath] = {};
+    const char* first = MakeAppPath("one.txt", out);
+    EXPECT_STREQ(out, "one.txt");
+    EXPECT_NE(first, out);
+    const char* second = MakeAppPath("two.txt");
+    EXPECT_EQ(first, second);  // the same shared buffer, overwritten
+    EXPECT_STREQ(second, "two.txt");
+    EXPECT_STREQ(out, "one.txt");
+
+    // A name with a drive is the result itself; out still receives a copy.
+    const char* drive = "C:\\x\\y.txt";
+    char copy[kMaxPath] = "keep";
+    EXPECT_EQ(MakeAppPath(drive, copy), drive);
+    EXPECT_STREQ(copy, drive);
+}
+
+class WorkDirectory : public EngineFixture {};
+
+TEST_F(WorkDirectory, StartsAsTheModuleDirectoryAndResolvesNamesAgainstIt) {
+    ASSERT_TRUE(Start());
+    const std::string module = dir.Path() + "/";
+    EXPECT_EQ(GetModuleDirectory(), module);
+    EXPECT_EQ(GetWorkDirectory(), module);
+    EXPECT_EQ(std::string(MakeAppPath("Config.ini")), module + "Config.ini");
+    EXPECT_EQ(std::string(MakeAppPath("flash/dao.swf")), module + "flash/dao.swf");
+    EXPECT_EQ(std::string(MakeAppPath("Data\\minganci.txt")),
+              WindowsForm(module) + "Data\\minganci.txt");
+}
+
+TEST_F(WorkDirectory, AcceptsOnlyExistingRootedDirectoriesAndStoresOneBackslash) {
+    std::filesystem::create_directories(dir / "sub");
+    review::WriteFile(dir / "file.txt", "x");
+    const std::string expected = WindowsForm(dir.Path()) + "\\sub\\";
+
+    struct Case {
+        std::string path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {dir / "sub", true},
+        {dir / "sub///", true},
+        {dir / "sub\\/\\", true},
+        {WindowsForm(dir / "sub"), true},
+        {"C:" + (dir / "sub"), true},
+        {"relative/sub", false},
+        {"sub", false},
+        {dir / "file.txt", false},
+        {dir / "missing", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetWorkDirectory(""));
+        EXPECT_STREQ(GetWorkDirectory(), "");
+        EXPECT_EQ(SetWorkDirectory(c.path.c_str()), c.accepted) << c.path;
+        const std::string want =
+            !c.accepted ? "" : (c.path.rfind("C:", 0) == 0 ? "C:" + expected : expected);
+        EXPECT_EQ(GetWorkDirectory(), want) << c.path;
+    }
+    // A refused path keeps the previous value; none brings back the module directory.
+    ASSERT_TRUE(SetWorkDirectory((dir / "sub").c_str()));
+    EXPECT_FALSE(SetWorkDirectory((dir / "file.txt").c_str()));
+    EXPECT_EQ(GetWorkDirectory(), expected);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(SetWorkDirectory((dir / "sub").c_str()));
+    EXPECT_TRUE(SetWorkDirectory(nullptr));
+    EXPECT_EQ(GetWorkDirectory(), dir.Path() + "/");
+}
+
+TEST_F(WorkDirectory, ResolvePathTakesRootedNamesAsTheyAreAndUsesBackslashes) {
+    ASSERT_TRUE(Start());
+    const std::string work = WindowsForm(dir.Path() + "/");
+    struct Case {
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"\\abs\\x.txt", "\\abs\\x.txt"},
+        {"/abs/x.txt", "\\abs\\x.txt"},
+        {"C:/x/y.txt", "C:\\x\\y.txt"},
+        {"a/b.txt", work + "a\\b.txt"},
+        // Not resolved: ResolvePath only appends.
+        {"../x.txt", work + "..\\x.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.name), c.expected) << c.name;
+}
+
+TEST(EntryKey, FoldsSeparatorsAndAsciiLowerCaseByteByByte) {
+    struct Case {
+        std::string name;
+        std::string key;
+    };
+    const Case cases[] = {
+        {"Data\\minganci.txt", "DATA\\MINGANCI.TXT"},
+        {"data/MINGANCI.TXT", "DATA\\MINGANCI.TXT"},
+        {"a/b\\c", "A\\B\\C"},
+        {"Z_9-@[`{", "Z_9-@[`{"},
+        // The trail byte of a double-byte character is folded too; other bytes stay.
+        {"\xB0\x61.png", "\xB0\x41.PNG"},
+        {"\xC1\xE1x", "\xC1\xE1X"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MakeEntryKey(c.name), c.key) << c.name;
+}
+
+}  // namespace

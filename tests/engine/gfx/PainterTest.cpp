@@ -1,0 +1,444 @@
+// The painter driven frame by frame, its back buffer presented into a memory sink and checked
+// pixel by pixel.
+#include "engine/gfx/Painter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EnginePools.h"
+#include "engine/core/Paths.h"
+#include "engine/gfx/GlyphFont.h"
+#include "engine/gfx/MemorySink.h"
+#include "engine/gfx/ShowDrawer.h"
+#include "engine/gfx/TextureHandles.h"
+
+namespace {
+
+class PainterTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InitEnginePools()); }
+
+    void SetUp() override {
+        painter_ = NewPainter(nullptr, 100, 100, &sink_);
+        ASSERT_TRUE(painter_);
+        Frame([] {});  // SetSize left everything dirty: flush the first frame
+        sink_.ClearShown();
+    }
+
+    void TearDown() override {
+        DeletePainter(&painter_);
+        for (auto& [handle, texture] : textures_) {
+            TexturePool().Remove(handle);
+            delete texture;
+        }
+    }
+
+    // A pooled w x h texture filled with one colour.
+    TextureQuad Quad(int w, int h, std::uint32_t argb, std::uint8_t alpha = 255) {
+        auto* t = new Texture(w, h, argb);
+        const int handle = TexturePool().Add(t);
+        textures_.push_back({handle, t});
+        TextureQuad q;
+        q.texture = handle;
+        q.width = w;
+        q.height = h;
+        q.alpha = alpha;
+        return q;
+    }
+
+    template <typename Draw>
+    void Frame(Draw draw, bool present = true) {
+        ASSERT_TRUE(painter_->BeginScene(0));
+        draw();
+        painter_->EndScene(present);
+    }
+
+    std::uint32_t Back(int x, int y) { return painter_->GetBackBuffer()->Surface()->Pixel(x, y); }
+
+    MemorySink sink_{100, 100};
+    Painter* painter_ = nullptr;
+    std::vector<std::pair<int, Texture*>> textures_;
+};
+
+TEST_F(PainterTest, ReplaysAndPresentsOnlyTheDirtyRectangle) {
+    Frame([&] {
+        const RECT r{10, 10, 20, 20};
+        painter_->Invalidate(&r);
+        painter_->FillRect(nullptr, 0, 0, 100, 100, 0xFF112233);
+    });
+    ASSERT_EQ(sink_.Shown().size(), 1u);
+    const RECT shown = sink_.Shown()[0];
+    EXPECT_EQ(shown.left, 10);
+    EXPECT_EQ(shown.bottom, 20);
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 10 && x < 20 && y >= 10 && y < 20;
+            ASSERT_EQ(sink_.Pixel(x, y), inside ? 0xFF112233u : 0u) << x << "," << y;
+            ASSERT_EQ(Back(x, y), inside ? 0xFF112233u : 0u);
+        }
+    }
+    RECT dirty;
+    painter_->GetDirtyRect(&dirty);
+    EXPECT_TRUE(IsEmpty(dirty));
+
+    // A frame that invalidates nothing draws and presents nothing.
+    Frame([&] { painter_->FillRect(nullptr, 0, 0, 100, 100, 0xFFFFFFFF); });
+    EXPECT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(Back(0, 0), 0u);
+}
+
+TEST_F(PainterTest, InvalidateUnionAndBounds) {
+    const struct {
+        std::vector<RECT> rects;
+        RECT expected;
+    } cases[] = {
+        {{{10, 10, 20, 20}, {50, 60, 55, 70}}, {10, 10, 55, 70}},
+        {{{-5, 90, 10, 200}}, {0, 90, 10, 100}},
+        {{{100, 0, 120, 10}}, {0, 0, 0, 0}},
+        {{{5, 5, 5, 50}}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Frame([&] {
+            for (const RECT& r : c.rects) painter_->Invalidate(&r);
+            RECT dirty;
+            painter_->GetDirtyRect(&dirty);
+            EXPECT_EQ(dirty.left, c.expected.left);
+            EXPECT_EQ(dirty.top, c.expected.top);
+            EXPECT_EQ(dirty.right, c.expected.right);
+            EXPECT_EQ(dirty.bottom, c.expected.bottom);
+        });
+    }
+    Frame([&] {
+        painter_->Invalidate(nullptr);
+        RECT dirty;
+        painter_->GetDirtyRect(&dirty);
+        EXPECT_EQ(dirty.right, 100);
+        EXPECT_EQ(dirty.bottom, 100);
+    });
+}
+
+TEST_F(PainterTest, DrawTextureRefusals) {
+    const TextureQuad good = Quad(8, 8, 0xFFFFFFFF);
+    const auto with = [&](auto change) {
+        TextureQuad q = good;
+        change(q);
+        return q;
+    };
+    const struct {
+        const char* what;
+        TextureQuad quad;
+        int x;
+    } cases[] = {
+        {"texture 0", with([](TextureQuad& q) { q.texture = 0; }), 0},
+        {"alpha 0", with([](TextureQuad& q) { q.alpha = 0; }), 0},
+        {"negative x", with([](TextureQuad& q) { q.x = -1; }), 0},
+        {"negative y", with([](TextureQuad& q) { q.y = -1; }), 0},
+        {"zero width", with([](TextureQuad& q) { q.width = 0; }), 0},
+        {"off the surface", good, 100},
+        {"left of the surface", good, -8},
+    };
+    Frame([&] {
+        EXPECT_FALSE(painter_->DrawTexture(nullptr, 0, 0, 0, 0, 0, nullptr));
+        for (const auto& c : cases)
+            EXPECT_FALSE(painter_->DrawTexture(nullptr, c.x, 0, 0, 0, 0, &c.quad)) << c.what;
+        painter_->SetClip(0, 0, 10, 10);
+        const RECT elsewhere{50, 50, 60, 60};
+        EXPECT_TRUE(painter_->DrawTexture(&elsewhere, 0, 0, 0, 0, 0, &good));
+        EXPECT_EQ(painter_->GetCurrentTarget()->CommandCount(), 0u);
+    });
+}
+
+TEST_F(PainterTest, SizedTextureTilesAndIgnoresModeAndColour) {
+    // A 32 x 32 quad with a 16-pixel checker so that tile seams show.
+    TextureQuad q = Quad(32, 32, 0);
+    Texture* t = TexturePool().Get(q.texture);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) t->Row(y)[x] = 0xFF000000u | (x << 8) | y;
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->SetBlendMode(kBlendAdditive);
+        painter_->DrawTexture(nullptr, 5, 5, 100, 40, 0x80FF0000, &q);
+    });
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const bool inside = x >= 5 && y >= 5 && y < 45;
+            const std::uint32_t want = inside ? t->Pixel((x - 5) % 32, (y - 5) % 32) : 0u;
+            ASSERT_EQ(sink_.Pixel(x, y), want) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(PainterTest, TextureModesAtReplay) {
+    // Each mode and form against the same Texture operation done directly.
+    const struct {
+        int mode;
+        std::uint32_t colour;
+        std::uint8_t alpha;
+    } cases[] = {{0, 0, 255},          {0, 0, 128},          {1, 0, 200},
+                 {2, 0, 200},          {3, 0, 200},          {0, 0x80FFFFFF, 255},
+                 {1, 0xFF102030, 128}, {2, 0xFF102030, 255}, {3, 0xFF204060, 255},
+                 {9, 0, 128}};
+    for (const auto& c : cases) {
+        const TextureQuad q = Quad(4, 4, 0xC0806040, c.alpha);
+        const Texture& src = *TexturePool().Get(q.texture);
+        Texture expected(8, 8, 0xFF404040);
+        const std::uint32_t combined =
+            c.colour ? (c.colour & 0xFFFFFF) | (((c.colour >> 24) + 1) * c.alpha >> 8) << 24 : 0;
+        const int mode = c.mode > 3 ? 0 : c.mode;
+        if (combined) {
+            using Tint =
+                bool (Texture::*)(int, int, const Texture&, int, int, int, int, std::uint32_t);
+            const Tint tint[] = {&Texture::BlendColor, &Texture::BlendColorAdditive,
+                                 &Texture::BlendColorSubtractive, &Texture::BlendColorGrey};
+            (expected.*tint[mode])(2, 2, src, 0, 0, 4, 4, combined);
+        } else {
+            using Alpha = bool (Texture::*)(int, int, const Texture&, int, int, int, int, int);
+            const Alpha alpha[] = {&Texture::BlitAlpha, &Texture::BlitAdditive,
+                                   &Texture::BlitSubtractive, &Texture::BlitGrey};
+            (expected.*alpha[mode])(2, 2, src, 0, 0, 4, 4, c.alpha);
+        }
+        Frame([&] {
+            painter_->InvalidateAll();
+            painter_->FillRect(nullptr, 0, 0, 8, 8, 0xFF404040);
+            const int previous = painter_->SetBlendMode(c.mode);
+            painter_->DrawTexture(nullptr, 2, 2, 0, 0, c.colour, &q);
+            painter_->SetBlendMode(previous);
+        });
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                ASSERT_EQ(sink_.Pixel(x, y), expected.Pixel(x, y))
+                    << "mode " << c.mode << " colour " << std::hex << c.colour << " at " << x << ","
+                    << y;
+    }
+}
+
+TEST_F(PainterTest, ClipAndDirtyCutTexturesButNotLines) {
+    const TextureQuad q = Quad(20, 20, 0xFFFF0000);
+    Frame([&] {
+        const RECT dirty{0, 0, 50, 50};
+        painter_->Invalidate(&dirty);
+        painter_->SetClip(5, 5, 10, 10);
+        painter_->DrawTexture(nullptr, 0, 0, 0, 0, 0, &q);
+        painter_->DrawLine(nullptr, 0, 30, 99, 30, 0xFF00FF00);
+        painter_->FrameRect(nullptr, 40, 40, 30, 30, 0xFF0000FF);
+        painter_->SetClip(0, 0, 0, 0);
+        const RECT callClip{60, 60, 70, 70};  // misses the dirty rectangle: not replayed
+        painter_->FillRect(&callClip, 0, 0, 100, 100, 0xFFFFFFFF);
+    });
+    EXPECT_EQ(Back(4, 4), 0u);
+    EXPECT_EQ(Back(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(Back(14, 14), 0xFFFF0000u);
+    EXPECT_EQ(Back(15, 15), 0u);
+    EXPECT_EQ(Back(99, 30), 0xFF00FF00u);  // the line is drawn whole, past clip and dirty
+    EXPECT_EQ(Back(69, 69), 0xFF0000FFu);
+    EXPECT_EQ(Back(65, 65), 0u);
+    EXPECT_EQ(sink_.Pixel(99, 30), 0u);  // but only the dirty rectangle is presented
+}
+
+TEST_F(PainterTest, RedrawModeSequence) {
+    painter_->SetRedraw(false);
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->FillRect(nullptr, 0, 0, 10, 10, 0xFF00FF00);
+    });
+    EXPECT_EQ(sink_.Shown().size(), 1u);
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->FillRect(nullptr, 0, 0, 10, 10, 0xFFFF0000);
+    });
+    EXPECT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(Back(0, 0), 0xFF00FF00u);
+    painter_->SetRedraw(true);
+    Frame([&] { painter_->FillRect(nullptr, 0, 0, 10, 10, 0xFFFF0000); });
+    ASSERT_EQ(sink_.Shown().size(), 2u);
+    EXPECT_EQ(sink_.Shown()[1].right, 100);
+    EXPECT_EQ(sink_.Pixel(0, 0), 0xFFFF0000u);
+}
+
+TEST_F(PainterTest, ClearColour) {
+    Frame([&] { painter_->Clear(0); });
+    EXPECT_TRUE(sink_.Shown().empty());
+    Frame([&] { painter_->Clear(0xFF336699); });
+    ASSERT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(sink_.Pixel(99, 99), 0xFF336699u);
+    Frame([] {});
+    EXPECT_EQ(sink_.Shown().size(), 1u);  // the clear happens once
+}
+
+TEST_F(PainterTest, ResizeKeepsOrGrowsTheSurface) {
+    const Texture* original = painter_->GetBackBuffer()->Surface();
+    EXPECT_TRUE(painter_->Resize(60, 40));
+    EXPECT_EQ(painter_->GetWidth(), 60);
+    EXPECT_EQ(painter_->GetHeight(), 40);
+    EXPECT_EQ(painter_->GetBackBuffer()->Surface(), original);
+    RECT dirty;
+    painter_->GetDirtyRect(&dirty);
+    EXPECT_EQ(dirty.right, 60);
+    EXPECT_FALSE(painter_->Resize(0, 40));
+    EXPECT_TRUE(painter_->Resize(120, 40));
+    EXPECT_EQ(painter_->GetBackBuffer()->Surface()->GetWidth(), 120);
+    EXPECT_EQ(TexturePool().Get(painter_->GetBackBuffer()->GetTextureHandle()),
+              painter_->GetBackBuffer()->Surface());
+}
+
+TEST_F(PainterTest, DeletingThePainterTakesItsSurfaceOutOfTheTexturePool) {
+    const HTEXTURE handle = painter_->GetBackBuffer()->GetTextureHandle();
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(TexturePool().Get(handle), painter_->GetBackBuffer()->Surface());
+    DeletePainter(&painter_);
+    EXPECT_EQ(TexturePool().Get(handle), nullptr);
+}
+
+TEST_F(PainterTest, FailedGrowKeepsTheOldSurface) {
+    Texture* before = painter_->GetBackBuffer()->Surface();
+    EXPECT_FALSE(painter_->Resize(1 << 29, 1 << 29));
+    EXPECT_EQ(painter_->GetBackBuffer()->Surface(), before);
+    EXPECT_EQ(painter_->GetWidth(), 100);
+    EXPECT_EQ(TexturePool().Get(painter_->GetBackBuffer()->GetTextureHandle()), before);
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->FillRect(nullptr, 0, 0, 100, 100, 0xFFABCDEF);
+    });
+    EXPECT_EQ(sink_.Pixel(99, 99), 0xFFABCDEFu);
+}
+
+TEST_F(PainterTest, CommandArraysGrowInStepsAndKeepTheirMemory) {
+    Frame([&] {
+        for (int i = 0; i < 1025; ++i) painter_->FrameRect(nullptr, 0, 0, 5, 5, 0xFF000000);
+        EXPECT_EQ(painter_->GetCurrentTarget()->CommandCapacity(), 2048u);
+    });
+    Frame([&] {
+        EXPECT_EQ(painter_->GetCurrentTarget()->CommandCount(), 0u);
+        EXPECT_EQ(painter_->GetCurrentTarget()->CommandCapacity(), 2048u);
+    });
+}
+
+TEST_F(PainterTest, NestedBeginSceneFailsAndTheFrameGoesOn) {
+    ASSERT_TRUE(painter_->BeginScene(0));
+    EXPECT_FALSE(painter_->BeginScene(0));
+    painter_->InvalidateAll();
+    painter_->FillRect(nullptr, 0, 0, 1, 1, 0xFF010203);
+    painter_->EndScene(true);
+    EXPECT_EQ(sink_.Pixel(0, 0), 0xFF010203u);
+    EXPECT_TRUE(painter_->BeginScene(12345));  // no such scene: the back buffer
+    EXPECT_EQ(painter_->GetCurrentTarget(), painter_->GetBackBuffer());
+    painter_->EndScene(false);
+    EXPECT_FALSE(painter_->DrawScene(7, 0, 0, 0, 0, 10, 10));
+}
+
+TEST_F(PainterTest, FreedTextureIsSkipped) {
+    TextureQuad q = Quad(4, 4, 0xFFFFFFFF);
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->DrawTexture(nullptr, 0, 0, 0, 0, 0, &q);
+        TexturePool().Remove(q.texture);
+    });
+    EXPECT_EQ(Back(0, 0), 0u);
+}
+
+TEST_F(PainterTest, TextIsMeasuredAndDrawnInsideItsBox) {
+    Frame([&] {
+        painter_->InvalidateAll();
+        EXPECT_FALSE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0, "A"));
+        EXPECT_FALSE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0xFFFFFFFF, ""));
+        EXPECT_FALSE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0xFFFFFFFF, nullptr));
+        EXPECT_TRUE(painter_->DrawText(nullptr, 10, 20, 0, 0, 0xFFFFFF00, "中文A"));
+    });
+    Texture expected(100, 100, 0);
+    GlyphFont* font = GetXFont(painter_->GetDefaultFont());
+    font->SetColor(0xFFFFFF00);
+    const RECT box{10, 20, 10 + 30, 20 + 12};
+    font->DrawText(expected, 10, 20, "中文A", &box);
+    int ink = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            ASSERT_EQ(sink_.Pixel(x, y), expected.Pixel(x, y)) << x << "," << y;
+            const bool inBox = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            if (!inBox) {
+                ASSERT_EQ(sink_.Pixel(x, y), 0u);
+            }
+            ink += sink_.Pixel(x, y) != 0;
+        }
+    }
+    EXPECT_GT(ink, 20);
+}
+
+TEST_F(PainterTest, TextOutFormatsAndInvalidates) {
+    Frame([&] { painter_->TextOutF(nullptr, 0, 0, true, 0xFFFFFFFF, "%d%s", 42, "X"); });
+    ASSERT_EQ(sink_.Shown().size(), 1u);
+    EXPECT_EQ(sink_.Shown()[0].right, 18);  // three narrow characters
+    EXPECT_EQ(sink_.Shown()[0].bottom, 12);
+}
+
+struct RecordingDrawer : ShowDrawer {
+    std::vector<POINT> calls;
+    void DrawShow(FlashShow&, Texture& target, int x, int y) override {
+        calls.push_back({x, y});
+        target.FillRect(x, y, 30, 30, 0xFF00FFFF);
+    }
+};
+
+TEST_F(PainterTest, ShowsDrawThroughTheInstalledDrawerUncut) {
+    RecordingDrawer drawer;
+    ShowDrawer* previous = SetShowDrawer(&drawer);
+    int fakeShow = 0;
+    PoolView<FlashShow> shows(EnginePools::Shows());
+    const int handle = shows.Add(reinterpret_cast<FlashShow*>(&fakeShow));
+    ASSERT_GT(handle, 0);
+    Frame([&] {
+        const RECT dirty{0, 0, 10, 10};
+        painter_->Invalidate(&dirty);
+        painter_->DrawShow(nullptr, 5, 5, 0, 0, 0, handle);
+        painter_->DrawShow(nullptr, 50, 50, 0, 0, 0, handle + 1);  // names no show
+    });
+    ASSERT_EQ(drawer.calls.size(), 1u);
+    EXPECT_EQ(drawer.calls[0].x, 5);
+    EXPECT_EQ(Back(30, 30), 0xFF00FFFFu);
+    shows.Remove(handle);
+    SetShowDrawer(previous);
+}
+
+class ScreenshotTest : public PainterTest {
+protected:
+    void SetUp() override {
+        PainterTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() / ("gfx_shots_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(SetWorkDirectory(dir_.c_str()));
+    }
+    void TearDown() override {
+        SetWorkDirectory(nullptr);
+        std::filesystem::remove_all(dir_);
+        PainterTest::TearDown();
+    }
+    void Touch(const char* name) { std::ofstream(dir_ / name) << "old"; }
+    std::uintmax_t SizeOf(const char* name) { return std::filesystem::file_size(dir_ / name); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScreenshotTest, NumberIsTheCountAndNoShotIsReplaced) {
+    Touch("Shot000.BMP");
+    Touch("Shot005.BMP");
+    ASSERT_TRUE(painter_->SaveScreenshot(nullptr, kImageBmp));
+    EXPECT_EQ(SizeOf("Shot002.BMP"), 54u + 100 * 100 * 4);
+
+    Touch("Shot001.PNG");  // count 1 names Shot001, which exists: the next free one is used
+    ASSERT_TRUE(painter_->SaveScreenshot(nullptr, kImagePng));
+    EXPECT_EQ(SizeOf("Shot001.PNG"), 3u);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "Shot002.PNG"));
+
+    ASSERT_TRUE(painter_->SaveScreenshot(nullptr, 77));  // any other format: the engine's own
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "Shot000.QXH"));
+    EXPECT_FALSE(painter_->SaveScreenshot("Shot000.QXH", kImageQxh));
+    EXPECT_TRUE(painter_->SaveScreenshot("named.tga", kImageTga));
+    EXPECT_TRUE(painter_->SaveScreenshot(nullptr, kImageJpg));
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "Shot000.JPG"));
+}
+
+}  // namespace

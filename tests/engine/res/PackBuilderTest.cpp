@@ -1,0 +1,130 @@
+// The pack tool's rules: what it refuses, with the message naming the rule.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/engine/res/ResTestSupport.h"
+#include "tools/respack/PackBuilder.h"
+
+namespace {
+
+std::string Manifest(const std::string& body) {
+    return "<pack><resources name=\"game\">" + body + "</resources></pack>";
+}
+
+struct RuleCase {
+    const char* name;
+    std::string manifest;
+    const char* error;  // part of the message
+    friend void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PackRules : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(PackRules, BrokenManifestsAreRefused) {
+    restest::ScratchProgram assets;
+    assets.Write("pic.xml", R"(<animation><aniframe texture="game.box_img" bounds="0,0,4,4"/>
+                               </animation>)");
+    assets.Write("far.xml", R"(<animation><aniframe texture="game.box_img" bounds="0,0,81,4"
+                               alpha="255"/></animation>)");
+    assets.Write("other.xml", R"(<animation><aniframe texture="game.none" bounds="0,0,1,1"
+                                 alpha="255"/></animation>)");
+    assets.Write("mute.xml", R"(<animation><aniframe texture="game.box_img" bounds="0,0,1,1"
+                                alpha="255" effect="game.nothing"/></animation>)");
+    assets.Write("empty.xml", "<animation/>");
+    assets.Write("not.png", "not a picture");
+    respack::PackBuilder b;
+    EXPECT_FALSE(b.Build(GetParam().manifest, assets.Dir()));
+    EXPECT_NE(b.Error().find(GetParam().error), std::string::npos) << b.Error();
+}
+
+const std::string kBox =
+    R"(<picture resname="box" kind="button" width="20" height="10" colour="#102030"/>)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackRules,
+    ::testing::Values(
+        RuleCase{"notXml", "<pack>", "not valid XML"},
+        RuleCase{"wrongRoot", "<resources/>", "root must be <pack>"},
+        RuleCase{"badNamespace", R"(<pack><resources name="a.b"/></pack>)", "namespace \"a.b\""},
+        RuleCase{"badName", Manifest(R"(<sound resname="a/b" kind="tick"/>)"), "holds '.'"},
+        RuleCase{"longName",
+                 Manifest("<sound resname=\"" + std::string(60, 'n') + "\" kind=\"tick\"/>"),
+                 "longer than 63 bytes"},
+        RuleCase{
+            "caseTwins",
+            Manifest(R"(<sound resname="Beep" kind="tick"/><sound resname="beep" kind="tick"/>)"),
+            "listed twice"},
+        RuleCase{"unknownKind",
+                 Manifest(R"(<picture resname="p" kind="blob" width="9" height="9"/>)"),
+                 "unknown picture kind"},
+        RuleCase{"tooSmall", Manifest(R"(<picture resname="p" kind="fill" width="2" height="9"/>)"),
+                 "size out of range"},
+        RuleCase{"badSound", Manifest(R"(<sound resname="s" kind="tick" ms="0"/>)"),
+                 "out of range"},
+        RuleCase{"unknownElement", Manifest("<music resname=\"m\"/>"), "unknown manifest element"},
+        RuleCase{"missingAlpha", Manifest(kBox + R"(<animation resname="a" file="pic.xml"/>)"),
+                 "has no alpha attribute"},
+        RuleCase{"outsideBounds", Manifest(kBox + R"(<animation resname="a" file="far.xml"/>)"),
+                 "lie outside texture"},
+        RuleCase{"unknownTexture", Manifest(kBox + R"(<animation resname="a" file="other.xml"/>)"),
+                 "names texture \"game.none\""},
+        RuleCase{"unknownEffect", Manifest(kBox + R"(<animation resname="a" file="mute.xml"/>)"),
+                 "names effect"},
+        RuleCase{"noFrames", Manifest(R"(<animation resname="a" file="empty.xml"/>)"),
+                 "has no <aniframe>"},
+        RuleCase{"missingFile", Manifest(R"(<animation resname="a" file="gone.xml"/>)"),
+                 "cannot read"},
+        RuleCase{"notAPicture", Manifest(R"(<texture resname="t" file="not.png"/>)"), "no picture"},
+        RuleCase{"tooManyEffects",
+                 Manifest(R"(<sound resname="s" kind="tick"/><picture resname="c" kind="check"
+                             width="8" height="8" effects="game.s,game.s,game.s"/>)"),
+                 "more effects than the picture has frames"},
+        RuleCase{"unknownFrameEffect",
+                 Manifest(R"(<picture resname="c" kind="check" width="8" height="8"
+                             effects=",game.gone"/>)"),
+                 "frame 1 names effect \"game.gone\""},
+        RuleCase{"lacksReferenced", Manifest(kBox),
+                 "the program uses animation \"frame.backfill\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackRules, APicturesEffectsGoToItsFramesInOrder) {
+    restest::ScratchProgram assets;
+    respack::PackBuilder b;
+    // The referenced names are missing, so the build fails after the scripts were made.
+    b.Build(Manifest(R"(<sound resname="s" kind="tick"/><sound resname="t" kind="click"/>
+                        <picture resname="b" kind="button" width="8" height="8"
+                                 effects=",game.s,,game.t"/>)"),
+            assets.Dir());
+    const auto script = b.Entries().find("game/b.xml");
+    ASSERT_NE(script, b.Entries().end());
+    const std::string text(script->second.begin(), script->second.end());
+    std::vector<std::string> frames;
+    for (std::size_t at = text.find("<aniframe"); at != std::string::npos;
+         at = text.find("<aniframe", at + 1))
+        frames.push_back(text.substr(at, text.find("/>", at) - at));
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].find("effect="), std::string::npos);
+    EXPECT_NE(frames[1].find(R"(effect="game.s")"), std::string::npos);
+    EXPECT_EQ(frames[2].find("effect="), std::string::npos);
+    EXPECT_NE(frames[3].find(R"(effect="game.t")"), std::string::npos);
+}
+
+TEST(PackRules, ShippedManifestBuildsWithEveryEntryDescribed) {
+    const char* source = std::getenv("CLIENT_SOURCE_DIR");
+    if (!source) source = RESPACK_TEST_SOURCE_DIR;
+    std::ifstream in(std::string(source) + "/assets/manifest.xml");
+    const std::string manifest(std::istreambuf_iterator<char>(in), {});
+    respack::PackBuilder b;
+    ASSERT_TRUE(b.Build(manifest, std::string(source) + "/assets")) << b.Error();
+    for (const auto& [name, bytes] : b.Entries()) {
+        EXPECT_FALSE(bytes.empty()) << name;
+        if (name == "resource.xml") continue;
+        EXPECT_NE(b.Description().find("filename=\"" + name + "\""), std::string::npos) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The root's window and frame loop: creation, the loop's pacing and time step, how it
+// ends, the resize handling and the window procedure's own answers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/win/Clock.h"
+#include "platform/win/Window.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace review {
+namespace {
+
+class LoopReview : public RootFixture {
+protected:
+    void SetUp() override {
+        RootFixture::SetUp();
+        a = Make('a', 20, 20);
+        a->logMoves = false;
+        root->AddChild(a, 5, 5);
+        Log().clear();
+    }
+    // Runs the loop until `frames` updates have run; hook runs inside update n (1-based).
+    void RunFrames(int frames, DWORD fps, std::function<void(int)> hook = {}, DWORD clear = 0) {
+        times.clear();
+        steps.clear();
+        a->updateHook = [&, frames, hook](float dt) {
+            times.push_back(platform::NowMilliseconds());
+            steps.push_back(dt);
+            const int n = static_cast<int>(times.size());
+            if (hook) hook(n);
+            if (n == frames) PostQuitMessage(0);
+        };
+        EXPECT_TRUE(root->Run(0, clear, fps, 1));
+        a->updateHook = nullptr;
+    }
+    std::vector<std::int64_t> Gaps() const {
+        std::vector<std::int64_t> out;
+        for (size_t i = 1; i < times.size(); ++i) out.push_back(times[i] - times[i - 1]);
+        return out;
+    }
+
+    platform::ManualClock clock;
+    platform::ScopedTimeSource useClock{&clock};
+    Probe* a = nullptr;
+    std::vector<std::int64_t> times;
+    std::vector<float> steps;
+};
+
+TEST_F(LoopReview, FrameRateIsClampedAndFramesStartAtTheFirstPollAfterTheInterval) {
+    const struct {
+        DWORD fps;
+        DWORD wantFps;
+        std::int64_t gap;  // ms between frames with 1 ms sleeps
+    } cases[] = {{0, 30, 34},     {30, 30, 34},    {60, 60, 17},   {7, 7, 143},
+                 {1000, 1000, 1}, {1001, 1000, 1}, {5000, 1000, 1}};
+    TearDown();  // each case makes a root of its own
+    for (const auto& c : cases) {
+        SetUp();
+        RunFrames(4, c.fps);
+        EXPECT_EQ(root->GetFps(), c.wantFps) << c.fps;
+        EXPECT_EQ(Gaps(), (std::vector<std::int64_t>(3, c.gap))) << c.fps;
+        EXPECT_NEAR(steps.back(), c.gap * 0.001, 1e-6) << c.fps;
+        TearDown();
+    }
+    SetUp();
+}
+
+TEST_F(LoopReview, LongStallsCountAsOneNormalFrame) {
+    const struct {
+        std::int64_t stall;
+        float dt;
+    } cases[] = {{2000, 1.0f / 30}, {201, 1.0f / 30}, {200, 0.2f}, {150, 0.15f}, {0, 0.034f}};
+    for (const auto& c : cases) {
+        RunFrames(3, 30, [&](int n) {
+            if (n == 2) clock.AdvanceMilliseconds(c.stall);
+        });
+        ASSERT_EQ(steps.size(), 3u);
+        EXPECT_NEAR(steps[2], c.dt, 1e-6) << c.stall;
+    }
+}
+
+TEST_F(LoopReview, EachFrameChecksTheMouseUpdatesAndDrawsUnderTheLock) {
+    Mouse(WM_MOUSEMOVE, 10, 10);  // a owns the cursor
+    a->logUpdates = true;
+    Log().clear();
+    RunFrames(
+        2, 30,
+        [&](int n) {
+            if (n == 1) {
+                backend->PointerInside(hwnd, false);
+                POINT p{-50, -50};
+                ClientToScreen(hwnd, &p);
+                backend->SetCursorPosition(p);
+            }
+        },
+        0xFF102030);
+    Lines frames;
+    for (const std::string& l : LogOf("aP"))
+        if (l.rfind("P.Invalidate", 0) != 0) frames.push_back(l);
+    // Run first repeats the size (painter sized, tree drawn once), then the frames.
+    EXPECT_EQ(frames,
+              (Lines{"a.ParentSize(400,300)", "P.Resize(400,300)", "P.Begin(locked)", "P.End(1)",
+                     "a.Update", "P.Begin(locked)", "P.Clear(4279246896)", "P.End(1)", "a.Leave",
+                     "a.Update", "P.Begin(locked)", "P.Clear(4279246896)", "P.End(1)"}));
+    EXPECT_FALSE(root->IsRunning());
+}
+
+TEST_F(LoopReview, QuitEndsTheLoopAfterTheCurrentFrame) {
+    // Quit arriving while the next frame is already due: that frame still runs.
+    int draws = 0;
+    RunFrames(100, 30, [&](int n) {
+        if (n == 2) {
+            PostQuitMessage(0);
+            clock.AdvanceMilliseconds(40);
+        }
+    });
+    EXPECT_EQ(times.size(), 3u);
+    for (const std::string& l : Log()) draws += l.rfind("P.Begin", 0) == 0;
+    EXPECT_EQ(draws, 1 + 3);
+    // Quit with time to spare: the loop ends before another frame.
+    RunFrames(100, 30, [&](int n) {
+        if (n == 2) PostQuitMessage(0);
+    });
+    EXPECT_EQ(times.size(), 2u);
+}
+
+TEST_F(LoopReview, ClosingTheWindowEndsTheLoop) {
+    Probe* h = Make('h', 1, 1);
+    root->AddChild(h, 0, 0);
+    root->SetMessageHandler(h);
+    Log().clear();
+    RunFrames(100, 30, [&](int n) {
+        if (n == 2) {
+            EXPECT_FALSE(root->Run(0, 0, 30, 1));  // already running
+            PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        }
+    });
+    EXPECT_EQ(times.size(), 2u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(root->IsRunning());
+    EXPECT_EQ(LogOf("h"), (Lines{"h.ParentSize(400,300)", "h.WindowDestroy"}));
+    EXPECT_FALSE(root->Run(0, 0, 30, 1));  // no window any more
+}
+
+TEST_F(LoopReview, CreationNamesCentresAndRefusesASecondWindow) {
+    EXPECT_EQ(root->Create("again", 10, 10, 0x161, nullptr), nullptr);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(Rect(r), "(440,362,840,662)");  // centred on the 1280 x 1024 screen
+    EXPECT_EQ(root->GetRoleHolder(kRoleFocus), root);
+    EXPECT_EQ(root->GetRoot(), root);
+    // The engine's window class is registered under its name; its procedure passes the
+    // messages of a window without a root to the default one.
+    HWND plain = CreateWindowExA(0, "QELT'S GAME ENGINE", "plain", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(SendMessageA(plain, WM_ERASEBKGND, 0, 0), 1);
+    DestroyWindow(plain);
+    LogPainter* const mine = Painted();
+    for (const char* title : {"", static_cast<const char*>(nullptr)}) {
+        auto* other = new uiRoot(nullptr);
+        HWND w = other->Create(title, 100, 50, 0x161, nullptr);
+        ASSERT_NE(w, nullptr);
+        char text[64] = {};
+        GetWindowTextA(w, text, sizeof text);
+        EXPECT_STREQ(text, "Unnamed Window.");
+        EXPECT_STREQ(other->GetName(), "Unnamed Window.");
+        EXPECT_EQ(other->GetWidth(), 100);
+        EXPECT_FALSE(IsWindowVisible(w));
+        other->Destroy();
+        Painted() = mine;
+    }
+}
+
+TEST_F(LoopReview, SizeMessages) {
+    const struct {
+        WPARAM type;
+        bool visible;
+        Lines lines;
+    } cases[] = {
+        {SIZE_RESTORED,
+         true,
+         {"P.Redraw(1)", "a.ParentSize(500,400)", "P.Resize(500,400)", "P.Begin(locked)",
+          "P.End(1)"}},
+        {SIZE_MAXIMIZED,
+         true,
+         {"P.Redraw(1)", "a.ParentSize(500,400)", "P.Resize(500,400)", "P.Begin(locked)",
+          "P.End(1)"}},
+        {SIZE_RESTORED,
+         false,
+         {"a.ParentSize(500,400)", "P.Resize(500,400)", "P.Begin(locked)", "P.End(1)"}},
+        {SIZE_MINIMIZED, true, {"P.Redraw(0)"}},
+        {3, true, {}},
+    };
+    TearDown();  // each case makes a root of its own
+    for (const auto& c : cases) {
+        SetUp();
+        if (!c.visible) ShowWindow(hwnd, SW_HIDE);
+        Pump();
+        Log().clear();
+        EXPECT_EQ(SendMessageA(hwnd, WM_SIZE, c.type, MAKELPARAM(500, 400)), 0);
+        Lines lines;
+        for (const std::string& l : LogOf("aP"))
+            if (l.rfind("P.Invalidate", 0) != 0) lines.push_back(l);
+        EXPECT_EQ(lines, c.lines) << c.type << c.visible;
+        TearDown();
+    }
+    SetUp();
+    Painted()->resizeFails = true;  // a painter that cannot resize draws nothing
+    Log().clear();
+    SendMessageA(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+    EXPECT_EQ(LogOf("aP"), (Lines{"P.Redraw(1)", "a.ParentSize(300,200)", "P.Resize(300,200)"}));
+    EXPECT_FALSE(root->IsResizing());
+    EXPECT_TRUE(root->Lock().try_lock());
+    root->Lock().unlock();
+}
+
+TEST_F(LoopReview, MinimisingStopsRedrawingAndRestoringResizesTheTree) {
+    const auto contains = [](const Lines& all, const Lines& part) {
+        return std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
+    };
+    ShowWindow(hwnd, SW_MINIMIZE);
+    Pump();
+    const Lines minimised = LogOf("aP");
+    EXPECT_TRUE(contains(minimised, {"P.Redraw(0)"}));
+    EXPECT_FALSE(contains(minimised, {"P.Resize(400,300)"}));
+    EXPECT_EQ(root->GetWidth(), 400);
+    Log().clear();
+    ShowWindow(hwnd, SW_RESTORE);
+    Pump();
+    Lines restored;
+    for (const std::string& l : LogOf("aP"))
+        if (l.rfind("P.Invalidate", 0) != 0) restored.push_back(l);
+    EXPECT_TRUE(contains(restored, {"P.Redraw(1)", "a.ParentSize(400,300)", "P.Resize(400,300)",
+                                    "P.Begin(locked)", "P.End(1)"}));
+}
+
+TEST_F(LoopReview, WindowProcedureAnswers) {
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        LRESULT result;
+        Lines lines;
+    } cases[] = {
+        {WM_ERASEBKGND, 0, 1, {}},       {WM_ACTIVATE, WA_ACTIVE, 0, {}},
+        {WM_SETCURSOR, 0, 0, {}},        {WM_SETFOCUS, 0, 0, {"P.InvalidateAll"}},
+        {WM_PAINT, 0, 0, {"P.Present"}},
+    };
+    for (const auto& c : cases) {
+        Log().clear();
+        EXPECT_EQ(SendMessageA(hwnd, c.message, c.wParam, 0), c.result) << c.message;
+        EXPECT_EQ(LogOf("P"), c.lines) << c.message;
+    }
+    WINDOWPOS pos;
+    pos.hwnd = hwnd;
+    pos.flags = SWP_HIDEWINDOW;
+    Log().clear();
+    EXPECT_EQ(SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos)), 0);
+    pos.flags = SWP_SHOWWINDOW;
+    EXPECT_EQ(SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos)), 0);
+    EXPECT_EQ(LogOf("P"), (Lines{"P.Redraw(0)", "P.Redraw(1)"}));
+}
+
+}  // namespace
+}  // namespace review

@@ -1,0 +1,257 @@
+// The root's window, its message handling and the frame loop's pacing and time step.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+#include "platform/win/Clock.h"
+#include "platform/win/Keys.h"
+#include "platform/win/Window.h"
+#include "tests/engine/ui/UiFixture.h"
+
+using uitest::CallsOf;
+using uitest::ClearCalls;
+using uitest::CurrentPainter;
+using uitest::Make;
+using uitest::RecordingElement;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class TestApp : public uiRootOwner {
+public:
+    void OnCreateWindow(const char* caption, WindowInfo& info) override {
+        created = caption;
+        if (placeAt) {
+            info.x = 7;
+            info.y = 9;
+        }
+    }
+    bool OnCloseQuery(uiRoot*) override {
+        ++closeQueries;
+        return allowClose;
+    }
+    std::string created;
+    bool placeAt = false;
+    bool allowClose = true;
+    int closeQueries = 0;
+};
+
+class RootWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend = &platform::HeadlessBackend::Install();
+        uitest::InstallFakePainters();
+        ClearCalls();
+    }
+    void TearDown() override {
+        uiRoot::DestroyAllWindows();
+        for (uiRoot* r : spare) r->Destroy();
+        uiRoot::SetPainterFactory(nullptr, nullptr);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        ClearCalls();
+    }
+    platform::HeadlessBackend* backend = nullptr;
+    std::vector<uiRoot*> spare;  // roots whose creation failed
+};
+
+TEST_F(RootWindowTest, CreateNamesCentresAndRefusesASecondWindow) {
+    TestApp app;
+    auto* root = new uiRoot(&app);
+    HWND hwnd = root->Create("", 400, 300, 0x161, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_STREQ(root->GetName(), "Unnamed Window.");
+    EXPECT_EQ(app.created, "Unnamed Window.");
+    EXPECT_EQ(backend->State(hwnd)->title, "Unnamed Window.");
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, (1280 - 400) / 2);
+    EXPECT_EQ(r.top, (1024 - 300) / 2);
+    EXPECT_EQ(root->GetWidth(), 400);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_EQ(root->GetRoleHolder(kRoleFocus), root);
+    EXPECT_EQ(uiRoot::FromWindow(hwnd), root);
+    EXPECT_EQ(root->Create("again", 10, 10, 0x161, nullptr), nullptr);
+
+    TestApp placing;
+    placing.placeAt = true;
+    auto* second = new uiRoot(&placing);
+    HWND other = second->Create("second", 100, 100, 0x161, nullptr);
+    GetWindowRect(other, &r);
+    EXPECT_EQ(r.left, 7);
+    EXPECT_EQ(r.top, 9);
+}
+
+TEST_F(RootWindowTest, CreationFailsWithoutAPainter) {
+    uiRoot::SetPainterFactory([](HWND, int, int) -> Painter* { return nullptr; }, nullptr);
+    auto* root = new uiRoot(nullptr);
+    spare.push_back(root);
+    EXPECT_EQ(root->Create("x", 10, 10, 0x161, nullptr), nullptr);
+    EXPECT_EQ(uiRoot::FromWindow(root->GetWindow()), nullptr);
+    // The window remains; without a painter the loop returns at once.
+    EXPECT_TRUE(root->Run(0, 0, 30, 1));
+    EXPECT_FALSE(root->IsRunning());
+    // Given up by deleting it: its window goes with it.
+    const HWND window = root->GetWindow();
+    ASSERT_TRUE(IsWindow(window));
+    spare.clear();
+    delete root;
+    EXPECT_FALSE(IsWindow(window));
+}
+
+class RootMessageTest : public uitest::RootTest {};
+
+class LoopTest : public uitest::RootTest {
+protected:
+    platform::ManualClock clock;
+    platform::ScopedTimeSource useClock{&clock};
+
+    // Runs the loop until the element has been updated `frames` times; returns the steps.
+    std::vector<float> RunFrames(int frames, DWORD fps,
+                                 std::function<void(int)> atFrame = nullptr) {
+        std::vector<float> steps;
+        RecordingElement* e = Make("ticker");
+        e->onUpdate = [&, frames](RecordingElement&, float dt) {
+            steps.push_back(dt);
+            if (atFrame) atFrame(static_cast<int>(steps.size()));
+            if (static_cast<int>(steps.size()) == frames) PostQuitMessage(0);
+        };
+        root->AddChild(e, 0, 0);
+        EXPECT_TRUE(root->Run(0, 0, fps, 1));
+        return steps;
+    }
+};
+
+TEST_F(LoopTest, PacesFramesAndCapsTheTimeStep) {
+    const std::vector<float> steps = RunFrames(6, 0, [&](int frame) {
+        if (frame == 2) clock.AdvanceMilliseconds(2000);  // a stall
+        if (frame == 4) clock.AdvanceMilliseconds(200);   // exactly the cap
+    });
+    EXPECT_EQ(root->GetFps(), 30u);
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_NEAR(steps[0], 0.034f, 1e-6);  // 33.3 ms, polled in 1 ms sleeps
+    EXPECT_NEAR(steps[1], 0.034f, 1e-6);
+    EXPECT_NEAR(steps[2], 1.0f / 30, 1e-6);  // the stall counts as one normal frame
+    EXPECT_NEAR(steps[3], 0.034f, 1e-6);
+    EXPECT_FLOAT_EQ(steps[4], 0.2f);  // 0.2 s stays
+    EXPECT_FALSE(root->IsRunning());
+}
+
+TEST_F(LoopTest, FrameRateIsLimitedToAThousand) {
+    const std::vector<float> steps = RunFrames(3, 5000);
+    EXPECT_EQ(root->GetFps(), 1000u);
+    for (float s : steps) EXPECT_NEAR(s, 0.001f, 1e-6);
+}
+
+TEST_F(LoopTest, QuitEndsTheLoopAfterTheCurrentFrameIsDrawn) {
+    RunFrames(3, 30);
+    // The run's first redraw, then one scene per frame, the last one included.
+    int scenes = 0;
+    for (const std::string& c : CallsOf("painter:"))
+        if (c == "BeginScene") ++scenes;
+    EXPECT_EQ(scenes, 1 + 3);
+    EXPECT_GT(CurrentPainter()->drawnUnderLock, 3);
+}
+
+TEST_F(LoopTest, RunRefusesWithoutWindowOrWhileRunning) {
+    auto* idle = new uiRoot(nullptr);
+    EXPECT_FALSE(idle->Run(0, 0, 30, 1));
+    delete idle;
+    bool nested = true;
+    RunFrames(1, 30, [&](int) { nested = root->Run(0, 0, 30, 1); });
+    EXPECT_FALSE(nested);
+}
+
+TEST_F(LoopTest, ThreadedModeRunsTheLoopOnItsOwnThread) {
+    std::atomic<int> updates{0};
+    std::thread::id loopThread;
+    RecordingElement* e = Make("ticker");
+    e->onUpdate = [&](RecordingElement&, float) {
+        loopThread = std::this_thread::get_id();
+        if (++updates == 3) PostQuitMessage(0);  // the loop thread's own queue
+    };
+    root->AddChild(e, 0, 0);
+    ASSERT_TRUE(root->Run(1, 0, 30, 1));
+    while (root->IsRunning()) std::this_thread::yield();
+    EXPECT_EQ(updates, 3);
+    EXPECT_NE(loopThread, std::this_thread::get_id());
+    root->Destroy();  // waits for the loop's end
+    root = nullptr;
+}
+
+TEST_F(LoopTest, ClosingAsksTheApplicationAndEndsTheLoop) {
+    TestApp app;
+    root->Destroy();
+    root = new uiRoot(&app);
+    hwnd = root->Create("closing", 200, 100, 0x161, nullptr);
+    uitest::CurrentPainter()->root = root;
+    RecordingElement* handler = Make("handler");
+    root->AddChild(handler, 0, 0);
+    root->SetMessageHandler(handler);
+    app.allowClose = false;
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_EQ(app.closeQueries, 1);
+    EXPECT_TRUE(IsWindow(hwnd));
+    app.allowClose = true;
+    int frames = 0;
+    handler->onUpdate = [&](RecordingElement&, float) {
+        if (++frames == 2) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    };
+    EXPECT_TRUE(root->Run(0, 0, 30, 1));
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(frames, 2);  // no frame follows the one that closed the window
+}
+
+TEST_F(RootMessageTest, AltF4NeverReachesTheElementsButOtherSystemKeysDo) {
+    RecordingElement* k = Make("k");
+    root->AddChild(k, 0, 0);
+    root->SetKeyboardControl(k);
+    ClearCalls();
+    SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, 1 << 29);
+    SendMessageA(hwnd, WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
+    SendMessageA(hwnd, WM_SYSKEYDOWN, 'X', 1 << 29);
+    SendMessageA(hwnd, WM_SYSKEYUP, 'X', 1 << 29);
+    EXPECT_EQ(CallsOf("k:"), (Strings{"SysKey(88,1)", "SysKey(88,0)"}));
+    EXPECT_TRUE(IsWindow(hwnd));
+}
+
+TEST_F(RootMessageTest, MinimisingStopsRedrawingAndRestoringResizesAndRedraws) {
+    root->SetSize(0, 0);
+    ClearCalls();
+    ShowWindow(hwnd, SW_MINIMIZE);  // also deactivates: the focus loss repaints later
+    EXPECT_EQ(CallsOf("painter:"), (Strings{"SetRedraw(0)", "InvalidateAll"}));
+    ClearCalls();
+    const int locked = CurrentPainter()->drawnUnderLock;
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_EQ(CallsOf("painter:"), (Strings{"SetRedraw(1)", "Resize(400,300)", "BeginScene",
+                                            "EndScene(1)", "InvalidateAll"}));
+    EXPECT_EQ(CurrentPainter()->drawnUnderLock, locked + 1);
+    ClearCalls();
+    ShowWindow(hwnd, SW_HIDE);
+    EXPECT_EQ(CallsOf("painter:"), (Strings{"SetRedraw(0)", "InvalidateAll"}));
+    ClearCalls();
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_EQ(CallsOf("painter:"), (Strings{"SetRedraw(1)", "InvalidateAll"}));
+}
+
+TEST_F(RootMessageTest, ResizeRedrawsAtTheNewSizeAndPaintPresents) {
+    RecordingElement* child = Make("child");
+    root->AddChild(child, 0, 0);
+    ClearCalls();
+    root->SetWindowRect(0, 0, 640, 480, true, true);
+    EXPECT_EQ(root->GetWidth(), 640);
+    EXPECT_EQ(CallsOf("child:"), Strings{"OnParentSize(640,480)"});
+    EXPECT_EQ(CallsOf("painter:"),
+              (Strings{"SetRedraw(1)", "Resize(640,480)", "BeginScene", "EndScene(1)"}));
+    ClearCalls();
+    CurrentPainter()->resizeFails = true;
+    root->SetWindowRect(0, 0, 500, 400, true, true);
+    EXPECT_EQ(CallsOf("painter:"), (Strings{"SetRedraw(1)", "Resize(500,400)"}));  // not drawn
+    ClearCalls();
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(CallsOf("painter:"), Strings{"Present"});
+}
+
+}  // namespace

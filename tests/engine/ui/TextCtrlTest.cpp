@@ -1,0 +1,155 @@
+// The text label: measuring and sizing, fonts, alignment inside the element, formatting.
+// Literals are code page 936; the 12-pixel default face advances 6 pixels per single-byte
+// character and 12 per double-byte one, the 16-pixel face 8 and 16.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/EnginePools.h"
+#include "engine/gfx/GlyphFont.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "tests/engine/ui/UiFixture.h"
+
+using uitest::CurrentPainter;
+
+namespace {
+
+class TextCtrlTest : public uitest::RootTest {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(InitEnginePools()); }
+    void SetUp() override {
+        RootTest::SetUp();
+        font12 = CreateXFont("宋体", 12, 0);
+        font16 = CreateXFont("宋体", 16, 0);
+        ASSERT_NE(font12, 0);
+        ASSERT_NE(font16, 0);
+        CurrentPainter()->defaultFont = font12;
+    }
+    void TearDown() override {
+        RootTest::TearDown();
+        FreeXFont(font12);
+        FreeXFont(font16);
+    }
+    // A label attached at (10, 20).
+    uiTextCtrl* Label(int width = 0, int height = 0) {
+        auto* t = new uiTextCtrl;
+        EXPECT_TRUE(t->Create("label", width, height, nullptr, nullptr));
+        root->AddChild(t, 10, 20);
+        return t;
+    }
+    SIZE Size(const GUI& e) const { return SIZE{e.GetWidth(), e.GetHeight()}; }
+    HXFONT font12 = 0;
+    HXFONT font16 = 0;
+};
+
+bool operator==(SIZE a, SIZE b) {
+    return a.cx == b.cx && a.cy == b.cy;
+}
+
+TEST_F(TextCtrlTest, TheElementTakesTheSizeOfItsText) {
+    const struct {
+        const char* text;
+        SIZE size;
+    } cases[] = {{"ab", {12, 12}}, {"中文", {24, 12}}, {"a中", {18, 12}}, {"a\nbc", {12, 24}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        uiTextCtrl* t = Label();
+        EXPECT_EQ(t->SetText(c.text), std::string(c.text).size());
+        EXPECT_STREQ(t->GetText(), c.text);
+        EXPECT_EQ(t->GetFont(), font12);  // the painter's default, taken at the measurement
+        EXPECT_TRUE(Size(*t) == c.size);
+        EXPECT_TRUE(t->GetTextSize() == c.size);
+    }
+}
+
+TEST_F(TextCtrlTest, AnEmptyTextKeepsTheSizes) {
+    uiTextCtrl* t = Label();
+    t->SetText("ab中");
+    EXPECT_EQ(t->SetText(nullptr), 0u);
+    EXPECT_STREQ(t->GetText(), "");
+    EXPECT_TRUE(Size(*t) == (SIZE{24, 12}));
+    EXPECT_TRUE(t->GetTextSize() == (SIZE{24, 12}));
+    EXPECT_EQ(t->SetText(""), 0u);
+    EXPECT_TRUE(Size(*t) == (SIZE{24, 12}));
+}
+
+TEST_F(TextCtrlTest, ATextSetBeforeAttachingIsMeasuredOnceAFontExists) {
+    uiTextCtrl t;
+    t.Create("label", 0, 0, nullptr, nullptr);
+    EXPECT_EQ(t.SetText("ab"), 2u);
+    EXPECT_EQ(t.GetFont(), 0);  // no painter yet
+    EXPECT_TRUE(Size(t) == (SIZE{1, 1}));
+    t.SetFont(font16);
+    EXPECT_TRUE(Size(t) == (SIZE{16, 16}));
+}
+
+TEST_F(TextCtrlTest, ANewFontMeasuresAgainAndResizesOnlyWithAutoSize) {
+    uiTextCtrl* t = Label();
+    t->SetText("ab");
+    EXPECT_EQ(t->SetFont(font16), font12);
+    EXPECT_TRUE(Size(*t) == (SIZE{16, 16}));
+    t->SetAutoSize(false);
+    EXPECT_EQ(t->SetFont(font12), font16);
+    EXPECT_TRUE(t->GetTextSize() == (SIZE{12, 12}));
+    EXPECT_TRUE(Size(*t) == (SIZE{16, 16}));
+    t->SetAutoSize(true);
+    EXPECT_TRUE(Size(*t) == (SIZE{12, 12}));
+}
+
+TEST_F(TextCtrlTest, AlignmentPlacesTheTextInsideTheElement) {
+    // "a" is 6 x 12; the element at (10, 20) is 13 x 17 (7 and 5 pixels to spare) or, for
+    // the last two, 4 x 6 (text larger than the element: it moves left and up).
+    const struct {
+        int width, height, hAlign, vAlign;
+        int x, y;
+        const char* text;
+    } cases[] = {
+        {13, 17, -1, -1, 10, 20, "a"}, {13, 17, 0, 0, 13, 22, "a"},  {13, 17, 1, 1, 17, 25, "a"},
+        {13, 17, 0, 1, 13, 25, "a"},   {13, 17, 5, -7, 10, 20, "a"}, {4, 6, 0, 0, 6, 17, "ab"},
+        {4, 6, 1, 1, 2, 14, "ab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hAlign << "," << c.vAlign << " " << c.width);
+        uiTextCtrl* t = Label(c.width, c.height);
+        t->SetAutoSize(false);
+        t->SetText(c.text);
+        t->SetAlign(c.hAlign, c.vAlign);
+        t->SetTextColor(0xFF102030);
+        Frame();
+        const auto& texts = CurrentPainter()->texts;
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].x, c.x);
+        EXPECT_EQ(texts[0].y, c.y);
+        EXPECT_EQ(texts[0].clip, (RECT{10, 20, 10 + c.width, 20 + c.height}));
+        EXPECT_EQ(texts[0].argb, 0xFF102030u);
+        EXPECT_EQ(texts[0].text, c.text);
+        root->RemoveChild(t, false);
+        delete t;
+    }
+}
+
+TEST_F(TextCtrlTest, TheTextIsDrawnInItsFontAndThePaintersFontIsRestored) {
+    uiTextCtrl* t = Label();
+    t->SetText("ab");
+    t->SetFont(font16);
+    Frame();
+    ASSERT_EQ(CurrentPainter()->texts.size(), 1u);
+    EXPECT_EQ(CurrentPainter()->texts[0].font, font16);
+    EXPECT_EQ(CurrentPainter()->GetFont(), font12);
+    // An empty label draws nothing.
+    t->SetText(nullptr);
+    t->Invalidate(nullptr, false);
+    Frame();
+    EXPECT_TRUE(CurrentPainter()->texts.empty());
+}
+
+TEST_F(TextCtrlTest, FormattedTextIsCutToTheBuffer) {
+    uiTextCtrl* t = Label();
+    EXPECT_EQ(t->SetTextF("%d-%s", 7, "ab"), 4u);
+    EXPECT_STREQ(t->GetText(), "7-ab");
+    const std::string big(9000, 'x');
+    EXPECT_EQ(t->SetTextF("%s", big.c_str()), 8191u);
+    EXPECT_EQ(std::string(t->GetText()), big.substr(0, 8191));
+}
+
+}  // namespace

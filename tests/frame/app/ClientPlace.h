@@ -1,0 +1,76 @@
+// Where the suites of this directory find the built client, the program directory of a
+// test's own with copies of it, a port nobody listens on, and the client's process.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "tests/platform/crash/ChildProcess.h"
+
+// The directory the client, its modules and the launcher are built into, with a '/'.
+inline std::string RuntimeDir() {
+    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
+    return dir ? std::string(dir) + "/" : TestDirectory() + "../../bin/";
+}
+
+// A loopback port that was free a moment ago, so a connection to it fails at once.
+inline int ClosedPort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+// The files a program directory needs for a whole start.
+inline constexpr const char* kProgramFiles[] = {"client",    "Corvane.so", "Mossel.so",  "bass.so",
+                                                "flash.ocx", "imm32.so",   "crashnotice"};
+
+// A new directory under the temporary directory with copies of the built program files,
+// with a '/'; "" (and the reason in `error`) when it cannot be made.
+inline std::string MakeProgramPlace(const char* prefix, std::string& error) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) {
+        error = "mkdtemp failed";
+        return "";
+    }
+    const std::string dir = pattern + "/";
+    for (const char* name : kProgramFiles) {
+        std::error_code copy;
+        fs::copy_file(RuntimeDir() + name, dir + name, copy);
+        if (copy) {
+            error = std::string(name) + ": " + copy.message();
+            return "";
+        }
+    }
+    return dir;
+}
+
+// The process whose executable is the given file, or -1 when none appears in time.
+inline pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
+    namespace fs = std::filesystem;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+            if (!error && exe == executable) return std::stoi(entry.path().filename());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
+}

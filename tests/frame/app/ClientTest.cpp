@@ -1,0 +1,325 @@
+// The real client, started as the platform starts it (through tools/launch) or by hand,
+// each run in a program directory of its own: clean start and shutdown under the display,
+// closing the window, the countdown after a failed connection, and each start failure
+// with its log line and exit status.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "config/BuildSettings.h"
+#include "frame/app/WinMain.h"
+#include "platform/win/Text.h"
+#include "tests/frame/app/ClientPlace.h"
+#include "tests/platform/crash/ChildProcess.h"
+#include "tests/platform/win/WindowCloser.h"
+#include "tools/packer/PackWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasLine(const std::string& log, const std::string& text) {
+    return log.find("] " + text + "\r\n") != std::string::npos;
+}
+
+// Positions of the lines in the log, in the order given; false when one is missing or out
+// of order.
+bool LinesInOrder(const std::string& log, const std::vector<std::string>& prefixes) {
+    std::size_t at = 0;
+    for (const std::string& p : prefixes) {
+        at = log.find("] " + p, at);
+        if (at == std::string::npos) return false;
+    }
+    return true;
+}
+
+class ClientTest : public testing::Test {
+public:
+    void SetUp() override {
+        std::string error;
+        dir_ = MakeProgramPlace("client-test", error);
+        ASSERT_FALSE(dir_.empty()) << error;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The resource pack: the built one when it lies beside the program, else one with an
+    // empty description.
+    void InstallPack() {
+        if (fs::exists(RuntimeDir() + "resource.dat")) {
+            fs::copy_file(RuntimeDir() + "resource.dat", dir_ + "resource.dat");
+            return;
+        }
+        WritePack(build_settings::kPackPassword, {{"resource.xml", "<resources></resources>"}});
+    }
+    void WritePack(const char* password,
+                   const std::vector<std::pair<std::string, std::string>>& entries) {
+        packer::PackWriter writer;
+        ASSERT_TRUE(writer.Open(dir_ + "resource.dat", password));
+        for (const auto& [name, data] : entries) ASSERT_TRUE(writer.Add(name, data));
+        ASSERT_TRUE(writer.Close());
+    }
+    // Each test names its window differently, so that tests running at once on one display
+    // never mistake one another's windows.
+    std::vector<std::string> Launch(const std::vector<std::string>& programArgs = {}) {
+        const std::string caption =
+            testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(" table");
+        std::vector<std::string> args = {RuntimeDir() + "launch",
+                                         "--server",
+                                         "127.0.0.1:" + std::to_string(ClosedPort()),
+                                         "--user-id",
+                                         "4294967301",
+                                         "--account",
+                                         "tester",
+                                         "--room",
+                                         "Room 1",
+                                         "--caption",
+                                         caption,
+                                         "--library",
+                                         dir_ + "Mossel.so",
+                                         "--",
+                                         dir_ + "client"};
+        args.insert(args.end(), programArgs.begin(), programArgs.end());
+        return args;
+    }
+    std::vector<std::string> Env(std::vector<std::string> extra = {}) {
+        extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
+        extra.push_back("SDL_AUDIODRIVER=dummy");
+        // Under the leak checker, the system libraries' process-long blocks are known ones.
+        if (!std::getenv("LSAN_OPTIONS"))
+            extra.push_back("LSAN_OPTIONS=suppressions=" SOURCE_DIR "/tests/lsan.supp");
+        return extra;
+    }
+    // The log, as UTF-8.
+    std::string Log() { return platform::Cp936ToUtf8(ReadWholeFile(dir_ + "client~0.log")); }
+
+    std::string dir_;
+};
+
+bool HaveDisplay() {
+    return std::getenv("DISPLAY") != nullptr;
+}
+
+TEST_F(ClientTest, CleanStartShowsTheWindowAndShutsDownInOrder) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
+    InstallPack();
+    // The window as it is on the screen once the stand-in has drawn its background and the
+    // connection has failed; then the test closes it.
+    const std::string caption =
+        testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(" table");
+    WindowPixels shot;
+    std::thread watcher([&] {
+        shot = CaptureWindowNamed(caption.c_str(), std::chrono::seconds(30),
+                                  [this](const WindowPixels& p) {
+                                      return p.At(p.width / 2, p.height / 2) == 0x1F5C3Au &&
+                                             HasLine(Log(), "网络连接失败!");
+                                  });
+        EXPECT_TRUE(CloseWindowNamed(caption.c_str(), std::chrono::seconds(30)));
+    });
+    const ChildResult run = RunChild(Launch(), Env());
+    watcher.join();
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
+    const std::string log = Log();
+    EXPECT_TRUE(LinesInOrder(log, {"QELT'S GAME ENGINE.", "Version: 2.6.1016", "OnLoadResource",
+                                   "Make Time = ", "CommandLine:" + dir_ + "client launch-",
+                                   "网络连接失败!", "Successful release."}))
+        << log;
+    EXPECT_EQ(log.rfind("] "), log.rfind("] Successful release.")) << log;  // the last line
+    EXPECT_EQ(log.find("show!"), std::string::npos) << log;  // shows can be made and supported
+
+    ASSERT_GT(shot.width, 0) << "the window never showed the stand-in's background";
+    EXPECT_EQ(shot.width, 1024);
+    EXPECT_EQ(shot.height, 768);
+    EXPECT_EQ(shot.At(512, 400), 0x1F5C3Au);  // the stand-in's background
+    EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
+}
+
+TEST_F(ClientTest, ClosingTheWindowEndsTheProgramNormally) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
+    InstallPack();
+    const std::string caption =
+        testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(" table");
+    std::thread closer(
+        [&caption] { EXPECT_TRUE(CloseWindowNamed(caption.c_str(), std::chrono::seconds(30))); });
+    const ChildResult run = RunChild(Launch(), Env());
+    closer.join();
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
+    const std::string log = Log();
+    EXPECT_TRUE(LinesInOrder(log, {"CommandLine:", "Successful release."})) << log;
+    // Closed before the countdown had run out.
+    EXPECT_FALSE(HasLine(log, "自动关闭倒计时,剩余1秒")) << log;
+}
+
+TEST_F(ClientTest, AFailedConnectionCountsDownTenSecondsAndCloses) {
+    InstallPack();
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult run = RunChild(Launch(), Env({"SDL_VIDEODRIVER=dummy"}));
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
+    EXPECT_GE(seconds.count(), 9);
+    std::vector<std::string> lines = {"网络连接失败!"};
+    for (int i = 9; i >= 1; --i) lines.push_back("自动关闭倒计时,剩余" + std::to_string(i) + "秒");
+    lines.push_back("Successful release.");
+    EXPECT_TRUE(LinesInOrder(Log(), lines)) << Log();
+    EXPECT_EQ(Log().find("剩余0秒"), std::string::npos);
+}
+
+TEST_F(ClientTest, WithoutTheArchiveTheDescriptionBesideTheProgramIsUsed) {
+    std::ofstream(dir_ + "resource.xml") << "<resources></resources>";
+    // Ends by itself: the failed connection's countdown closes it.
+    const ChildResult run = RunChild(Launch(), Env({"SDL_VIDEODRIVER=dummy"}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err << Log();
+    EXPECT_TRUE(LinesInOrder(
+        Log(), {"OnLoadResource", "Make Time = ", "CommandLine:", "Successful release."}))
+        << Log();
+}
+
+TEST_F(ClientTest, ACrashWritesTheDumpBesideTheProgramAndShowsTheNotice) {
+    InstallPack();
+    const Child launch = StartChild(Launch(), Env({"SDL_VIDEODRIVER=dummy"}));
+    const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(20));
+    ASSERT_GT(client, 0);
+    // Once the frame is up, the crash handler has long been installed.
+    for (int i = 0; i < 400 && Log().find("CommandLine:") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(client, SIGSEGV);
+    const ChildResult run = WaitChild(launch);
+    EXPECT_EQ(run.exitCode, 128 + SIGSEGV) << run.err;  // the launcher reports the client's
+    EXPECT_NE(run.err.find("[异常警告] 程序遇到未知问题即将被关闭"), std::string::npos) << run.err;
+    const std::string dump = ReadWholeFile(dir_ + "_crash.dmp");
+    ASSERT_GE(dump.size(), 32u);
+    EXPECT_EQ(dump.substr(0, 4), "MDMP");
+    EXPECT_NE(Log().find("CommandLine:"), std::string::npos);
+}
+
+struct FailureCase {
+    const char* name;
+    void (*arrange)(ClientTest&, std::string& dir);
+    bool throughLaunch;  // else the client alone, with the arguments below
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> lines;  // in the log, in order; with none no log is written
+    const char* err;                 // in the standard error, or none
+    const char* videoDriver = "dummy";
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClientFailure : public ClientTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ClientFailure, EndsWithItsLineAndStatus) {
+    const FailureCase& c = GetParam();
+    c.arrange(*this, dir_);
+    std::vector<std::string> args;
+    if (c.throughLaunch) {
+        args = Launch();
+    } else {
+        args = {dir_ + "client"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+    }
+    const ChildResult run = RunChild(args, Env({std::string("SDL_VIDEODRIVER=") + c.videoDriver}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, c.status) << run.err << Log();
+    if (c.lines.empty()) {
+        EXPECT_FALSE(fs::exists(dir_ + "client~0.log"));
+    } else {
+        EXPECT_TRUE(LinesInOrder(Log(), c.lines)) << Log();
+    }
+    if (c.err) {
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
+}
+
+void NoArrangement(ClientTest&, std::string&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Start, ClientFailure,
+    testing::Values(
+        FailureCase{"missing_network_module",
+                    [](ClientTest&, std::string& dir) { fs::remove(dir + "Corvane.so"); },
+                    true,
+                    {},
+                    kStartupNetworkLibraryFailed,
+                    {},
+                    "LoadLibrary Corvane.dll error"},
+        FailureCase{"missing_sound_module",
+                    [](ClientTest&, std::string& dir) { fs::remove(dir + "bass.so"); },
+                    true,
+                    {},
+                    kStartupEngineFailed,
+                    {"Version: 2.6.1016", "Can't load sound module ", "Successful release."},
+                    nullptr},
+        FailureCase{"missing_pack_and_description",
+                    NoArrangement,
+                    true,
+                    {},
+                    kStartupResourcesFailed,
+                    {"OnLoadResource", "Loading resources configuration ",
+                     "Can't load global resources!", "Successful release."},
+                    nullptr},
+        FailureCase{"broken_pack",
+                    [](ClientTest&, std::string& dir) {
+                        std::ofstream(dir + "resource.dat", std::ios::binary) << "PK\3\4 broken";
+                    },
+                    true,
+                    {},
+                    kStartupResourcesFailed,
+                    {"Loading resources configuration ", "Can't load global resources!"},
+                    nullptr},
+        FailureCase{
+            "pack_with_another_password",
+            [](ClientTest& t, std::string&) {
+                t.WritePack("not-the-password", {{"resource.xml", "<resources></resources>"}});
+            },
+            true,
+            {},
+            kStartupResourcesFailed,
+            {"Loading resources resource.dat failure!", "Can't load global resources!"},
+            nullptr},
+        FailureCase{"no_window",
+                    [](ClientTest& t, std::string&) { t.InstallPack(); },
+                    true,
+                    {},
+                    kStartupWindowFailed,
+                    {"Can't create window Qanfo!", "Can't create framework interfaces!",
+                     "Successful release."},
+                    nullptr,
+                    "no-such-video-driver"},
+        FailureCase{"missing_launch_record",
+                    [](ClientTest& t, std::string&) { t.InstallPack(); },
+                    false,
+                    {"no-such-record"},
+                    kStartupFrameworkFailed,
+                    {"CommandLine:", "Can't initialize framework!", "Successful release."},
+                    nullptr},
+        FailureCase{
+            "too_few_tokens",
+            [](ClientTest& t, std::string&) { t.InstallPack(); },
+            false,
+            {},
+            kStartupFrameworkFailed,
+            {"错误 : 命令行数据不完整!", "Can't initialize framework!", "Successful release."},
+            nullptr}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

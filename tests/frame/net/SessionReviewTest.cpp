@@ -1,0 +1,399 @@
+// The client's side of the platform protocol: what each server message makes it show,
+// send and queue, the key exchange, the login and the keep-alive.
+#include "frame/net/PlatformSession.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/net/NetTexts.h"
+#include "platform/win/Text.h"
+#include "tests/frame/net/FakeSocket.h"
+#include "tests/frame/net/Oracle.h"
+
+namespace {
+
+using review::Bytes;
+using review::Concat;
+using review::Hex;
+using review::Repeat;
+using ScriptedSocket = nettest::FakeSocket;
+using review::Text;
+
+std::string Gbk(const char* utf8) {
+    return platform::Utf8ToCp936(utf8);
+}
+
+struct Line {
+    std::string text;
+    int kind;
+    bool operator==(const Line&) const = default;
+};
+void PrintTo(const Line& l, std::ostream* os) {
+    *os << l.kind << ":" << platform::Cp936ToUtf8(l.text);
+}
+
+class Frame : public PlatformSessionHost {
+public:
+    void AddChatText(const char* text, int kind) override { lines.push_back({text, kind}); }
+    bool HasTableView() override { return tableView; }
+    void ShowServerNotice(const char* title, const char* text) override {
+        notices.push_back(std::string(title) + "|" + text);
+    }
+    void SetOwnUserId(std::uint64_t id) override { ownIds.push_back(id); }
+    void StartCloseCountdown() override { ++countdowns; }
+
+    bool tableView = true;
+    std::vector<Line> lines;
+    std::vector<std::string> notices;
+    std::vector<std::uint64_t> ownIds;
+    int countdowns = 0;
+};
+
+// One client on a scripted socket, connected, with the launch record of "carol".
+struct Client {
+    Client() {
+        nettest::g_fakeSocket = &socket;
+        window.next = [this](UINT m, WPARAM w, LPARAM l) {
+            session.HandleNetMessage(m, w, l, nullptr);
+        };
+        LaunchRecord record{};
+        std::memcpy(record.account, "carol", 5);
+        record.loginWord = 0xCAFEF00D;
+        record.userIdHigh = 3;
+        record.userIdLow = 0xFFFFFFFE;
+        session.SetLaunchRecord(record);
+        session.SetClientVersion(120081117);
+    }
+    ~Client() { nettest::g_fakeSocket = nullptr; }
+    void Open() {
+        connection.Connect(window.Handle(), "10.0.0.7", "6000");
+        socket.sink->OnConnect(&socket, 0);
+        window.Drain();
+    }
+    void Arrive(std::uint16_t id, const Bytes& plain, const Bytes& key = review::DefaultKey()) {
+        socket.Arrive(review::Packet(id, plain, key));
+    }
+    std::vector<review::Unpacked> Sent(const Bytes& key = review::DefaultKey()) {
+        auto out = review::Unpack(socket.sent, key);
+        socket.sent.clear();
+        return out;
+    }
+
+    ScriptedSocket socket;
+    review::Recorder window;
+    Frame frame;
+    GameConnection connection{&nettest::MakeFakeSocket};
+    PlatformSession session{connection, frame};
+};
+
+TEST(SessionReview, ConnectionMessagesShowTheirLines) {
+    {
+        Client c;
+        c.Open();
+        EXPECT_EQ(c.frame.lines, (std::vector<Line>{{Gbk("网络连接成功!"), 2}}));
+        const auto sent = c.Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].id, 1);
+        EXPECT_EQ(sent[0].plain, Hex("01 00 00 00"));
+        EXPECT_EQ(c.frame.countdowns, 0);
+    }
+    {
+        Client c;
+        c.connection.Connect(c.window.Handle(), "10.0.0.7", "6000");
+        c.socket.sink->OnConnect(&c.socket, 111);
+        c.window.Drain();
+        EXPECT_EQ(c.frame.lines, (std::vector<Line>{{Gbk("网络连接失败!"), 2}}));
+        EXPECT_EQ(c.frame.countdowns, 1);
+        EXPECT_TRUE(c.socket.sent.empty());
+    }
+    for (int error : {0, 104}) {
+        for (bool tableView : {true, false}) {
+            SCOPED_TRACE(testing::Message() << error << " " << tableView);
+            Client c;
+            c.frame.tableView = tableView;
+            c.Open();
+            c.frame.lines.clear();
+            c.socket.sink->OnClose(&c.socket, error);
+            c.window.Drain();
+            EXPECT_EQ(c.frame.lines, (std::vector<Line>{{Gbk("[系统提示]网络连接断开!"), 2}}));
+            EXPECT_EQ(c.frame.countdowns, tableView ? 1 : 0);
+        }
+    }
+}
+
+Bytes Notice(const std::string& title, const std::string& text) {
+    Bytes b = Hex("01");
+    b.push_back(static_cast<std::uint8_t>(title.size()));
+    b = Concat({b, Text(title)});
+    b.push_back(static_cast<std::uint8_t>(text.size()));
+    b = Concat({b, Text(text), Hex("00 00 00 00 00 00 00 00 00 00 00")});
+    return b;
+}
+
+TEST(SessionReview, EachServerMessageHasItsEffect) {
+    const Bytes loginPlain =
+        Concat({Text("carol"), Repeat(0, 27), Hex("03 00 00 00 FE FF FF FF 0D F0 FE CA")});
+    const std::string versions = Gbk("服务器当前版本:%d，你的游戏当前版本:%d");
+    auto versionLine = [&](int server) {
+        char line[128];
+        std::snprintf(line, sizeof line, versions.c_str(), server, 120081117);
+        return Line{line, 1};
+    };
+    struct Case {
+        const char* name;
+        std::uint16_t id;
+        Bytes plain;
+        std::vector<std::uint16_t> sent;  // ids the client answers with
+        std::vector<Line> lines;
+        std::vector<std::string> notices;
+        std::vector<std::uint64_t> ownIds;
+        std::vector<std::uint16_t> queued;  // lengths of queued records
+        bool tableView = true;
+    };
+    const std::uint64_t own = (std::uint64_t{3} << 32) + 0xFFFFFFFEu;
+    const Case cases[] = {
+        {"hello", 1, {}, {11}, {}, {}, {}, {}},
+        {"hello with a payload", 1, Hex("01 00 00 00"), {11}, {}, {}, {}, {}},
+        {"login result 0", 114, Hex("00 01 00 00 00"), {11100}, {}, {}, {own}, {}},
+        {"login result 1",
+         114,
+         Concat({Hex("01 07 00 00 00"), Notice("T", "X")}),
+         {11100},
+         {{"T:X", 1}, versionLine(7)},
+         {},
+         {},
+         {}},
+        {"login result 2",
+         114,
+         Concat({Hex("02 07 00 00 00"), Notice("Ti", "Tx")}),
+         {},
+         {{"Ti:Tx", 1}, versionLine(7)},
+         {},
+         {},
+         {}},
+        {"login result 3",
+         114,
+         Concat({Hex("03 FF FF FF FF"), Notice("a", "")}),
+         {},
+         {{"a:", 1}, versionLine(-1)},
+         {},
+         {},
+         {}},
+        {"login result 4", 114, Hex("04 07 00 00 00"), {}, {}, {}, {}, {}},
+        {"login result 1, notice title over 100",
+         114,
+         Concat({Hex("01 07 00 00 00"), Notice(std::string(101, 'n'), "X")}),
+         {},
+         {},
+         {},
+         {},
+         {}},
+        {"login result cut short", 114, Hex("00 01 00 00"), {}, {}, {}, {}, {}},
+        {"login error 0", 11103, Hex("00"), {}, {}, {}, {}, {}},
+        {"login error 7", 11103, Hex("07"), {}, {{Gbk("登陆错误,代码:7"), 1}}, {}, {}, {}},
+        {"login error 200", 11103, Hex("C8"), {}, {{Gbk("登陆错误,代码:200"), 1}}, {}, {}, {}},
+        {"login error without its byte", 11103, {}, {}, {}, {}, {}, {}},
+        {"notice", 11104, Notice("Head", "Body"), {}, {}, {"Head|Body"}, {}, {}},
+        {"notice without a table view", 11104, Notice("Head", "Body"), {}, {}, {}, {}, {}, false},
+        {"notice with text of 251",
+         11104,
+         Notice("Head", std::string(251, 'b')),
+         {},
+         {},
+         {},
+         {},
+         {}},
+        {"server text",
+         107,
+         Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 05"), Text("hello")}),
+         {},
+         {{"hello", 1}},
+         {},
+         {},
+         {}},
+        {"server text with TASKMSG inside",
+         107,
+         Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 0B"), Text("xxTASKMSGyy")}),
+         {},
+         {},
+         {},
+         {},
+         {}},
+        {"server text, one-byte prefix 250",
+         107,
+         Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 FA"), Repeat('w', 250)}),
+         {},
+         {},
+         {},
+         {},
+         {}},
+        {"server text, escaped 250",
+         107,
+         Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 FF FA 00"), Repeat('w', 250)}),
+         {},
+         {{std::string(250, 'w'), 1}},
+         {},
+         {},
+         {}},
+        {"lists",
+         11051,
+         Hex("00 00000000 00000000 00000000 01 05000000 00 00"),
+         {},
+         {},
+         {},
+         {},
+         {}},
+        {"relay of 6", 11200, Hex("19 04 06 00 01 02 03 04 05 06"), {}, {}, {}, {}, {6}},
+        {"relay of 0", 11200, Hex("19 04 00 00"), {}, {}, {}, {}, {}},
+        {"relay of 2048",
+         11200,
+         Concat({Hex("19 04 00 08"), Repeat(3, 2048)}),
+         {},
+         {},
+         {},
+         {},
+         {2048}},
+        {"relay of 2049", 11200, Concat({Hex("19 04 01 08"), Repeat(3, 2049)}), {}, {}, {}, {}, {}},
+        {"relay of 3073", 11200, Concat({Hex("19 04 01 0C"), Repeat(3, 3073)}), {}, {}, {}, {}, {}},
+        {"relay with a negative length", 11200, Hex("19 04 FF FF 01"), {}, {}, {}, {}, {}},
+        {"relay shorter than its length", 11200, Hex("19 04 05 00 01 02"), {}, {}, {}, {}, {}},
+        {"an unknown id", 999, Hex("01 02 03"), {}, {}, {}, {}, {}},
+        {"hello id 2 from the server", 2, Hex("01 00"), {}, {}, {}, {}, {}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Client c;
+        c.frame.tableView = cs.tableView;
+        c.Open();
+        c.frame.lines.clear();
+        c.socket.sent.clear();
+        c.Arrive(cs.id, cs.plain);
+        std::vector<std::uint16_t> ids;
+        for (const auto& p : c.Sent()) {
+            ids.push_back(p.id);
+            if (p.id == 11100) {
+                EXPECT_EQ(p.plain, loginPlain);
+            }
+            if (p.id == 11) {
+                EXPECT_TRUE(p.plain.empty());
+            }
+        }
+        EXPECT_EQ(ids, cs.sent);
+        EXPECT_EQ(c.frame.lines, cs.lines);
+        EXPECT_EQ(c.frame.notices, cs.notices);
+        EXPECT_EQ(c.frame.ownIds, cs.ownIds);
+        std::vector<std::uint16_t> queued;
+        std::uint16_t id = 0, length = 0;
+        while (const std::uint8_t* data = c.connection.PeekPacket(&id, &length)) {
+            EXPECT_EQ(id, 1049);
+            EXPECT_EQ(data[0], cs.plain[4]);
+            queued.push_back(length);
+            c.connection.PopPacket();
+        }
+        EXPECT_EQ(queued, cs.queued);
+    }
+}
+
+TEST(SessionReview, TheServersKeyAppliesToTheVersionAndTheNextPacket) {
+    const Bytes key16 = Hex("00112233445566778899aabbccddeeff");
+    const Bytes key24 = Hex("00112233445566778899aabbccddeeff0011223344556677");
+    const Bytes key32 = Hex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+    struct Case {
+        Bytes payload;  // of message 12
+        bool answered;
+        Bytes keyAfter;
+    };
+    const Case cases[] = {
+        {Concat({Hex("10"), key16}), true, key16},
+        {Concat({Hex("18"), key24}), true, key24},
+        {Concat({Hex("20"), key32}), true, key32},
+        {Concat({Hex("14"), Repeat(9, 20)}), true, review::DefaultKey()},
+        {Hex("00"), true, review::DefaultKey()},
+        {Concat({Hex("21"), Repeat(9, 33)}), false, review::DefaultKey()},
+        {Concat({Hex("10"), Repeat(9, 15)}), false, review::DefaultKey()},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.payload.size());
+        Client c;
+        c.Open();
+        c.socket.sent.clear();
+        c.Arrive(12, cs.payload);
+        const auto version = c.Sent(cs.keyAfter);
+        if (!cs.answered) {
+            EXPECT_TRUE(version.empty());
+        } else {
+            ASSERT_EQ(version.size(), 1u);
+            EXPECT_EQ(version[0].id, 113);
+            EXPECT_EQ(version[0].plain, Hex("DD 4A 28 07"));
+        }
+        // The server's next packet is deciphered with the key in force.
+        c.frame.lines.clear();
+        c.Arrive(11103, Hex("05"), cs.keyAfter);
+        EXPECT_EQ(c.frame.lines, (std::vector<Line>{{Gbk("登陆错误,代码:5"), 1}}));
+    }
+}
+
+TEST(SessionReview, NothingIsHandledWithoutASocket) {
+    Client c;
+    const Bytes relay = Hex("19 04 01 00 07");
+    c.session.OnServerMessage(11200, relay.data(), static_cast<int>(relay.size()));
+    const Bytes text = Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 02"), Text("hi")});
+    c.session.OnServerMessage(107, text.data(), static_cast<int>(text.size()));
+    std::uint16_t id, length;
+    EXPECT_EQ(c.connection.PeekPacket(&id, &length), nullptr);
+    EXPECT_TRUE(c.frame.lines.empty());
+}
+
+TEST(SessionReview, KeepAliveFirstInTheFirstUpdateThenPastEachStoredSecond) {
+    struct Step {
+        std::int64_t ms;
+        bool sent;
+    };
+    // The first update after the first player record sends, even in the clock's first
+    // second; each keep-alive stores its second + 60 and the next goes out once the second
+    // is past that.
+    const Step steps[] = {{0, true},      {999, false},   {1000, false},   {60999, false},
+                          {61000, true},  {61001, false}, {121999, false}, {122000, true},
+                          {400000, true}, {400999, false}};
+    Client c;
+    c.Open();
+    c.socket.sent.clear();
+    c.session.UpdateKeepAlive(0);  // not yet enabled: nothing, and nothing stored
+    EXPECT_TRUE(c.socket.sent.empty());
+    c.session.EnableKeepAlive();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.ms);
+        c.session.UpdateKeepAlive(s.ms);
+        const auto sent = c.Sent();
+        ASSERT_EQ(sent.size(), s.sent ? 1u : 0u);
+        if (s.sent) {
+            EXPECT_EQ(sent[0].id, 2);
+            EXPECT_EQ(sent[0].plain, Hex("01 00"));
+        }
+    }
+}
+
+TEST(SessionReview, TheUserTextsAreCodePage936) {
+    struct Case {
+        const char* constant;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {net_text::kTextConnected, "网络连接成功!"},
+        {net_text::kTextConnectFailed, "网络连接失败!"},
+        {net_text::kTextConnectionLost, "[系统提示]网络连接断开!"},
+        {net_text::kTextLoginError, "登陆错误,代码:%d"},
+        {net_text::kTextVersions, "服务器当前版本:%d，你的游戏当前版本:%d"},
+        {net_text::kTextBufferOverflow, "缓冲区溢出"},
+        {net_text::kTextBadCommandLine, "错误 : 命令行数据不完整!"},
+        {net_text::kTextNoSharedData, "错误 : 初始化动态数据失败!"},
+        {net_text::kTextFrameFailed, "错误 : 初始化游戏框架失败!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(std::string(c.constant), Gbk(c.utf8)) << c.utf8;
+}
+
+}  // namespace

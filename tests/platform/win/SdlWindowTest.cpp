@@ -1,0 +1,140 @@
+// The SDL2 backend on a real display (the test script runs it under Xvfb).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/win/SdlWindow.h"
+#include "platform/win/Window.h"
+#include "platform/win/WindowSurface.h"
+#include "tests/platform/win/Recorder.h"
+
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+        hwnd = wintest::MakeWindow(WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, 40, 30, 160, 120);
+        ASSERT_NE(hwnd, nullptr);
+    }
+    void TearDown() override {
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+        wintest::Pump();
+        wintest::Log().clear();
+    }
+    HWND hwnd = nullptr;
+};
+
+TEST_F(SdlWindowTest, WindowIsBorderlessHiddenUntilShownAndCaptioned) {
+    SDL_Window* native = platform::SdlWindowOf(hwnd);
+    ASSERT_NE(native, nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(native) & SDL_WINDOW_HIDDEN);
+    EXPECT_TRUE(SDL_GetWindowFlags(native) & SDL_WINDOW_BORDERLESS);
+    SetWindowTextA(hwnd, "\xC5\xC6\xD7\xC0");  // "牌桌"
+    EXPECT_STREQ(SDL_GetWindowTitle(native), "牌桌");
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_FALSE(SDL_GetWindowFlags(native) & SDL_WINDOW_HIDDEN);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(native, &w, &h);
+    EXPECT_EQ(w, 160);
+    EXPECT_EQ(h, 120);
+    SetWindowPos(hwnd, nullptr, 0, 0, 200, 150, SWP_NOMOVE | SWP_NOZORDER);
+    SDL_GetWindowSize(native, &w, &h);
+    EXPECT_EQ(w, 200);
+    EXPECT_EQ(h, 150);
+}
+
+TEST_F(SdlWindowTest, SurfacePixelsReachTheWindow) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    platform::WindowSurface surface;
+    ASSERT_TRUE(platform::LockWindowSurface(hwnd, surface));
+    EXPECT_EQ(surface.width, 160);
+    EXPECT_EQ(surface.height, 120);
+    for (int y = 0; y < surface.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(surface.pixels) +
+                                                     y * surface.pitch);
+        for (int x = 0; x < surface.width; ++x) row[x] = x < 80 ? 0xFFFF0000 : 0xFF0000FF;
+    }
+    const RECT all{0, 0, 160, 120};
+    platform::UpdateWindowSurface(hwnd, &all, 1);
+    SDL_Surface* s = SDL_GetWindowSurface(platform::SdlWindowOf(hwnd));
+    ASSERT_NE(s, nullptr);
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<Uint32*>(s->pixels)[10], s->format, &r, &g, &b);
+    EXPECT_EQ(r, 255);
+    EXPECT_EQ(b, 0);
+    SDL_GetRGB(static_cast<Uint32*>(s->pixels)[100], s->format, &r, &g, &b);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(b, 255);
+}
+
+TEST_F(SdlWindowTest, CloseRequestBecomesWmClose) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    wintest::Log().clear();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = SDL_GetWindowID(platform::SdlWindowOf(hwnd));
+    SDL_PushEvent(&e);
+    wintest::Pump();
+    EXPECT_FALSE(IsWindow(hwnd));  // the default procedure destroyed it
+}
+
+TEST_F(SdlWindowTest, SdlEventsBecomeWindowMessages) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    const Uint32 id = SDL_GetWindowID(platform::SdlWindowOf(hwnd));
+    const auto key = [&](SDL_Keycode sym, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = id;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = code;
+        SDL_PushEvent(&e);
+    };
+    const struct {
+        SDL_Keycode sym;
+        SDL_Scancode code;
+        WPARAM vk;
+    } keys[] = {{SDLK_a, SDL_SCANCODE_A, 'A'},
+                {SDLK_7, SDL_SCANCODE_7, '7'},
+                {SDLK_F4, SDL_SCANCODE_F4, 0x73},
+                {SDLK_RETURN, SDL_SCANCODE_RETURN, 0x0D},
+                {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, 0x0D},
+                {SDLK_LEFT, SDL_SCANCODE_LEFT, 0x25},
+                {SDLK_KP_3, SDL_SCANCODE_KP_3, 0x63},
+                {SDLK_DELETE, SDL_SCANCODE_DELETE, 0x2E}};
+    for (const auto& k : keys) key(k.sym, k.code);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = id;
+    std::strcpy(text.text.text, "b中");
+    SDL_PushEvent(&text);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = id;
+    wheel.wheel.y = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&wheel);
+    wintest::Log().clear();
+    wintest::Pump();
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const auto& r : wintest::Log())
+        if (r.message == WM_KEYDOWN || r.message == WM_CHAR || r.message == WM_IME_CHAR ||
+            r.message == WM_MOUSEWHEEL)
+            got.emplace_back(r.message, r.message == WM_MOUSEWHEEL ? HIWORD(r.wParam) : r.wParam);
+    std::vector<std::pair<UINT, WPARAM>> expected;
+    for (const auto& k : keys) {
+        expected.emplace_back(WM_KEYDOWN, k.vk);
+        if (k.vk == 0x0D) expected.emplace_back(WM_CHAR, 13);  // the pump's translation
+    }
+    expected.emplace_back(WM_CHAR, 'b');
+    expected.emplace_back(WM_IME_CHAR, 0xD6D0);
+    expected.emplace_back(WM_MOUSEWHEEL, 0xFF88);  // flipped: one notch toward the user
+    EXPECT_EQ(got, expected);
+}
+
+}  // namespace

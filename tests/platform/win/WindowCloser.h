@@ -1,0 +1,23 @@
+// What a test does to the client's windows from outside, through the X server: read a
+// top-level window's pixels as they are on the screen, and ask it to close (the window
+// manager's delete request). Each waits for the window of the given name to appear.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct WindowPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;  // 0x00RRGGBB, rows top down
+
+    std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+bool CloseWindowNamed(const char* name, std::chrono::seconds timeout);
+// The window's pixels once `ready` accepts them (read again every 50 ms until then); none
+// (width 0) when the window did not appear or never showed what `ready` waits for.
+WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
+                                const std::function<bool(const WindowPixels&)>& ready);
