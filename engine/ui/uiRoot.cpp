@@ -18,12 +18,11 @@ std::map<HWND, uiRoot*>& RootWindowMap() {
     return map;
 }
 
-Painter* MakeDefaultPainter(HWND hwnd, int width, int height) {
+Painter* MakeWindowPainter(HWND hwnd, int width, int height) {
     return NewPainter(hwnd, width, height);
 }
 
-uiRoot::PainterMaker g_makePainter = MakeDefaultPainter;
-uiRoot::PainterDeleter g_deletePainter = DeletePainter;
+constexpr uiRoot::PainterFactory kWindowPainters{MakeWindowPainter, DeletePainter};
 
 DWORD StyleFromFlags(DWORD flags) {
     DWORD style = WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
@@ -42,12 +41,8 @@ DWORD StyleFromFlags(DWORD flags) {
 
 const RuntimeClass uiRoot::classuiRoot = {"uiRoot", sizeof(uiRoot), &GUI::classGUI};
 
-void uiRoot::SetPainterFactory(PainterMaker make, PainterDeleter destroy) {
-    g_makePainter = make ? make : MakeDefaultPainter;
-    g_deletePainter = destroy ? destroy : DeletePainter;
-}
-
-uiRoot::uiRoot(uiRootOwner* owner) : owner_(owner) {}
+uiRoot::uiRoot(uiRootOwner* owner, const PainterFactory* painters)
+    : owner_(owner), painters_(painters ? *painters : kWindowPainters) {}
 
 uiRoot::~uiRoot() {
     if (thread_.joinable()) thread_.join();
@@ -56,7 +51,7 @@ uiRoot::~uiRoot() {
     auto& map = RootWindowMap();
     if (auto it = map.find(hwnd_); it != map.end() && it->second == this) map.erase(it);
     if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
-    if (painter_) g_deletePainter(&painter_);
+    if (painter_) painters_.destroy(&painter_);
 }
 
 const RuntimeClass* uiRoot::GetRuntimeClass() const {
@@ -105,7 +100,7 @@ HWND uiRoot::Create(const char* title, int width, int height, DWORD flags, HWND 
         return nullptr;
     }
     ::SetCursor(info.cursor);
-    painter_ = g_makePainter(hwnd_, width, height);
+    painter_ = painters_.make(hwnd_, width, height);
     if (!painter_) {
         LogPrintf(0, "Can't create painter of window %s!", title);
         return nullptr;
@@ -330,7 +325,7 @@ int uiRoot::Destroy() {
     // the elements that are about to be deleted.
     if (IsWindow(hwnd_)) DestroyWindow(hwnd_);
     hwnd_ = nullptr;
-    if (painter_) g_deletePainter(&painter_);
+    if (painter_) painters_.destroy(&painter_);
     painter_ = nullptr;
     delete this;
     return 1;

@@ -65,12 +65,16 @@ class uiRoot : public GUI {
 public:
     static const RuntimeClass classuiRoot;
 
-    // How the root makes and ends its painter; tests install painters of their own.
+    // How a root makes and ends its painter; tests give painters of their own.
     using PainterMaker = Painter* (*)(HWND hwnd, int width, int height);
     using PainterDeleter = void (*)(Painter** painter);
-    static void SetPainterFactory(PainterMaker make, PainterDeleter destroy);
+    struct PainterFactory {
+        PainterMaker make;
+        PainterDeleter destroy;
+    };
 
-    explicit uiRoot(uiRootOwner* owner);
+    // painters: none for the window's own painter.
+    explicit uiRoot(uiRootOwner* owner, const PainterFactory* painters = nullptr);
     ~uiRoot() override;
 
     const RuntimeClass* GetRuntimeClass() const override;
@@ -155,6 +159,7 @@ private:
     void DrawFrame();
 
     uiRootOwner* owner_ = nullptr;
+    PainterFactory painters_;
     Painter* painter_ = nullptr;
     HWND hwnd_ = nullptr;
     GUI* trackedHover_ = nullptr;

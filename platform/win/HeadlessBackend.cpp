@@ -111,6 +111,10 @@ std::uint32_t HeadlessBackend::Pixel(HWND hwnd, int x, int y) const {
 }
 
 bool HeadlessBackend::CreateNative(Window& window) {
+    if (failNextWindow_) {
+        failNextWindow_ = false;
+        return false;
+    }
     NativeState& s = windows_[window.handle];
     s.rect = window.rect;
     s.title = Cp936ToUtf8(window.title);

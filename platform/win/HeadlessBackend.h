@@ -42,6 +42,8 @@ public:
     void WindowEvent(HWND hwnd, NativeEvent::Type type, int x = 0, int y = 0);
 
     void SetScreen(const RECT& screen, const RECT& workArea);
+    // The next top-level window cannot be made, as when the display refuses it.
+    void FailNextWindow() { failNextWindow_ = true; }
     void SetCursorPosition(POINT screen) { cursor_ = screen; }
 
     // What the layer asked of the native side.
@@ -86,6 +88,7 @@ private:
     bool textInput_ = false;
     RECT textRect_;
     int textInputStops_ = 0;
+    bool failNextWindow_ = false;
 };
 
 }  // namespace platform

@@ -261,10 +261,10 @@ TEST_F(BaseAppTest, CreateFrameworkDropsAnInvalidParentAndCleansUpAFailedRoot) {
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(GetParent(child), window);
 
-    // A root whose painter cannot be made is deleted again; its window goes with it.
-    uiRoot::SetPainterFactory([](HWND, int, int) -> Painter* { return nullptr; }, nullptr);
+    // A root whose window cannot be made is deleted again.
+    backend_->FailNextWindow();
     EXPECT_EQ(app.CreateFramework("Caption", 10, 10, 0, nullptr), nullptr);
-    uiRoot::SetPainterFactory(nullptr, nullptr);
+    EXPECT_TRUE(Logged("Can't create window Caption!"));
     EXPECT_TRUE(Logged("Can't create framework interfaces!"));
     EXPECT_EQ(backend_->State(window)->title, "Caption");
 }

@@ -25,22 +25,8 @@ struct Entry {
     Compression compression = Compression::kDeflate;
 };
 
-// A program in a scratch directory, its work directory there, the log open.
-class FilesTest : public ::testing::Test {
+class FilesTest : public testing_support::ProgramTest {
 protected:
-    void SetUp() override {
-        SetProgramFilePath(dir / "Game.exe");
-        SetModuleInstance(nullptr);
-        ASSERT_TRUE(SetWorkDirectory(nullptr));
-        ASSERT_TRUE(CreateLogger(nullptr, false, false));
-    }
-    void TearDown() override {
-        DetachAllPacks();
-        DestroyLogger();
-        SetWorkDirectory("");
-        SetProgramFilePath("");
-    }
-
     std::string MakePack(const std::string& file, const std::vector<Entry>& entries,
                          const std::string& password = kPassword) {
         packer::PackWriter writer;
@@ -68,7 +54,6 @@ protected:
         return LogText().find("] " + line + "\r\n\r") != std::string::npos;
     }
 
-    testing_support::ScratchDir dir;
     testing_support::BoxRecorder boxes;
 };
 

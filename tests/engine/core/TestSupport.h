@@ -80,6 +80,26 @@ private:
     MessageBoxHook previous_;
 };
 
+// A program in a scratch directory ("Game.exe"), its work directory there, the log open;
+// packs are detached again afterwards.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetProgramFilePath(dir / "Game.exe");
+        SetModuleInstance(nullptr);
+        ASSERT_TRUE(SetWorkDirectory(nullptr));
+        ASSERT_TRUE(CreateLogger(nullptr, false, false));
+    }
+    void TearDown() override {
+        DetachAllPacks();
+        DestroyLogger();
+        SetWorkDirectory("");
+        SetProgramFilePath("");
+    }
+
+    ScratchDir dir;
+};
+
 }  // namespace testing_support
 
 namespace review {

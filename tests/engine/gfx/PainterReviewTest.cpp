@@ -21,58 +21,11 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/MemorySink.h"
 #include "engine/gfx/Painter.h"
+#include "tests/engine/gfx/PainterFixture.h"
 
 namespace {
 
-class PainterReview : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InitEnginePools()); }
-
-    void SetUp() override {
-        painter_ = NewPainter(nullptr, 40, 30, &sink_);
-        ASSERT_TRUE(painter_);
-        Frame([] {});
-        sink_.ClearShown();
-    }
-
-    void TearDown() override {
-        DeletePainter(&painter_);
-        PoolView<Texture> pool(EnginePools::Textures());
-        for (auto& [handle, texture] : textures_) {
-            pool.Remove(handle);
-            delete texture;
-        }
-    }
-
-    TextureQuad Quad(int w, int h, std::uint32_t argb, std::uint8_t alpha = 255) {
-        auto* t = new Texture(w, h, argb);
-        const int handle = PoolView<Texture>(EnginePools::Textures()).Add(t);
-        textures_.push_back({handle, t});
-        return TextureQuad{handle, 0, 0, w, h, alpha};
-    }
-
-    // A quad whose pixel (x, y) is 0xFF00yyxx.
-    TextureQuad Numbered(int w, int h) {
-        TextureQuad q = Quad(w, h, 0);
-        Texture* t = textures_.back().second;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) t->Row(y)[x] = 0xFF000000u | (y << 8) | x;
-        return q;
-    }
-
-    template <typename Draw>
-    void Frame(Draw draw, bool present = true) {
-        ASSERT_TRUE(painter_->BeginScene(0));
-        draw();
-        painter_->EndScene(present);
-    }
-
-    std::uint32_t Back(int x, int y) { return painter_->GetBackBuffer()->Surface()->Pixel(x, y); }
-
-    MemorySink sink_{40, 30};
-    Painter* painter_ = nullptr;
-    std::vector<std::pair<int, Texture*>> textures_;
-};
+class PainterReview : public gfxtest::PainterFixture<40, 30> {};
 
 TEST_F(PainterReview, TextureCommandColourAndModes) {
     const struct {

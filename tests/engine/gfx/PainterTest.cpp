@@ -15,54 +15,11 @@
 #include "engine/gfx/MemorySink.h"
 #include "engine/gfx/ShowDrawer.h"
 #include "engine/gfx/TextureHandles.h"
+#include "tests/engine/gfx/PainterFixture.h"
 
 namespace {
 
-class PainterTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InitEnginePools()); }
-
-    void SetUp() override {
-        painter_ = NewPainter(nullptr, 100, 100, &sink_);
-        ASSERT_TRUE(painter_);
-        Frame([] {});  // SetSize left everything dirty: flush the first frame
-        sink_.ClearShown();
-    }
-
-    void TearDown() override {
-        DeletePainter(&painter_);
-        for (auto& [handle, texture] : textures_) {
-            TexturePool().Remove(handle);
-            delete texture;
-        }
-    }
-
-    // A pooled w x h texture filled with one colour.
-    TextureQuad Quad(int w, int h, std::uint32_t argb, std::uint8_t alpha = 255) {
-        auto* t = new Texture(w, h, argb);
-        const int handle = TexturePool().Add(t);
-        textures_.push_back({handle, t});
-        TextureQuad q;
-        q.texture = handle;
-        q.width = w;
-        q.height = h;
-        q.alpha = alpha;
-        return q;
-    }
-
-    template <typename Draw>
-    void Frame(Draw draw, bool present = true) {
-        ASSERT_TRUE(painter_->BeginScene(0));
-        draw();
-        painter_->EndScene(present);
-    }
-
-    std::uint32_t Back(int x, int y) { return painter_->GetBackBuffer()->Surface()->Pixel(x, y); }
-
-    MemorySink sink_{100, 100};
-    Painter* painter_ = nullptr;
-    std::vector<std::pair<int, Texture*>> textures_;
-};
+class PainterTest : public gfxtest::PainterFixture<100, 100> {};
 
 TEST_F(PainterTest, ReplaysAndPresentsOnlyTheDirtyRectangle) {
     Frame([&] {

@@ -11,19 +11,11 @@
 
 namespace {
 
-class TextureHandlesTest : public ::testing::Test {
+class TextureHandlesTest : public testing_support::ProgramTest {
 protected:
     void SetUp() override {
-        SetProgramFilePath(dir / "Game.exe");
-        SetModuleInstance(nullptr);
-        ASSERT_TRUE(SetWorkDirectory(nullptr));
-        ASSERT_TRUE(CreateLogger(nullptr, false, false));
+        ProgramTest::SetUp();
         ASSERT_TRUE(InitEnginePools());
-    }
-    void TearDown() override {
-        DestroyLogger();
-        SetWorkDirectory("");
-        SetProgramFilePath("");
     }
     // A 3 x 2 top-down 32-bit BMP.
     std::string WriteBmp(const std::string& name) {
@@ -48,7 +40,6 @@ protected:
         return bmp;
     }
 
-    testing_support::ScratchDir dir;
     testing_support::BoxRecorder boxes;
 };
 

@@ -161,7 +161,7 @@ TEST_F(LoopReview, CreationNamesCentresAndRefusesASecondWindow) {
     DestroyWindow(plain);
     LogPainter* const mine = Painted();
     for (const char* title : {"", static_cast<const char*>(nullptr)}) {
-        auto* other = new uiRoot(nullptr);
+        auto* other = new uiRoot(nullptr, LogPainters());
         HWND w = other->Create(title, 100, 50, 0x161, nullptr);
         ASSERT_NE(w, nullptr);
         char text[64] = {};

@@ -41,13 +41,11 @@ class RootWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         backend = &platform::HeadlessBackend::Install();
-        uitest::InstallFakePainters();
         ClearCalls();
     }
     void TearDown() override {
         uiRoot::DestroyAllWindows();
         for (uiRoot* r : spare) r->Destroy();
-        uiRoot::SetPainterFactory(nullptr, nullptr);
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         ClearCalls();
@@ -58,7 +56,7 @@ protected:
 
 TEST_F(RootWindowTest, CreateNamesCentresAndRefusesASecondWindow) {
     TestApp app;
-    auto* root = new uiRoot(&app);
+    auto* root = new uiRoot(&app, uitest::FakePainters());
     HWND hwnd = root->Create("", 400, 300, 0x161, nullptr);
     ASSERT_NE(hwnd, nullptr);
     EXPECT_STREQ(root->GetName(), "Unnamed Window.");
@@ -76,7 +74,7 @@ TEST_F(RootWindowTest, CreateNamesCentresAndRefusesASecondWindow) {
 
     TestApp placing;
     placing.placeAt = true;
-    auto* second = new uiRoot(&placing);
+    auto* second = new uiRoot(&placing, uitest::FakePainters());
     HWND other = second->Create("second", 100, 100, 0x161, nullptr);
     GetWindowRect(other, &r);
     EXPECT_EQ(r.left, 7);
@@ -84,8 +82,9 @@ TEST_F(RootWindowTest, CreateNamesCentresAndRefusesASecondWindow) {
 }
 
 TEST_F(RootWindowTest, CreationFailsWithoutAPainter) {
-    uiRoot::SetPainterFactory([](HWND, int, int) -> Painter* { return nullptr; }, nullptr);
-    auto* root = new uiRoot(nullptr);
+    static constexpr uiRoot::PainterFactory kNone{
+        [](HWND, int, int) -> Painter* { return nullptr; }, [](Painter**) {}};
+    auto* root = new uiRoot(nullptr, &kNone);
     spare.push_back(root);
     EXPECT_EQ(root->Create("x", 10, 10, 0x161, nullptr), nullptr);
     EXPECT_EQ(uiRoot::FromWindow(root->GetWindow()), nullptr);
@@ -155,7 +154,7 @@ TEST_F(LoopTest, QuitEndsTheLoopAfterTheCurrentFrameIsDrawn) {
 }
 
 TEST_F(LoopTest, RunRefusesWithoutWindowOrWhileRunning) {
-    auto* idle = new uiRoot(nullptr);
+    auto* idle = new uiRoot(nullptr, uitest::FakePainters());
     EXPECT_FALSE(idle->Run(0, 0, 30, 1));
     delete idle;
     bool nested = true;
@@ -183,7 +182,7 @@ TEST_F(LoopTest, ThreadedModeRunsTheLoopOnItsOwnThread) {
 TEST_F(LoopTest, ClosingAsksTheApplicationAndEndsTheLoop) {
     TestApp app;
     root->Destroy();
-    root = new uiRoot(&app);
+    root = new uiRoot(&app, uitest::FakePainters());
     hwnd = root->Create("closing", 200, 100, 0x161, nullptr);
     uitest::CurrentPainter()->root = root;
     RecordingElement* handler = Make("handler");

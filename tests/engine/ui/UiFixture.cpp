@@ -62,9 +62,10 @@ bool LockHeldElsewhere(uiRoot* root) {
 }
 
 uiRoot* MakeHeadlessRoot(platform::HeadlessBackend*& backend, HWND& hwnd,
+                         const uiRoot::PainterFactory* painters,
                          const std::function<void(uiRoot*)>& created) {
     backend = &platform::HeadlessBackend::Install();
-    auto* root = new uiRoot(nullptr);
+    auto* root = new uiRoot(nullptr, painters);
     hwnd = root->Create("root", 400, 300, 0x161, nullptr);
     if (!hwnd) return root;
     created(root);
@@ -259,17 +260,18 @@ FakePainter* CurrentPainter() {
     return g_painter;
 }
 
-void InstallFakePainters() {
-    uiRoot::SetPainterFactory(
-        [](HWND, int, int) -> Painter* {
-            g_painter = new FakePainter;
-            return g_painter;
-        },
-        [](Painter** painter) {
-            delete static_cast<FakePainter*>(*painter);
-            if (*painter == g_painter) g_painter = nullptr;
-            *painter = nullptr;
-        });
+const uiRoot::PainterFactory* FakePainters() {
+    static constexpr uiRoot::PainterFactory painters{[](HWND, int, int) -> Painter* {
+                                                         g_painter = new FakePainter;
+                                                         return g_painter;
+                                                     },
+                                                     [](Painter** painter) {
+                                                         delete static_cast<FakePainter*>(*painter);
+                                                         if (*painter == g_painter)
+                                                             g_painter = nullptr;
+                                                         *painter = nullptr;
+                                                     }};
+    return &painters;
 }
 
 // --- RecordingElement --------------------------------------------------------------------------
@@ -414,8 +416,8 @@ RecordingElement* Make(const std::string& tag, int width, int height) {
 // --- RootTest ----------------------------------------------------------------------------------
 
 void RootTest::SetUp() {
-    InstallFakePainters();
-    root = MakeHeadlessRoot(backend, hwnd, [](uiRoot* r) { CurrentPainter()->root = r; });
+    root = MakeHeadlessRoot(backend, hwnd, FakePainters(),
+                            [](uiRoot* r) { CurrentPainter()->root = r; });
     ASSERT_NE(hwnd, nullptr);
     ClearCalls();
 }
@@ -425,7 +427,6 @@ void RootTest::TearDown() {
     root = nullptr;
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    uiRoot::SetPainterFactory(nullptr, nullptr);
     ClearCalls();
 }
 
@@ -698,25 +699,26 @@ LogPainter*& Painted() {
     return g_painter;
 }
 
-void InstallLogPainters() {
-    uiRoot::SetPainterFactory(
-        [](HWND, int, int) -> Painter* {
-            g_painter = new LogPainter;
-            return static_cast<Painter*>(g_painter);
-        },
-        [](Painter** painter) {
-            if (!painter || !*painter) return;
-            if (*painter == g_painter) g_painter = nullptr;
-            delete *painter;
-            *painter = nullptr;
-        });
+const uiRoot::PainterFactory* LogPainters() {
+    static constexpr uiRoot::PainterFactory painters{[](HWND, int, int) -> Painter* {
+                                                         g_painter = new LogPainter;
+                                                         return static_cast<Painter*>(g_painter);
+                                                     },
+                                                     [](Painter** painter) {
+                                                         if (!painter || !*painter) return;
+                                                         if (*painter == g_painter)
+                                                             g_painter = nullptr;
+                                                         delete *painter;
+                                                         *painter = nullptr;
+                                                     }};
+    return &painters;
 }
 
 // --- RootFixture ------------------------------------------------------------------------------
 
 void RootFixture::SetUp() {
-    InstallLogPainters();
-    root = uitest::MakeHeadlessRoot(backend, hwnd, [](uiRoot* r) { Painted()->root = r; });
+    root = uitest::MakeHeadlessRoot(backend, hwnd, LogPainters(),
+                                    [](uiRoot* r) { Painted()->root = r; });
     ASSERT_NE(hwnd, nullptr);
     Log().clear();
 }
@@ -725,7 +727,6 @@ void RootFixture::TearDown() {
     if (root) root->Destroy();
     root = nullptr;
     Pump();
-    uiRoot::SetPainterFactory(nullptr, nullptr);
     Log().clear();
 }
 

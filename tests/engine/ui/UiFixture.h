@@ -40,6 +40,7 @@ bool LockHeldElsewhere(uiRoot* root);
 // exists; then it is shown, the pointer is inside at its centre and its first messages are
 // handled.
 uiRoot* MakeHeadlessRoot(platform::HeadlessBackend*& backend, HWND& hwnd,
+                         const uiRoot::PainterFactory* painters,
                          const std::function<void(uiRoot*)>& created);
 // Handles every waiting message of the thread; quit messages are dropped.
 void PumpMessages();
@@ -160,7 +161,8 @@ public:
 
 // The painter the root under test made (one root at a time).
 FakePainter* CurrentPainter();
-void InstallFakePainters();
+// Painters for a root: each new one becomes CurrentPainter.
+const uiRoot::PainterFactory* FakePainters();
 
 class RecordingElement : public GUI {
 public:
@@ -332,7 +334,8 @@ using LogPainter = uitest::FakePainter;
 
 // The painter the last root made (a test that makes a second root puts its own back).
 LogPainter*& Painted();
-void InstallLogPainters();
+// Painters for a root: each new one becomes Painted().
+const uiRoot::PainterFactory* LogPainters();
 
 // A 400 x 300 root (style 0x161) on the headless backend, shown, pointer inside.
 class RootFixture : public ::testing::Test {
