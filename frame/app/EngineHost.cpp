@@ -2,14 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/res/ResourceManager.h"
+#include "engine/ui/ImeModule.h"
 #include "engine/ui/PainterApi.h"
 #include "engine/ui/uiRoot.h"
 #include "frame/app/StartupFrame.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 
-// The input-method module is the edit control's; until that exists the start goes on
-// without it, as it does when the module cannot be loaded.
 bool EngineHost::EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* params,
                             const char* banner) {
     return ::EngineInit(version, instance, params, banner);
@@ -38,10 +37,12 @@ int EngineHost::LoadPendingStep() {
 }
 
 bool EngineHost::LoadImeModule() {
-    return false;
+    return ::LoadImeModule();
 }
 
-void EngineHost::FreeImeModule() {}
+void EngineHost::FreeImeModule() {
+    ::FreeImeModule();
+}
 
 bool EngineHost::IsWindow(HWND window) {
     return ::IsWindow(window) != FALSE;

@@ -181,7 +181,8 @@ class SdlBackend : public WindowBackend {
 public:
     SdlBackend() { g_sdl = this; }
     ~SdlBackend() override {
-        g_sdl = nullptr;
+        // A backend that replaces this one was made first and is the current one already.
+        if (g_sdl == this) g_sdl = nullptr;
         for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // With nothing else of SDL running, its own helpers go too.

@@ -33,8 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kProgramFiles[] = {"client",  "Corvane.so", "Mossel.so",
-                                     "bass.so", "flash.ocx",  "crashnotice"};
+const char* const kProgramFiles[] = {"client",    "Corvane.so", "Mossel.so",  "bass.so",
+                                     "flash.ocx", "imm32.so",   "crashnotice"};
 
 // Whether the text matches the pattern, in which '*' stands for any run of characters and
 // '#' for one or more digits.
@@ -232,10 +232,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ClientStart& t) { t.InstallPack(); },
                   kStartupOk,
                   {"QELT'S GAME ENGINE.", "Version: 2.6.1016", "OnLoadResource", kMakeTime,
-                   "Can't load input method module!", "CommandLine:*", "Successful release."},
-                  {"Can't load global resources!", "Can't initialize framework!",
-                   "Can't create resource manager!", "Can't new framework interfaces!",
-                   "Can't create framework interfaces!", "Loading resources*"}},
+                   "CommandLine:*", "Successful release."},
+                  {"Can't load input method module!", "Can't load global resources!",
+                   "Can't initialize framework!", "Can't create resource manager!",
+                   "Can't new framework interfaces!", "Can't create framework interfaces!",
+                   "Loading resources*"}},
         // A description beside the program is read before the archive is asked; an
         // unreadable picture file leaves the dialog its built-in picture.
         StartCase{"loose_description_beside_an_archive_without_one",
@@ -245,8 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                       t.Write("dlg_loading.bmp", "BM not a picture");
                   },
                   kStartupOk,
-                  {"OnLoadResource", kMakeTime, "Can't load input method module!", "CommandLine:*"},
-                  {"Loading resources*", "Can't load global resources!"}},
+                  {"OnLoadResource", kMakeTime, "CommandLine:*"},
+                  {"Loading resources*", "Can't load global resources!",
+                   "Can't load input method module!"}},
         StartCase{"archive_without_description",
                   [](ClientStart& t) {
                       t.WritePack({{"other.txt", "x"}});
@@ -315,6 +317,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "LoadLibrary Corvane.dll error",
                   false},
+        // Without a usable input-method module the start goes on; only the line tells.
+        StartCase{"input_method_module_without_its_entry_points",
+                  [](ClientStart& t) {
+                      fs::copy_file(RuntimeDir() + "bass.so", t.dir_ + "imm32.so",
+                                    fs::copy_options::overwrite_existing);
+                      t.InstallPack();
+                  },
+                  kStartupOk,
+                  {"OnLoadResource", kMakeTime, "Can't load input method module!", "CommandLine:*",
+                   "Successful release."},
+                  {"Can't initialize framework!"}},
         StartCase{"sound_module_not_a_library",
                   [](ClientStart& t) {
                       t.Write("bass.so", "not a shared object");
