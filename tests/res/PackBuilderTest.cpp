@@ -119,6 +119,7 @@ TEST(PackRules, ShippedManifestBuildsWithEveryEntryDescribed) {
     std::ifstream in(std::string(source) + "/assets/manifest.xml");
     const std::string manifest(std::istreambuf_iterator<char>(in), {});
     respack::PackBuilder b;
+    b.SetGeneratedDir(RESPACK_TEST_GENERATED_DIR);
     ASSERT_TRUE(b.Build(manifest, std::string(source) + "/assets")) << b.Error();
     for (const auto& [name, bytes] : b.Entries()) {
         EXPECT_FALSE(bytes.empty()) << name;
