@@ -39,7 +39,9 @@ int AnimatedPanel::QueueCurve(int x, int y, int steps, bool append, Offset offse
     const int dx = x - start.x, dy = y - start.y;
     int lastX = 0, lastY = 0;
     for (int i = 1; i <= steps; ++i) {
-        const Point at = offset(dx, dy, i, steps);
+        // The rounding of a negative distance falls a pixel short; the last step lands on
+        // the target.
+        const Point at = i == steps ? Point{dx, dy} : offset(dx, dy, i, steps);
         QueueMoveStep(at.x - lastX, at.y - lastY);
         lastX = at.x;
         lastY = at.y;

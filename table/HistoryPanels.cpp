@@ -17,8 +17,8 @@ TextLabel* MakeLabel(GUI* parent, const char* name, int width, int x, int y) {
     auto label = std::make_unique<TextLabel>(0);
     if (!label->Create(name, width, 12, parent, nullptr)) return nullptr;
     label->EnableInput(false);
+    if (!parent->AddChild(label.get(), x, y)) return nullptr;  // makes the label's text
     label->Text()->SetTextColor(kBlack);
-    if (!parent->AddChild(label.get(), x, y)) return nullptr;
     return label.release();
 }
 

@@ -53,7 +53,10 @@ bool SettlePanel::OnCreate(int, int) {
         if (!(silver_[r] = MakeLabel(this, 80, 12, 350, RowY(r)))) return false;
     for (int r = 0; r < kRows; ++r)
         for (int k = 0; k < kBonuses; ++k)
-            if (!(bonusTexts_[r][k] = MakeText(this, 30, 12, 160 + 65 * k, RowY(r)))) return false;
+            // Sized to the text: "7喜×12" needs more than 30 pixels, and 45 are free up to
+            // the next icon.
+            if (!(bonusTexts_[r][k] = MakeText(this, 30, 12, 160 + 65 * k, RowY(r), 0, true)))
+                return false;
     for (int r = 0; r < kRows; ++r)
         for (int k = 0; k < kBonuses; ++k) {
             auto icon = std::make_unique<GUI>();

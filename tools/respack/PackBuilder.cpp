@@ -172,6 +172,7 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 spec.label = Attr(e, "label");
                 spec.vertical = IntAttr(e, "vertical") != 0;
                 spec.count = IntAttr(e, "count");
+                spec.centred = IntAttr(e, "centred") != 0;
                 Sheet sheet;
                 std::vector<unsigned char> png;
                 if (spec.kind == "cards") {

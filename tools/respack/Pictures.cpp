@@ -217,7 +217,10 @@ void Strips(const PictureSpec& p, Sheet& s) {
         if (static_cast<std::size_t>(i) < labels.size() &&
             !labels[static_cast<std::size_t>(i)].empty()) {
             const std::string& label = labels[static_cast<std::size_t>(i)];
-            const int scale = Canvas::TextWidth(label, 2) <= w / 2 && 14 <= h - 4 ? 2 : 1;
+            int scale = 1;
+            while (Canvas::TextWidth(label, scale + 1) <= (p.centred ? w - 12 : w / 2) &&
+                   7 * (scale + 1) <= h - 8)
+                ++scale;
             s.canvas.Text(6, i * h + (h - 7 * scale) / 2, label, scale,
                           p.colour2 ? p.colour2 : kWhite);
         }
