@@ -300,7 +300,13 @@ int FrameCountOf(const std::string& kind) {
 
 bool DrawPicture(const PictureSpec& p, Sheet& out, std::string& error) {
     int frames = FrameCountOf(p.kind);
-    if (frames < 0) frames = p.count >= 1 && p.count <= 64 ? p.count : 0;
+    if (frames < 0) {
+        if (p.count < 1 || p.count > 64) {
+            error = "strips need a count of 1 to 64 frames";
+            return false;
+        }
+        frames = p.count;
+    }
     if (p.kind == "cards") {
         error = "card faces are cut from a rendered card sheet (give its file as sheet=)";
         return false;

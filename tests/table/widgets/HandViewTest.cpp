@@ -203,6 +203,18 @@ TEST_F(HandViewTest, DoubleClickWithAWallOfSelectedCardsBesideItChangesNothingEl
     EXPECT_EQ(Selected(), (std::vector<CardId>{5, 31}));  // the middle five toggled twice
 }
 
+TEST_F(HandViewTest, ADoubleClickInAViewOfMoreThan27CardsKeepsThemAll) {
+    hand->SetPerRow(14);
+    std::vector<CardRecord> cards;
+    for (int i = 0; i < 30; ++i) cards.push_back(Card(static_cast<CardId>(i + 1)));
+    cards[28] = Card(3);  // the threes at the end: ids 3 and 3 as of two decks
+    cards[29] = Card(3);
+    Deal(cards);
+    DoubleClick(On(29).x, On(29).y);
+    EXPECT_EQ(hand->GetCardCount(), 30u);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{3, 3}));
+}
+
 TEST_F(HandViewTest, ARightPressAsksForThePlayWhateverIsSelected) {
     Deal(Cards({1, 2, 3}));
     Press(2, On(0).x, On(0).y);
