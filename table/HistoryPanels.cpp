@@ -34,9 +34,9 @@ bool ScoreHistoryPanel::OnCreate(int, int) {
         if (!head->Create("文本层", 1, 1, this, nullptr)) return false;
         head->SetTextColor(kBlack);
         head->EnableInput(false);
-        head->SetText(kHeads[i].text);
         if (!AddChild(head.get(), kHeads[i].x, 12)) return false;
         heads_[i] = head.release();
+        heads_[i]->SetText(kHeads[i].text);  // measured in the painter's font once attached
     }
     for (int r = 0; r < kRows; ++r)
         if (!(names_[r] = MakeLabel(this, "名字", 100, 10, 30 + 20 * r))) return false;

@@ -180,14 +180,14 @@ bool GameInfoPanel::OnCreate(int width, int height) {
         g->Show(false);
         return (out = Attach(this, 0, 0, std::move(g))) != nullptr;
     };
-    if (!number(a_)) return false;
-    if (!picture(card_, "小牌", res_names::kGameSmallCard, 0)) return false;
-    card_->SetSize(23, 31);
-    if (!number(b_) || !number(c_)) return false;
+    // The strips go in first so that they lie under the numbers and the card.
     if (!picture(back2_, "背景2", res_names::kGameGameInfo, 1)) return false;
     if (!picture(back1_, "背景1", res_names::kGameGameInfo, 0)) return false;
     if (!picture(back3_, "背景3", res_names::kGameGameInfo, 2)) return false;
-    return true;
+    if (!number(a_)) return false;
+    if (!picture(card_, "小牌", res_names::kGameSmallCard, 0)) return false;
+    card_->SetSize(23, 31);
+    return number(b_) && number(c_);
 }
 
 void GameInfoPanel::SetA(std::int32_t value) {

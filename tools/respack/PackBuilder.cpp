@@ -173,6 +173,8 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 spec.vertical = IntAttr(e, "vertical") != 0;
                 spec.count = IntAttr(e, "count");
                 spec.centred = IntAttr(e, "centred") != 0;
+                for (const std::string& h : ListAttr(e, "heights"))
+                    spec.heights.push_back(std::atoi(h.c_str()));
                 Sheet sheet;
                 std::vector<unsigned char> png;
                 if (spec.kind == "cards") {

@@ -199,8 +199,13 @@ void Digits(const PictureSpec& p, Sheet& s) {
 
 // A row of frames of one size, each a shaded plate with its own label.
 void Strips(const PictureSpec& p, Sheet& s) {
-    const int w = p.width, h = p.height, n = p.count;
-    s.canvas = Canvas(w, n * h);
+    const int w = p.width, n = p.count;
+    std::vector<int> heights(static_cast<std::size_t>(n), p.height);
+    for (std::size_t i = 0; i < heights.size() && i < p.heights.size(); ++i)
+        heights[i] = p.heights[i];
+    int total = 0;
+    for (int h : heights) total += h;
+    s.canvas = Canvas(w, total);
     std::vector<std::string> labels;
     for (std::size_t at = 0; at <= p.label.size();) {
         const std::size_t bar = p.label.find('|', at);
@@ -209,23 +214,28 @@ void Strips(const PictureSpec& p, Sheet& s) {
         if (bar == std::string::npos) break;
         at = bar + 1;
     }
+    int y = 0;
     for (int i = 0; i < n; ++i) {
+        const int h = heights[static_cast<std::size_t>(i)];
         const Argb face = Shade(p.colour, 100 + 12 * i);
-        s.canvas.RoundRect(0, i * h, w, h, std::min(w, h) / 5, Shade(face, 55));
-        s.canvas.RoundRect(1, i * h + 1, w - 2, h - 2, std::min(w, h) / 5, face);
-        s.canvas.Gradient(2, i * h + 2, w - 4, (h - 4) / 2, Shade(face, 120), face);
+        s.canvas.RoundRect(0, y, w, h, std::min(w, h) / 5, Shade(face, 55));
+        s.canvas.RoundRect(1, y + 1, w - 2, h - 2, std::min(w, h) / 5, face);
+        s.canvas.Gradient(2, y + 2, w - 4, (h - 4) / 2, Shade(face, 120), face);
         if (static_cast<std::size_t>(i) < labels.size() &&
             !labels[static_cast<std::size_t>(i)].empty()) {
             const std::string& label = labels[static_cast<std::size_t>(i)];
             int scale = 1;
             while (Canvas::TextWidth(label, scale + 1) <= (p.centred ? w - 12 : w / 2) &&
-                   7 * (scale + 1) <= h - 8)
+                   7 * (scale + 1) <= std::min(h, 30) - 8)
                 ++scale;
-            s.canvas.Text(6, i * h + (h - 7 * scale) / 2, label, scale,
-                          p.colour2 ? p.colour2 : kWhite);
+            const int x = p.centred ? (w - Canvas::TextWidth(label, scale)) / 2 : 6;
+            const int ty =
+                p.centred ? y + (h - 7 * scale) / 2 : y + (std::min(h, 24) - 7 * scale) / 2;
+            s.canvas.Text(x, ty, label, scale, p.colour2 ? p.colour2 : kWhite);
         }
+        s.frames.push_back({0, y, w, h});
+        y += h;
     }
-    Grid(s, 1, n, w, h);
 }
 
 // A panel of width x height with a border and a lighter table area; the column heads "SCORE"
@@ -306,6 +316,11 @@ bool DrawPicture(const PictureSpec& p, Sheet& out, std::string& error) {
             return false;
         }
         frames = p.count;
+        for (int h : p.heights)
+            if (h < 4 || h > 2048) {
+                error = "strip heights out of range (4 to 2048 pixels)";
+                return false;
+            }
     }
     if (p.kind == "cards") {
         error = "card faces are cut from a rendered card sheet (give its file as sheet=)";

@@ -25,8 +25,9 @@ struct PictureSpec {
     Argb colour = 0, colour2 = 0;
     std::string label;  // strips: one label per frame, separated by '|'
     bool vertical = false;
-    int count = 0;         // strips: the number of frames
-    bool centred = false;  // strips: labels in the middle rather than at the left
+    int count = 0;             // strips: the number of frames
+    bool centred = false;      // strips: labels in the middle rather than at the left
+    std::vector<int> heights;  // strips: a height per frame (default: all the picture's)
 };
 
 // The card faces' frame rectangles on a sheet of 13 columns by 5 rows (clubs, diamonds,

@@ -235,6 +235,12 @@ TEST_F(PanelsTest, TheInfoPanelStacksItsStripsByMode) {
     EXPECT_EQ(info->Background(1)->GetY(), h2 + 1);
     EXPECT_EQ(info->Background(3)->GetY(), h2 + h1 + 2);
     EXPECT_EQ(info->GetWidth(), info->Background(2)->GetWidth());
+    // The numbers and the card lie over the strips.
+    for (const GUI* front :
+         {static_cast<const GUI*>(info->NumberA()), static_cast<const GUI*>(info->NumberB()),
+          static_cast<const GUI*>(info->NumberC()), static_cast<const GUI*>(info->SmallCard())})
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_GT(info->GetChildIndex(front), info->GetChildIndex(info->Background(s)));
     info->SetSmallCard(53);
     EXPECT_EQ(FrameOf(info->SmallCard()), 52);
     EXPECT_TRUE(info->SmallCard()->IsVisible());
@@ -324,6 +330,8 @@ TEST_F(HistoryTest, TheBoxClipsTheSheetToItsOwnRectangle) {
     for (const auto& t : painter->texts)
         if (t.text == "玩家昵称") {
             sheetDrawn = true;
+            // Measured in the painter's font once attached: the head has room for its text.
+            EXPECT_GT(t.clip.right - t.clip.left, 40);
             EXPECT_EQ(t.painterClip.left, 700);
             EXPECT_EQ(t.painterClip.top, 40);
             EXPECT_EQ(t.painterClip.right, 700 + 242);
