@@ -33,6 +33,16 @@ Button* MakeButton(GUI* parent, const char* name, const char* animation, int x, 
     return b.release();
 }
 
+// The OK and Cancel buttons side by side at height y; the dialog becomes draggable.
+bool MakeAnswerButtons(GUI* dialog, int y, uiButton*& ok, uiButton*& cancel) {
+    ok = MakeButton<uiButton>(dialog, "确认", res_names::kGameButtonOk, 40, y);
+    if (!ok) return false;
+    cancel = MakeButton<uiButton>(dialog, "取消", res_names::kGameButtonCancel, 150, y);
+    if (!cancel) return false;
+    dialog->SetDraggable(true);
+    return true;
+}
+
 void PlaySelect(GUI& element) {
     element.PlaySound(res_names::kGameSoundSelect, 100, 0, 1.0f, false);
 }
@@ -43,13 +53,7 @@ bool PromptDialog::OnCreate(int, int) {
     title_ = MakeText(this, "提示", 180, 12, 95, 5, nullptr);
     if (!title_) return false;
     message_ = MakeText(this, "提示", 210, 30, 25, 50, nullptr);
-    if (!message_) return false;
-    ok_ = MakeButton<uiButton>(this, "确认", res_names::kGameButtonOk, 40, 90);
-    if (!ok_) return false;
-    cancel_ = MakeButton<uiButton>(this, "取消", res_names::kGameButtonCancel, 150, 90);
-    if (!cancel_) return false;
-    SetDraggable(true);
-    return true;
+    return message_ && MakeAnswerButtons(this, 90, ok_, cancel_);
 }
 
 void PromptDialog::ShowMessage(const char* text) {
@@ -69,13 +73,7 @@ std::int32_t PromptDialog::OnNotify(GUI* sender, int code, NotifyParam, NotifyPa
 
 bool ConfirmDialog::OnCreate(int, int) {
     message_ = MakeText(this, "提示", 210, 30, 30, 50, nullptr);
-    if (!message_) return false;
-    ok_ = MakeButton<uiButton>(this, "确认", res_names::kGameButtonOk, 40, 90);
-    if (!ok_) return false;
-    cancel_ = MakeButton<uiButton>(this, "取消", res_names::kGameButtonCancel, 150, 90);
-    if (!cancel_) return false;
-    SetDraggable(true);
-    return true;
+    return message_ && MakeAnswerButtons(this, 90, ok_, cancel_);
 }
 
 void ConfirmDialog::Show(const char* text, std::int32_t first, std::int32_t second) {
@@ -107,13 +105,9 @@ bool SettingsDialog::OnCreate(int, int) {
                                               30, kChecks[i].y);
         if (!checks_[i]) return false;
     }
-    ok_ = MakeButton<uiButton>(this, "确认", res_names::kGameButtonOk, 40, 100);
-    if (!ok_) return false;
-    cancel_ = MakeButton<uiButton>(this, "取消", res_names::kGameButtonCancel, 150, 100);
-    if (!cancel_) return false;
+    if (!MakeAnswerButtons(this, 100, ok_, cancel_)) return false;
     for (const auto& c : kChecks)
         if (!MakeText(this, "文本", 80, 12, 60, c.y + 1, c.label)) return false;
-    SetDraggable(true);
     return true;
 }
 

@@ -34,6 +34,7 @@
 #include "table/HandView.h"
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
+#include "tests/table/widgets/WidgetFixture.h"
 
 namespace {
 
@@ -149,19 +150,9 @@ class TableScreensTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!std::getenv("DISPLAY")) return;
-        const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-        ASSERT_NE(dir, nullptr);
         platform::InstallBackend(platform::CreateSdlBackend());
         ASSERT_TRUE(InitEnginePools());
-        ASSERT_TRUE(AttachPack((std::string(dir) + "/resource.dat").c_str(),
-                               build_settings::kPackPassword));
-        DWORD size = 0;
-        FileBufferPtr xml(LoadFile("resource.xml", &size));
-        ASSERT_NE(xml, nullptr);
-        ASSERT_TRUE(LoadResourceDescription(reinterpret_cast<const char*>(xml.get()),
-                                            static_cast<int>(size), build_settings::kPackPassword,
-                                            false));
-        ASSERT_TRUE(LoadPendingResources(nullptr, 0));
+        tabletest::LoadBuiltPack();
     }
     static void TearDownTestSuite() {
         DestroyResourceManager();

@@ -29,6 +29,20 @@ std::vector<Report> Sink::Take(int code) {
     return out;
 }
 
+void LoadBuiltPack() {
+    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
+    ASSERT_NE(dir, nullptr);
+    ASSERT_TRUE(
+        AttachPack((std::string(dir) + "/resource.dat").c_str(), build_settings::kPackPassword));
+    DWORD size = 0;
+    FileBufferPtr xml(LoadFile("resource.xml", &size));
+    ASSERT_NE(xml, nullptr);
+    ASSERT_TRUE(LoadResourceDescription(reinterpret_cast<const char*>(xml.get()),
+                                        static_cast<int>(size), build_settings::kPackPassword,
+                                        false));
+    ASSERT_TRUE(LoadPendingResources(nullptr, 0));
+}
+
 CardRecord Card(CardId id, bool selected) {
     CardRecord c;
     c.id = id;
@@ -73,19 +87,9 @@ void WidgetTest::SetUpTestSuite() {
     if (g_loaded) return;
     g_loaded = true;
     ::testing::AddGlobalTestEnvironment(new PackEnvironment);
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    ASSERT_NE(dir, nullptr);
     ASSERT_TRUE(InitEnginePools());
     ASSERT_TRUE(uitest::FakeSound::Load());
-    ASSERT_TRUE(
-        AttachPack((std::string(dir) + "/resource.dat").c_str(), build_settings::kPackPassword));
-    DWORD size = 0;
-    FileBufferPtr xml(LoadFile("resource.xml", &size));
-    ASSERT_NE(xml, nullptr);
-    ASSERT_TRUE(LoadResourceDescription(reinterpret_cast<const char*>(xml.get()),
-                                        static_cast<int>(size), build_settings::kPackPassword,
-                                        false));
-    ASSERT_TRUE(LoadPendingResources(nullptr, 0));
+    LoadBuiltPack();
     ASSERT_NE(GetEffectResource(res_names::kGameSoundClock), 0u);
     ASSERT_NE(GetEffectResource(res_names::kGameSoundSelect), 0u);
     font12 = CreateXFont("宋体", 12, 0);

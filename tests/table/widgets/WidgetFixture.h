@@ -29,6 +29,10 @@ public:
     std::vector<Report> reports;
 };
 
+// Attaches the pack the build made and loads its description and resources (once per run;
+// the resource manager does not load a description a second time).
+void LoadBuiltPack();
+
 // A card record as the table builds it from a card id.
 CardRecord Card(CardId id, bool selected = false);
 std::vector<CardRecord> Cards(std::initializer_list<CardId> ids);
