@@ -238,6 +238,22 @@ void Strips(const PictureSpec& p, Sheet& s) {
     }
 }
 
+// The turn clock: a round face with a rim, two bells and feet, room in the middle for two
+// digits.
+void ClockFace(const PictureSpec& p, Sheet& s) {
+    const int w = p.width, h = p.height, cx = w / 2, cy = h / 2 + 3, r = std::min(w, h) / 2 - 4;
+    s.canvas = Canvas(w, h);
+    const Argb rim = Shade(p.colour, 60);
+    s.canvas.Circle(cx - r + 3, cy - r + 2, 6, rim);
+    s.canvas.Circle(cx + r - 3, cy - r + 2, 6, rim);
+    s.canvas.FillRect(cx - r / 2 - 2, cy + r - 2, 5, 5, rim);
+    s.canvas.FillRect(cx + r / 2 - 2, cy + r - 2, 5, 5, rim);
+    s.canvas.Circle(cx, cy, r, rim);
+    s.canvas.Circle(cx, cy, r - 3, p.colour);
+    s.canvas.Circle(cx, cy, r - 6, p.colour2 ? p.colour2 : Shade(p.colour, 140));
+    s.frames.push_back({0, 0, w, h});
+}
+
 // A panel of width x height with a border and a lighter table area; the column heads "SCORE"
 // and "SILVER" lie beside it on the same texture, where the widgets cut them out.
 void EndPanel(const PictureSpec& p, Sheet& s) {
@@ -303,7 +319,7 @@ int FrameCountOf(const std::string& kind) {
     if (kind == "scroll") return 13;
     if (kind == "cards" || kind == "smallcards") return 55;
     if (kind == "digits") return 10;
-    if (kind == "endpanel" || kind == "sheet") return 1;
+    if (kind == "endpanel" || kind == "sheet" || kind == "clock") return 1;
     if (kind == "strips") return -1;  // as many as the picture's count
     return 0;
 }
@@ -332,7 +348,7 @@ bool DrawPicture(const PictureSpec& p, Sheet& out, std::string& error) {
     }
     const bool needsHeight = p.kind == "fill" || p.kind == "button" || p.kind == "check" ||
                              p.kind == "header" || p.kind == "smallcards" || p.kind == "digits" ||
-                             p.kind == "strips" || p.kind == "endpanel";
+                             p.kind == "strips" || p.kind == "endpanel" || p.kind == "clock";
     if (p.width < 4 || p.width > 2048 || (needsHeight && (p.height < 4 || p.height > 2048))) {
         error = "picture size out of range (4 to 2048 pixels)";
         return false;
@@ -349,6 +365,7 @@ bool DrawPicture(const PictureSpec& p, Sheet& out, std::string& error) {
     if (p.kind == "strips") Strips(p, out);
     if (p.kind == "endpanel") EndPanel(p, out);
     if (p.kind == "sheet") CutSheet(p, out);
+    if (p.kind == "clock") ClockFace(p, out);
     return static_cast<int>(out.frames.size()) == frames;
 }
 

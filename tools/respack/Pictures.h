@@ -20,7 +20,7 @@ struct Sheet {
 // What a <picture> element of the manifest asks for. Unused values stay 0 or empty.
 struct PictureSpec {
     std::string kind;  // fill, panel9, button, check, header, scroll, cards, smallcards,
-                       // digits, strips, endpanel, sheet
+                       // digits, strips, endpanel, sheet, clock
     int width = 0, height = 0;
     Argb colour = 0, colour2 = 0;
     std::string label;  // strips: one label per frame, separated by '|'
