@@ -243,6 +243,22 @@ TEST_F(HandViewTest, TheWheelAndFinishedMovesReachTheViewsTarget) {
     card->MoveToInFrames(card->GetX(), card->GetY() - 5, 2, false);
     for (int i = 0; i < 4; ++i) Frame();
     EXPECT_TRUE(sink->Take().empty());
+    // What a sprite sends: the wheel's direction, and the end of a queued move.
+    card->SetNotifyTarget(sink);
+    card->OnMouseWheel(0, 0, true);
+    card->OnMouseWheel(0, 0, false);
+    card->MoveToInFrames(card->GetX(), card->GetY() + 5, 2, false);
+    for (int i = 0; i < 4; ++i) Frame();
+    const auto r = sink->Take();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].code, NotifyCardWheel);
+    EXPECT_EQ(r[0].p1, 1);
+    EXPECT_EQ(r[1].code, NotifyCardWheel);
+    EXPECT_EQ(r[1].p1, 0);
+    EXPECT_EQ(r[2].code, NotifyCardMoveDone);
+    EXPECT_EQ(r[2].sender, card);
+    EXPECT_EQ(r[2].p1, 0);
+    EXPECT_EQ(r[2].p2, 0);
 }
 
 TEST_F(HandViewTest, PlayedCardsLeaveTheHand) {
