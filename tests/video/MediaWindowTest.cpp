@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -236,19 +237,33 @@ TEST_F(MediaWindowTest, FramesFromOtherThreadsReachTheRightUsers) {
     // Three delivering threads, each with its own user and colour, while the main thread
     // copies; a user leaves in the middle.
     std::atomic<bool> stop{false};
+    std::atomic<int> pushed[3] = {0, 0, 0};
     std::vector<std::thread> senders;
     for (int user : {3, 4, 5})
-        senders.emplace_back([user, &stop] {
-            while (!stop) videotest::PushFilled(user, 64, 48, 0xFF000000u | std::uint32_t(user));
+        senders.emplace_back([user, &stop, &pushed] {
+            while (!stop) {
+                videotest::PushFilled(user, 64, 48, 0xFF000000u | std::uint32_t(user));
+                ++pushed[user - 3];
+            }
         });
-    for (int i = 0; i < 200; ++i) {
+    const auto least = [&] {
+        return std::min({pushed[0].load(), pushed[1].load(), pushed[2].load()});
+    };
+    bool left = false;
+    for (int i = 0; i < 100000 && least() < 200; ++i) {
         PumpVideo();
-        if (i == 100) Sdk(brac::kMsgUserAtRoom, 5, 0);
+        if (!left && least() >= 100) {
+            Sdk(brac::kMsgUserAtRoom, 5, 0);
+            left = true;
+        }
         std::this_thread::yield();
     }
     stop = true;
     for (auto& t : senders) t.join();
     PumpVideo();
+    ASSERT_TRUE(left);
+    ASSERT_NE(media->GetUserQuad(3)->texture, 0);
+    ASSERT_NE(media->GetUserQuad(4)->texture, 0);
     EXPECT_EQ(Pixel(3, 63, 47), 0xFF000003u);
     EXPECT_EQ(Pixel(4, 0, 0), 0xFF000004u);
     EXPECT_EQ(media->GetUserQuad(5), nullptr);
