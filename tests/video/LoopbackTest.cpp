@@ -56,6 +56,10 @@ TEST_F(LoopbackTest, ByDefaultTheModuleNeverConnects) {
         void OnVideoConnect(int) override { ++events; }
         void OnVideoLogin(int, int) override { ++events; }
         void OnVideoUserEnter(int, int) override { ++events; }
+        void OnVideoLinkClose() override { ++events; }
+        void OnVideoUserState(int, int) override { ++events; }
+        void OnVideoUserLeave(int, int) override { ++events; }
+        void OnVideoFirstFrame(int, int) override { ++events; }
     } sink;
     MediaWindow media(Sdk());
     ASSERT_TRUE(media.Create("video", hwnd));

@@ -127,6 +127,17 @@ TEST_F(MediaWindowTest, OnlineUsersGetOneRecordEachAndTheOwnIdNone) {
     EXPECT_EQ(media->GetUserQuad(7), media->GetUserQuad(-1));
 }
 
+TEST_F(MediaWindowTest, AnOnlineListIsTakenUpToItsBound) {
+    InRoom();
+    std::vector<int> ids(1100);
+    for (int i = 0; i < 1100; ++i) ids[i] = 1000 + i;
+    videotest::SetOnlineUsers(ids);
+    Sdk(brac::kMsgOnlineUser, 1100, 5);
+    EXPECT_EQ(sink.Take().size(), 1024u);
+    EXPECT_NE(media->GetUserQuad(2023), nullptr);
+    EXPECT_EQ(media->GetUserQuad(2024), nullptr);
+}
+
 TEST_F(MediaWindowTest, AUserWhoLeavesIsReportedBeforeTheRecordGoes) {
     InRoom();
     Sdk(brac::kMsgUserAtRoom, 3, 1);
@@ -284,8 +295,12 @@ TEST_F(MediaWindowTest, NoSdkCallAfterRelease) {
     // The SDK delivers nothing more; the destructor frees the records and the own texture
     // (TearDown counts them) without calling the SDK.
     EXPECT_FALSE(videotest::PushFilled(3, 8, 6, 0xFF445566));
+    HWND hidden = media->GetWindow();
+    ASSERT_TRUE(IsWindow(hidden));
     media.reset();
     EXPECT_THAT(TakeCalls(), ::testing::IsEmpty());
+    // The hidden window goes with it: nothing can reach the freed object through it.
+    EXPECT_FALSE(IsWindow(hidden));
 }
 
 TEST_F(MediaWindowTest, DestroyingWithoutReleaseReleasesTheSdk) {

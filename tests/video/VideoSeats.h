@@ -24,6 +24,8 @@ public:
     void OnVideoConnect(int ok) override {
         if (ok) media_.Login("Player", "");
     }
+    void OnVideoLinkClose() override {}
+    void OnVideoUserState(int, int) override {}
     void OnVideoLogin(int, int error) override {
         if (!error) media_.EnterRoom(8, nullptr);
     }
