@@ -260,13 +260,17 @@ TEST_F(MediaWindowTest, FramesFromOtherThreadsReachTheRightUsers) {
     const auto least = [&] {
         return std::min({pushed[0].load(), pushed[1].load(), pushed[2].load()});
     };
+    // Each sender delivers 100 frames before the user leaves and 100 after.
     bool left = false;
-    for (int i = 0; i < 100000 && least() < 200; ++i) {
+    int atLeave = 0;
+    for (int i = 0; i < 1000000; ++i) {
         PumpVideo();
         if (!left && least() >= 100) {
             Sdk(brac::kMsgUserAtRoom, 5, 0);
             left = true;
+            atLeave = least();
         }
+        if (left && least() >= atLeave + 100) break;
         std::this_thread::yield();
     }
     stop = true;
