@@ -14,14 +14,13 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
 #include "tests/ui/UiFixture.h"
+#include "tests/video/ScriptedSdk.h"
 #include "tests/video/VideoSeats.h"
 
 namespace {
 
 const VideoSdkApi* Sdk() {
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    const std::string path = std::string(dir ? dir : ".") + "/BRAnyChatCore.so";
-    return LoadVideoSdk(path.c_str());
+    return LoadVideoSdk(videotest::SdkModulePath().c_str());
 }
 
 class LoopbackTest : public uitest::RootTest {

@@ -18,6 +18,7 @@
 #include "platform/win/SdlBackend.h"
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
+#include "tests/video/ScriptedSdk.h"
 #include "tests/video/VideoSeats.h"
 
 namespace {
@@ -74,9 +75,7 @@ CellStats Compare(const Picture& a, const Picture& b, int cell) {
 TEST(LoopbackWindowTest, FourPanelsShowMovingPictures) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     setenv("CLIENT_VIDEO_MODE", "loopback", 1);
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    const VideoSdkApi* sdk =
-        LoadVideoSdk((std::string(dir ? dir : ".") + "/BRAnyChatCore.so").c_str());
+    const VideoSdkApi* sdk = LoadVideoSdk(videotest::SdkModulePath().c_str());
     ASSERT_NE(sdk, nullptr);
     platform::InstallBackend(platform::CreateSdlBackend());
     ASSERT_TRUE(InitEnginePools());

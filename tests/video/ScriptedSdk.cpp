@@ -15,12 +15,15 @@ DWORD Control(brac::TestCommand command) {
 
 }  // namespace
 
+std::string SdkModulePath() {
+    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
+    return std::string(dir ? dir : ".") + "/BRAnyChatCore.so";
+}
+
 const VideoSdkApi* ScriptedSdk() {
     static const VideoSdkApi* sdk = [] {
         setenv("CLIENT_VIDEO_MODE", "scripted", 1);
-        const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-        const std::string path = std::string(dir ? dir : ".") + "/BRAnyChatCore.so";
-        return LoadVideoSdk(path.c_str());
+        return LoadVideoSdk(SdkModulePath().c_str());
     }();
     EXPECT_NE(sdk, nullptr) << "the chat module could not be loaded";
     EXPECT_TRUE(sdk == nullptr || sdk->TestControl != nullptr);

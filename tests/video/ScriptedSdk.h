@@ -11,6 +11,9 @@
 
 namespace videotest {
 
+// The module beside the client in the runtime directory.
+std::string SdkModulePath();
+
 // Loads the module once with CLIENT_VIDEO_MODE=scripted; null (and a test failure) when it
 // cannot be loaded.
 const VideoSdkApi* ScriptedSdk();
