@@ -530,4 +530,24 @@ SDL_Window* SdlWindowOf(HWND hwnd) {
     return g_sdl ? g_sdl->WindowOf(hwnd) : nullptr;
 }
 
+WindowImage ReadWindowImage(HWND hwnd) {
+    WindowImage image;
+    SDL_Window* window = SdlWindowOf(hwnd);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) return image;
+    image.width = surface->w;
+    image.height = surface->h;
+    image.argb.reserve(static_cast<std::size_t>(surface->w) * surface->h);
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8 r, g, b;
+            SDL_GetRGB(row[x], surface->format, &r, &g, &b);
+            image.argb.push_back(0xFF000000u | (Uint32(r) << 16) | (Uint32(g) << 8) | b);
+        }
+    }
+    return image;
+}
+
 }  // namespace platform

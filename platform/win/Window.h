@@ -6,6 +6,9 @@
 // sent here in the same order, from the calls that cause them.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/win/Message.h"
 #include "platform/win/WinTypes.h"
 
@@ -208,3 +211,17 @@ short GetKeyState(int virtualKey);
 short GetAsyncKeyState(int virtualKey);
 
 HINSTANCE GetModuleHandleA(LPCSTR name);
+
+namespace platform {
+
+// What a top-level window of the SDL backend shows: its presented pixels as 0xFFRRGGBB
+// rows, read back from the window's surface. Empty (0 x 0) for other windows, child regions
+// and under the headless backend.
+struct WindowImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+WindowImage ReadWindowImage(HWND hwnd);
+
+}  // namespace platform

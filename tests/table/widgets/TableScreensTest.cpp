@@ -5,8 +5,6 @@
 // written anew.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +26,6 @@
 #include "engine/res/ResourceManager.h"
 #include "engine/ui/uiRoot.h"
 #include "platform/win/SdlBackend.h"
-#include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
 #include "table/CardSprite.h"
 #include "table/HandView.h"
@@ -58,21 +55,9 @@ struct Picture {
     std::vector<std::uint32_t> argb;
 };
 
-Picture WindowPixels(SDL_Window* window) {
-    Picture p;
-    SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return p;
-    p.width = surface->w;
-    p.height = surface->h;
-    for (int y = 0; y < p.height; ++y) {
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        for (int x = 0; x < p.width; ++x) {
-            Uint8 r, g, b;
-            SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface->format, &r, &g, &b);
-            p.argb.push_back(0xFF000000u | (r << 16) | (g << 8) | b);
-        }
-    }
-    return p;
+Picture WindowPixels(HWND hwnd) {
+    platform::WindowImage image = platform::ReadWindowImage(hwnd);
+    return Picture{image.width, image.height, std::move(image.argb)};
 }
 
 Picture Reduced(const Picture& in) {
@@ -177,7 +162,7 @@ protected:
     Picture Run(const std::string& file) {
         root->AddChild(new Frames(6), 0, 0);
         root->Run(0, 0xFF000000, 30, 1);
-        const Picture shot = WindowPixels(platform::SdlWindowOf(hwnd));
+        const Picture shot = WindowPixels(hwnd);
         Save(shot, (std::filesystem::current_path() / file).string());
         return shot;
     }

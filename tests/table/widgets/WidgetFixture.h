@@ -9,7 +9,7 @@
 
 #include "engine/ui/GUI.h"
 #include "table/CardRecord.h"
-#include "tests/ui/UiFixture.h"
+#include "tests/engine/ui/UiFixture.h"
 
 namespace tabletest {
 

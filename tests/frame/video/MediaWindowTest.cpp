@@ -1,0 +1,346 @@
+// The video window against the chat module's scripted mode: the event chain from the
+// connection to the room, the users' records, frames from other threads, release.
+#include "frame/video/MediaWindow.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "engine/core/EnginePools.h"
+#include "engine/gfx/TextureHandles.h"
+#include "platform/win/Window.h"
+#include "tests/engine/ui/UiFixture.h"
+#include "tests/frame/video/ScriptedSdk.h"
+
+using ::testing::ElementsAre;
+using videotest::Post;
+using videotest::TakeCalls;
+
+namespace {
+
+class MediaWindowTest : public uitest::RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        ASSERT_TRUE(InitEnginePools());
+        ASSERT_NE(videotest::ScriptedSdk(), nullptr);
+        textures = TexturePool().Count();
+        media = std::make_unique<MediaWindow>(videotest::ScriptedSdk());
+        ASSERT_TRUE(media->Create("video", hwnd));
+        EXPECT_TRUE(media->IsSdkLive());
+        media->SetListener(&sink);
+        TakeCalls();
+    }
+    void TearDown() override {
+        media.reset();
+        EXPECT_EQ(TexturePool().Count(), textures) << "a texture outlived the video window";
+        RootTest::TearDown();
+    }
+    // Runs the hidden window's messages only.
+    void PumpVideo() {
+        MSG msg;
+        while (PeekMessageA(&msg, media->GetWindow(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    void Sdk(UINT message, WPARAM wParam, LPARAM lParam) {
+        ASSERT_TRUE(Post(message, wParam, lParam));
+        PumpVideo();
+    }
+    // Logged in as 7 and in room 5, with the calls and events of it taken.
+    void InRoom() {
+        Sdk(brac::kMsgLogin, 7, 0);
+        Sdk(brac::kMsgEnterRoom, 5, 0);
+        TakeCalls();
+        sink.Take();
+    }
+    std::uint32_t Pixel(int userId, int x, int y) {
+        const TextureQuad* q = media->GetUserQuad(userId);
+        return GetTexturePixels(q->texture)[y * GetTextureWidth(q->texture, 0) + x];
+    }
+
+    int textures = 0;
+    videotest::RecordingSink sink;
+    std::unique_ptr<MediaWindow> media;
+};
+
+TEST_F(MediaWindowTest, InitialisationRegistersTheFrameCallback) {
+    MediaWindow second(videotest::ScriptedSdk());
+    // One SDK per process: the second initialisation is refused, the window still stands.
+    EXPECT_TRUE(second.Create("video", hwnd));
+    EXPECT_FALSE(second.IsSdkLive());
+    EXPECT_THAT(TakeCalls(), ElementsAre("InitSDK 1"));
+    EXPECT_EQ(media->GetOwnUserId(), -1);
+    EXPECT_EQ(media->GetRoomId(), 0);
+}
+
+TEST_F(MediaWindowTest, ConnectionLoginAndRoomEntryFollowEachOther) {
+    // The table's side: log in on the connection, enter the room on the login.
+    sink.hook = [&](const std::string& e) {
+        if (e == "connect 1") media->Login("player", "secret");
+        if (e == "login 7 0") media->EnterRoom(5, nullptr);
+    };
+    Sdk(brac::kMsgConnect, 1, 0);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Login player secret 0"));
+    Sdk(brac::kMsgLogin, 7, 0);
+    EXPECT_EQ(media->GetOwnUserId(), 7);
+    EXPECT_THAT(TakeCalls(), ElementsAre("EnterRoom 5 (null) 0"));
+    Sdk(brac::kMsgEnterRoom, 5, 0);
+    EXPECT_EQ(media->GetRoomId(), 5);
+    // The own camera goes on and the own entry is reported.
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 7 1"));
+    EXPECT_THAT(sink.Take(), ElementsAre("connect 1", "login 7 0", "enter 7 0"));
+}
+
+TEST_F(MediaWindowTest, FailuresStillReachTheListener) {
+    Sdk(brac::kMsgLogin, 12, 3);
+    EXPECT_EQ(media->GetOwnUserId(), -1);
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgLogin, 9, 4);
+    EXPECT_EQ(media->GetOwnUserId(), 7);
+    Sdk(brac::kMsgEnterRoom, 5, 21);
+    EXPECT_EQ(media->GetRoomId(), 0);
+    EXPECT_THAT(sink.Take(), ElementsAre("login 12 3", "login 7 0", "login 9 4", "enter 7 21"));
+    EXPECT_THAT(TakeCalls(), ::testing::IsEmpty());
+    // An empty name is not sent; a failing SDK call reports failure.
+    EXPECT_FALSE(media->Login("", "x"));
+    videotest::Fail("Login", brac::kErrorNotConnected);
+    EXPECT_FALSE(media->Login("player", "x"));
+    videotest::Fail("Login", 0);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Login player x 0"));
+}
+
+TEST_F(MediaWindowTest, OnlineUsersGetOneRecordEachAndTheOwnIdNone) {
+    InRoom();
+    videotest::SetOnlineUsers({3, 7, 8, 3});
+    Sdk(brac::kMsgOnlineUser, 4, 5);
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("GetOnlineUser null", "GetOnlineUser ids", "UserCameraControl 3 1",
+                            "UserCameraControl 8 1", "UserCameraControl 3 1"));
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0", "enter 8 0", "enter 3 0"));
+    ASSERT_NE(media->GetUserQuad(3), nullptr);
+    ASSERT_NE(media->GetUserQuad(8), nullptr);
+    EXPECT_EQ(media->GetUserQuad(3)->texture, 0);
+    EXPECT_EQ(media->GetUserQuad(9), nullptr);
+    // The own record is one, by id and by -1.
+    EXPECT_EQ(media->GetUserQuad(7), media->GetUserQuad(-1));
+}
+
+TEST_F(MediaWindowTest, AnOnlineListIsTakenUpToItsBound) {
+    InRoom();
+    std::vector<int> ids(1100);
+    for (int i = 0; i < 1100; ++i) ids[i] = 1000 + i;
+    videotest::SetOnlineUsers(ids);
+    Sdk(brac::kMsgOnlineUser, 1100, 5);
+    EXPECT_EQ(sink.Take().size(), 1024u);
+    EXPECT_NE(media->GetUserQuad(2023), nullptr);
+    EXPECT_EQ(media->GetUserQuad(2024), nullptr);
+}
+
+TEST_F(MediaWindowTest, AUserWhoLeavesIsReportedBeforeTheRecordGoes) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF112233));
+    PumpVideo();
+    EXPECT_EQ(TexturePool().Count(), textures + 1);
+    bool recordAtLeave = false;
+    sink.hook = [&](const std::string& e) {
+        if (e == "leave 3 0") recordAtLeave = media->GetUserQuad(3) != nullptr;
+    };
+    Sdk(brac::kMsgUserAtRoom, 3, 0);
+    EXPECT_TRUE(recordAtLeave);
+    EXPECT_EQ(media->GetUserQuad(3), nullptr);
+    EXPECT_EQ(TexturePool().Count(), textures);
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0", "firstframe 3 0", "leave 3 0"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 3 1", "UserCameraControl 3 0"));
+    // Frames of a user who left are not kept.
+    EXPECT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF112233));
+    PumpVideo();
+    EXPECT_THAT(sink.Take(), ::testing::IsEmpty());
+}
+
+TEST_F(MediaWindowTest, CameraStatesOfOthersArePassedOnAndTheOwnIsNot) {
+    InRoom();
+    Sdk(brac::kMsgCameraState, 7, 2);
+    Sdk(brac::kMsgCameraState, 3, 1);
+    Sdk(brac::kMsgMicState, 3, 1);
+    EXPECT_THAT(sink.Take(), ElementsAre("state 3 1"));
+}
+
+TEST_F(MediaWindowTest, LinkCloseForgetsTheOwnUser) {
+    InRoom();
+    Sdk(brac::kMsgLinkClose, 0, 0);
+    EXPECT_THAT(sink.Take(), ElementsAre("linkclose"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 7 0"));
+    EXPECT_EQ(media->GetOwnUserId(), -1);
+    EXPECT_EQ(media->GetRoomId(), 5);
+}
+
+TEST_F(MediaWindowTest, WithoutAListenerTheEventsArePostedToTheParent) {
+    media->SetListener(nullptr);
+    Sdk(brac::kMsgConnect, 1, 9);
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgCameraState, 3, 2);
+    std::vector<std::tuple<UINT, WPARAM, LPARAM>> posted;
+    MSG msg;
+    while (PeekMessageA(&msg, hwnd, WM_VIDEO_CONNECT, WM_VIDEO_FIRSTFRAME, PM_REMOVE))
+        posted.emplace_back(msg.message, msg.wParam, msg.lParam);
+    EXPECT_THAT(posted, ElementsAre(std::tuple<UINT, WPARAM, LPARAM>{3024, 1, 9},
+                                    std::tuple<UINT, WPARAM, LPARAM>{3026, 7, 0},
+                                    std::tuple<UINT, WPARAM, LPARAM>{3027, 3, 2}));
+    // With a listener, a number outside the seven is refused.
+    media->SetListener(&sink);
+    EXPECT_FALSE(media->Notify(3031, 0, 0));
+}
+
+TEST_F(MediaWindowTest, FirstFrameMakesTheTextureRightSideUp) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    sink.Take();
+    // 320 x 240, bottom-up: the first row in memory is the picture's last row.
+    std::vector<std::uint32_t> frame(320 * 240, 0xFF000000);
+    for (int x = 0; x < 320; ++x) frame[x] = 0xFFFF0000;
+    ASSERT_TRUE(videotest::PushFrame(3, 320, 240, frame.data(), frame.size() * 4));
+    // Nothing happens on the delivering thread; the main thread copies.
+    EXPECT_EQ(media->GetUserQuad(3)->texture, 0);
+    PumpVideo();
+    EXPECT_THAT(sink.Take(), ElementsAre("firstframe 3 0"));
+    const TextureQuad q = *media->GetUserQuad(3);
+    EXPECT_NE(q.texture, 0);
+    EXPECT_EQ(GetTextureWidth(q.texture, 1), 320);
+    EXPECT_EQ(GetTextureHeight(q.texture), 240);
+    EXPECT_EQ(q.x, 0);
+    EXPECT_EQ(q.y, 0);
+    EXPECT_EQ(q.width, 320);
+    EXPECT_EQ(q.height, 240);
+    EXPECT_EQ(q.alpha, 255);
+    EXPECT_EQ(Pixel(3, 5, 239), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(3, 5, 0), 0xFF000000u);
+    // The next frames reuse the texture and send no second first-frame event; the latest
+    // of those waiting wins.
+    ASSERT_TRUE(videotest::PushFilled(3, 320, 240, 0xFF00FF00));
+    ASSERT_TRUE(videotest::PushFilled(3, 320, 240, 0xFF0000FF));
+    PumpVideo();
+    EXPECT_THAT(sink.Take(), ::testing::IsEmpty());
+    EXPECT_EQ(media->GetUserQuad(3)->texture, q.texture);
+    EXPECT_EQ(Pixel(3, 100, 100), 0xFF0000FFu);
+}
+
+TEST_F(MediaWindowTest, TheOwnFramesLandInTheOwnRecord) {
+    InRoom();
+    ASSERT_TRUE(videotest::PushFilled(7, 8, 6, 0xFF445566));
+    PumpVideo();
+    EXPECT_THAT(sink.Take(), ElementsAre("firstframe 7 0"));
+    EXPECT_NE(media->GetUserQuad(-1)->texture, 0);
+    EXPECT_EQ(Pixel(-1, 7, 5), 0xFF445566u);
+    // Users without a record are ignored.
+    ASSERT_TRUE(videotest::PushFilled(40, 8, 6, 0xFF445566));
+    PumpVideo();
+    EXPECT_THAT(sink.Take(), ::testing::IsEmpty());
+}
+
+TEST_F(MediaWindowTest, FramesFromOtherThreadsReachTheRightUsers) {
+    InRoom();
+    videotest::SetOnlineUsers({3, 4, 5});
+    Sdk(brac::kMsgOnlineUser, 3, 5);
+    sink.Take();
+    // Three delivering threads, each with its own user and colour, while the main thread
+    // copies; a user leaves in the middle.
+    std::atomic<bool> stop{false};
+    std::atomic<int> pushed[3] = {0, 0, 0};
+    std::vector<std::thread> senders;
+    for (int user : {3, 4, 5})
+        senders.emplace_back([user, &stop, &pushed] {
+            while (!stop) {
+                videotest::PushFilled(user, 64, 48, 0xFF000000u | std::uint32_t(user));
+                ++pushed[user - 3];
+            }
+        });
+    const auto least = [&] {
+        return std::min({pushed[0].load(), pushed[1].load(), pushed[2].load()});
+    };
+    // Each sender delivers 100 frames before the user leaves and 100 after.
+    bool left = false;
+    int atLeave = 0;
+    for (int i = 0; i < 1000000; ++i) {
+        PumpVideo();
+        if (!left && least() >= 100) {
+            Sdk(brac::kMsgUserAtRoom, 5, 0);
+            left = true;
+            atLeave = least();
+        }
+        if (left && least() >= atLeave + 100) break;
+        std::this_thread::yield();
+    }
+    stop = true;
+    for (auto& t : senders) t.join();
+    PumpVideo();
+    ASSERT_TRUE(left);
+    ASSERT_NE(media->GetUserQuad(3)->texture, 0);
+    ASSERT_NE(media->GetUserQuad(4)->texture, 0);
+    EXPECT_EQ(Pixel(3, 63, 47), 0xFF000003u);
+    EXPECT_EQ(Pixel(4, 0, 0), 0xFF000004u);
+    EXPECT_EQ(media->GetUserQuad(5), nullptr);
+}
+
+TEST_F(MediaWindowTest, NoSdkCallAfterRelease) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    ASSERT_TRUE(videotest::PushFilled(7, 8, 6, 0xFF445566));
+    ASSERT_TRUE(videotest::PushFilled(3, 8, 6, 0xFF445566));
+    PumpVideo();
+    TakeCalls();
+    EXPECT_TRUE(media->Release());
+    EXPECT_THAT(TakeCalls(), ElementsAre("LeaveRoom -1", "Logout", "Release"));
+    EXPECT_EQ(media->GetRoomId(), -1);
+    EXPECT_FALSE(media->CameraOn(3));
+    EXPECT_FALSE(media->Release());
+    // The SDK delivers nothing more; the destructor frees the records and the own texture
+    // (TearDown counts them) without calling the SDK.
+    EXPECT_FALSE(videotest::PushFilled(3, 8, 6, 0xFF445566));
+    HWND hidden = media->GetWindow();
+    ASSERT_TRUE(IsWindow(hidden));
+    media.reset();
+    EXPECT_THAT(TakeCalls(), ::testing::IsEmpty());
+    // The hidden window goes with it: nothing can reach the freed object through it.
+    EXPECT_FALSE(IsWindow(hidden));
+}
+
+TEST_F(MediaWindowTest, DestroyingWithoutReleaseReleasesTheSdk) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    TakeCalls();
+    media.reset();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("UserCameraControl 3 0", "LeaveRoom -1", "Logout", "Release"));
+    // A frame after it has nowhere to go.
+    EXPECT_FALSE(videotest::PushFilled(3, 8, 6, 0xFF445566));
+}
+
+TEST_F(MediaWindowTest, CameraStateIsAskedOfTheSdk) {
+    InRoom();
+    EXPECT_TRUE(media->CameraOn(3));
+    EXPECT_EQ(media->GetCameraState(3), 2);
+    EXPECT_TRUE(media->CameraOff(3));
+    EXPECT_EQ(media->GetCameraState(3), 1);
+    EXPECT_EQ(media->GetCameraState(99), 0);  // unknown to the SDK
+    std::string name = "kept";
+    EXPECT_FALSE(media->GetUserName(99, name));
+    EXPECT_EQ(name, "kept");
+    videotest::SetUserName(3, "Three");
+    EXPECT_TRUE(media->GetUserName(3, name));
+    EXPECT_EQ(name, "Three");
+}
+
+TEST_F(MediaWindowTest, CaptureDeviceSelection) {
+    EXPECT_TRUE(media->SelectCaptureDevice());
+    EXPECT_THAT(TakeCalls(), ElementsAre("EnumVideoCapture", "GetCurVideoCapture",
+                                         "SelectVideoCapture Test pattern"));
+    videotest::Fail("GetCurVideoCapture", brac::kErrorNoDevice);
+    EXPECT_FALSE(media->SelectCaptureDevice());
+    videotest::Fail("GetCurVideoCapture", 0);
+    EXPECT_TRUE(media->ShowVideoProperties(nullptr));
+}
+
+}  // namespace

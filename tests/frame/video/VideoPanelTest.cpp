@@ -1,0 +1,218 @@
+// The video panel: showing a user's picture and label, the camera switch, the frame rate and
+// the redraw schedule, on the headless backend with the scripted chat module.
+#include "frame/video/VideoPanel.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/EnginePools.h"
+#include "engine/ui/uiQuadCtrl.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "frame/video/MediaWindow.h"
+#include "platform/win/Window.h"
+#include "tests/engine/ui/UiFixture.h"
+#include "tests/frame/video/ScriptedSdk.h"
+
+using ::testing::ElementsAre;
+using videotest::TakeCalls;
+
+namespace {
+
+class VideoPanelTest : public uitest::OwnerTest {
+protected:
+    void SetUp() override {
+        OwnerTest::SetUp();
+        ASSERT_TRUE(InitEnginePools());
+        ASSERT_NE(videotest::ScriptedSdk(), nullptr);
+        media = std::make_unique<MediaWindow>(videotest::ScriptedSdk());
+        ASSERT_TRUE(media->Create("video", hwnd));
+        Sdk(brac::kMsgLogin, 7, 0);
+        Sdk(brac::kMsgEnterRoom, 5, 0);
+        Sdk(brac::kMsgUserAtRoom, 263, 1);
+        panel = media->CreateVideoPanel();
+        ASSERT_NE(panel, nullptr);
+        owner->AddChild(panel, 10, 20);
+        TakeCalls();
+    }
+    void TearDown() override {
+        if (root) root->Destroy();
+        root = nullptr;
+        media.reset();
+        OwnerTest::TearDown();
+    }
+    void Sdk(UINT message, WPARAM wParam, LPARAM lParam) {
+        ASSERT_TRUE(videotest::Post(message, wParam, lParam));
+        MSG msg;
+        while (PeekMessageA(&msg, media->GetWindow(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    void FirstFrame(int userId, int width, int height) {
+        ASSERT_TRUE(videotest::PushFilled(userId, width, height, 0xFF808080));
+        MSG msg;
+        while (PeekMessageA(&msg, media->GetWindow(), 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    // Runs one frame and tells whether anything was redrawn.
+    bool Redraws() {
+        uitest::CurrentPainter()->TakeDirty();
+        Frame();
+        return !uitest::CurrentPainter()->TakeDirty().empty();
+    }
+
+    std::unique_ptr<MediaWindow> media;
+    VideoPanel* panel = nullptr;
+};
+
+TEST_F(VideoPanelTest, CreationMakesAHiddenPictureAndALabel) {
+    EXPECT_STREQ(panel->GetName(), "视频");
+    ASSERT_NE(panel->GetPicture(), nullptr);
+    ASSERT_NE(panel->GetLabel(), nullptr);
+    EXPECT_FALSE(panel->GetPicture()->IsVisible());
+    EXPECT_FALSE(panel->GetPicture()->IsInputEnabled());
+    EXPECT_EQ(panel->GetPicture()->GetQuad(), nullptr);
+    EXPECT_EQ(panel->GetLabel()->GetX(), -30);
+    EXPECT_EQ(panel->GetLabel()->GetY(), -12);
+    EXPECT_EQ(panel->GetLabel()->GetTextColor(), 0xFFFFFFFFu);
+}
+
+TEST_F(VideoPanelTest, FrameRateStaysWithinOneToNinetyNine) {
+    EXPECT_EQ(panel->GetFps(), 8);
+    EXPECT_EQ(panel->SetFps(100), 8);
+    EXPECT_EQ(panel->SetFps(0), 8);
+    EXPECT_EQ(panel->GetFps(), 8);
+    EXPECT_EQ(panel->SetFps(10), 8);
+    EXPECT_EQ(panel->GetFps(), 10);
+    EXPECT_EQ(panel->SetFps(99), 10);
+}
+
+TEST_F(VideoPanelTest, ShowUserTakesThePictureSizeAndTheLabel) {
+    FirstFrame(263, 320, 240);
+    // 263 = 0x107, with a name: the id as four bytes.
+    videotest::SetUserName(263, "somebody");
+    ASSERT_TRUE(panel->ShowUser(263));
+    const TextureQuad* q = panel->GetPicture()->GetQuad();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->texture, media->GetUserQuad(263)->texture);
+    EXPECT_EQ(q->x, 0);
+    EXPECT_EQ(q->y, 0);
+    EXPECT_EQ(q->width, 320);
+    EXPECT_EQ(q->height, 240);
+    EXPECT_EQ(panel->GetWidth(), 320);
+    EXPECT_EQ(panel->GetHeight(), 240);
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "0.0.1.7");
+    EXPECT_EQ(panel->GetLabel()->GetTextColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(panel->GetUserId(), 263);
+
+    // The own user, without a name: red, the rate and the interval.
+    FirstFrame(7, 160, 120);
+    videotest::SetUserName(7, nullptr);
+    ASSERT_TRUE(panel->ShowUser(-1));
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "FPS: 8 DELAY:125");
+    EXPECT_EQ(panel->GetLabel()->GetTextColor(), 0xFFFFFFFFu);  // -1 is not the own id itself
+    ASSERT_TRUE(panel->ShowUser(7));
+    EXPECT_EQ(panel->GetLabel()->GetTextColor(), 0xFFFF0000u);
+    EXPECT_EQ(panel->GetWidth(), 160);
+
+    // A user without a record changes nothing.
+    EXPECT_FALSE(panel->ShowUser(999));
+    EXPECT_EQ(panel->GetUserId(), 7);
+}
+
+TEST_F(VideoPanelTest, AMiddleClickSwitchesTheCamera) {
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    panel->SetSize(40, 30);
+    TakeCalls();
+    // The panel lies at (10, 20) in the owner at the origin.
+    Move(20, 30);
+    Press(3, 20, 30);
+    Release(3, 20, 30);
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 263 0"));
+    EXPECT_FALSE(panel->GetPicture()->IsVisible());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "视频已关闭");
+    // A second press at once would be a double click, which switches nothing.
+    AfterDoubleClickTime();
+    Press(3, 20, 30);
+    Release(3, 20, 30);
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 263 1", "GetUserName 263"));
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_TRUE(panel->IsCameraOpen());
+    ASSERT_TRUE(panel->CloseCamera());
+    EXPECT_FALSE(panel->IsCameraOpen());
+    ASSERT_TRUE(panel->OpenCamera(true));
+    TakeCalls();
+    // A left click does nothing.
+    Click(20, 30);
+    EXPECT_THAT(TakeCalls(), ::testing::IsEmpty());
+}
+
+TEST_F(VideoPanelTest, AFailedCameraSwitchChangesNothing) {
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    TakeCalls();
+    const std::string label = panel->GetLabel()->GetText();
+    videotest::Fail("UserCameraControl", brac::kErrorNoUser);
+    EXPECT_FALSE(panel->CloseCamera());
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_EQ(panel->GetLabel()->GetText(), label);
+    ASSERT_FALSE(panel->GetPicture()->Show(false));
+    EXPECT_FALSE(panel->OpenCamera(true));
+    EXPECT_FALSE(panel->GetPicture()->IsVisible());
+    videotest::Fail("UserCameraControl", 0);
+    // Open without showing again: only the picture comes back.
+    EXPECT_TRUE(panel->OpenCamera(false));
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 263 0", "UserCameraControl 263 1",
+                                         "UserCameraControl 263 1"));
+}
+
+TEST_F(VideoPanelTest, ClearQuadEmptiesThePicture) {
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    EXPECT_TRUE(panel->ClearQuad());
+    EXPECT_EQ(panel->GetPicture()->GetQuad(), nullptr);
+}
+
+TEST_F(VideoPanelTest, RedrawsAtItsFrameRateOnlyWhileAPictureIsShown) {
+    // Hidden picture, then a shown picture without a texture: never.
+    Redraws();
+    EXPECT_FALSE(Redraws());
+    ASSERT_TRUE(panel->ShowUser(263));  // no first frame yet
+    Redraws();
+    clock.AdvanceMilliseconds(500);
+    EXPECT_FALSE(Redraws());
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    // The first update redraws and schedules the next one interval later, however long the
+    // clock has run: no burst of redraws to catch up.
+    EXPECT_TRUE(Redraws());
+    EXPECT_FALSE(Redraws());
+    clock.AdvanceMilliseconds(124);
+    EXPECT_FALSE(Redraws());
+    clock.AdvanceMilliseconds(2);
+    EXPECT_TRUE(Redraws());
+    EXPECT_FALSE(Redraws());
+    // A long stall: one redraw, then the schedule starts from now.
+    clock.AdvanceMilliseconds(10'000);
+    EXPECT_TRUE(Redraws());
+    EXPECT_FALSE(Redraws());
+    clock.AdvanceMilliseconds(126);
+    EXPECT_TRUE(Redraws());
+    // Closed camera: the picture is hidden, no more redraws.
+    ASSERT_TRUE(panel->CloseCamera());
+    Redraws();
+    clock.AdvanceMilliseconds(500);
+    EXPECT_FALSE(Redraws());
+}
+
+TEST_F(VideoPanelTest, APanelWithoutAVideoWindowRefusesEverything) {
+    VideoPanel lone(nullptr);
+    EXPECT_FALSE(lone.ShowUser(3));
+    EXPECT_FALSE(lone.OpenCamera(true));
+    EXPECT_FALSE(lone.CloseCamera());
+    EXPECT_FALSE(lone.IsCameraOpen());
+    EXPECT_EQ(lone.GetCameraState(3), 0);
+    EXPECT_FALSE(lone.ShowVideoProperties());
+    EXPECT_FALSE(lone.ClearQuad());
+}
+
+}  // namespace
