@@ -33,6 +33,7 @@ struct Avx2 {
     static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
     static T CmpeqEpi32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
     static T AddEpi32(T a, T b) { return _mm256_add_epi32(a, b); }
+    static T SubEpi32(T a, T b) { return _mm256_sub_epi32(a, b); }
     static T SrliEpi32(T a, int n) { return _mm256_srli_epi32(a, n); }
     static T SlliEpi32(T a, int n) { return _mm256_slli_epi32(a, n); }
     static T MulloEpi16(T a, T b) { return _mm256_mullo_epi16(a, b); }

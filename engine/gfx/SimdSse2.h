@@ -25,6 +25,7 @@ struct Sse2 {
     static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
     static T CmpeqEpi32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
     static T AddEpi32(T a, T b) { return _mm_add_epi32(a, b); }
+    static T SubEpi32(T a, T b) { return _mm_sub_epi32(a, b); }
     static T SrliEpi32(T a, int n) { return _mm_srli_epi32(a, n); }
     static T SlliEpi32(T a, int n) { return _mm_slli_epi32(a, n); }
     static T MulloEpi16(T a, T b) { return _mm_mullo_epi16(a, b); }
