@@ -56,6 +56,14 @@ struct Kernels {
         return V::Or(V::SrliEpi16(rb, 8), V::And(ga, V::Set1(static_cast<int>(0xFF00FF00u))));
     }
 
+    // The same sum for a grey source, whose three channels share one product v * w (given in
+    // the low half of each 32-bit lane).
+    static T WeightedGrey(T vw32, T d, T v32) {
+        const T rb = V::AddEpi16(Both(vw32), V::MulloEpi16(RB(d), Both(v32)));
+        const T ga = V::AddEpi16(vw32, V::MulloEpi16(GA(d), V::Or(v32, V::Set1(256 << 16))));
+        return V::Or(V::SrliEpi16(rb, 8), V::And(ga, V::Set1(static_cast<int>(0xFF00FF00u))));
+    }
+
     // The weights for source alpha a32 and global (or colour) alpha g32; `opaque` marks
     // e = 255, which only full alpha has.
     template <bool kFullAlpha>
@@ -95,8 +103,7 @@ struct Kernels {
         Weights<kFullAlpha>(V::SrliEpi32(s, 24), g32, w32, v32, opaque);
         T r;
         if constexpr (kGrey) {
-            const T grey = Both(GreyValue(s));
-            r = Weighted(grey, grey, d, w32, v32);
+            r = WeightedGrey(V::MulloEpi16(GreyValue(s), w32), d, v32);
         } else {
             r = Weighted(RB(s), GA(s), d, w32, v32);
         }
@@ -149,6 +156,24 @@ struct Kernels {
         } else {
             for (; i < count; ++i) dst[i] = scalar(dst[i], src[i]);
         }
+    }
+
+    // A whole row: the walk, and the pixels after the last whole vector. When the row is
+    // longer than a vector those are blended as one more whole vector that ends with the row
+    // and overlaps walked pixels: made from the destination as it was before the walk, it
+    // stores into the overlapped pixels what the walk stored there. Shorter rows go to the
+    // narrower kernels or the scalar rule.
+    template <bool kOpaque, typename Solid, typename Blend, typename NarrowRow, typename Scalar>
+    static void RowOf(std::uint32_t* dst, const std::uint32_t* src, int count, Solid solid,
+                      Blend blend, NarrowRow narrow, Scalar scalar) {
+        if (count > V::kPixels && count % V::kPixels != 0) {
+            const int last = count - V::kPixels;
+            const T tail = blend(V::Load(src + last), V::Load(dst + last));
+            Walk<kOpaque>(dst, src, count, solid, blend);
+            V::Store(dst + last, tail);
+            return;
+        }
+        Tail(dst, src, Walk<kOpaque>(dst, src, count, solid, blend), count, narrow, scalar);
     }
 
     // Walks a row up to its last whole vector. Each vector that is all transparent is left
@@ -209,12 +234,11 @@ struct Kernels {
                            std::uint32_t g) {
         const T g32 = V::Set1(static_cast<int>(g));
         const T opaque = V::Set1(static_cast<int>(0xFF000000u));
-        const int i = Walk<kFullAlpha>(
+        RowOf<kFullAlpha>(
             dst, src, count,
             [&](T s) { return kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque); },
-            [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g32); });
-        Tail(
-            dst, src, i, count,
+            [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g32); },
+
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
                 Narrow::template NormalRowT<kGrey, kFullAlpha>(d, s, n, g);
             },
@@ -223,40 +247,20 @@ struct Kernels {
             });
     }
 
-    template <bool kGrey>
-    static void NormalRow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                          std::uint32_t g) {
-        if (g == 255) {
-            NormalRowT<kGrey, true>(dst, src, count, g);
-        } else {
-            NormalRowT<kGrey, false>(dst, src, count, g);
-        }
-    }
-
     template <bool kFullAlpha>
     static void NormalTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                std::uint32_t k) {
         const T k32 = V::Set1(static_cast<int>(k >> 24));
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
         const T solid = V::Set1(static_cast<int>(k | 0xFF000000u));
-        const int i = Walk<kFullAlpha>(
+        RowOf<kFullAlpha>(
             dst, src, count, [&](T) { return solid; },
-            [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k32, kRB, kGA); });
-        Tail(
-            dst, src, i, count,
+            [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k32, kRB, kGA); },
+
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
                 Narrow::template NormalTintRowT<kFullAlpha>(d, s, n, k);
             },
             [&](std::uint32_t d, std::uint32_t s) { return rules::NormalTint(d, s, k); });
-    }
-
-    static void NormalTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                              std::uint32_t k) {
-        if ((k >> 24) == 255) {
-            NormalTintRowT<true>(dst, src, count, k);
-        } else {
-            NormalTintRowT<false>(dst, src, count, k);
-        }
     }
 
     // At g = 255 the effective alpha is the source alpha itself.
@@ -264,11 +268,10 @@ struct Kernels {
     static void SaturatingRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                std::uint32_t g) {
         const T g32 = V::Set1(static_cast<int>(g));
-        const int i = Walk<false>(
+        RowOf<false>(
             dst, src, count, [](T s) { return s; },
-            [&](T s, T d) { return SaturatingBlock<kAdd, kFullAlpha>(s, d, g32); });
-        Tail(
-            dst, src, i, count,
+            [&](T s, T d) { return SaturatingBlock<kAdd, kFullAlpha>(s, d, g32); },
+
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
                 Narrow::template SaturatingRowT<kAdd, kFullAlpha>(d, s, n, g);
             },
@@ -278,25 +281,14 @@ struct Kernels {
     }
 
     template <bool kAdd>
-    static void SaturatingRow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                              std::uint32_t g) {
-        if (g == 255) {
-            SaturatingRowT<kAdd, true>(dst, src, count, g);
-        } else {
-            SaturatingRowT<kAdd, false>(dst, src, count, g);
-        }
-    }
-
-    template <bool kAdd>
     static void SaturatingTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
                                   std::uint32_t k) {
         const T k32 = V::Set1(static_cast<int>(k >> 24));
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
-        const int i = Walk<false>(
+        RowOf<false>(
             dst, src, count, [](T s) { return s; },
-            [&](T s, T d) { return SaturatingTintBlock<kAdd>(s, d, k32, kRB, kGA); });
-        Tail(
-            dst, src, i, count,
+            [&](T s, T d) { return SaturatingTintBlock<kAdd>(s, d, k32, kRB, kGA); },
+
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
                 Narrow::template SaturatingTintRow<kAdd>(d, s, n, k);
             },
@@ -314,10 +306,26 @@ struct Kernels {
             kRow(dst, src, width, param);
     }
 
+    // The rectangle kernel of a rule with a full-alpha variant, chosen once per call: full
+    // when the alpha (the colour's alpha for a tinted form) is 255.
+    template <void (*kFull)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t),
+              void (*kPart)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t), int kShift>
+    static void Split(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int srcPitch,
+                      int width, int height, std::uint32_t param) {
+        if ((param >> kShift) == 255) {
+            Rect<kFull>(dst, dstPitch, src, srcPitch, width, height, param);
+        } else {
+            Rect<kPart>(dst, dstPitch, src, srcPitch, width, height, param);
+        }
+    }
+
     static BlendKernels Table() {
-        return BlendKernels{Rect<NormalRow<false>>,        Rect<NormalRow<true>>,
-                            Rect<SaturatingRow<true>>,     Rect<SaturatingRow<false>>,
-                            Rect<NormalTintRow>,           Rect<SaturatingTintRow<true>>,
+        return BlendKernels{Split<NormalRowT<false, true>, NormalRowT<false, false>, 0>,
+                            Split<NormalRowT<true, true>, NormalRowT<true, false>, 0>,
+                            Split<SaturatingRowT<true, true>, SaturatingRowT<true, false>, 0>,
+                            Split<SaturatingRowT<false, true>, SaturatingRowT<false, false>, 0>,
+                            Split<NormalTintRowT<true>, NormalTintRowT<false>, 24>,
+                            Rect<SaturatingTintRow<true>>,
                             Rect<SaturatingTintRow<false>>};
     }
 };

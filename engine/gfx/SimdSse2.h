@@ -42,11 +42,11 @@ struct Sse2 {
     static T UnpackHiEpi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
     static T AddsEpu8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm_subs_epu8(a, b); }
+    // B + R by one multiply-add of the masked words, then G added.
     static T ChannelSum(T s) {
-        const T ff = _mm_set1_epi32(0xFF);
-        return _mm_add_epi32(_mm_add_epi32(_mm_and_si128(_mm_srli_epi32(s, 16), ff),
-                                           _mm_and_si128(_mm_srli_epi32(s, 8), ff)),
-                             _mm_and_si128(s, ff));
+        const T br = _mm_madd_epi16(_mm_and_si128(s, _mm_set1_epi32(0x00FF00FF)),
+                                    _mm_set1_epi32(0x00010001));
+        return _mm_add_epi32(br, _mm_and_si128(_mm_srli_epi32(s, 8), _mm_set1_epi32(0xFF)));
     }
     static T GreyPixel(T v) {
         return _mm_or_si128(_mm_or_si128(v, _mm_slli_epi32(v, 8)), _mm_slli_epi32(v, 16));
