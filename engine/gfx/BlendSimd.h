@@ -8,7 +8,9 @@
 // Rows that are not a multiple of the vector width end with the narrower vector's kernels
 // (AVX2 rows with SSE2) and finally with the scalar rule.
 //
-// Everything here has internal linkage, so that each instruction set keeps its own copy.
+// Everything here has internal linkage, so that each instruction set keeps its own copy. The
+// walk of a row is always inlined into the rectangle loop: as a call per row it would cost
+// glyph-sized calls a good part of their time.
 #pragma once
 
 #include <cstdint>
@@ -164,8 +166,9 @@ struct Kernels {
     // stores into the overlapped pixels what the walk stored there. Shorter rows go to the
     // narrower kernels or the scalar rule.
     template <bool kOpaque, typename Solid, typename Blend, typename NarrowRow, typename Scalar>
-    static void RowOf(std::uint32_t* dst, const std::uint32_t* src, int count, Solid solid,
-                      Blend blend, NarrowRow narrow, Scalar scalar) {
+    [[gnu::always_inline]] static void RowOf(std::uint32_t* dst, const std::uint32_t* src,
+                                             int count, Solid solid, Blend blend, NarrowRow narrow,
+                                             Scalar scalar) {
         if (count > V::kPixels && count % V::kPixels != 0) {
             const int last = count - V::kPixels;
             const T tail = blend(V::Load(src + last), V::Load(dst + last));
@@ -185,8 +188,8 @@ struct Kernels {
     static constexpr int kStreamingRow = 512;
 
     template <bool kOpaque, typename Solid, typename Blend>
-    static int Walk(std::uint32_t* dst, const std::uint32_t* src, int count, Solid solid,
-                    Blend blend) {
+    [[gnu::always_inline]] static int Walk(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                           Solid solid, Blend blend) {
         constexpr int kBlock = 4 * V::kPixels;
         const T zero = V::Zero();
         const T full = V::Set1(255);
