@@ -141,9 +141,9 @@ struct Kernels {
         return Apply<kAdd>(d, Scaled(RB(s), GA(s), e32));
     }
 
-    template <bool kAdd>
+    template <bool kAdd, bool kFullAlpha>
     static T SaturatingTintBlock(T s, T d, T k32, T kRB, T kGA) {
-        return Apply<kAdd>(d, Scaled(kRB, kGA, Effective<false>(V::SrliEpi32(s, 24), k32)));
+        return Apply<kAdd>(d, Scaled(kRB, kGA, Effective<kFullAlpha>(V::SrliEpi32(s, 24), k32)));
     }
 
     using Narrow = Kernels<typename V::Narrow>;
@@ -283,17 +283,18 @@ struct Kernels {
             });
     }
 
-    template <bool kAdd>
-    static void SaturatingTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                                  std::uint32_t k) {
+    // A colour alpha of 255 makes the effective alpha the source alpha itself.
+    template <bool kAdd, bool kFullAlpha>
+    static void SaturatingTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                   std::uint32_t k) {
         const T k32 = V::Set1(static_cast<int>(k >> 24));
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
         RowOf<false>(
             dst, src, count, [](T s) { return s; },
-            [&](T s, T d) { return SaturatingTintBlock<kAdd>(s, d, k32, kRB, kGA); },
+            [&](T s, T d) { return SaturatingTintBlock<kAdd, kFullAlpha>(s, d, k32, kRB, kGA); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
-                Narrow::template SaturatingTintRow<kAdd>(d, s, n, k);
+                Narrow::template SaturatingTintRowT<kAdd, kFullAlpha>(d, s, n, k);
             },
             [&](std::uint32_t d, std::uint32_t s) {
                 return kAdd ? rules::AdditiveTint(d, s, k) : rules::SubtractiveTint(d, s, k);
@@ -323,13 +324,14 @@ struct Kernels {
     }
 
     static BlendKernels Table() {
-        return BlendKernels{Split<NormalRowT<false, true>, NormalRowT<false, false>, 0>,
-                            Split<NormalRowT<true, true>, NormalRowT<true, false>, 0>,
-                            Split<SaturatingRowT<true, true>, SaturatingRowT<true, false>, 0>,
-                            Split<SaturatingRowT<false, true>, SaturatingRowT<false, false>, 0>,
-                            Split<NormalTintRowT<true>, NormalTintRowT<false>, 24>,
-                            Rect<SaturatingTintRow<true>>,
-                            Rect<SaturatingTintRow<false>>};
+        return BlendKernels{
+            Split<NormalRowT<false, true>, NormalRowT<false, false>, 0>,
+            Split<NormalRowT<true, true>, NormalRowT<true, false>, 0>,
+            Split<SaturatingRowT<true, true>, SaturatingRowT<true, false>, 0>,
+            Split<SaturatingRowT<false, true>, SaturatingRowT<false, false>, 0>,
+            Split<NormalTintRowT<true>, NormalTintRowT<false>, 24>,
+            Split<SaturatingTintRowT<true, true>, SaturatingTintRowT<true, false>, 24>,
+            Split<SaturatingTintRowT<false, true>, SaturatingTintRowT<false, false>, 24>};
     }
 };
 
