@@ -28,7 +28,10 @@ HTEXTURE AddTexture(benchdata::Pattern pattern, bool opaque, unsigned seed) {
     return PoolView<Texture>(EnginePools::Textures()).Add(t);
 }
 
-void FullFrame(benchmark::State& state) {
+// With kPresent the frame goes on to the sink, as the window's would; without, only composed,
+// as pixman's frame is.
+template <bool kPresent>
+void PainterFrame(benchmark::State& state) {
     InitEnginePools();
     const auto pattern = static_cast<benchdata::Pattern>(state.range(0));
     MemorySink sink(kW, kH);
@@ -48,12 +51,23 @@ void FullFrame(benchmark::State& state) {
         painter->BeginScene(0);
         painter->InvalidateAll();
         for (const TextureQuad& q : quads) painter->DrawTexture(nullptr, 0, 0, 0, 0, 0, &q);
-        painter->EndScene(true);
+        painter->EndScene(kPresent);
     }
     state.SetItemsProcessed(state.iterations() * kW * kH * 4);
     DeletePainter(&painter);
 }
-BENCHMARK(FullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PainterFrame<true>)
+    ->Name("FullFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+BENCHMARK(PainterFrame<false>)
+    ->Name("ComposedFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 // The same pictures as AddTexture makes, premultiplied for pixman.
 std::vector<std::uint32_t> Premultiplied(benchdata::Pattern pattern, bool opaque, unsigned seed) {
@@ -115,7 +129,9 @@ BENCHMARK(ChineseLine);
 
 int main(int argc, char** argv) {
     return benchratios::RunWithRatios(argc, argv, [](const std::string& name) {
-        if (name.rfind("FullFrame/", 0) != 0) return benchratios::Pairing{};
-        return benchratios::Pairing{"PixmanFrame" + name.substr(9), 2.0};
+        const std::size_t slash = name.find('/');
+        const std::string kind = name.substr(0, slash);
+        if (kind != "FullFrame" && kind != "ComposedFrame") return benchratios::Pairing{};
+        return benchratios::Pairing{"PixmanFrame" + name.substr(slash), 2.0};
     });
 }
