@@ -50,26 +50,25 @@ void DirtyRegion::Append(const RECT& added) {
         }
     }
     rects_[count_++] = r;
-    if (count_ > kMaxRects) JoinClosestPair();
+    if (count_ > kMaxRects) JoinNewest();
 }
 
-void DirtyRegion::JoinClosestPair() {
-    std::size_t best0 = 0, best1 = 1;
+void DirtyRegion::JoinNewest() {
+    // Only pairs with the newest rectangle are weighed: a full pairwise search on every
+    // rectangle past the limit would cost frames with hundreds of small changes dearly.
+    const std::size_t newest = count_ - 1;
+    std::size_t best = 0;
     std::int64_t bestCost = INT64_MAX;
-    for (std::size_t i = 0; i < count_; ++i) {
-        for (std::size_t j = i + 1; j < count_; ++j) {
-            const std::int64_t cost =
-                Area(Join(rects_[i], rects_[j])) - Area(rects_[i]) - Area(rects_[j]);
-            if (cost < bestCost) {
-                bestCost = cost;
-                best0 = i;
-                best1 = j;
-            }
+    for (std::size_t i = 0; i < newest; ++i) {
+        const std::int64_t cost =
+            Area(Join(rects_[i], rects_[newest])) - Area(rects_[i]) - Area(rects_[newest]);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = i;
         }
     }
-    const RECT joined = Join(rects_[best0], rects_[best1]);
-    // best1 > best0: take out the later one first.
-    rects_[best1] = rects_[--count_];
-    rects_[best0] = rects_[--count_];
+    const RECT joined = Join(rects_[best], rects_[newest]);
+    --count_;
+    rects_[best] = rects_[--count_];
     Append(joined);
 }

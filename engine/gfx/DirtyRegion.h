@@ -1,8 +1,9 @@
 // The part of a surface that the next replay redraws: a few rectangles that do not overlap.
 // A new rectangle that overlaps some joins them into their bounding rectangle (which may
-// overlap more, and joins those too); past kMaxRects the two whose bounding rectangle adds
-// the least area are joined. So the replay can draw each rectangle on its own and no pixel
-// is drawn twice, and small changes far apart no longer make one rectangle over all of them.
+// overlap more, and joins those too). Past kMaxRects the newest joins the rectangle whose
+// bounding rectangle with it adds the least area. So the replay can draw each rectangle on
+// its own and no pixel is drawn twice, and small changes far apart no longer make one
+// rectangle over all of them.
 #pragma once
 
 #include <array>
@@ -31,7 +32,7 @@ public:
 
 private:
     void Append(const RECT& r);
-    void JoinClosestPair();
+    void JoinNewest();
 
     std::array<RECT, kMaxRects + 1> rects_{};
     std::size_t count_ = 0;

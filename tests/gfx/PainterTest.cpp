@@ -445,15 +445,17 @@ TEST(DirtyRegionTest, JoinsOverlapsAndKeepsTheRestApart) {
     EXPECT_TRUE(IsEmpty(region.Bounds()));
 }
 
-TEST(DirtyRegionTest, PastTheLimitTheCheapestPairJoins) {
-    // 1 x 1 rectangles 3 pixels apart: joining neighbours adds 2 pixels, any other pair more.
+TEST(DirtyRegionTest, PastTheLimitTheNewestJoinsItsCheapestPartner) {
+    // 1 x 1 rectangles 3 pixels apart, and one more just right of the 6th: joining it with the
+    // 6th adds nothing, with any other more.
     DirtyRegion region;
-    for (std::size_t i = 0; i <= DirtyRegion::kMaxRects; ++i)
+    for (std::size_t i = 0; i < DirtyRegion::kMaxRects; ++i)
         region.Add(RECT{static_cast<LONG>(3 * i), 0, static_cast<LONG>(3 * i + 1), 1});
+    region.Add(RECT{16, 0, 17, 1});
     ASSERT_EQ(region.Rects().size(), DirtyRegion::kMaxRects);
     const auto rects = region.Rects();
     EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [](const RECT& r) {
-        return r.left == 0 && r.right == 4 && r.top == 0 && r.bottom == 1;
+        return r.left == 15 && r.right == 17 && r.top == 0 && r.bottom == 1;
     }));
     // Many more: never more than the limit, never an overlap, every pixel added still covered.
     for (int i = 0; i < 200; ++i) {
