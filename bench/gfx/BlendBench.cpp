@@ -1,15 +1,16 @@
 // Blend kernels in pixels per second (items_per_second), beside pixman's OVER composite of the same
-// sizes and data (premultiplied, as pixman wants it) and memcpy of the same bytes. The destination
+// sizes and data (premultiplied, as pixman wants it) and memcpy of the same bytes; the ratio
+// table at the end compares each with pixman. The destination
 // is a 1024 x 768 surface; smaller sprites go to (67, 61).
 //   args: size index (0 1024x768, 1 256x256, 2 72x96, 3 12x12), pattern (0 iid, 1 runs),
 //         global alpha (255 or 128).
-#include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstring>
 #include <vector>
 
 #include "Patterns.h"
+#include "bench/common/Ratios.h"
 #include "engine/gfx/BlendKernels.h"
 #include "engine/gfx/Texture.h"
 
@@ -148,3 +149,18 @@ BENCHMARK(Sse2<&K::subtractiveTint, true>)->Name("Sse2SubtractiveTint")->Apply(A
 BENCHMARK(Scalar<&K::normal, false>)->Name("ScalarNormal")->Apply(Args);
 
 }  // namespace
+
+// Every kernel against pixman's OVER of the same size, pattern and alpha; the SSE2 set must
+// reach 1.0x, and a glyph-sized TextureBlit (clipping and call included) 1.5x.
+int main(int argc, char** argv) {
+    return benchratios::RunWithRatios(argc, argv, [](const std::string& name) {
+        const std::size_t slash = name.find('/');
+        const std::string kernel = name.substr(0, slash);
+        if (slash == std::string::npos || kernel == "PixmanOver" || kernel == "Memcpy")
+            return benchratios::Pairing{};
+        const std::string args = name.substr(slash);
+        const bool glyph = args.rfind("/3/", 0) == 0;
+        return benchratios::Pairing{"PixmanOver" + args,
+                                    kernel == "TextureBlit" && glyph ? 1.5 : 1.0};
+    });
+}

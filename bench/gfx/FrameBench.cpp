@@ -1,12 +1,13 @@
 // Whole frames through the painter: a 1024 x 768 frame recorded and replayed with an opaque
 // background and three full-screen sprite layers over it (args: pattern 0 iid, 1 runs), and
 // presented into memory; and a line of Chinese text drawn from cached glyphs.
-#include <benchmark/benchmark.h>
+#include <pixman.h>
 
 #include <cstring>
 #include <vector>
 
 #include "Patterns.h"
+#include "bench/common/Ratios.h"
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/gfx/MemorySink.h"
@@ -27,7 +28,10 @@ HTEXTURE AddTexture(benchdata::Pattern pattern, bool opaque, unsigned seed) {
     return PoolView<Texture>(EnginePools::Textures()).Add(t);
 }
 
-void FullFrame(benchmark::State& state) {
+// With kPresent the frame goes on to the sink, as the window's would; without, only composed,
+// as pixman's frame is.
+template <bool kPresent>
+void PainterFrame(benchmark::State& state) {
     InitEnginePools();
     const auto pattern = static_cast<benchdata::Pattern>(state.range(0));
     MemorySink sink(kW, kH);
@@ -47,12 +51,57 @@ void FullFrame(benchmark::State& state) {
         painter->BeginScene(0);
         painter->InvalidateAll();
         for (const TextureQuad& q : quads) painter->DrawTexture(nullptr, 0, 0, 0, 0, 0, &q);
-        painter->EndScene(true);
+        painter->EndScene(kPresent);
     }
     state.SetItemsProcessed(state.iterations() * kW * kH * 4);
     DeletePainter(&painter);
 }
-BENCHMARK(FullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PainterFrame<true>)
+    ->Name("FullFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+BENCHMARK(PainterFrame<false>)
+    ->Name("ComposedFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+
+// The same pictures as AddTexture makes, premultiplied for pixman.
+std::vector<std::uint32_t> Premultiplied(benchdata::Pattern pattern, bool opaque, unsigned seed) {
+    std::vector<std::uint32_t> px = benchdata::Pixels(kW * kH, pattern, seed);
+    for (std::uint32_t& p : px) {
+        if (opaque) p |= 0xFF000000u;
+        const std::uint32_t a = p >> 24;
+        const auto mul = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
+        p = a << 24 | mul(16) | mul(8) | mul(0);
+    }
+    return px;
+}
+
+void PixmanFrame(benchmark::State& state) {
+    const auto pattern = static_cast<benchdata::Pattern>(state.range(0));
+    std::vector<std::uint32_t> layers[4], frame(static_cast<std::size_t>(kW) * kH);
+    pixman_image_t* images[4];
+    for (int i = 0; i < 4; ++i) {
+        layers[i] = Premultiplied(pattern, i == 0, 10 + i);
+        images[i] = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, layers[i].data(), kW * 4);
+    }
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, frame.data(), kW * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, images[0], nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+        for (int i = 1; i < 4; ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, images[i], nullptr, dst, 0, 0, 0, 0, 0, 0, kW,
+                                     kH);
+        benchmark::ClobberMemory();
+    }
+    for (pixman_image_t* image : images) pixman_image_unref(image);
+    pixman_image_unref(dst);
+    state.SetItemsProcessed(state.iterations() * kW * kH * 4);
+}
+BENCHMARK(PixmanFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 void ChineseLine(benchmark::State& state) {
     InitEnginePools();
@@ -77,3 +126,12 @@ void ChineseLine(benchmark::State& state) {
 BENCHMARK(ChineseLine);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return benchratios::RunWithRatios(argc, argv, [](const std::string& name) {
+        const std::size_t slash = name.find('/');
+        const std::string kind = name.substr(0, slash);
+        if (kind != "FullFrame" && kind != "ComposedFrame") return benchratios::Pairing{};
+        return benchratios::Pairing{"PixmanFrame" + name.substr(slash), 2.0};
+    });
+}

@@ -1,11 +1,11 @@
 // One frame of the element tree at the size of the finished table (about three hundred
 // elements with pictures): update plus draw when things move, after everything changed,
-// and when nothing changed (which should draw and present nothing).
-#include <benchmark/benchmark.h>
-
+// and when nothing changed (which should draw and present nothing). The frame with a tenth
+// of the sprites moving must cost at most a quarter of the frame after everything changed.
 #include <memory>
 #include <vector>
 
+#include "bench/common/Ratios.h"
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/Painter.h"
 #include "engine/gfx/TextureHandles.h"
@@ -112,3 +112,10 @@ void BM_IdleFrame(benchmark::State& state) {
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return benchratios::RunWithRatios(argc, argv, [](const std::string& name) {
+        if (name != "BM_FrameWithMovingSprites") return benchratios::Pairing{};
+        return benchratios::Pairing{"BM_FrameAfterEverythingChanged", 4.0};
+    });
+}

@@ -72,7 +72,8 @@ bool BatchPainter::SetSize(int width, int height) {
         TexturePool().Remove(ownQuad_.texture);
     const int handle = TexturePool().Add(surface_.get());
     ownQuad_.texture = handle > 0 ? handle : 0;
-    full_ = dirty_ = RECT{0, 0, width, height};
+    full_ = RECT{0, 0, width, height};
+    dirty_.Set(full_);
     return true;
 }
 
@@ -87,17 +88,12 @@ void BatchPainter::Reset() {
 
 bool BatchPainter::Invalidate(const RECT* rect) {
     if (!rect) {
-        dirty_ = full_;
+        dirty_.Set(full_);
         return true;
     }
     const RECT cut = Intersect(*rect, full_);
     if (IsEmpty(cut)) return false;
-    if (IsEmpty(dirty_)) {
-        dirty_ = cut;
-    } else {
-        dirty_ = RECT{std::min(dirty_.left, cut.left), std::min(dirty_.top, cut.top),
-                      std::max(dirty_.right, cut.right), std::max(dirty_.bottom, cut.bottom)};
-    }
+    dirty_.Add(cut);
     return true;
 }
 
@@ -108,7 +104,7 @@ void BatchPainter::SetClip(int x, int y, int w, int h) {
 void BatchPainter::SetRedraw(bool on) {
     if (on) {
         redrawMode_ = 0;
-        dirty_ = full_;
+        dirty_.Set(full_);
     } else {
         redrawMode_ = 2;
     }
@@ -304,32 +300,34 @@ void BatchPainter::ReplayText(const DrawCommand& command, const RECT& region) {
 void BatchPainter::Replay() {
     if (!surface_) return;
     if (redrawMode_ == 1) {
-        dirty_ = RECT{};
+        dirty_.Clear();
         return;
     }
     if (clearColour_ != 0) {
-        dirty_ = full_;
+        dirty_.Set(full_);
         surface_->Fill(clearColour_);
         clearColour_ = 0;
     }
-    if (IsEmpty(dirty_)) return;
+    if (dirty_.IsEmpty()) return;
+    const RECT& bounds = dirty_.Bounds();
+    const std::span<const RECT> rects = dirty_.Rects();
     for (std::size_t i = 0; i < commands_.Size(); ++i) {
         const DrawCommand& command = commands_[i];
-        const RECT region = IsEmpty(command.clip) ? dirty_ : Intersect(command.clip, dirty_);
-        if (IsEmpty(region)) continue;
+        const RECT clip = IsEmpty(command.clip) ? bounds : Intersect(command.clip, bounds);
+        if (IsEmpty(clip)) continue;
         const DrawVertex& v0 = vertices_[command.firstVertex];
         switch (command.kind) {
             case kDrawTexture:
-                ReplayTexture(command, region);
-                break;
             case kDrawText:
-                ReplayText(command, region);
-                break;
             case kDrawFill: {
-                const DrawVertex& v1 = vertices_[command.firstVertex + 1];
-                const RECT r = Intersect(Span(v0.x, v0.y, v1.x, v1.y), region);
-                if (!IsEmpty(r))
-                    surface_->FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, v0.argb);
+                // Only the rectangles that meet what the command covers.
+                const RECT extent = Intersect(Extent(command), clip);
+                if (IsEmpty(extent)) break;
+                for (const RECT& rect : rects) {
+                    if (rect.left < extent.right && extent.left < rect.right &&
+                        rect.top < extent.bottom && extent.top < rect.bottom)
+                        ReplayCut(command, Intersect(clip, rect));
+                }
                 break;
             }
             case kDrawShow: {
@@ -354,11 +352,43 @@ void BatchPainter::Replay() {
     }
 }
 
+RECT BatchPainter::Extent(const DrawCommand& command) const {
+    const DrawVertex& at = vertices_[command.firstVertex];
+    const DrawVertex& size = vertices_[command.firstVertex + 1];
+    if (command.kind == kDrawTexture && (size.x == 0 || size.y == 0)) {
+        const TextureQuad& quad = quads_[command.parameter];
+        return Span(at.x, at.y, quad.width, quad.height);
+    }
+    return Span(at.x, at.y, size.x, size.y);
+}
+
+void BatchPainter::ReplayCut(const DrawCommand& command, const RECT& region) {
+    switch (command.kind) {
+        case kDrawTexture:
+            ReplayTexture(command, region);
+            break;
+        case kDrawText:
+            ReplayText(command, region);
+            break;
+        default: {
+            const DrawVertex& v0 = vertices_[command.firstVertex];
+            const DrawVertex& v1 = vertices_[command.firstVertex + 1];
+            const RECT r = Intersect(Span(v0.x, v0.y, v1.x, v1.y), region);
+            if (!IsEmpty(r))
+                surface_->FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, v0.argb);
+            break;
+        }
+    }
+}
+
 void BatchPainter::PresentDirty(PresentSink& sink) {
-    if (surface_ && !IsEmpty(dirty_)) {
-        surface_->Present(sink, dirty_.left, dirty_.top, dirty_.left, dirty_.top,
-                          dirty_.right - dirty_.left, dirty_.bottom - dirty_.top);
-        dirty_ = RECT{};
+    if (surface_ && !dirty_.IsEmpty()) {
+        sink.BeginGroup();
+        for (const RECT& r : dirty_.Rects())
+            surface_->Present(sink, r.left, r.top, r.left, r.top, r.right - r.left,
+                              r.bottom - r.top);
+        sink.EndGroup();
+        dirty_.Clear();
     }
     if (redrawMode_ == 2) redrawMode_ = 1;
 }

@@ -1,6 +1,7 @@
 // One drawing target of the painter: a 32-bit surface and the draw commands recorded for it
-// during a frame. The replay draws only the commands whose clip meets the dirty rectangle,
-// each cut to it, and presenting copies only the dirty rectangle.
+// during a frame. The dirty region is a few rectangles that do not overlap; the replay draws
+// the commands into each rectangle they meet, cut to it, and presenting copies only those
+// rectangles.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/BatchArray.h"
+#include "engine/gfx/DirtyRegion.h"
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 #include "platform/win/WinTypes.h"
@@ -81,10 +83,12 @@ public:
 
     // Empties the clip and the command arrays, keeping their memory.
     void Reset();
-    // Null: all. Otherwise the rectangle cut to the full rectangle grows the dirty rectangle;
+    // Null: all. Otherwise the rectangle cut to the full rectangle joins the dirty region;
     // false when nothing of it is left.
     bool Invalidate(const RECT* rect);
-    const RECT& GetDirtyRect() const { return dirty_; }
+    // The bounding rectangle of the dirty region.
+    const RECT& GetDirtyRect() const { return dirty_.Bounds(); }
+    const DirtyRegion& GetDirtyRegion() const { return dirty_; }
     void SetClip(int x, int y, int w, int h);
     const RECT& GetClip() const { return clip_; }
     void SetClearColor(std::uint32_t argb) { clearColour_ = argb; }
@@ -109,10 +113,12 @@ public:
     bool AddFrameRect(const RECT* clip, int x, int y, int w, int h, std::uint32_t argb);
     bool AddLine(const RECT* clip, int x0, int y0, int x1, int y1, std::uint32_t argb);
 
-    // Draws the recorded commands that meet the dirty rectangle into the surface.
+    // Draws the recorded commands that meet the dirty region into the surface. Commands cut
+    // to their region are drawn into each rectangle they meet; outlines, lines and shows,
+    // which are drawn whole, once when their clip meets the region's bounding rectangle.
     void Replay();
-    // Copies the dirty rectangle to the sink and empties it; a pending stop of the redraw
-    // takes effect.
+    // Copies the dirty region's rectangles to the sink and empties it; a pending stop of the
+    // redraw takes effect.
     void PresentDirty(PresentSink& sink);
     // Copies `src` (null: the full rectangle) to `dst` (null: src's top-left) of the sink.
     bool Present(PresentSink& sink, const POINT* dst, const RECT* src) const;
@@ -129,11 +135,15 @@ private:
     bool EffectiveClip(const RECT* call, RECT& out) const;
     bool Record(DrawKind kind, const RECT& clip, std::uint32_t parameter,
                 std::initializer_list<DrawVertex> vertices);
+    // The rectangle a texture, text or fill command can draw into, before its clip.
+    RECT Extent(const DrawCommand& command) const;
+    // A texture, text or fill command cut to `region`.
+    void ReplayCut(const DrawCommand& command, const RECT& region);
     void ReplayTexture(const DrawCommand& command, const RECT& region);
     void ReplayText(const DrawCommand& command, const RECT& region);
 
     RECT full_;
-    RECT dirty_;
+    DirtyRegion dirty_;
     RECT clip_;
     int redrawMode_ = 0;  // 0 drawing; 2 drawing until the next present; 1 stopped
     int blendMode_ = 0;

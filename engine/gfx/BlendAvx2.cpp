@@ -1,7 +1,7 @@
 // The SIMD kernels with AVX2 vectors of eight pixels. This file is built for AVX2 and holds
 // nothing but the kernels; Avx2BlendKernels (BlendScalar.cpp) hands the table out only when
-// the CPU has AVX2. The byte and word unpacks and packs work
-// within each 128-bit half, which keeps the pixel order the kernels rely on.
+// the CPU has AVX2. The kernels work within 32-bit lanes only, so the 128-bit halves of the
+// wide operations do not change the pixel order.
 #include "engine/gfx/BlendKernels.h"
 
 #if defined(__AVX2__)
@@ -29,24 +29,15 @@ struct Avx2 {
     static T Set1(int v) { return _mm256_set1_epi32(v); }
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
     static T Or(T a, T b) { return _mm256_or_si256(a, b); }
-    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
     static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
     static T CmpeqEpi32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
     static T AddEpi32(T a, T b) { return _mm256_add_epi32(a, b); }
+    static T SubEpi32(T a, T b) { return _mm256_sub_epi32(a, b); }
     static T SrliEpi32(T a, int n) { return _mm256_srli_epi32(a, n); }
     static T SlliEpi32(T a, int n) { return _mm256_slli_epi32(a, n); }
     static T MulloEpi16(T a, T b) { return _mm256_mullo_epi16(a, b); }
     static T AddEpi16(T a, T b) { return _mm256_add_epi16(a, b); }
-    static T SubEpi16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T SrliEpi16(T a, int n) { return _mm256_srli_epi16(a, n); }
-    static T SlliEpi16(T a, int n) { return _mm256_slli_epi16(a, n); }
-    static T PacksEpi32(T a, T b) { return _mm256_packs_epi32(a, b); }
-    static T PackusEpi16(T a, T b) { return _mm256_packus_epi16(a, b); }
-    static T UnpackLoEpi8(T a, T b) { return _mm256_unpacklo_epi8(a, b); }
-    static T UnpackHiEpi8(T a, T b) { return _mm256_unpackhi_epi8(a, b); }
-    static T UnpackLoEpi16(T a, T b) { return _mm256_unpacklo_epi16(a, b); }
-    static T UnpackLoEpi32(T a, T b) { return _mm256_unpacklo_epi32(a, b); }
-    static T UnpackHiEpi32(T a, T b) { return _mm256_unpackhi_epi32(a, b); }
     static T AddsEpu8(T a, T b) { return _mm256_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm256_subs_epu8(a, b); }
     // B + G and R + 0 as words by one multiply-add of the bytes, then the two words added.
@@ -58,16 +49,6 @@ struct Avx2 {
         const T toRgb = _mm256_setr_epi8(0, 0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1, 0,
                                          0, 0, -1, 4, 4, 4, -1, 8, 8, 8, -1, 12, 12, 12, -1);
         return _mm256_shuffle_epi8(v, toRgb);
-    }
-    // One byte shuffle per half: the low byte of pixel k to the four word lanes that the byte
-    // unpacks give pixel k, the high bytes zero.
-    static void Spread(T v32, T& lo, T& hi) {
-        const T toLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0,
-                                        -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
-        const T toHi = _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1,
-                                        8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
-        lo = _mm256_shuffle_epi8(v32, toLo);
-        hi = _mm256_shuffle_epi8(v32, toHi);
     }
 };
 

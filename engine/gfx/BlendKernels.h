@@ -36,7 +36,8 @@ const BlendKernels& ScalarBlendKernels();
 const BlendKernels* Sse2BlendKernels();
 // Eight pixels per step; null when the CPU or the build has no AVX2.
 const BlendKernels* Avx2BlendKernels();
-// The set the engine draws with: AVX2 where the CPU has it, else SSE2.
+// The set the engine draws with: AVX2 where the CPU has it (SSE2 for rectangles narrower
+// than 16 pixels), else SSE2.
 const BlendKernels& ActiveBlendKernels();
 
 }  // namespace gfx

@@ -35,8 +35,29 @@ const BlendKernels* Avx2BlendKernels() {
 #endif
 }
 
+namespace {
+
+// Rectangles narrower than two AVX2 vectors go through the SSE2 kernels: for glyph-sized rows
+// their four-pixel shortcuts do better than one wide vector and an overlapping tail.
+constexpr int kWideRect = 16;
+
+template <BlendFn BlendKernels::*kKernel>
+void ByWidth(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int srcPitch, int width,
+             int height, std::uint32_t param) {
+    static const BlendFn narrow = Sse2BlendKernels()->*kKernel;
+    static const BlendFn wide = Avx2BlendKernels()->*kKernel;
+    (width < kWideRect ? narrow : wide)(dst, dstPitch, src, srcPitch, width, height, param);
+}
+
+}  // namespace
+
 const BlendKernels& ActiveBlendKernels() {
-    static const BlendKernels& active = Avx2BlendKernels()   ? *Avx2BlendKernels()
+    static const BlendKernels mixed{
+        ByWidth<&BlendKernels::normal>,         ByWidth<&BlendKernels::grey>,
+        ByWidth<&BlendKernels::additive>,       ByWidth<&BlendKernels::subtractive>,
+        ByWidth<&BlendKernels::normalTint>,     ByWidth<&BlendKernels::additiveTint>,
+        ByWidth<&BlendKernels::subtractiveTint>};
+    static const BlendKernels& active = Avx2BlendKernels() && Sse2BlendKernels() ? mixed
                                         : Sse2BlendKernels() ? *Sse2BlendKernels()
                                                              : ScalarBlendKernels();
     return active;

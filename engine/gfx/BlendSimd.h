@@ -8,7 +8,9 @@
 // Rows that are not a multiple of the vector width end with the narrower vector's kernels
 // (AVX2 rows with SSE2) and finally with the scalar rule.
 //
-// Everything here has internal linkage, so that each instruction set keeps its own copy.
+// Everything here has internal linkage, so that each instruction set keeps its own copy. The
+// walk of a row is always inlined into the rectangle loop: as a call per row it would cost
+// glyph-sized calls a good part of their time.
 #pragma once
 
 #include <cstdint>
@@ -20,19 +22,11 @@ namespace gfx::simd {
 namespace {
 
 // V provides: type T, kPixels, the integer operations named after their intrinsics, and
-// Spread (see below), ChannelSum (R + G + B per pixel in its 32-bit lane) and GreyPixel
-// (v * 0x010101 of each lane's v), which each vector type does its own best way.
+// ChannelSum (R + G + B per pixel in its 32-bit lane) and GreyPixel (v * 0x010101 of each
+// lane's v), which each vector type does its own best way.
 template <class V>
 struct Kernels {
     using T = typename V::T;
-
-    static T Select(T mask, T ifSet, T ifClear) {
-        return V::Or(V::And(mask, ifSet), V::AndNot(mask, ifClear));
-    }
-
-    // Per-pixel values (0-255 in each 32-bit lane) spread over the four 16-bit channel lanes
-    // of the pixels that the low and high byte unpacks hold.
-    static void Spread(T v32, T& lo, T& hi) { V::Spread(v32, lo, hi); }
 
     template <bool kFullAlpha>
     static T Effective(T a32, T g32) {
@@ -43,29 +37,56 @@ struct Kernels {
         }
     }
 
-    static T Mix16(T s, T d, T e) {
-        T t = V::MulloEpi16(V::SubEpi16(s, d), e);
-        t = V::AddEpi16(t, V::SubEpi16(V::SlliEpi16(d, 8), d));
-        return V::SrliEpi16(t, 8);
+    // Channels as 16-bit lanes without shuffles: the blue and red bytes of each pixel masked
+    // in place ("RB"), and its green and alpha bytes shifted down ("GA"; alpha in the upper
+    // lane). A per-pixel value in the low half of a 32-bit lane is a weight for GA that is 0
+    // for alpha; Both() copies it into both halves, the weight for RB.
+    static T RB(T p) { return V::And(p, V::Set1(0x00FF00FF)); }
+    static T GA(T p) { return V::SrliEpi16(p, 8); }
+    static T Both(T v32) { return V::Or(v32, V::SlliEpi32(v32, 16)); }
+
+    // The normal rule as one weighted sum per channel, (s * w + d * v) >> 8, with
+    //   w = e, v = 255 - e  where the pixel blends,
+    //   w = 0, v = 256      where a = 0 (the destination stays),
+    //   w = 256, v = 0      where e = 255 (the source is stored);
+    // the alpha lane always has w = 0, v = 256 and so keeps the destination's alpha, which the
+    // caller sets to 255 where the source was stored. No sum exceeds 256 * 255.
+    static T Weighted(T sRB, T sGA, T d, T w32, T v32) {
+        const T rb = V::AddEpi16(V::MulloEpi16(sRB, Both(w32)), V::MulloEpi16(RB(d), Both(v32)));
+        const T ga = V::AddEpi16(V::MulloEpi16(sGA, w32),
+                                 V::MulloEpi16(GA(d), V::Or(v32, V::Set1(256 << 16))));
+        return V::Or(V::SrliEpi16(rb, 8), V::And(ga, V::Set1(static_cast<int>(0xFF00FF00u))));
     }
 
-    // The normal rule's blend of the colour channels; the alpha bytes are left to the caller.
-    static T Mix(T sLo, T sHi, T d, T e32) {
-        const T zero = V::Zero();
-        T eLo, eHi;
-        Spread(e32, eLo, eHi);
-        const T lo = Mix16(sLo, V::UnpackLoEpi8(d, zero), eLo);
-        const T hi = Mix16(sHi, V::UnpackHiEpi8(d, zero), eHi);
-        return V::PackusEpi16(lo, hi);
+    // The same sum for a grey source, whose three channels share one product v * w (given in
+    // the low half of each 32-bit lane).
+    static T WeightedGrey(T vw32, T d, T v32) {
+        const T rb = V::AddEpi16(Both(vw32), V::MulloEpi16(RB(d), Both(v32)));
+        const T ga = V::AddEpi16(vw32, V::MulloEpi16(GA(d), V::Or(v32, V::Set1(256 << 16))));
+        return V::Or(V::SrliEpi16(rb, 8), V::And(ga, V::Set1(static_cast<int>(0xFF00FF00u))));
     }
 
-    // (s * e) >> 8 per channel as bytes, alpha byte 0.
-    static T Scaled(T sLo, T sHi, T e32) {
-        T eLo, eHi;
-        Spread(e32, eLo, eHi);
-        const T lo = V::SrliEpi16(V::MulloEpi16(sLo, eLo), 8);
-        const T hi = V::SrliEpi16(V::MulloEpi16(sHi, eHi), 8);
-        return V::And(V::PackusEpi16(lo, hi), V::Set1(0x00FFFFFF));
+    // The weights for source alpha a32 and global (or colour) alpha g32; `opaque` marks
+    // e = 255, which only full alpha has.
+    template <bool kFullAlpha>
+    static void Weights(T a32, T g32, T& w32, T& v32, T& opaque) {
+        const T skip = V::CmpeqEpi32(a32, V::Zero());
+        const T e32 = Effective<kFullAlpha>(a32, g32);
+        if constexpr (kFullAlpha) {
+            opaque = V::CmpeqEpi32(a32, V::Set1(255));
+            w32 = V::SubEpi32(e32, opaque);
+        } else {
+            opaque = V::Zero();
+            w32 = e32;
+        }
+        v32 = V::SubEpi32(V::SubEpi32(V::Set1(255), e32), skip);
+    }
+
+    // (s * e) >> 8 per channel as bytes, alpha byte 0 (the alpha lane's weight is 0).
+    static T Scaled(T sRB, T sGA, T e32) {
+        const T rb = V::SrliEpi16(V::MulloEpi16(sRB, Both(e32)), 8);
+        const T ga = V::And(V::MulloEpi16(sGA, e32), V::Set1(0x0000FF00));
+        return V::Or(rb, ga);
     }
 
     // v = ((R + G + B) * 85) >> 8 per pixel, in the low byte of each 32-bit lane.
@@ -76,50 +97,31 @@ struct Kernels {
     // The grey pixels v * 0x010101, alpha 0.
     static T GreyOf(T s) { return V::GreyPixel(GreyValue(s)); }
 
-    // The blended pixels: skip -> d, else the colour blend with d's alpha.
-    static T Keep(T blended, T d, T skip) {
-        return Select(V::Or(skip, V::Set1(static_cast<int>(0xFF000000u))), d, blended);
-    }
-
-    // The normal rule for one vector, without shortcuts. The grey source is widened straight
-    // from its grey values; e = 255 (and so the opaque store) exists only at full alpha.
+    // The normal rule for one vector, without shortcuts. The grey source has the grey value
+    // in every channel lane; e = 255 (and so the stored source) exists only at full alpha.
     template <bool kGrey, bool kFullAlpha>
     static T NormalBlock(T s, T d, T g32) {
-        const T zero = V::Zero();
-        const T a32 = V::SrliEpi32(s, 24);
-        const T skip = V::CmpeqEpi32(a32, zero);
-        const T e32 = Effective<kFullAlpha>(a32, g32);
-        T sLo, sHi, solid;
+        T w32, v32, opaque;
+        Weights<kFullAlpha>(V::SrliEpi32(s, 24), g32, w32, v32, opaque);
+        T r;
         if constexpr (kGrey) {
-            const T v = GreyValue(s);
-            Spread(v, sLo, sHi);
-            if constexpr (kFullAlpha) {
-                solid = V::Or(V::GreyPixel(v), V::Set1(static_cast<int>(0xFF000000u)));
-            }
+            r = WeightedGrey(V::MulloEpi16(GreyValue(s), w32), d, v32);
         } else {
-            sLo = V::UnpackLoEpi8(s, zero);
-            sHi = V::UnpackHiEpi8(s, zero);
-            if constexpr (kFullAlpha) solid = V::Or(s, V::Set1(static_cast<int>(0xFF000000u)));
+            r = Weighted(RB(s), GA(s), d, w32, v32);
         }
-        const T r = Keep(Mix(sLo, sHi, d, e32), d, skip);
-        if constexpr (kFullAlpha) {
-            return Select(V::CmpeqEpi32(e32, V::Set1(255)), solid, r);
-        } else {
-            return r;
-        }
+        if constexpr (kFullAlpha)
+            r = V::Or(r, V::And(opaque, V::Set1(static_cast<int>(0xFF000000u))));
+        return r;
     }
 
     template <bool kFullAlpha>
-    static T NormalTintBlock(T s, T d, T k32, T kWide, T solid) {
-        const T a32 = V::SrliEpi32(s, 24);
-        const T skip = V::CmpeqEpi32(a32, V::Zero());
-        const T e32 = Effective<kFullAlpha>(a32, k32);
-        const T r = Keep(Mix(kWide, kWide, d, e32), d, skip);
-        if constexpr (kFullAlpha) {
-            return Select(V::CmpeqEpi32(e32, V::Set1(255)), solid, r);
-        } else {
-            return r;
-        }
+    static T NormalTintBlock(T s, T d, T k32, T kRB, T kGA) {
+        T w32, v32, opaque;
+        Weights<kFullAlpha>(V::SrliEpi32(s, 24), k32, w32, v32, opaque);
+        T r = Weighted(kRB, kGA, d, w32, v32);
+        if constexpr (kFullAlpha)
+            r = V::Or(r, V::And(opaque, V::Set1(static_cast<int>(0xFF000000u))));
+        return r;
     }
 
     // Additive and subtractive rules: a = 0 gives e = 0 and so nothing to add or take away,
@@ -133,16 +135,15 @@ struct Kernels {
         }
     }
 
-    template <bool kAdd>
+    template <bool kAdd, bool kFullAlpha>
     static T SaturatingBlock(T s, T d, T g32) {
-        const T zero = V::Zero();
-        const T e32 = Effective<false>(V::SrliEpi32(s, 24), g32);
-        return Apply<kAdd>(d, Scaled(V::UnpackLoEpi8(s, zero), V::UnpackHiEpi8(s, zero), e32));
+        const T e32 = Effective<kFullAlpha>(V::SrliEpi32(s, 24), g32);
+        return Apply<kAdd>(d, Scaled(RB(s), GA(s), e32));
     }
 
-    template <bool kAdd>
-    static T SaturatingTintBlock(T s, T d, T k32, T kWide) {
-        return Apply<kAdd>(d, Scaled(kWide, kWide, Effective<false>(V::SrliEpi32(s, 24), k32)));
+    template <bool kAdd, bool kFullAlpha>
+    static T SaturatingTintBlock(T s, T d, T k32, T kRB, T kGA) {
+        return Apply<kAdd>(d, Scaled(kRB, kGA, Effective<kFullAlpha>(V::SrliEpi32(s, 24), k32)));
     }
 
     using Narrow = Kernels<typename V::Narrow>;
@@ -159,6 +160,25 @@ struct Kernels {
         }
     }
 
+    // A whole row: the walk, and the pixels after the last whole vector. When the row is
+    // longer than a vector those are blended as one more whole vector that ends with the row
+    // and overlaps walked pixels: made from the destination as it was before the walk, it
+    // stores into the overlapped pixels what the walk stored there. Shorter rows go to the
+    // narrower kernels or the scalar rule.
+    template <bool kOpaque, typename Solid, typename Blend, typename NarrowRow, typename Scalar>
+    [[gnu::always_inline]] static void RowOf(std::uint32_t* dst, const std::uint32_t* src,
+                                             int count, Solid solid, Blend blend, NarrowRow narrow,
+                                             Scalar scalar) {
+        if (count > V::kPixels && count % V::kPixels != 0) {
+            const int last = count - V::kPixels;
+            const T tail = blend(V::Load(src + last), V::Load(dst + last));
+            Walk<kOpaque>(dst, src, count, solid, blend);
+            V::Store(dst + last, tail);
+            return;
+        }
+        Tail(dst, src, Walk<kOpaque>(dst, src, count, solid, blend), count, narrow, scalar);
+    }
+
     // Walks a row up to its last whole vector. Each vector that is all transparent is left
     // alone and (with kOpaque) one that is all opaque is stored as `solid`; the rest blend.
     // Rows of at least kStreamingRow pixels (a whole-screen layer, streaming through memory)
@@ -168,8 +188,8 @@ struct Kernels {
     static constexpr int kStreamingRow = 512;
 
     template <bool kOpaque, typename Solid, typename Blend>
-    static int Walk(std::uint32_t* dst, const std::uint32_t* src, int count, Solid solid,
-                    Blend blend) {
+    [[gnu::always_inline]] static int Walk(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                           Solid solid, Blend blend) {
         constexpr int kBlock = 4 * V::kPixels;
         const T zero = V::Zero();
         const T full = V::Set1(255);
@@ -217,12 +237,11 @@ struct Kernels {
                            std::uint32_t g) {
         const T g32 = V::Set1(static_cast<int>(g));
         const T opaque = V::Set1(static_cast<int>(0xFF000000u));
-        const int i = Walk<kFullAlpha>(
+        RowOf<kFullAlpha>(
             dst, src, count,
             [&](T s) { return kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque); },
-            [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g32); });
-        Tail(
-            dst, src, i, count,
+            [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g32); },
+
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
                 Narrow::template NormalRowT<kGrey, kFullAlpha>(d, s, n, g);
             },
@@ -231,71 +250,51 @@ struct Kernels {
             });
     }
 
-    template <bool kGrey>
-    static void NormalRow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                          std::uint32_t g) {
-        if (g == 255) {
-            NormalRowT<kGrey, true>(dst, src, count, g);
-        } else {
-            NormalRowT<kGrey, false>(dst, src, count, g);
-        }
-    }
-
     template <bool kFullAlpha>
     static void NormalTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                std::uint32_t k) {
         const T k32 = V::Set1(static_cast<int>(k >> 24));
-        const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), V::Zero());
+        const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
         const T solid = V::Set1(static_cast<int>(k | 0xFF000000u));
-        const int i = Walk<kFullAlpha>(
+        RowOf<kFullAlpha>(
             dst, src, count, [&](T) { return solid; },
-            [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k32, kWide, solid); });
-        Tail(
-            dst, src, i, count,
+            [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k32, kRB, kGA); },
+
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
                 Narrow::template NormalTintRowT<kFullAlpha>(d, s, n, k);
             },
             [&](std::uint32_t d, std::uint32_t s) { return rules::NormalTint(d, s, k); });
     }
 
-    static void NormalTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                              std::uint32_t k) {
-        if ((k >> 24) == 255) {
-            NormalTintRowT<true>(dst, src, count, k);
-        } else {
-            NormalTintRowT<false>(dst, src, count, k);
-        }
-    }
-
-    template <bool kAdd>
-    static void SaturatingRow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                              std::uint32_t g) {
+    // At g = 255 the effective alpha is the source alpha itself.
+    template <bool kAdd, bool kFullAlpha>
+    static void SaturatingRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                               std::uint32_t g) {
         const T g32 = V::Set1(static_cast<int>(g));
-        const int i = Walk<false>(
+        RowOf<false>(
             dst, src, count, [](T s) { return s; },
-            [&](T s, T d) { return SaturatingBlock<kAdd>(s, d, g32); });
-        Tail(
-            dst, src, i, count,
+            [&](T s, T d) { return SaturatingBlock<kAdd, kFullAlpha>(s, d, g32); },
+
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
-                Narrow::template SaturatingRow<kAdd>(d, s, n, g);
+                Narrow::template SaturatingRowT<kAdd, kFullAlpha>(d, s, n, g);
             },
             [&](std::uint32_t d, std::uint32_t s) {
                 return kAdd ? rules::AdditiveAlpha(d, s, g) : rules::SubtractiveAlpha(d, s, g);
             });
     }
 
-    template <bool kAdd>
-    static void SaturatingTintRow(std::uint32_t* dst, const std::uint32_t* src, int count,
-                                  std::uint32_t k) {
+    // A colour alpha of 255 makes the effective alpha the source alpha itself.
+    template <bool kAdd, bool kFullAlpha>
+    static void SaturatingTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                   std::uint32_t k) {
         const T k32 = V::Set1(static_cast<int>(k >> 24));
-        const T kWide = V::UnpackLoEpi8(V::Set1(static_cast<int>(k)), V::Zero());
-        const int i = Walk<false>(
+        const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
+        RowOf<false>(
             dst, src, count, [](T s) { return s; },
-            [&](T s, T d) { return SaturatingTintBlock<kAdd>(s, d, k32, kWide); });
-        Tail(
-            dst, src, i, count,
+            [&](T s, T d) { return SaturatingTintBlock<kAdd, kFullAlpha>(s, d, k32, kRB, kGA); },
+
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
-                Narrow::template SaturatingTintRow<kAdd>(d, s, n, k);
+                Narrow::template SaturatingTintRowT<kAdd, kFullAlpha>(d, s, n, k);
             },
             [&](std::uint32_t d, std::uint32_t s) {
                 return kAdd ? rules::AdditiveTint(d, s, k) : rules::SubtractiveTint(d, s, k);
@@ -311,11 +310,28 @@ struct Kernels {
             kRow(dst, src, width, param);
     }
 
+    // The rectangle kernel of a rule with a full-alpha variant, chosen once per call: full
+    // when the alpha (the colour's alpha for a tinted form) is 255.
+    template <void (*kFull)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t),
+              void (*kPart)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t), int kShift>
+    static void Split(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int srcPitch,
+                      int width, int height, std::uint32_t param) {
+        if ((param >> kShift) == 255) {
+            Rect<kFull>(dst, dstPitch, src, srcPitch, width, height, param);
+        } else {
+            Rect<kPart>(dst, dstPitch, src, srcPitch, width, height, param);
+        }
+    }
+
     static BlendKernels Table() {
-        return BlendKernels{Rect<NormalRow<false>>,        Rect<NormalRow<true>>,
-                            Rect<SaturatingRow<true>>,     Rect<SaturatingRow<false>>,
-                            Rect<NormalTintRow>,           Rect<SaturatingTintRow<true>>,
-                            Rect<SaturatingTintRow<false>>};
+        return BlendKernels{
+            Split<NormalRowT<false, true>, NormalRowT<false, false>, 0>,
+            Split<NormalRowT<true, true>, NormalRowT<true, false>, 0>,
+            Split<SaturatingRowT<true, true>, SaturatingRowT<true, false>, 0>,
+            Split<SaturatingRowT<false, true>, SaturatingRowT<false, false>, 0>,
+            Split<NormalTintRowT<true>, NormalTintRowT<false>, 24>,
+            Split<SaturatingTintRowT<true, true>, SaturatingTintRowT<true, false>, 24>,
+            Split<SaturatingTintRowT<false, true>, SaturatingTintRowT<false, false>, 24>};
     }
 };
 

@@ -11,4 +11,9 @@ public:
     // Shows the w x h block whose first pixel is `first` (rows `pitch` pixels apart) at (x, y)
     // of the output, cut to the output's size. True when the output took it.
     virtual bool Show(const std::uint32_t* first, int pitch, int x, int y, int w, int h) = 0;
+
+    // The rectangles of one frame come between BeginGroup and EndGroup; a sink may hold its
+    // output open over them and show them all together at the end.
+    virtual void BeginGroup() {}
+    virtual void EndGroup() {}
 };

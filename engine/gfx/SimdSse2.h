@@ -21,40 +21,25 @@ struct Sse2 {
     static T Set1(int v) { return _mm_set1_epi32(v); }
     static T And(T a, T b) { return _mm_and_si128(a, b); }
     static T Or(T a, T b) { return _mm_or_si128(a, b); }
-    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
     static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
     static T CmpeqEpi32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
     static T AddEpi32(T a, T b) { return _mm_add_epi32(a, b); }
+    static T SubEpi32(T a, T b) { return _mm_sub_epi32(a, b); }
     static T SrliEpi32(T a, int n) { return _mm_srli_epi32(a, n); }
     static T SlliEpi32(T a, int n) { return _mm_slli_epi32(a, n); }
     static T MulloEpi16(T a, T b) { return _mm_mullo_epi16(a, b); }
     static T AddEpi16(T a, T b) { return _mm_add_epi16(a, b); }
-    static T SubEpi16(T a, T b) { return _mm_sub_epi16(a, b); }
     static T SrliEpi16(T a, int n) { return _mm_srli_epi16(a, n); }
-    static T SlliEpi16(T a, int n) { return _mm_slli_epi16(a, n); }
-    static T PacksEpi32(T a, T b) { return _mm_packs_epi32(a, b); }
-    static T PackusEpi16(T a, T b) { return _mm_packus_epi16(a, b); }
-    static T UnpackLoEpi8(T a, T b) { return _mm_unpacklo_epi8(a, b); }
-    static T UnpackHiEpi8(T a, T b) { return _mm_unpackhi_epi8(a, b); }
-    static T UnpackLoEpi16(T a, T b) { return _mm_unpacklo_epi16(a, b); }
-    static T UnpackLoEpi32(T a, T b) { return _mm_unpacklo_epi32(a, b); }
-    static T UnpackHiEpi32(T a, T b) { return _mm_unpackhi_epi32(a, b); }
     static T AddsEpu8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm_subs_epu8(a, b); }
+    // B + R by one multiply-add of the masked words, then G added.
     static T ChannelSum(T s) {
-        const T ff = _mm_set1_epi32(0xFF);
-        return _mm_add_epi32(_mm_add_epi32(_mm_and_si128(_mm_srli_epi32(s, 16), ff),
-                                           _mm_and_si128(_mm_srli_epi32(s, 8), ff)),
-                             _mm_and_si128(s, ff));
+        const T br = _mm_madd_epi16(_mm_and_si128(s, _mm_set1_epi32(0x00FF00FF)),
+                                    _mm_set1_epi32(0x00010001));
+        return _mm_add_epi32(br, _mm_and_si128(_mm_srli_epi32(s, 8), _mm_set1_epi32(0xFF)));
     }
     static T GreyPixel(T v) {
         return _mm_or_si128(_mm_or_si128(v, _mm_slli_epi32(v, 8)), _mm_slli_epi32(v, 16));
-    }
-    static void Spread(T v32, T& lo, T& hi) {
-        const T v16 = _mm_packs_epi32(v32, v32);
-        const T pairs = _mm_unpacklo_epi16(v16, v16);
-        lo = _mm_unpacklo_epi32(pairs, pairs);
-        hi = _mm_unpackhi_epi32(pairs, pairs);
     }
 };
 

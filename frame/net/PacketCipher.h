@@ -8,7 +8,6 @@
 #include <memory>
 
 struct evp_cipher_ctx_st;
-struct evp_cipher_st;
 
 class PacketCipher {
 public:
@@ -34,19 +33,27 @@ public:
 
 private:
     // One cipher context per direction: Encrypt runs on the main thread and Decrypt on the
-    // network thread. Each call sets key and vector afresh, so nothing carries over.
+    // network thread. A context keeps its key schedule until the key changes; each payload
+    // only sets the vector again. The first key-stream block, E(vector), is the same for
+    // every payload that starts at position 0 of the same vector, so it is kept as well.
     struct Context {
         struct Free {
             void operator()(evp_cipher_ctx_st* ctx) const;
         };
         std::unique_ptr<evp_cipher_ctx_st, Free> ctx;
-        const evp_cipher_st* mode = nullptr;  // the cipher the context was set up with
+        unsigned keyGeneration = 0;  // the key the context holds; 0: none yet
+        bool streamValid = false;
+        std::uint8_t streamIv[16] = {};
+        std::uint8_t stream[16] = {};  // E(streamIv)
     };
+    bool Keyed(Context& context, bool encrypt);
+    bool Restart(Context& context, const std::uint8_t iv[16], bool encrypt);
     bool Run(Context& context, bool encrypt, const std::uint8_t* in, std::uint8_t* out, int length,
              const std::uint8_t iv[16], int counter);
 
     std::uint8_t key_[32];
     std::uint16_t keyLength_;
+    unsigned keyGeneration_ = 0;  // grows with every key set
     Context encryptContext_;
     Context decryptContext_;
 };

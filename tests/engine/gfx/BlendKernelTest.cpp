@@ -38,6 +38,8 @@ protected:
     void SetUp() override {
         if (gfx::Sse2BlendKernels()) sets_.push_back({"sse2", gfx::Sse2BlendKernels()});
         if (gfx::Avx2BlendKernels()) sets_.push_back({"avx2", gfx::Avx2BlendKernels()});
+        // The engine's own choice per rectangle width.
+        sets_.push_back({"active", &gfx::ActiveBlendKernels()});
         if (sets_.empty()) GTEST_SKIP() << "no SIMD kernels in this build";
     }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include "engine/core/EnginePools.h"
 #include "engine/core/Paths.h"
+#include "engine/gfx/DirtyRegion.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/gfx/MemorySink.h"
 #include "engine/gfx/ShowDrawer.h"
@@ -357,6 +360,146 @@ TEST_F(PainterTest, ShowsDrawThroughTheInstalledDrawerUncut) {
     EXPECT_EQ(Back(30, 30), 0xFF00FFFFu);
     shows.Remove(handle);
     SetShowDrawer(previous);
+}
+
+// The dirty region: overlapping rectangles join (also in a chain, and when a join makes a
+// new overlap), touching or distant ones stay apart, a covered one adds nothing.
+TEST(DirtyRegionTest, JoinsOverlapsAndKeepsTheRestApart) {
+    const struct {
+        const char* what;
+        std::vector<RECT> added;
+        std::vector<RECT> expected;
+    } cases[] = {
+        {"apart", {{0, 0, 10, 10}, {20, 0, 30, 10}}, {{0, 0, 10, 10}, {20, 0, 30, 10}}},
+        {"touching", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 10, 10}, {10, 0, 20, 10}}},
+        {"overlap", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {{0, 0, 15, 15}}},
+        {"bridge", {{0, 0, 10, 10}, {20, 0, 30, 10}, {8, 0, 22, 5}}, {{0, 0, 30, 10}}},
+        {"join makes an overlap",
+         {{0, 0, 10, 10}, {12, 12, 20, 20}, {5, 5, 13, 13}, {40, 40, 41, 41}},
+         {{0, 0, 20, 20}, {40, 40, 41, 41}}},
+        {"covered", {{0, 0, 10, 10}, {2, 2, 5, 5}}, {{0, 0, 10, 10}}},
+    };
+    const auto key = [](const RECT& r) { return std::array{r.left, r.top, r.right, r.bottom}; };
+    for (const auto& c : cases) {
+        DirtyRegion region;
+        for (const RECT& r : c.added) region.Add(r);
+        std::vector<std::array<LONG, 4>> got, want;
+        for (const RECT& r : region.Rects()) got.push_back(key(r));
+        for (const RECT& r : c.expected) want.push_back(key(r));
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << c.what;
+        RECT bounds = c.added[0];
+        for (const RECT& r : c.added)
+            bounds = RECT{std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+                          std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
+        EXPECT_EQ(key(region.Bounds()), key(bounds)) << c.what;
+    }
+    DirtyRegion region;
+    region.Add(RECT{1, 1, 2, 2});
+    region.Set(RECT{});
+    EXPECT_TRUE(region.IsEmpty());
+    EXPECT_TRUE(IsEmpty(region.Bounds()));
+}
+
+TEST(DirtyRegionTest, PastTheLimitTheNewestJoinsItsCheapestPartner) {
+    // 1 x 1 rectangles 3 pixels apart, and one more just right of the 6th: joining it with the
+    // 6th adds nothing, with any other more.
+    DirtyRegion region;
+    for (std::size_t i = 0; i < DirtyRegion::kMaxRects; ++i)
+        region.Add(RECT{static_cast<LONG>(3 * i), 0, static_cast<LONG>(3 * i + 1), 1});
+    region.Add(RECT{16, 0, 17, 1});
+    ASSERT_EQ(region.Rects().size(), DirtyRegion::kMaxRects);
+    const auto rects = region.Rects();
+    EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [](const RECT& r) {
+        return r.left == 15 && r.right == 17 && r.top == 0 && r.bottom == 1;
+    }));
+    // Many more: never more than the limit, never an overlap, every pixel added still covered.
+    for (int i = 0; i < 200; ++i) {
+        const LONG x = (i * 37) % 90, y = (i * 53) % 90;
+        region.Add(RECT{x, y, x + 1 + i % 7, y + 1 + i % 5});
+        ASSERT_LE(region.Rects().size(), DirtyRegion::kMaxRects);
+        const auto now = region.Rects();
+        for (std::size_t a = 0; a < now.size(); ++a)
+            for (std::size_t b = a + 1; b < now.size(); ++b)
+                ASSERT_TRUE(IsEmpty(Intersect(now[a], now[b])));
+        const auto covered = [&](LONG px, LONG py) {
+            return std::any_of(now.begin(), now.end(), [&](const RECT& r) {
+                return px >= r.left && px < r.right && py >= r.top && py < r.bottom;
+            });
+        };
+        ASSERT_TRUE(covered(x, y) && covered(x + i % 7, y + i % 5));
+    }
+}
+
+// Sprites with partial alpha move by a pixel each frame over an opaque background, with a
+// translucent line and outline drawn whole: the window that only gets the dirty region's
+// rectangles shows, frame after frame, exactly what a window redrawn whole every frame shows.
+// A rectangle drawn twice, an overlap replayed twice or a line drawn once per rectangle would
+// blend twice and differ.
+TEST_F(PainterTest, SeveralDirtyRectanglesShowWhatAWholeRedrawShows) {
+    auto* picture = new Texture(9, 7, 0u);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            picture->Row(y)[x] = static_cast<std::uint32_t>((x * 31 + y * 17) % 256) << 24 |
+                                 static_cast<std::uint32_t>(x * 0x1F0000 + y * 0x2300 + 0x40);
+    const int handle = TexturePool().Add(picture);
+    textures_.push_back({handle, picture});
+    MemorySink wholeSink(100, 100);
+    Painter* whole = NewPainter(nullptr, 100, 100, &wholeSink);
+    ASSERT_TRUE(whole);
+
+    struct Sprite {
+        int x, y, dx;
+        std::uint8_t alpha;
+        int mode;
+        std::uint32_t colour;
+    };
+    std::vector<Sprite> sprites;
+    for (int i = 0; i < 14; ++i)
+        sprites.push_back({(i * 23) % 85, (i * 41) % 88, i % 3 == 0 ? 0 : (i % 2 ? 1 : -1),
+                           static_cast<std::uint8_t>(i % 4 == 0 ? 128 : 255), i % 3,
+                           i % 5 == 0 ? 0xC0FFEE00u : 0u});
+    const auto draw = [&](Painter& p) {
+        p.FillRect(nullptr, 0, 0, 100, 100, 0xFF203040);
+        for (const Sprite& s : sprites) {
+            TextureQuad q{static_cast<HTEXTURE>(handle), 0, 0, 9, 7, s.alpha};
+            const int old = p.SetBlendMode(s.mode);
+            p.DrawTexture(nullptr, s.x, s.y, 0, 0, s.colour, &q);
+            p.SetBlendMode(old);
+        }
+        p.DrawLine(nullptr, 0, 50, 99, 61, 0x80FFFFFF);
+        p.FrameRect(nullptr, 30, 20, 40, 30, 0x8000FF00);
+    };
+    int framesWithSeveral = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        ASSERT_TRUE(painter_->BeginScene(0));
+        if (frame == 0) painter_->InvalidateAll();  // the scene's first picture
+        for (Sprite& s : sprites) {
+            if (s.dx == 0) continue;
+            const RECT before{s.x, s.y, s.x + 9, s.y + 7};
+            if (frame % 10 == 9) s.dx = -s.dx;
+            s.x += s.dx;
+            const RECT after{s.x, s.y, s.x + 9, s.y + 7};
+            painter_->Invalidate(&before);
+            painter_->Invalidate(&after);
+        }
+        draw(*painter_);
+        sink_.ClearShown();
+        painter_->EndScene(true);
+        ASSERT_TRUE(whole->BeginScene(0));
+        whole->InvalidateAll();
+        draw(*whole);
+        whole->EndScene(true);
+
+        if (sink_.Shown().size() > 1) ++framesWithSeveral;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(sink_.Pixel(x, y), wholeSink.Pixel(x, y))
+                    << "frame " << frame << " at " << x << "," << y;
+    }
+    EXPECT_GT(framesWithSeveral, 30);
+    DeletePainter(&whole);
 }
 
 class ScreenshotTest : public PainterTest {

@@ -42,6 +42,21 @@ TEST(WindowPainterTest, FramesAndPaintReachTheWindowSurface) {
     EXPECT_EQ(backend.Pixel(hwnd, 9, 9) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(backend.State(hwnd)->updates.back().left, 4);
 
+    // Two rectangles far apart reach the window as themselves, not as their bounding one.
+    const std::size_t before = backend.State(hwnd)->updates.size();
+    painter->BeginScene(0);
+    const RECT left{1, 1, 3, 3}, right{60, 40, 62, 42};
+    painter->Invalidate(&left);
+    painter->Invalidate(&right);
+    painter->FillRect(nullptr, 0, 0, 64, 48, 0xFF00FF00);
+    painter->EndScene(true);
+    const auto& updates = backend.State(hwnd)->updates;
+    ASSERT_EQ(updates.size(), before + 2);
+    EXPECT_EQ(updates[before].left + updates[before + 1].left, 61);
+    EXPECT_EQ(backend.Pixel(hwnd, 2, 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(backend.Pixel(hwnd, 61, 41) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(backend.Pixel(hwnd, 30, 20) & 0xFFFFFF, 0x0000FFu);
+
     // WM_PAINT: the whole back buffer, the painter's own frame state untouched.
     HDC dc = GetDC(hwnd);
     EXPECT_TRUE(painter->Present(dc, nullptr, nullptr));
@@ -49,6 +64,7 @@ TEST(WindowPainterTest, FramesAndPaintReachTheWindowSurface) {
     EXPECT_EQ(backend.State(hwnd)->updates.back().right, 64);
     EXPECT_EQ(backend.Pixel(hwnd, 9, 9) & 0xFFFFFF,
               0x0000FFu);  // the first frame, still in the buffer
+    EXPECT_EQ(backend.Pixel(hwnd, 2, 2) & 0xFFFFFF, 0x00FF00u);
 
     DeletePainter(&painter);
     EXPECT_EQ(painter, nullptr);

@@ -1,6 +1,7 @@
 #include "frame/net/PacketCipher.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <string>
 #include <vector>
@@ -131,6 +132,55 @@ TEST(PacketCipher, RefusedKeyLengthsKeepTheKey) {
     }
     cipher.Reset();
     EXPECT_EQ(cipher.KeyLength(), 32);
+}
+
+// One payload through a context made for it alone: the library's own answer.
+Bytes Fresh(bool encrypt, const Bytes& key, const std::uint8_t* iv, int counter, const Bytes& in) {
+    const EVP_CIPHER* mode = key.size() == 16   ? EVP_aes_128_cfb128()
+                             : key.size() == 24 ? EVP_aes_192_cfb128()
+                                                : EVP_aes_256_cfb128();
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(ctx, mode, nullptr, key.data(), iv, encrypt ? 1 : 0);
+    EVP_CIPHER_CTX_set_num(ctx, counter);
+    Bytes out(in.size());
+    int produced = 0;
+    if (!in.empty())
+        EVP_CipherUpdate(ctx, out.data(), &produced, in.data(), static_cast<int>(in.size()));
+    EVP_CIPHER_CTX_free(ctx);
+    return out;
+}
+
+// The contexts and the first key-stream block are kept between payloads: a key change, a
+// different vector, a start inside the block and every length around the block edges must
+// still give what a context made for the one payload gives.
+TEST(PacketCipher, KeptContextsMatchAFreshContextForEveryPayload) {
+    Bytes plain(2044);
+    for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    const Bytes keys[] = {Bytes(32, 0x21), Bytes(16, 0x42), Bytes(24, 0x63), Bytes(32, 0x84)};
+    Bytes otherIv(build_settings::kCipherIv, build_settings::kCipherIv + 16);
+    otherIv[15] ^= 1;
+    const std::uint8_t* ivs[] = {build_settings::kCipherIv, otherIv.data()};
+    PacketCipher cipher;
+    for (const Bytes& key : keys) {
+        ASSERT_TRUE(cipher.SetKey(key.data(), static_cast<std::uint16_t>(key.size())));
+        for (int length : {1, 8, 15, 16, 17, 31, 32, 33, 322, 2044}) {
+            for (int pass = 0; pass < 4; ++pass) {
+                const std::uint8_t* iv = ivs[pass & 1];
+                const int counter = pass == 3 ? 5 : 0;
+                SCOPED_TRACE(testing::Message()
+                             << "key " << key.size() << " length " << length << " pass " << pass);
+                const Bytes in(plain.begin(), plain.begin() + length);
+                const Bytes sealed = Fresh(true, key, iv, counter, in);
+                Bytes out(in.size());
+                ASSERT_TRUE(cipher.Encrypt(in.data(), out.data(), length, iv, counter));
+                EXPECT_EQ(out, sealed);
+                // In place, back to the plain bytes.
+                ASSERT_TRUE(cipher.Decrypt(out.data(), out.data(), length, iv, counter));
+                EXPECT_EQ(out, in);
+                EXPECT_EQ(Fresh(false, key, iv, counter, sealed), in);
+            }
+        }
+    }
 }
 
 }  // namespace
