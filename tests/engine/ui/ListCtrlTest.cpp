@@ -421,12 +421,15 @@ TEST_F(ListTest, DraggingAHeaderResizesTheColumnToItsLeft) {
     Release(1, 120, 40);
     EXPECT_TRUE(owner->Take().empty()) << "a drag is no click";
 
-    // The first header stays where it is.
+    // The first header stays where it is; its drag steps lay the columns out all the same.
     list->SetMinColumnWidth(60);
     Press(1, 15, 25);
+    const int changes = owner->contentChanges;
     Move(60, 30);
     Frame();
+    EXPECT_GT(owner->contentChanges, changes);
     EXPECT_EQ(list->GetChild(0)->GetScreenX(), 10);
+    EXPECT_EQ(list->GetChild(0)->GetScreenY(), 20);
     EXPECT_EQ(list->GetColumnWidth(0), 105);
     Release(1, 60, 30);
     // The minimum is the one in force at the drag.

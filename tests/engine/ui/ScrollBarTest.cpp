@@ -221,12 +221,23 @@ TEST_F(ScrollBarTest, RangesClampPageStepAndPosition) {
 
 TEST_F(ScrollBarTest, PartsAreLaidOutAlongTheBar) {
     uiScrollBar* bar = Bar("lists.hbar", false);  // 100 long: 46 pixels for the thumb to travel
-    const struct { int position, thumbX; } cases[] = {{0, 16}, {50, 39}, {33, 31}, {100, 62}};
+    // The thumb at 16 + truncate(46 * position / range).
+    const struct {
+        int range, position, thumbX;
+    } cases[] = {
+        {100, 0, 16}, {100, 50, 39}, {100, 33, 31}, {100, 100, 62}, {7, 3, 35},  // 19.71
+        {7, 6, 55},                                                              // 39.43
+        {3, 1, 31},                                                              // 15.33
+        {3, 2, 46},                                                              // 30.67
+        {1, 1, 62},
+    };
     for (const auto& c : cases) {
+        bar->SetRange(c.range, 10, 1);
         bar->SetPosition(c.position);
-        EXPECT_EQ(bar->GetThumb()->GetX(), c.thumbX) << c.position;
+        EXPECT_EQ(bar->GetThumb()->GetX(), c.thumbX) << c.range << " " << c.position;
         EXPECT_EQ(bar->GetThumb()->GetY(), 0);
     }
+    bar->SetRange(100, 10, 1);
     EXPECT_EQ(bar->GetPreviousButton()->GetX(), 0);
     EXPECT_EQ(bar->GetNextButton()->GetX(), 82);
     EXPECT_EQ(bar->GetTrack()->GetX(), 16);
