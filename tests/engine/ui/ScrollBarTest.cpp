@@ -390,6 +390,28 @@ TEST_F(ScrollBarTest, DraggingTheThumbMapsItsPlaceToThePosition) {
     EXPECT_TRUE(owner->Take().empty());
     bar->SetSize(100, 0);
 
+    // Range 7 over 46 pixels of travel: the drag step at screen x P is clamped to 26 ... 72
+    // and maps to truncate((P - 26) / 46 * 7); only a change is reported.
+    bar->SetRange(7, 1, 1);
+    bar->SetPosition(0);
+    const struct {
+        LONG x, placedX;
+        int position;
+        const char* note;
+    } steps[] = {
+        {26, 26, 0, nullptr}, {33, 33, 1, "h 1"},    {32, 32, 0, "h 0"}, {71, 71, 6, "h 6"},
+        {72, 72, 7, "h 7"},   {200, 72, 7, nullptr}, {0, 26, 0, "h 0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.x);
+        POINT at{step.x, 20};
+        bar->OnChildDrag(bar->GetThumb(), &at);
+        EXPECT_EQ(at.x, step.placedX);
+        EXPECT_EQ(bar->GetPosition(), step.position);
+        EXPECT_EQ(owner->Take(), step.note ? Strings{step.note} : Strings{});
+    }
+    bar->SetRange(100, 10, 1);
+
     // A vertical bar drags along y, holding x.
     uiScrollBar* v = Bar("lists.vbar", true);
     v->MoveTo(200, 50);  // screen y 50..150, thumb 66..86
