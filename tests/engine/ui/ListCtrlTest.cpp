@@ -398,6 +398,17 @@ TEST_F(ListTest, ColumnsTakeTheirHeadersAndWidths) {
     const ListHeaderItem bad{0, &uncreated, 0};
     EXPECT_EQ(list->AddColumn(&bad), -1);
     EXPECT_EQ(list->GetColumnCount(), 2);
+
+    // Rows start under the taller strip: row 0 covers screen y 44 to 61.
+    ListRow* first = list->AddRow("x", false);
+    const struct {
+        int y;
+        ListRow* row;
+    } hits[] = {{43, nullptr}, {44, first}, {61, first}, {62, nullptr}};
+    for (const auto& h : hits) {
+        const POINT point{15, h.y};
+        EXPECT_EQ(list->RowAtPoint(&point), h.row) << h.y;
+    }
 }
 
 TEST_F(ListTest, DraggingAHeaderResizesTheColumnToItsLeft) {
