@@ -351,6 +351,29 @@ TEST_F(ScrollBarTest, TrackPressesMoveByAPage) {
     AfterDoubleClickTime();
     Click(120, 25);
     EXPECT_TRUE(owner->Take().empty());
+
+    // A vertical bar at screen y 50 compares y with the thumb's top, 16 + 46 * position / 100
+    // into the bar; the arrows cover 50 to 66 and 132 to 150.
+    uiScrollBar* v = Bar("lists.vbar", true);
+    v->MoveTo(200, 50);
+    v->SetRange(100, 30, 1);
+    v->SetPosition(50);  // thumb top at 89
+    const struct {
+        int y;
+        const char* note;
+    } vertical[] = {
+        {70, "v 20"},   // above it: the thumb goes to 75
+        {120, "v 50"},  // below it: back to 89
+    };
+    for (const auto& p : vertical) {
+        AfterDoubleClickTime();
+        Click(205, p.y);
+        EXPECT_EQ(owner->Take(), (Strings{p.note})) << p.y;
+    }
+    v->GetThumb()->EnableInput(false);
+    AfterDoubleClickTime();
+    Click(205, 89);
+    EXPECT_EQ(owner->Take(), (Strings{"v 50"})) << "on the thumb's top edge";
 }
 
 TEST_F(ScrollBarTest, DraggingTheThumbMapsItsPlaceToThePosition) {
