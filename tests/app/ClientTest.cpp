@@ -326,6 +326,29 @@ INSTANTIATE_TEST_SUITE_P(
             kStartupResourcesFailed,
             {"Loading resources resource.dat failure!", "Can't load global resources!"},
             nullptr},
+        // A pack of 3 MB whose directory says the description inflates to 1 GiB: refused
+        // before anything is allocated, the start ends as for any unreadable description.
+        FailureCase{
+            "description_claiming_a_gibibyte",
+            [](ClientTest& t, std::string& dir) {
+                std::string noise(3'000'000, '\0');
+                std::uint32_t x = 1;
+                for (char& c : noise) c = static_cast<char>((x = x * 69069u + 1u) >> 24);
+                t.WritePack(build_settings::kPackPassword, {{"resource.xml", noise}});
+                std::string pack = ReadWholeFile(dir + "resource.dat");
+                const std::size_t central = pack.find("PK\x01\x02");
+                ASSERT_NE(central, std::string::npos);
+                for (const std::size_t at : {std::size_t{22}, central + 24})
+                    for (int i = 0; i < 4; ++i) pack[at + i] = "\0\0\0\x40"[i];
+                std::ofstream(dir + "resource.dat", std::ios::binary) << pack;
+            },
+            true,
+            {},
+            kStartupResourcesFailed,
+            {"OnLoadResource", "'RESOURCE.XML' holds 1073741824 bytes",
+             "Can't load 'RESOURCE.XML' from packs", "Loading resources resource.dat failure!",
+             "Can't load global resources!", "Successful release."},
+            nullptr},
         FailureCase{"no_window",
                     [](ClientTest& t, std::string&) { t.InstallPack(); },
                     true,
