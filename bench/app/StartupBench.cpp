@@ -47,7 +47,6 @@ void BM_StartToFirstFrameAndShutdown(benchmark::State& state) {
     const std::string dir = RuntimeDir();
     EnsurePack(dir, state);
     setenv("CLIENT_QUIT_AFTER_FRAMES", "1", 1);
-    setenv("CLIENT_NO_MESSAGE_BOXES", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
 

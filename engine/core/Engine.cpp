@@ -7,6 +7,7 @@
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "platform/win/DisplayLoss.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ bool EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* param
     if (!p.noLog) {
         if (!CreateLogger(p.logName, false, false)) return false;
     }
+    platform::SetDisplayLostHandler(
+        [] { LogPrintf(0, "Lost the connection to the display, the program ends!"); });
     if (banner) LogPrintf(0, "%s", banner);
     LogPrintf(0, "Version: %d.%d.%d", static_cast<int>(EngineVersion >> 24),
               static_cast<int>((EngineVersion >> 16) & 0xFF),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/Keys.h"
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Text.h"
@@ -196,8 +197,11 @@ public:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+        // SIGTERM and SIGINT keep their default action: they end the process in any state.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         videoUp_ = true;
+        WatchDisplayConnection();
         SDL_StopTextInput();
         return true;
     }

@@ -23,7 +23,9 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 #include "frame/app/WinMain.h"
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/Text.h"
+#include "tests/app/OwnDisplay.h"
 #include "tests/app/WindowCloser.h"
 #include "tests/crash/ChildProcess.h"
 #include "tools/packer/PackWriter.h"
@@ -122,12 +124,16 @@ public:
         return args;
     }
     std::vector<std::string> Env(std::vector<std::string> extra = {}) {
-        extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
         extra.push_back("SDL_AUDIODRIVER=dummy");
         // Under the leak checker, the system libraries' process-long blocks are known ones.
         if (!std::getenv("LSAN_OPTIONS"))
             extra.push_back("LSAN_OPTIONS=suppressions=" SOURCE_DIR "/tests/lsan.supp");
         return extra;
+    }
+    // The caption Launch gives the window.
+    static std::string Caption() {
+        return testing::UnitTest::GetInstance()->current_test_info()->name() +
+               std::string(" table");
     }
     // The log, as UTF-8.
     std::string Log() { return platform::Cp936ToUtf8(ReadWholeFile(dir_ + "client~0.log")); }
@@ -237,6 +243,76 @@ TEST_F(ClientTest, ACrashWritesTheDumpBesideTheProgramAndShowsTheNotice) {
     ASSERT_GE(dump.size(), 32u);
     EXPECT_EQ(dump.substr(0, 4), "MDMP");
     EXPECT_NE(Log().find("CommandLine:"), std::string::npos);
+}
+
+// The display going away ends the client at once, with its own status, a line in the log
+// and one on the standard error (Xlib's own exit used to hang in the window layer's
+// shutdown, spinning on the dead connection).
+TEST_F(ClientTest, LosingTheDisplayEndsTheProgramAtOnce) {
+    OwnDisplay display;
+    ASSERT_TRUE(display.Ok());
+    InstallPack();
+    const Child launch = StartChild(Launch(), Env({"DISPLAY=" + display.Name()}));
+    ASSERT_TRUE(display.WaitForWindow(Caption(), std::chrono::seconds(30)));
+    display.Kill();
+    const auto lost = std::chrono::steady_clock::now();
+    const ChildResult run = WaitChild(launch, std::chrono::seconds(30));
+    const auto took = std::chrono::steady_clock::now() - lost;
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, platform::kDisplayLostStatus) << run.err;
+    EXPECT_LT(took, std::chrono::seconds(5));  // a bound for a hang, not a speed goal
+    const std::string line = "Lost the connection to the display, the program ends!";
+    EXPECT_TRUE(HasLine(Log(), line)) << Log();
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+}
+
+bool ProcessGone(const std::string& executable, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            found = found || fs::read_symlink(entry.path() / "exe", error) == executable;
+        }
+        if (!found) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// SIGTERM ends the client in every state: running, with a message box up (the command
+// line lacks its key) and with the crash notice up, which goes with it.
+TEST_F(ClientTest, TerminationEndsTheProgramInAnyState) {
+    enum class State { kRunning, kMessageBox, kCrashNotice };
+    for (const State state : {State::kRunning, State::kMessageBox, State::kCrashNotice}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        OwnDisplay display;
+        ASSERT_TRUE(display.Ok());
+        fs::remove(dir_ + "resource.dat");
+        InstallPack();
+        const std::vector<std::string> env = Env({"DISPLAY=" + display.Name()});
+        const Child child = state == State::kMessageBox ? StartChild({dir_ + "client"}, env)
+                                                        : StartChild(Launch(), env);
+        const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(20));
+        ASSERT_GT(client, 0);
+        if (state == State::kMessageBox) {
+            ASSERT_TRUE(display.WaitForWindow("Warning", std::chrono::seconds(30)));
+        } else {
+            ASSERT_TRUE(display.WaitForWindow(Caption(), std::chrono::seconds(30)));
+        }
+        if (state == State::kCrashNotice) {
+            kill(client, SIGSEGV);
+            ASSERT_TRUE(display.WaitForWindow("异常警告", std::chrono::seconds(30)));
+        }
+        kill(client, SIGTERM);
+        const ChildResult run = WaitChild(child, std::chrono::seconds(30));
+        if (state == State::kMessageBox) {
+            EXPECT_EQ(run.signal, SIGTERM) << run.err;
+        } else {
+            EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;  // the launcher reports it
+        }
+        EXPECT_TRUE(ProcessGone(dir_ + "crashnotice", std::chrono::seconds(5)));
+    }
 }
 
 struct FailureCase {

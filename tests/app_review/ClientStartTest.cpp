@@ -138,7 +138,6 @@ public:
             dir_ + "client"};
     }
     static std::vector<std::string> Env(std::vector<std::string> extra) {
-        extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
         extra.push_back("SDL_AUDIODRIVER=dummy");
         extra.push_back("SDL_VIDEODRIVER=dummy");
         if (!std::getenv("LSAN_OPTIONS"))

@@ -37,9 +37,10 @@ public:
 
 class SessionStartTest : public ::testing::Test {
 protected:
+    MessageBoxHook previousHook;
     void SetUp() override {
         ASSERT_TRUE(CreateLogger("net_session_start", false, false));
-        SetMessageBoxHook([this](HWND, const char* text, const char* caption, UINT) {
+        previousHook = SetMessageBoxHook([this](HWND, const char* text, const char* caption, UINT) {
             boxes.push_back(std::string(caption) + ": " + platform::Cp936ToUtf8(text));
             return IDOK;
         });
@@ -49,7 +50,7 @@ protected:
         remove = module.Entry<QWMRemoveProc>("QWMRemove");
     }
     void TearDown() override {
-        SetMessageBoxHook({});
+        SetMessageBoxHook(previousHook);
         DestroyLogger();
         SetWorkDirectory("");
         nettest::g_fakeSocket = nullptr;
