@@ -213,6 +213,25 @@ TEST_F(ClientTest, WithoutTheArchiveTheDescriptionBesideTheProgramIsUsed) {
         << Log();
 }
 
+// Without a sound device (ALSA asked for a card that does not exist) the client runs
+// without sound, says so in one log line, and ALSA's complaints stay off the terminal.
+TEST_F(ClientTest, WithoutASoundDeviceOneLineSaysSoAndTheTerminalStaysClean) {
+    InstallPack();
+    const ChildResult run =
+        RunChild(Launch(), Env({"SDL_AUDIODRIVER=alsa", "ALSA_CARD=no-such-card",
+                                "SDL_VIDEODRIVER=dummy", "CLIENT_QUIT_AFTER_FRAMES=3"}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
+    EXPECT_EQ(run.err.find("ALSA"), std::string::npos) << run.err;
+    const std::string log = Log();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("sound"); at != std::string::npos;
+         at = log.find("sound", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_TRUE(HasLine(log, "Sound system init failed, using no sound!")) << log;
+}
+
 // The process whose executable is the given file, or -1.
 pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -322,7 +341,7 @@ struct FailureCase {
     std::vector<std::string> args;
     int status;
     std::vector<std::string> lines;  // in the log, in order; with none no log is written
-    const char* err;                 // in the standard error, or none
+    const char* err;                 // in the standard error (the failing step's line), or none
     const char* videoDriver = "dummy";
 };
 
@@ -374,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     kStartupEngineFailed,
                     {"Version: 2.6.1016", "Can't load sound module ", "Successful release."},
-                    nullptr},
+                    "Can't load sound module "},
         FailureCase{"missing_pack_and_description",
                     NoArrangement,
                     true,
@@ -382,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kStartupResourcesFailed,
                     {"OnLoadResource", "Loading resources configuration ",
                      "Can't load global resources!", "Successful release."},
-                    nullptr},
+                    "Can't load global resources!"},
         FailureCase{"broken_pack",
                     [](ClientTest&, std::string& dir) {
                         std::ofstream(dir + "resource.dat", std::ios::binary) << "PK\3\4 broken";
@@ -391,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     kStartupResourcesFailed,
                     {"Loading resources configuration ", "Can't load global resources!"},
-                    nullptr},
+                    "Can't load global resources!"},
         FailureCase{
             "pack_with_another_password",
             [](ClientTest& t, std::string&) {
@@ -401,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             kStartupResourcesFailed,
             {"Loading resources resource.dat failure!", "Can't load global resources!"},
-            nullptr},
+            "Can't load global resources!"},
         // A pack of 3 MB whose directory says the description inflates to 1 GiB: refused
         // before anything is allocated, the start ends as for any unreadable description.
         FailureCase{
@@ -424,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"OnLoadResource", "'RESOURCE.XML' holds 1073741824 bytes",
              "Can't load 'RESOURCE.XML' from packs", "Loading resources resource.dat failure!",
              "Can't load global resources!", "Successful release."},
-            nullptr},
+            "Can't load global resources!"},
         FailureCase{"no_window",
                     [](ClientTest& t, std::string&) { t.InstallPack(); },
                     true,
@@ -432,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kStartupWindowFailed,
                     {"Can't create window Qanfo!", "Can't create framework interfaces!",
                      "Successful release."},
-                    nullptr,
+                    "Can't create framework interfaces!",
                     "no-such-video-driver"},
         FailureCase{"missing_launch_record",
                     [](ClientTest& t, std::string&) { t.InstallPack(); },
@@ -440,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"no-such-record"},
                     kStartupFrameworkFailed,
                     {"CommandLine:", "Can't initialize framework!", "Successful release."},
-                    nullptr},
+                    "Can't initialize framework!"},
         FailureCase{
             "too_few_tokens",
             [](ClientTest& t, std::string&) { t.InstallPack(); },
@@ -448,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             kStartupFrameworkFailed,
             {"错误 : 命令行数据不完整!", "Can't initialize framework!", "Successful release."},
-            nullptr}),
+            "Can't initialize framework!"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
