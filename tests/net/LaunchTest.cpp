@@ -2,6 +2,7 @@
 // client program.
 #include "tools/launch/Launch.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <sstream>
 
 #include "frame/net/SharedData.h"
+#include "platform/module/Module.h"
+#include "platform/shared/SharedStore.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace {
@@ -133,6 +136,47 @@ TEST(Launch, StartsTheProgramWithTheKeyAndRemovesTheRecord) {
     SharedData shared;
     ASSERT_TRUE(shared.Load((RuntimeDir() + "/Mossel.so").c_str()));
     EXPECT_FALSE(shared.Read(fields["key"].c_str()));  // removed after the run
+}
+
+// A killed launch leaves its record behind; the next launch removes every record whose
+// launcher is gone, and keeps those whose launcher still runs or that name none.
+TEST(Launch, RecordsOfLaunchersThatAreGoneAreRemoved) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string tag = std::to_string(getpid());
+    const struct {
+        std::string key;
+        std::uint32_t owner;
+        bool kept;
+    } records[] = {{"launch-gone-" + tag, static_cast<std::uint32_t>(gone), false},
+                   {"launch-alive-" + tag, static_cast<std::uint32_t>(getpid()), true},
+                   {"launch-unowned-" + tag, 0, true}};
+    SharedData shared;
+    ASSERT_TRUE(shared.Load((RuntimeDir() + "/Mossel.so").c_str()));
+    for (const auto& r : records) {
+        LaunchRecord record{};
+        record.reserved0 = r.owner;
+        shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&record));
+        ASSERT_TRUE(shared.Write(r.key.c_str()));
+    }
+    const std::string command = "CLIENT_RUNTIME_DIR='" + RuntimeDir() + "' '" + RuntimeDir() +
+                                "/launch' --server 127.0.0.1:6001 --user-id 1 --account a "
+                                "--room r -- ./launch_probe > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    platform::Module library;
+    ASSERT_TRUE(library.Open(RuntimeDir() + "/Mossel.so"));
+    const auto remove = library.Entry<QWMRemoveProc>("QWMRemove");
+    ASSERT_TRUE(remove);
+    for (const auto& r : records) {
+        SharedData fresh;
+        ASSERT_TRUE(fresh.Load((RuntimeDir() + "/Mossel.so").c_str()));
+        EXPECT_EQ(fresh.Read(r.key.c_str()), r.kept) << r.key;
+        remove(r.key.c_str());
+    }
 }
 
 TEST(Launch, AProgramThatCannotStartFails) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "frame/net/SharedData.h"
@@ -49,7 +50,37 @@ bool Put(char (&field)[N], const std::string& utf8, const char* name, std::strin
     return true;
 }
 
+// The names of the shared-data blocks in the system's shared memory: the library keeps a
+// block named N as "mossel-" and the bytes of N in hexadecimal.
+std::vector<std::string> SharedBlockNames() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("mossel-", 0) != 0 || file.size() % 2 == 0) continue;
+        std::string name;
+        for (std::size_t i = 7; i + 1 < file.size(); i += 2) {
+            const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+            name += static_cast<char>(digit(file[i]) << 4 | digit(file[i + 1]));
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 }  // namespace
+
+int RemoveStaleRecords(SharedData& shared, QWMRemoveProc remove) {
+    if (!remove) return 0;
+    int removed = 0;
+    for (const std::string& name : SharedBlockNames()) {
+        if (!shared.Read(name.c_str())) continue;
+        const auto owner = static_cast<pid_t>(shared.Record().reserved0);
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH && remove(name.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 const char* Usage() {
     return "usage: launch --server HOST:PORT --user-id ID --account NAME --room ROOM\n"
@@ -167,14 +198,17 @@ int Run(const Options& options, std::string& error) {
         error = "cannot load the shared-data library " + options.library;
         return 1;
     }
-    shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&*record));
+    platform::Module library;
+    QWMRemoveProc remove = nullptr;
+    if (library.Open(options.library)) remove = library.Entry<QWMRemoveProc>("QWMRemove");
+    RemoveStaleRecords(shared, remove);
+    LaunchRecord owned = *record;
+    owned.reserved0 = static_cast<std::uint32_t>(getpid());
+    shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&owned));
     if (!shared.Write(key.c_str())) {
         error = "cannot write the launch record under " + key;
         return 1;
     }
-    platform::Module library;
-    QWMRemoveProc remove = nullptr;
-    if (library.Open(options.library)) remove = library.Entry<QWMRemoveProc>("QWMRemove");
     auto removeRecord = [&] {
         if (remove) remove(key.c_str());
     };
