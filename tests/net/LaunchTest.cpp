@@ -62,6 +62,10 @@ TEST(Launch, ArgumentsNeedServerUserAccountRoomAndProgram) {
         {"login word over 32 bits", with({"--login-word", "4294967296", "p"}), false},
         {"unknown option", with({"--colour", "red", "p"}), false},
         {"missing value", with({"--key"}), false},
+        {"name=value form",
+         {"--server=h:1", "--user-id=5", "--account=a", "--room=r", "prog"},
+         true},
+        {"value that looks like an option", with({"--caption", "--key", "prog"}), true},
     };
     for (const ArgsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +180,39 @@ TEST(Launch, RecordsOfLaunchersThatAreGoneAreRemoved) {
         ASSERT_TRUE(fresh.Load((RuntimeDir() + "/Mossel.so").c_str()));
         EXPECT_EQ(fresh.Read(r.key.c_str()), r.kept) << r.key;
         remove(r.key.c_str());
+    }
+}
+
+// Both tools print their help on stdout with status 0; a wrong switch prints the usage
+// on stderr with status 2.
+TEST(ToolCommandLines, HelpGoesToStdoutAndWrongSwitchesFail) {
+    const struct {
+        std::string tool, args;
+        int status;
+        bool usageOnStdout;
+    } cases[] = {
+        {"tableserver", "--help", 0, true},
+        {"tableserver", "--no-such", 2, false},
+        {"tableserver", "--port", 2, false},
+        {"tableserver", "--port 70000", 2, false},
+        {"tableserver", "stray", 2, false},
+        {"launch", "--help", 0, true},
+        {"launch", "", 2, false},
+        {"launch", "--no-such x", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool + " " + c.args);
+        const std::string command =
+            "'" + RuntimeDir() + "/" + c.tool + "' " + c.args + " 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        EXPECT_EQ(out.rfind("usage: " + c.tool, 0) == 0, c.usageOnStdout) << out;
     }
 }
 

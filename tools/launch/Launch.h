@@ -26,9 +26,11 @@ struct Options {
     std::string key;  // empty: a fresh random key
     std::string library = "Mossel.dll";
     std::vector<std::string> command;  // the program and its further arguments
+    bool help = false;                 // --help: nothing else was read
 };
 
-// Parses the arguments after the program name; on failure returns nullopt and sets error.
+// Parses the arguments after the program name (getopt_long: "--name value" or
+// "--name=value", up to the program or "--"); on failure returns nullopt and sets error.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
 // The record for the options, texts converted to code page 936; nullopt with an error
