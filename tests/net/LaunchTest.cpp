@@ -24,6 +24,22 @@ std::string RuntimeDir() {
     return dir ? dir : ".";
 }
 
+// Runs a shell command; its standard output, and its exit status (-1 when it did not exit).
+struct CommandResult {
+    int status = -1;
+    std::string out;
+};
+CommandResult RunCommand(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) result.out += buffer;
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    return result;
+}
+
 struct ArgsCase {
     const char* name;
     std::vector<std::string> args;
@@ -110,14 +126,8 @@ TEST(Launch, StartsTheProgramWithTheKeyAndRemovesTheRecord) {
                                 "/launch' --server 127.0.0.1:6001 --user-id 4294967298 "
                                 "--account 'li si' --room 'Room 1' --caption Cap --login-word 9 "
                                 "-- ./launch_probe extra 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7) << output;  // the program's own status
+    const auto [status, output] = RunCommand(command);
+    EXPECT_EQ(status, 7) << output;  // the program's own status
 
     std::map<std::string, std::string> fields;
     std::istringstream lines(output);
@@ -168,9 +178,7 @@ TEST(Launch, RecordsOfLaunchersThatAreGoneAreRemoved) {
     const std::string command = "CLIENT_RUNTIME_DIR='" + RuntimeDir() + "' '" + RuntimeDir() +
                                 "/launch' --server 127.0.0.1:6001 --user-id 1 --account a "
                                 "--room r -- ./launch_probe > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7);
+    EXPECT_EQ(RunCommand(command).status, 7);
     platform::Module library;
     ASSERT_TRUE(library.Open(RuntimeDir() + "/Mossel.so"));
     const auto remove = library.Entry<QWMRemoveProc>("QWMRemove");
@@ -204,14 +212,8 @@ TEST(ToolCommandLines, HelpGoesToStdoutAndWrongSwitchesFail) {
         SCOPED_TRACE(c.tool + " " + c.args);
         const std::string command =
             "'" + RuntimeDir() + "/" + c.tool + "' " + c.args + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string out;
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        const auto [status, out] = RunCommand(command);
+        EXPECT_EQ(status, c.status);
         EXPECT_EQ(out.rfind("usage: " + c.tool, 0) == 0, c.usageOnStdout) << out;
     }
 }
@@ -238,14 +240,8 @@ TEST(Launch, AStartedClientLogsInToTheRecordsServer) {
                                 "/launch' --server 127.0.0.1:" + std::to_string(port) +
                                 " --user-id 8589934593 --account frank --room R --login-word 5 "
                                 "-- ./net_standin_client 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const auto [status, output] = RunCommand(command);
+    EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("own 8589934593"), std::string::npos) << output;
     const auto login = server.WaitFor(tableserver::kLogin, std::chrono::seconds(5));
     ASSERT_TRUE(login);
