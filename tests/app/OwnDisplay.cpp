@@ -15,6 +15,9 @@
 extern char** environ;
 
 OwnDisplay::OwnDisplay() {
+    // Windows of other processes come and go while a test looks at them; a request on one
+    // that has just gone is no reason to end the test (Xlib's default handler exits).
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     int fds[2];
     if (pipe(fds) != 0) return;
     // The server writes the display number it chose to the pipe once it is ready.

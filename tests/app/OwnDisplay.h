@@ -9,7 +9,9 @@
 
 class OwnDisplay {
 public:
-    OwnDisplay();  // starts the server and waits until it accepts clients
+    // Starts the server and waits until it accepts clients; X errors of this process's own
+    // requests are ignored from then on.
+    OwnDisplay();
     ~OwnDisplay();
     OwnDisplay(const OwnDisplay&) = delete;
     OwnDisplay& operator=(const OwnDisplay&) = delete;
