@@ -199,9 +199,15 @@ int ShowBoxWindow(const std::string& utf8Caption, const std::string& utf8Text, U
     if (!font) return -1;
     // SIGTERM and SIGINT keep their default action: they end the process, box or not.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A plain window surface: no GL renderer (and no GL driver loaded) for a small box.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
     struct VideoRef {
-        ~VideoRef() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+        ~VideoRef() {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            // With nothing else of SDL running, its own helpers go too.
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
     } video;
     // Drivers without a screen have nobody to show the box to.
     const char* driver = SDL_GetCurrentVideoDriver();
