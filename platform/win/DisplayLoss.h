@@ -12,8 +12,9 @@ inline constexpr int kDisplayLostStatus = 16;
 // engine writes its log line there). None removes it.
 void SetDisplayLostHandler(void (*handler)());
 
-// Watches the X11 connections the window layer opens from now on; does nothing under other
-// video drivers. Safe to call more than once.
+// Watches every X11 connection of the process (Xlib's I/O error handler); harmless under
+// other video drivers. The window layer and the message boxes call it once their video is
+// up; calling it again changes nothing.
 void WatchDisplayConnection();
 
 }  // namespace platform
