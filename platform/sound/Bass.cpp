@@ -301,7 +301,8 @@ bool OpenDevice(Mixer& m, int device, int freq) {
         // Everything runs as with a device; the output goes nowhere.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
-    // SIGTERM and SIGINT keep their default action: they end the process in any state.
+    // SDL installs no handlers for SIGTERM and SIGINT: they keep their default action, or
+    // the window layer's handling once its windows are up.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     QuietAlsa();
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

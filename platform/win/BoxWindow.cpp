@@ -197,7 +197,8 @@ void PaintBox(BoxFont& font, const BoxLayout& layout, UINT type, int focused, st
 int ShowBoxWindow(const std::string& utf8Caption, const std::string& utf8Text, UINT type) {
     std::unique_ptr<BoxFont> font = BoxFont::Open(kFontSize);
     if (!font) return -1;
-    // SIGTERM and SIGINT keep their default action: they end the process, box or not.
+    // SDL installs no handlers for SIGTERM and SIGINT: they end the process, box or not
+    // (at once, or through the window layer's handling when that is in place).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A plain window surface: no GL renderer (and no GL driver loaded) for a small box.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -299,8 +299,10 @@ bool ProcessGone(const std::string& executable, std::chrono::seconds timeout) {
     return false;
 }
 
-// SIGTERM ends the client in every state: running, with a message box up (the command
-// line lacks its key) and with the crash notice up, which goes with it.
+// SIGTERM ends the client in every state: while it runs it closes the window the normal way
+// (and the program shuts down in order); with a message box up (the command line lacks its
+// key) or the crash notice up, the process ends by the signal a moment later, the notice
+// with it.
 TEST_F(ClientTest, TerminationEndsTheProgramInAnyState) {
     enum class State { kRunning, kMessageBox, kCrashNotice };
     for (const State state : {State::kRunning, State::kMessageBox, State::kCrashNotice}) {
@@ -325,10 +327,17 @@ TEST_F(ClientTest, TerminationEndsTheProgramInAnyState) {
         }
         kill(client, SIGTERM);
         const ChildResult run = WaitChild(child, std::chrono::seconds(30));
-        if (state == State::kMessageBox) {
-            EXPECT_EQ(run.signal, SIGTERM) << run.err;
-        } else {
-            EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;  // the launcher reports it
+        switch (state) {
+            case State::kRunning:
+                EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
+                EXPECT_TRUE(LinesInOrder(Log(), {"CommandLine:", "Successful release."})) << Log();
+                break;
+            case State::kMessageBox:
+                EXPECT_EQ(run.signal, SIGTERM) << run.err;
+                break;
+            case State::kCrashNotice:
+                EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;  // the launcher reports it
+                break;
         }
         EXPECT_TRUE(ProcessGone(dir_ + "crashnotice", std::chrono::seconds(5)));
     }
