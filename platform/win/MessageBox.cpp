@@ -10,7 +10,12 @@
 namespace {
 
 std::mutex g_hookMutex;
-MessageBoxHook g_hook;
+
+// Made on first use: hooks may be installed during static initialisation.
+MessageBoxHook& Hook() {
+    static MessageBoxHook hook;
+    return hook;
+}
 
 }  // namespace
 
@@ -18,7 +23,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     MessageBoxHook hook;
     {
         std::lock_guard lock(g_hookMutex);
-        hook = g_hook;
+        hook = Hook();
     }
     if (hook) return hook(owner, text, caption, type);
     const std::string utf8Text = platform::Cp936ToUtf8(text ? text : "");
@@ -32,7 +37,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
     std::lock_guard lock(g_hookMutex);
-    MessageBoxHook previous = std::move(g_hook);
-    g_hook = std::move(hook);
+    MessageBoxHook previous = std::move(Hook());
+    Hook() = std::move(hook);
     return previous;
 }

@@ -163,6 +163,15 @@ TEST(BoxWindow, ShowsThePaintedTextAndClosesWithTheCancelButton) {
     XCloseDisplay(x);
 }
 
+// Every test program turns boxes into lines at once (a real box would wait for a click).
+TEST(TestPrograms, BoxesAreLinesThatNeverWait) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxA(nullptr, "\xB4\xED\xCE\xF3", "Caption", MB_YESNO | MB_ICONWARNING),
+              IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "text", "Caption", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Caption] 错误\n[Caption] text\n");
+}
+
 // Without a screen to show it on, the box is a line on stderr and its first button answers.
 TEST(BoxWindow, WithoutAScreenTheBoxIsALine) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
