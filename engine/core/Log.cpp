@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdlib>
@@ -144,6 +145,8 @@ void Logger::Write(int level, std::string_view text) {
     std::memcpy(at + 3 + stamp, text.data(), text.size());
     std::memcpy(at + 3 + stamp + text.size(), kLineEnd, kLineEndSize);
     fill_ += 3 + stamp + text.size() + kLineEndSize;
+    lastLength_ = std::min(text.size(), sizeof lastText_);
+    std::memcpy(lastText_, text.data(), lastLength_);
 
     const int kind = level & 0xFF;
     if (kind != 0) {
@@ -154,6 +157,11 @@ void Logger::Write(int level, std::string_view text) {
             MessageBoxA(owner_, message.c_str(), "Error", MB_ICONERROR);
     }
     if (flushEachLine_) Flush();
+}
+
+std::string Logger::LastText() {
+    std::lock_guard<CRITICAL_SECTION> guard(lock_);
+    return std::string(lastText_, lastLength_);
 }
 
 void Logger::Flush() {
@@ -210,6 +218,11 @@ void DestroyLogger() {
 
 Logger* GetLogger() {
     return g_logger.load();
+}
+
+std::string LastLogLine() {
+    Logger* log = GetLogger();
+    return log ? log->LastText() : std::string();
 }
 
 void LogPrintf(int level, const char* format, ...) {

@@ -45,6 +45,8 @@ public:
     const std::string& BaseName() const { return baseName_; }
     // Name (without directory) of the file being written.
     const std::string& FileName() const { return fileName_; }
+    // The text of the last line written, without its time stamp (cut to 512 bytes).
+    std::string LastText();
 
 private:
     std::string MakeFileName(int number) const;
@@ -61,6 +63,8 @@ private:
     std::string baseName_;
     std::string fileName_;
     char timeText_[16] = {};
+    char lastText_[512] = {};  // the last line's text, cut to this size
+    std::size_t lastLength_ = 0;
     std::unique_ptr<char[]> buffer_;
     char* filling_ = nullptr;  // start of the half being filled
     std::size_t fill_ = 0;
@@ -76,6 +80,8 @@ bool CreateLogger(const char* baseName, bool consoleMirror, bool datedNames);
 void DestroyLogger();
 // The open log, or none.
 Logger* GetLogger();
+// The text of the open log's last line; empty without a log or before its first line.
+std::string LastLogLine();
 
 // printf-style line to the log: level 0 only writes it, 1 also shows it in a "Warning"
 // box, others in an "Error" box. Does nothing at all while no log is open. The text is

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/Keys.h"
 #include "platform/win/SdlWindow.h"
+#include "platform/win/Termination.h"
 #include "platform/win/Text.h"
 
 namespace platform {
@@ -197,8 +199,13 @@ public:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+        // SIGTERM and SIGINT close the windows, and end the process in any state soon after
+        // (Termination.h), not through SDL's quit event alone.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         videoUp_ = true;
+        WatchDisplayConnection();
+        CatchTermination();
         SDL_StopTextInput();
         return true;
     }
@@ -284,6 +291,11 @@ public:
 
     void Poll(std::vector<NativeEvent>& events) override {
         if (!videoUp_) return;
+        if (TakeTerminationRequest()) {
+            NativeEvent quit;
+            quit.type = NativeEvent::Type::Quit;
+            events.push_back(quit);
+        }
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e, events);
     }
