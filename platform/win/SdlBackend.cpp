@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "platform/win/Keys.h"
@@ -182,6 +183,7 @@ public:
     SdlBackend() { g_sdl = this; }
     ~SdlBackend() override {
         g_sdl = nullptr;
+        wakeEvent_ = static_cast<Uint32>(-1);
         for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // With nothing else of SDL running, its own helpers go too.
@@ -198,6 +200,7 @@ public:
         SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         videoUp_ = true;
+        wakeEvent_ = SDL_RegisterEvents(1);
         SDL_StopTextInput();
         return true;
     }
@@ -285,6 +288,23 @@ public:
         if (!videoUp_) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e, events);
+    }
+
+    WaitResult WaitNative(int timeoutMs) override {
+        // SDL blocks on the display connection only while it has a window to wake.
+        if (!videoUp_ || byId_.empty() || wakeEvent_ == static_cast<Uint32>(-1))
+            return WaitResult::Unsupported;
+        const int got = SDL_WaitEventTimeout(nullptr, timeoutMs);
+        SDL_FlushEvent(wakeEvent_);
+        return got ? WaitResult::Woken : WaitResult::TimedOut;
+    }
+
+    void WakeNative() override {
+        const Uint32 type = wakeEvent_;
+        if (type == static_cast<Uint32>(-1)) return;
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
     }
 
     POINT CursorPosition() override {
@@ -515,6 +535,8 @@ private:
     }
 
     bool videoUp_ = false;
+    // The event that wakes a waiting pump from another thread; -1 until video is up.
+    std::atomic<Uint32> wakeEvent_{static_cast<Uint32>(-1)};
     std::map<Uint32, Entry> byId_;
     std::map<int, SDL_Cursor*> cursors_;
 };

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,7 @@ struct SentCall {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    std::function<void()> run;  // set: run this instead of the window procedure
     LRESULT result = 0;
     bool done = false;
     std::condition_variable finished;
@@ -47,6 +49,8 @@ struct TimerEntry {
     TIMERPROC proc = nullptr;
 };
 
+class WindowBackend;
+
 class ThreadQueue {
 public:
     std::mutex mutex;
@@ -59,7 +63,11 @@ public:
     bool shut = false;
     std::thread::id thread;
     int runningSends = 0;  // nesting depth of sent messages being run
+    // The backend the thread is blocked in while it waits for native input, else null.
+    WindowBackend* nativeWaiter = nullptr;
 
+    // Wakes the queue's thread wherever it waits for new messages. Lock held.
+    void Wake();
     // Completes every waiting call (for hwnd, or all with nullptr) with 0. Lock held.
     void ReleaseSends(HWND hwnd);
     // Drops what is queued for a destroyed window. Lock held.
