@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,6 +73,8 @@ struct TableServer::Connection {
     Bytes key;
     PacketSplitter splitter;
     bool open = true;
+    int greetingsAnswered = -1;  // counting while the greeting rounds run
+    std::thread flood;           // writes the relay flood
 };
 
 TableServer::TableServer(Scenario scenario) : scenario_(std::move(scenario)) {}
@@ -120,6 +123,8 @@ void TableServer::Stop() {
     }
     for (Connection* c : all)
         if (c->thread.joinable()) c->thread.join();
+    for (Connection* c : all)
+        if (c->flood.joinable()) c->flood.join();
     for (Connection* c : all)
         if (c->fd >= 0) close(c->fd);
     close(listenFd_);
@@ -173,7 +178,15 @@ void TableServer::Handle(Connection& c, const Packet& packet) {
             SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
             break;
         case kAck:
-            SendOn(c, {kKey, KeyPayload(scenario_.key)});
+            if (c.greetingsAnswered < 0) {
+                SendOn(c, {kKey, KeyPayload(scenario_.key)});
+            } else if (++c.greetingsAnswered < scenario_.greetingRounds) {
+                SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
+            } else {
+                c.greetingsAnswered = -1;
+                Log("greeting rounds answered: " + std::to_string(scenario_.greetingRounds));
+                SendRelayFlood(c, scenario_.relayFlood);
+            }
             break;
         case kVersion:
             SendOn(c,
@@ -182,10 +195,47 @@ void TableServer::Handle(Connection& c, const Packet& packet) {
             break;
         case kLogin:
             for (const Packet& p : scenario_.afterLogin) SendOn(c, p);
+            if (scenario_.greetingRounds > 0) {
+                c.greetingsAnswered = 0;
+                SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
+            } else {
+                SendRelayFlood(c, scenario_.relayFlood);
+            }
             break;
         default:
             break;
     }
+}
+
+bool TableServer::FloodRelays(int count) {
+    Connection* c = Newest();
+    if (!c || count <= 0) return false;
+    SendRelayFlood(*c, count);
+    return true;
+}
+
+void TableServer::SendRelayFlood(Connection& c, int count) {
+    if (count <= 0) return;
+    Bytes wire;
+    {
+        std::lock_guard lock(c.sendMutex);
+        const Packet relay{kRelayIn, RelayPayload(1100, {0x7E})};
+        const Bytes one = EncodePacket(c.key, relay);
+        wire.reserve(one.size() * static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) wire.insert(wire.end(), one.begin(), one.end());
+    }
+    // Written from a thread of its own in pieces, so the connection goes on reading and
+    // sending meanwhile.
+    if (c.flood.joinable()) return;
+    c.flood = std::thread([this, &c, count, wire = std::move(wire)] {
+        constexpr std::size_t kPiece = 65536;
+        bool sent = true;
+        for (std::size_t at = 0; sent && at < wire.size(); at += kPiece)
+            sent = SendRaw(c, Bytes(wire.begin() + static_cast<std::ptrdiff_t>(at),
+                                    wire.begin() + static_cast<std::ptrdiff_t>(
+                                                       std::min(at + kPiece, wire.size()))));
+        Log("relay flood of " + std::to_string(count) + (sent ? " sent" : " cut off"));
+    });
 }
 
 void TableServer::Serve(Connection& c) {
@@ -291,11 +341,22 @@ bool TableServer::Send(const Packet& packet) {
 
 bool TableServer::SendRaw(const Bytes& bytes) {
     Connection* c = Newest();
-    if (!c) return false;
-    std::lock_guard lock(c->sendMutex);
-    if (!c->open) return false;
-    return send(c->fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(bytes.size());
+    return c && SendRaw(*c, bytes);
+}
+
+bool TableServer::SendRaw(Connection& c, const Bytes& bytes) {
+    std::lock_guard lock(c.sendMutex);
+    if (!c.open) return false;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = send(c.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return false;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 void TableServer::CloseConnection() {

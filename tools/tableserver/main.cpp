@@ -1,9 +1,12 @@
 // The table server on the command line:
 //   tableserver [--port N] [--key-length N] [--login-result N] [--server-version N]
 //               [--mode normal|close|garbage|silent] [--text TEXT]... [--notice TITLE:TEXT]...
+//               [--greeting-rounds N] [--relay-flood N]
 // Listens on 127.0.0.1, answers the handshake and prints one line per event until it is
 // interrupted. Each --text is sent as a server text and each --notice as a notice once the
-// client has logged in; the login result's notice is the first --notice, if any.
+// client has logged in; the login result's notice is the first --notice, if any. Then
+// --greeting-rounds sends a greeting and one more for each answer until N were answered,
+// and --relay-flood writes N one-byte relays at once.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +29,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: tableserver [--port N] [--key-length N] [--login-result N]\n"
                  "                   [--server-version N] [--mode normal|close|garbage|silent]\n"
-                 "                   [--text TEXT]... [--notice TITLE:TEXT]...\n");
+                 "                   [--text TEXT]... [--notice TITLE:TEXT]...\n"
+                 "                   [--greeting-rounds N] [--relay-flood N]\n");
     return 2;
 }
 
@@ -83,6 +87,10 @@ int main(int argc, char** argv) {
             if (!haveNotice) scenario.notice = n;
             haveNotice = true;
             scenario.afterLogin.push_back({tableserver::kNotice, tableserver::NoticePayload(n)});
+        } else if (arg == "--greeting-rounds" && ParseNumber(value, 100000000, n)) {
+            scenario.greetingRounds = static_cast<int>(n);
+        } else if (arg == "--relay-flood" && ParseNumber(value, 10000000, n)) {
+            scenario.relayFlood = static_cast<int>(n);
         } else if (arg == "--text") {
             scenario.afterLogin.push_back(
                 {tableserver::kServerText, tableserver::ServerTextPayload(1, value)});

@@ -1,0 +1,319 @@
+// The running client at rest and under load, measured on the real program: started through
+// the launcher against the table server on 127.0.0.1, under the display (run it under
+// Xvfb), each run in a program directory of its own.
+//
+//   BM_IdleCpu           CPU of the logged-in client over 10 s while nothing changes
+//   BM_AnsweredPackets   greetings answered one after another (each waits for its answer)
+//   BM_RelayFlood        100,000 one-byte relays: resident memory before and after, and the
+//                        relays taken per second until the queue's bound ends the connection
+//   BM_StartToFirstFrame start, first frame and exit of the client beside the same of a bare
+//                        SDL program that opens a window (bench/anchors), medians of 5
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" bench_runtime   (CLIENT_RUNTIME_DIR: where the
+//                        client and its modules lie; default ../../bin beside this)
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame/net/GameConnection.h"
+#include "tools/tableserver/TableServer.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const char* const kProgramFiles[] = {"client",    "Corvane.so",  "Mossel.so",   "bass.so",
+                                     "flash.ocx", "crashnotice", "resource.dat"};
+
+fs::path SelfDir() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return fs::path(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0)).parent_path();
+}
+
+std::string RuntimeDir() {
+    if (const char* dir = std::getenv("CLIENT_RUNTIME_DIR")) return std::string(dir) + "/";
+    return (SelfDir() / "../../bin/").lexically_normal().string();
+}
+
+// Fields of /proc/<pid>/stat after the command name.
+std::vector<std::string> StatFields(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const auto close = line.rfind(')');
+    std::vector<std::string> fields;
+    if (close == std::string::npos) return fields;
+    std::istringstream rest(line.substr(close + 2));
+    for (std::string f; rest >> f;) fields.push_back(f);
+    return fields;
+}
+
+// CPU seconds (user and system, all threads) used by the process so far.
+double CpuSeconds(pid_t pid) {
+    const auto f = StatFields(pid);
+    if (f.size() < 13) return 0;
+    return (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ResidentMiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+    double pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The child of `parent` (the client started by the launcher); 0 when there is none yet.
+pid_t ChildOf(pid_t parent) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const auto f = StatFields(static_cast<pid_t>(std::stol(name)));
+        if (f.size() > 1 && std::stol(f[1]) == parent) return static_cast<pid_t>(std::stol(name));
+    }
+    return 0;
+}
+
+// One run of the client in a program directory of its own, connected to `port`.
+class ClientRun {
+public:
+    explicit ClientRun(std::uint16_t port) {
+        char pattern[] = "/tmp/client-bench-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        dir_ = std::string(pattern) + "/";
+        for (const char* name : kProgramFiles) {
+            std::error_code error;
+            fs::copy_file(RuntimeDir() + name, dir_ + name, error);
+            if (error) {
+                error_ = std::string(name) + ": " + error.message();
+                return;
+            }
+        }
+        launcher_ = fork();
+        if (launcher_ == 0) {
+            setenv("CLIENT_NO_MESSAGE_BOXES", "1", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 0);
+            const std::string launch = RuntimeDir() + "launch";
+            const std::string server = "127.0.0.1:" + std::to_string(port);
+            const std::string library = dir_ + "Mossel.so";
+            const std::string client = dir_ + "client";
+            execl(launch.c_str(), launch.c_str(), "--server", server.c_str(), "--user-id",
+                  "4294967301", "--account", "bench", "--room", "Bench", "--caption",
+                  "Runtime bench", "--library", library.c_str(), "--", client.c_str(), nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && client_ == 0; ++i) {
+            client_ = ChildOf(launcher_);
+            if (client_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (client_ == 0) error_ = "the client did not start";
+    }
+    ~ClientRun() {
+        if (client_ > 0) kill(client_, SIGTERM);
+        if (launcher_ > 0) {
+            int status = 0;
+            for (int i = 0; i < 500; ++i) {
+                if (waitpid(launcher_, &status, WNOHANG) == launcher_) break;
+                if (i == 300 && client_ > 0) kill(client_, SIGKILL);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    const std::string& Error() const { return error_; }
+    pid_t Client() const { return client_; }
+
+private:
+    std::string dir_;
+    std::string error_;
+    pid_t launcher_ = 0;
+    pid_t client_ = 0;
+};
+
+// A server and a logged-in client; false (with the reason in state) when it fails.
+struct Session {
+    explicit Session(tableserver::Scenario scenario) : server(std::move(scenario)) {
+        // BENCH_SERVER_LOG=1: the server's events on the standard error.
+        if (std::getenv("BENCH_SERVER_LOG"))
+            server.SetLog(
+                [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    }
+    bool Open(benchmark::State& state) {
+        if (!std::getenv("DISPLAY")) {
+            state.SkipWithError("needs a display (run under xvfb-run)");
+            return false;
+        }
+        client = std::make_unique<ClientRun>(server.Start());
+        if (!client->Error().empty()) {
+            state.SkipWithError(client->Error().c_str());
+            return false;
+        }
+        if (!server.WaitFor(tableserver::kLogin, std::chrono::seconds(20))) {
+            state.SkipWithError("the client did not log in");
+            return false;
+        }
+        return true;
+    }
+    tableserver::TableServer server;
+    std::unique_ptr<ClientRun> client;
+};
+
+void BM_IdleCpu(benchmark::State& state) {
+    for (auto _ : state) {
+        Session session{tableserver::Scenario{}};
+        if (!session.Open(state)) return;
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the start settles
+        const pid_t pid = session.client->Client();
+        const double cpu = CpuSeconds(pid);
+        const auto start = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["idle_cpu_percent"] = 100.0 * (CpuSeconds(pid) - cpu) / seconds;
+        state.counters["resident_MiB"] = ResidentMiB(pid);
+    }
+}
+
+void BM_AnsweredPackets(benchmark::State& state) {
+    constexpr int kRounds = 50000;
+    for (auto _ : state) {
+        tableserver::Scenario scenario;
+        scenario.greetingRounds = kRounds;
+        Session session{scenario};
+        if (!session.Open(state)) return;
+        // The handshake's own answer comes first, then one per round.
+        const auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (session.server.CountOf(tableserver::kAck) < kRounds + 1 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<Clock::time_point> answers;
+        for (const auto& r : session.server.ReceivedPackets())
+            if (r.packet.id == tableserver::kAck) answers.push_back(r.at);
+        if (answers.size() < static_cast<std::size_t>(kRounds) + 1) {
+            state.SkipWithError("not every greeting was answered");
+            return;
+        }
+        // From the first round's answer to the last.
+        const double seconds = std::chrono::duration<double>(answers.back() - answers[1]).count();
+        state.SetIterationTime(seconds);
+        state.counters["answered_per_s"] = (kRounds - 1) / seconds;
+        state.counters["round_trip_us"] = seconds * 1e6 / (kRounds - 1);
+    }
+}
+
+void BM_RelayFlood(benchmark::State& state) {
+    constexpr int kRelays = 100000;
+    for (auto _ : state) {
+        Session session{tableserver::Scenario{}};
+        if (!session.Open(state)) return;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const pid_t pid = session.client->Client();
+        state.counters["resident_before_MiB"] = ResidentMiB(pid);
+        const auto start = Clock::now();
+        if (!session.server.FloodRelays(kRelays)) {
+            state.SkipWithError("no connection to flood");
+            return;
+        }
+        // The client takes relays until its queue's bound ends the connection.
+        const bool closed = session.server.WaitForClosed(1, std::chrono::seconds(30));
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        state.SetIterationTime(seconds);
+        state.counters["resident_after_MiB"] = ResidentMiB(pid);
+        state.counters["connection_closed"] = closed ? 1 : 0;
+        const double taken = closed ? GameConnection::kMaxQueuedRecords + 1.0 : kRelays;
+        state.counters["relays_taken_per_s"] = taken / seconds;
+    }
+}
+
+// Milliseconds from the start of the command to its exit; negative when it failed.
+double TimeProgram(const std::vector<std::string>& command) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    const std::string anchor = (SelfDir() / "bare_window").string();
+    char pattern[] = "/tmp/client-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    const std::string dir = std::string(pattern) + "/";
+    for (const char* name : kProgramFiles) {
+        std::error_code error;
+        fs::copy_file(RuntimeDir() + name, dir + name, error);
+    }
+    setenv("CLIENT_QUIT_AFTER_FRAMES", "1", 1);
+    setenv("CLIENT_NO_MESSAGE_BOXES", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // A server that is not there: the start does not wait for it.
+    const std::vector<std::string> client = {RuntimeDir() + "launch",
+                                             "--server",
+                                             "127.0.0.1:9",
+                                             "--user-id",
+                                             "1",
+                                             "--account",
+                                             "bench",
+                                             "--room",
+                                             "Bench",
+                                             "--caption",
+                                             "Start bench",
+                                             "--library",
+                                             dir + "Mossel.so",
+                                             "--",
+                                             dir + "client"};
+    for (auto _ : state) {
+        std::vector<double> clientMs, anchorMs;
+        for (int i = 0; i < 5; ++i) {
+            anchorMs.push_back(TimeProgram({anchor}));
+            clientMs.push_back(TimeProgram(client));
+        }
+        if (*std::min_element(clientMs.begin(), clientMs.end()) < 0 ||
+            *std::min_element(anchorMs.begin(), anchorMs.end()) < 0) {
+            state.SkipWithError("a program failed");
+            break;
+        }
+        state.SetIterationTime(Median(clientMs) / 1000.0);
+        state.counters["client_ms"] = Median(clientMs);
+        state.counters["anchor_ms"] = Median(anchorMs);
+        state.counters["ratio"] = Median(clientMs) / Median(anchorMs);
+    }
+    unsetenv("CLIENT_QUIT_AFTER_FRAMES");
+    fs::remove_all(dir);
+}
+
+BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_AnsweredPackets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RelayFlood)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
