@@ -61,11 +61,18 @@ std::vector<std::string> StatFields(pid_t pid) {
     return fields;
 }
 
-// CPU seconds (user and system, all threads) used by the process so far.
+// CPU seconds used so far by the process's live threads (the scheduler's nanosecond
+// count, finer than the clock ticks of /proc/<pid>/stat).
 double CpuSeconds(pid_t pid) {
-    const auto f = StatFields(pid);
-    if (f.size() < 13) return 0;
-    return (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    std::error_code error;
+    for (const auto& task :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns) total += ns * 1e-9;
+    }
+    return total;
 }
 
 double ResidentMiB(pid_t pid) {

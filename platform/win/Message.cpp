@@ -34,6 +34,12 @@ bool Accepts(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
     return (!filter || msg.hwnd == filter) && RangeAccepts(msg.message, filterMin, filterMax);
 }
 
+std::int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Runs every call that other threads have sent to this thread's windows.
 void RunSentCalls(ThreadQueue& queue) {
     for (;;) {
@@ -43,6 +49,7 @@ void RunSentCalls(ThreadQueue& queue) {
             if (queue.sent.empty()) return;
             call = queue.sent.front();
             queue.sent.pop_front();
+            queue.sentWaiting = !queue.sent.empty();
             ++queue.runningSends;
         }
         LRESULT result = 1;
@@ -52,6 +59,7 @@ void RunSentCalls(ThreadQueue& queue) {
             result = CallWindowProcedure(call->hwnd, call->message, call->wParam, call->lParam);
         std::lock_guard lock(queue.mutex);
         --queue.runningSends;
+        queue.lastSentDone = SteadyNanoseconds();
         if (!call->done) {
             call->result = result;
             call->done = true;
@@ -130,6 +138,12 @@ std::int64_t NextTimerIn(ThreadQueue& queue) {
     return best;
 }
 
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Something the pump would take right now. Lock held.
 bool QueuedInput(const ThreadQueue& queue, std::int64_t now) {
     if (!queue.posted.empty() || !queue.sent.empty() || queue.quitPending) return true;
@@ -149,6 +163,20 @@ bool HasInput(ThreadQueue& queue) {
 // Blocks for up to waitMs (-1: no limit) until the queue is woken or, on the backend's
 // thread, native input arrives. Returns early when something is queued already.
 void BlockForInput(ThreadQueue& queue, std::int64_t waitMs) {
+    // Right after a call sent from another thread, the next one usually follows within
+    // microseconds (a server's answer to our answer): look for it a little while before
+    // sleeping, which saves the wake-up on both sides. An idle thread never spins.
+    constexpr std::int64_t kSpinAfterSendNs = 2'000'000;
+    constexpr std::int64_t kSpinNs = 100'000;
+    const std::int64_t spinFrom = SteadyNanoseconds();
+    if (spinFrom - queue.lastSentDone.load() < kSpinAfterSendNs) {
+        const std::int64_t spin =
+            waitMs < 0 ? kSpinNs : std::min<std::int64_t>(kSpinNs, waitMs * 1'000'000);
+        const std::int64_t until = spinFrom + spin;
+        while (!queue.sentWaiting.load(std::memory_order_acquire) && SteadyNanoseconds() < until)
+            CpuRelax();
+        if (queue.sentWaiting.load()) return;
+    }
     const int limit = static_cast<int>(std::min<std::int64_t>(waitMs, 0x7FFFFFFF));
     WindowBackend* backend = OnBackendThread() ? ActiveBackend() : nullptr;
     if (backend) {
@@ -191,6 +219,7 @@ void ThreadQueue::ReleaseSends(HWND hwnd) {
         (*it)->finished.notify_all();
         it = sent.erase(it);
     }
+    sentWaiting = !sent.empty();
 }
 
 void ThreadQueue::ForgetWindow(HWND hwnd) {
@@ -243,6 +272,7 @@ bool RunOnWindowThread(HWND hwnd, std::function<void()> call) {
     sent->hwnd = hwnd;
     sent->run = std::move(call);
     queue->sent.push_back(sent);
+    queue->sentWaiting = true;
     queue->Wake();
     registry.unlock();
     sent->finished.wait(lock, [&] { return sent->done; });
@@ -294,6 +324,7 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     call->wParam = wParam;
     call->lParam = lParam;
     queue->sent.push_back(call);
+    queue->sentWaiting = true;
     queue->Wake();
     registry.unlock();
     call->finished.wait(lock, [&] { return call->done; });

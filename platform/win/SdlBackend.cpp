@@ -3,10 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
+#include <utility>
 
 #include "platform/win/Keys.h"
+#include "platform/win/SdlWait.h"
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Text.h"
 
@@ -183,7 +184,7 @@ public:
     SdlBackend() { g_sdl = this; }
     ~SdlBackend() override {
         g_sdl = nullptr;
-        wakeEvent_ = static_cast<Uint32>(-1);
+        wait_.Detach();
         for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // With nothing else of SDL running, its own helpers go too.
@@ -200,7 +201,6 @@ public:
         SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         videoUp_ = true;
-        wakeEvent_ = SDL_RegisterEvents(1);
         SDL_StopTextInput();
         return true;
     }
@@ -224,6 +224,7 @@ public:
                              std::max(1, window.Width()), std::max(1, window.Height()), flags);
         if (!native->window) return false;
         window.native = native.get();
+        wait_.Attach(native->window);
         const Uint32 id = SDL_GetWindowID(native->window);
         byId_[id] = {window.handle, std::move(native)};
         return true;
@@ -286,30 +287,39 @@ public:
 
     void Poll(std::vector<NativeEvent>& events) override {
         if (!videoUp_) return;
+        // A wait that has just timed out pumped the display and found nothing.
+        if (std::exchange(quietAfterWait_, false)) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e, events);
     }
 
     WaitResult WaitNative(int timeoutMs) override {
-        // SDL blocks on the display connection only while it has a window to wake.
-        if (!videoUp_ || byId_.empty() || wakeEvent_ == static_cast<Uint32>(-1))
-            return WaitResult::Unsupported;
-        const int got = SDL_WaitEventTimeout(nullptr, timeoutMs);
-        SDL_FlushEvent(wakeEvent_);
-        return got ? WaitResult::Woken : WaitResult::TimedOut;
+        if (!videoUp_) return WaitResult::Unsupported;
+        switch (wait_.Wait(timeoutMs)) {
+            case SdlWait::Result::TimedOut:
+                quietAfterWait_ = true;
+                return WaitResult::TimedOut;
+            case SdlWait::Result::Woken:
+                return WaitResult::Woken;
+            default:
+                return WaitResult::Unsupported;
+        }
     }
 
-    void WakeNative() override {
-        const Uint32 type = wakeEvent_;
-        if (type == static_cast<Uint32>(-1)) return;
-        SDL_Event e{};
-        e.type = type;
-        SDL_PushEvent(&e);
-    }
+    void WakeNative() override { wait_.Wake(); }
 
     POINT CursorPosition() override {
         int x = 0, y = 0;
-        if (videoUp_) SDL_GetGlobalMouseState(&x, &y);
+        if (!videoUp_) return POINT{x, y};
+        // Over one of the program's windows SDL knows the pointer from its events; only
+        // outside them is the display asked (a round trip).
+        if (SDL_Window* focus = SDL_GetMouseFocus()) {
+            int wx = 0, wy = 0;
+            SDL_GetWindowPosition(focus, &wx, &wy);
+            SDL_GetMouseState(&x, &y);
+            return POINT{wx + x, wy + y};
+        }
+        SDL_GetGlobalMouseState(&x, &y);
         return POINT{x, y};
     }
 
@@ -535,8 +545,8 @@ private:
     }
 
     bool videoUp_ = false;
-    // The event that wakes a waiting pump from another thread; -1 until video is up.
-    std::atomic<Uint32> wakeEvent_{static_cast<Uint32>(-1)};
+    SdlWait wait_;
+    bool quietAfterWait_ = false;
     std::map<Uint32, Entry> byId_;
     std::map<int, SDL_Cursor*> cursors_;
 };

@@ -2,7 +2,9 @@
 // message queue. Only the layer's sources and its backends include this header.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -65,6 +67,10 @@ public:
     int runningSends = 0;  // nesting depth of sent messages being run
     // The backend the thread is blocked in while it waits for native input, else null.
     WindowBackend* nativeWaiter = nullptr;
+    // Steady-clock nanoseconds when a call sent from another thread last finished, and
+    // whether one is queued (read without the lock by a waiting thread).
+    std::atomic<std::int64_t> lastSentDone{0};
+    std::atomic<bool> sentWaiting{false};
 
     // Wakes the queue's thread wherever it waits for new messages. Lock held.
     void Wake();
