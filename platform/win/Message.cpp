@@ -92,7 +92,9 @@ bool TakePosted(ThreadQueue& queue, MSG* msg, HWND filter, UINT filterMin, UINT 
 bool TakePaint(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
     if (!RangeAccepts(WM_PAINT, filterMin, filterMax)) return false;
     // Children are painted after their top-level window, like the system's paint order.
-    std::vector<HWND> pending = ThreadWindows();
+    // The list is kept per thread: every pump and wait looks, so no allocation each time.
+    thread_local std::vector<HWND> pending;
+    ThreadWindows(pending);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Window* w = FindWindowObject(pending[i]);
         if (!w) continue;
@@ -358,9 +360,10 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
     auto queue = platform::CurrentQueue();
     const bool forever = milliseconds == INFINITE;
     const std::int64_t deadline = platform::NowMilliseconds() + milliseconds;
-    for (;;) {
-        if (platform::HasInput(*queue)) return WAIT_OBJECT_0;
+    for (bool first = true;; first = false) {
         std::int64_t waitMs = forever ? -1 : deadline - platform::NowMilliseconds();
+        // What waits already counts first; once the time is up, it is up.
+        if ((first || forever || waitMs > 0) && platform::HasInput(*queue)) return WAIT_OBJECT_0;
         if (!forever && waitMs <= 0) return WAIT_TIMEOUT;
         const std::int64_t timerIn = platform::NextTimerIn(*queue);
         if (timerIn >= 0) waitMs = waitMs < 0 ? timerIn : std::min(waitMs, timerIn);

@@ -287,8 +287,12 @@ public:
 
     void Poll(std::vector<NativeEvent>& events) override {
         if (!videoUp_) return;
-        // A wait that has just timed out pumped the display and found nothing.
-        if (std::exchange(quietAfterWait_, false)) return;
+        // While the waits find the display quiet (they look at what it has sent before they
+        // block), the pump itself runs only now and then, for SDL's own work such as turning
+        // a termination signal into its quit event.
+        constexpr int kQuietPumpEvery = 8;
+        if (quiet_ && ++quietPolls_ < kQuietPumpEvery) return;
+        quietPolls_ = 0;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e, events);
     }
@@ -297,9 +301,10 @@ public:
         if (!videoUp_) return WaitResult::Unsupported;
         switch (wait_.Wait(timeoutMs)) {
             case SdlWait::Result::TimedOut:
-                quietAfterWait_ = true;
+                quiet_ = true;
                 return WaitResult::TimedOut;
             case SdlWait::Result::Woken:
+                quiet_ = false;
                 return WaitResult::Woken;
             default:
                 return WaitResult::Unsupported;
@@ -546,7 +551,8 @@ private:
 
     bool videoUp_ = false;
     SdlWait wait_;
-    bool quietAfterWait_ = false;
+    bool quiet_ = false;  // the last wait timed out with nothing from the display
+    int quietPolls_ = 0;
     std::map<Uint32, Entry> byId_;
     std::map<int, SDL_Cursor*> cursors_;
 };

@@ -56,7 +56,8 @@ SdlWait::Result SdlWait::Wait(int timeoutMs) {
             std::uint64_t count;
             [[maybe_unused]] const ssize_t r = read(wakeFd_, &count, sizeof count);
         }
-        return n > 0 ? Result::Woken : Result::TimedOut;
+        // A signal (n < 0) counts as woken: the pump turns it into SDL's quit event.
+        return n != 0 ? Result::Woken : Result::TimedOut;
     }
     const Uint32 type = wakeEvent_;
     if (!attached_ || type == 0) return Result::Unsupported;

@@ -124,6 +124,7 @@ bool QueueOf(HWND hwnd, std::shared_ptr<ThreadQueue>& queue, std::thread::id& th
              std::unique_lock<std::mutex>& registryLock);
 // Top-level windows of the calling thread, bottom to top.
 std::vector<HWND> ThreadWindows();
+void ThreadWindows(std::vector<HWND>& out);  // the same into `out`, reusing its room
 // Calls the window procedure (0 for a handle that is no window).
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the native input of the active backend (on the backend's thread only).
