@@ -6,12 +6,15 @@
 //   BM_AnsweredPackets   greetings answered one after another (each waits for its answer)
 //   BM_RelayFlood        100,000 one-byte relays: resident memory before and after, and the
 //                        relays taken per second until the queue's bound ends the connection
-//   BM_StartToFirstFrame start, first frame and exit of the client beside the same of a bare
-//                        SDL program that opens a window (bench/anchors), medians of 5
+//   BM_StartToFirstFrame start to first frame of the client (through the launcher) beside a
+//                        bare SDL program that opens a window (bench/anchors), medians of 5;
+//                        also to their exit
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_runtime   (CLIENT_RUNTIME_DIR: where the
 //                        client and its modules lie; default ../../bin beside this)
+#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -244,8 +248,42 @@ void BM_RelayFlood(benchmark::State& state) {
     }
 }
 
-// Milliseconds from the start of the command to its exit; negative when it failed.
-double TimeProgram(const std::vector<std::string>& command) {
+// Watches the display for top-level windows being destroyed. A program told to quit after
+// its first frame takes its window down right after presenting that frame, so the last
+// destruction before the program ends marks its first frame, without the rest of its
+// shutdown (closing the sound device, for one, waits two mixing blocks).
+class DestroyWatch {
+public:
+    DestroyWatch() : display_(XOpenDisplay(nullptr)) {
+        if (!display_) return;
+        XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+        XSync(display_, False);
+    }
+    ~DestroyWatch() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool Ok() const { return display_ != nullptr; }
+    // Takes the events that have arrived; returns the time of the last destruction seen.
+    std::optional<Clock::time_point> Drain() {
+        std::optional<Clock::time_point> last;
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == DestroyNotify) last = Clock::now();
+        }
+        return last;
+    }
+
+    int Fd() const { return ConnectionNumber(display_); }
+
+private:
+    Display* display_;
+};
+
+// Milliseconds from the start of the command to its first frame (see DestroyWatch), or to
+// its exit when `toExit`; negative when it failed.
+double TimeProgram(const std::vector<std::string>& command, DestroyWatch& watch, bool toExit) {
+    watch.Drain();
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -256,9 +294,17 @@ double TimeProgram(const std::vector<std::string>& command) {
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+    std::optional<Clock::time_point> frame;
+    for (;;) {
+        // The display is read while the program runs, so each event is stamped on arrival.
+        pollfd fd{watch.Fd(), POLLIN, 0};
+        poll(&fd, 1, 1);
+        if (auto last = watch.Drain()) frame = last;
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+    }
+    const auto end = toExit || !frame ? Clock::now() : *frame;
+    const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && (toExit || frame) ? ms : -1;
 }
 
 double Median(std::vector<double> v) {
@@ -298,21 +344,40 @@ void BM_StartToFirstFrame(benchmark::State& state) {
                                              dir + "Mossel.so",
                                              "--",
                                              dir + "client"};
+    DestroyWatch watch;
+    if (!watch.Ok()) {
+        state.SkipWithError("cannot open the display");
+        return;
+    }
+    // The launcher's own part (writing the record, starting and waiting for a program).
+    std::vector<std::string> launcherOnly = client;
+    launcherOnly.back() = "/bin/true";
     for (auto _ : state) {
-        std::vector<double> clientMs, anchorMs;
+        std::vector<double> clientMs, anchorMs, clientExitMs, anchorExitMs, launcherMs;
         for (int i = 0; i < 5; ++i) {
-            anchorMs.push_back(TimeProgram({anchor}));
-            clientMs.push_back(TimeProgram(client));
+            launcherMs.push_back(TimeProgram(launcherOnly, watch, true));
+            anchorMs.push_back(TimeProgram({anchor}, watch, false));
+            clientMs.push_back(TimeProgram(client, watch, false));
+            anchorExitMs.push_back(TimeProgram({anchor}, watch, true));
+            clientExitMs.push_back(TimeProgram(client, watch, true));
         }
-        if (*std::min_element(clientMs.begin(), clientMs.end()) < 0 ||
-            *std::min_element(anchorMs.begin(), anchorMs.end()) < 0) {
-            state.SkipWithError("a program failed");
-            break;
+        for (const auto* v : {&clientMs, &anchorMs, &clientExitMs, &anchorExitMs, &launcherMs}) {
+            if (*std::min_element(v->begin(), v->end()) < 0) {
+                state.SkipWithError("a program failed");
+                return;
+            }
         }
         state.SetIterationTime(Median(clientMs) / 1000.0);
         state.counters["client_ms"] = Median(clientMs);
         state.counters["anchor_ms"] = Median(anchorMs);
         state.counters["ratio"] = Median(clientMs) / Median(anchorMs);
+        // Without the launcher's part, which the platform plays before the client starts.
+        state.counters["launcher_ms"] = Median(launcherMs);
+        state.counters["ratio_without_launcher"] =
+            (Median(clientMs) - Median(launcherMs)) / Median(anchorMs);
+        // The same to the programs' exit, shutdown included.
+        state.counters["client_exit_ms"] = Median(clientExitMs);
+        state.counters["anchor_exit_ms"] = Median(anchorExitMs);
     }
     unsetenv("CLIENT_QUIT_AFTER_FRAMES");
     fs::remove_all(dir);
