@@ -246,8 +246,14 @@ void TableServer::Serve(Connection& c) {
         [[maybe_unused]] ssize_t n =
             send(c.fd, scenario_.garbage.data(), scenario_.garbage.size(), MSG_NOSIGNAL);
     }
+    bool received = false;
     while (active) {
         pollfd fds[2] = {{c.fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        // An answer usually follows within microseconds: look briefly before sleeping, so
+        // round trips measure the client rather than this thread's wake-up.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (received && poll(fds, 2, 0) == 0 && std::chrono::steady_clock::now() < until) {
+        }
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             break;
@@ -256,6 +262,7 @@ void TableServer::Serve(Connection& c) {
         std::uint8_t buffer[4096];
         const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
         if (n <= 0) break;
+        received = true;
         c.splitter.Feed(buffer, static_cast<std::size_t>(n));
         for (;;) {
             std::optional<Packet> packet;
