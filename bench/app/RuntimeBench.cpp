@@ -325,7 +325,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         std::error_code error;
         fs::copy_file(RuntimeDir() + name, dir + name, error);
     }
-    setenv("CLIENT_QUIT_AFTER_FRAMES", "1", 1);
+    // 0: the loop ends right after its first frame is drawn and presented.
+    setenv("CLIENT_QUIT_AFTER_FRAMES", "0", 1);
     setenv("CLIENT_NO_MESSAGE_BOXES", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // A server that is not there: the start does not wait for it.
