@@ -153,19 +153,28 @@ void TableServer::AcceptLoop() {
     }
 }
 
-bool TableServer::SendOn(Connection& c, const Packet& packet) {
-    std::lock_guard lock(c.sendMutex);
-    if (!c.open) return false;
-    const Bytes wire = EncodePacket(c.key, packet);
+namespace {
+
+// Writes all of `bytes` to the socket; false when the connection fails first.
+bool WriteAll(int fd, const Bytes& bytes) {
     std::size_t sent = 0;
-    while (sent < wire.size()) {
-        const ssize_t n = send(c.fd, wire.data() + sent, wire.size() - sent, MSG_NOSIGNAL);
+    while (sent < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
             return false;
         }
         sent += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+}  // namespace
+
+bool TableServer::SendOn(Connection& c, const Packet& packet) {
+    std::lock_guard lock(c.sendMutex);
+    if (!c.open) return false;
+    if (!WriteAll(c.fd, EncodePacket(c.key, packet))) return false;
     if (packet.id == kKey &&
         (scenario_.key.size() == 16 || scenario_.key.size() == 24 || scenario_.key.size() == 32))
         c.key = scenario_.key;  // both directions use the new key from the next packet on
@@ -353,17 +362,7 @@ bool TableServer::SendRaw(const Bytes& bytes) {
 
 bool TableServer::SendRaw(Connection& c, const Bytes& bytes) {
     std::lock_guard lock(c.sendMutex);
-    if (!c.open) return false;
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = send(c.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
+    return c.open && WriteAll(c.fd, bytes);
 }
 
 void TableServer::CloseConnection() {
