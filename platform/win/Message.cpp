@@ -163,8 +163,9 @@ bool HasInput(ThreadQueue& queue) {
 }
 
 // Blocks for up to waitMs (-1: no limit) until the queue is woken or, on the backend's
-// thread, native input arrives. Returns early when something is queued already.
-void BlockForInput(ThreadQueue& queue, std::int64_t waitMs) {
+// thread, native input arrives. Returns early when something is queued already; true when
+// the native side may have input (the caller's pump takes it).
+bool BlockForInput(ThreadQueue& queue, std::int64_t waitMs) {
     // Right after a call sent from another thread, the next one usually follows within
     // microseconds (a server's answer to our answer): look for it a little while before
     // sleeping, which saves the wake-up on both sides. An idle thread never spins.
@@ -177,27 +178,29 @@ void BlockForInput(ThreadQueue& queue, std::int64_t waitMs) {
         const std::int64_t until = spinFrom + spin;
         while (!queue.sentWaiting.load(std::memory_order_acquire) && SteadyNanoseconds() < until)
             CpuRelax();
-        if (queue.sentWaiting.load()) return;
+        if (queue.sentWaiting.load()) return false;
     }
     const int limit = static_cast<int>(std::min<std::int64_t>(waitMs, 0x7FFFFFFF));
     WindowBackend* backend = OnBackendThread() ? ActiveBackend() : nullptr;
     if (backend) {
         {
             std::lock_guard lock(queue.mutex);
-            if (QueuedInput(queue, NowMilliseconds())) return;
+            if (QueuedInput(queue, NowMilliseconds())) return false;
             queue.nativeWaiter = backend;
         }
         const auto result = backend->WaitNative(limit);
         std::lock_guard lock(queue.mutex);
         queue.nativeWaiter = nullptr;
-        if (result != WindowBackend::WaitResult::Unsupported) return;
+        if (result != WindowBackend::WaitResult::Unsupported)
+            return result == WindowBackend::WaitResult::Woken;
     }
     std::unique_lock lock(queue.mutex);
-    if (QueuedInput(queue, NowMilliseconds())) return;
+    if (QueuedInput(queue, NowMilliseconds())) return false;
     if (waitMs < 0)
         queue.wake.wait(lock);
     else
         queue.wake.wait_for(lock, std::chrono::milliseconds(waitMs));
+    return false;
 }
 
 }  // namespace
@@ -372,7 +375,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
             Sleep(static_cast<DWORD>(std::max<std::int64_t>(1, waitMs)));
             continue;
         }
-        platform::BlockForInput(*queue, waitMs);
+        if (platform::BlockForInput(*queue, waitMs)) return WAIT_OBJECT_0;
     }
 }
 

@@ -1,9 +1,13 @@
 // The SDL2 backend on a real display (the test script runs it under Xvfb).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
+#include "platform/win/Message.h"
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowSurface.h"
@@ -135,6 +139,51 @@ TEST_F(SdlWindowTest, SdlEventsBecomeWindowMessages) {
     expected.emplace_back(WM_IME_CHAR, 0xD6D0);
     expected.emplace_back(WM_MOUSEWHEEL, 0xFF88);  // flipped: one notch toward the user
     EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits for the thread's messages on the real display; true when the wait ended early.
+bool WaitEndsEarly(DWORD timeoutMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const DWORD result = MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
+    const auto took = std::chrono::steady_clock::now() - start;
+    return result == WAIT_OBJECT_0 && took < std::chrono::milliseconds(timeoutMs / 2);
+}
+
+TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    // Nothing waiting: the whole time passes.
+    wintest::Pump();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
+    // A post and a send from another thread end a long wait at once.
+    for (const bool send : {false, true}) {
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            if (send)
+                SendMessageA(hwnd, WM_USER + 21, 0, 0);
+            else
+                PostMessageA(hwnd, WM_USER + 20, 0, 0);
+        });
+        EXPECT_TRUE(WaitEndsEarly(20000)) << send;
+        wintest::Pump();
+        other.join();
+    }
+    EXPECT_EQ(wintest::Messages({WM_USER + 20, WM_USER + 21}),
+              (std::vector<UINT>{WM_USER + 20, WM_USER + 21}));
+    // What the display reports (here the pointer arriving over the window) ends it too.
+    SetCursorPos(10, 10);
+    wintest::Pump();
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+    wintest::Pump();
+    wintest::Log().clear();
+    SetCursorPos(100, 80);
+    EXPECT_TRUE(WaitEndsEarly(20000));
+    wintest::Pump();
+    EXPECT_FALSE(wintest::Messages({WM_MOUSEMOVE}).empty());
 }
 
 }  // namespace
