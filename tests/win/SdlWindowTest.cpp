@@ -9,6 +9,8 @@
 
 #include "platform/win/Message.h"
 #include "platform/win/SdlWindow.h"
+
+#include <SDL_syswm.h>
 #include "platform/win/Window.h"
 #include "platform/win/WindowSurface.h"
 #include "tests/win/Recorder.h"
@@ -174,16 +176,29 @@ TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
     }
     EXPECT_EQ(wintest::Messages({WM_USER + 20, WM_USER + 21}),
               (std::vector<UINT>{WM_USER + 20, WM_USER + 21}));
-    // What the display reports (here the pointer arriving over the window) ends it too.
-    SetCursorPos(10, 10);
+    // An event from the display ends it too: here one that another connection sends to
+    // this window alone (nothing else on the display sees it).
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(hwnd), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    const ::Window target = info.info.x11.window;
     wintest::Pump();
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
-    wintest::Pump();
-    wintest::Log().clear();
-    SetCursorPos(100, 80);
+    std::thread sender([target] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Display* other = XOpenDisplay(nullptr);
+        if (!other) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(other, "CLIENT_TEST_PING", False);
+        event.xclient.format = 32;
+        XSendEvent(other, target, False, NoEventMask, &event);
+        XCloseDisplay(other);
+    });
     EXPECT_TRUE(WaitEndsEarly(20000));
+    sender.join();
     wintest::Pump();
-    EXPECT_FALSE(wintest::Messages({WM_MOUSEMOVE}).empty());
 }
 
 }  // namespace
