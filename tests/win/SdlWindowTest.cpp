@@ -9,11 +9,12 @@
 
 #include "platform/win/Message.h"
 #include "platform/win/SdlWindow.h"
-
-#include <SDL_syswm.h>
 #include "platform/win/Window.h"
 #include "platform/win/WindowSurface.h"
 #include "tests/win/Recorder.h"
+
+// Last: it brings in Xlib, whose macros (None, Bool) clash with the headers above.
+#include <SDL_syswm.h>
 
 namespace {
 
