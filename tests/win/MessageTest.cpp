@@ -232,13 +232,7 @@ TEST_F(MessageTest, TimedWaitEndsForWhatComesFirst) {
 TEST_F(MessageTest, TimedWaitWakesForAMessageFromAnotherThread) {
     // The wait would last a minute; a post or a send from another thread ends it.
     for (const bool send : {false, true}) {
-        std::thread other([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (send)
-                SendMessageA(hwnd, WM_USER + 3, 0, 0);
-            else
-                PostMessageA(hwnd, WM_USER + 4, 0, 0);
-        });
+        std::thread other = wintest::SendOrPostSoon(hwnd, send, send ? WM_USER + 3 : WM_USER + 4);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << send;

@@ -164,13 +164,7 @@ TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
     // A post and a send from another thread end a long wait at once.
     for (const bool send : {false, true}) {
-        std::thread other([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            if (send)
-                SendMessageA(hwnd, WM_USER + 21, 0, 0);
-            else
-                PostMessageA(hwnd, WM_USER + 20, 0, 0);
-        });
+        std::thread other = wintest::SendOrPostSoon(hwnd, send, send ? WM_USER + 21 : WM_USER + 20);
         EXPECT_TRUE(WaitEndsEarly(20000)) << send;
         wintest::Pump();
         other.join();
