@@ -85,6 +85,7 @@ bool Logger::Open(HINSTANCE module, const char* baseName, bool datedNames, bool 
     fill_ = 0;
     fileNumber_ = 0;
     flushCount_ = 0;
+    keptPaths_.clear();
     return OpenNextFile() >= 0;
 }
 
@@ -123,6 +124,11 @@ int Logger::OpenNextFile() {
         std::fprintf(file_, kFileCreated, name.c_str(), kLineEnd);
     }
     fileName_ = name;
+    keptPaths_.push_back(engine::ToHostPath(path));
+    while (keptPaths_.size() > static_cast<std::size_t>(kKeptFiles)) {
+        std::remove(keptPaths_.front().c_str());
+        keptPaths_.pop_front();
+    }
     return fileNumber_++;
 }
 

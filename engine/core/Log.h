@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ public:
     static constexpr std::size_t kHalfSize = 1 << 20;
     // Flushes written to the first file; every later file receives one more.
     static constexpr int kWritesPerFile = 3600;
+    // Files of this log kept on disk: a rotation removes the oldest beyond these, so a
+    // flood of lines cannot fill the directory.
+    static constexpr int kKeptFiles = 4;
 
     Logger();
     ~Logger();
@@ -62,6 +66,7 @@ private:
     std::string directory_;
     std::string baseName_;
     std::string fileName_;
+    std::deque<std::string> keptPaths_;  // host paths of this log's files, oldest first
     char timeText_[16] = {};
     char lastText_[512] = {};  // the last line's text, cut to this size
     std::size_t lastLength_ = 0;

@@ -1,9 +1,12 @@
 // The table server on the command line (getopt_long; `tableserver --help`):
 //   tableserver [--port N] [--key-length N] [--login-result N] [--server-version N]
 //               [--mode normal|close|garbage|silent] [--text TEXT]... [--notice TITLE:TEXT]...
+//               [--greeting-rounds N] [--relay-flood N]
 // Listens on 127.0.0.1, answers the handshake and prints one line per event until it is
 // interrupted. Each --text is sent as a server text and each --notice as a notice once the
-// client has logged in; the login result's notice is the first --notice, if any.
+// client has logged in; the login result's notice is the first --notice, if any. Then
+// --greeting-rounds sends a greeting and one more for each answer until N were answered,
+// and --relay-flood writes N one-byte relays at once.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +30,7 @@ constexpr char kUsage[] =
     "usage: tableserver [--port N] [--key-length N] [--login-result N]\n"
     "                   [--server-version N] [--mode normal|close|garbage|silent]\n"
     "                   [--text TEXT]... [--notice TITLE:TEXT]...\n"
+    "                   [--greeting-rounds N] [--relay-flood N]\n"
     "       tableserver --help\n";
 
 int Usage() {
@@ -47,7 +51,17 @@ int main(int argc, char** argv) {
     tableserver::Scenario scenario;
     long port = 6000;
     bool haveNotice = false;
-    enum Key { kPort = 1, kKeyLength, kLoginResult, kServerVersion, kMode, kNotice, kText };
+    enum Key {
+        kPort = 1,
+        kKeyLength,
+        kLoginResult,
+        kServerVersion,
+        kMode,
+        kNotice,
+        kText,
+        kGreetingRounds,
+        kRelayFlood
+    };
     static const option kOptions[] = {
         {"port", required_argument, nullptr, kPort},
         {"key-length", required_argument, nullptr, kKeyLength},
@@ -56,6 +70,8 @@ int main(int argc, char** argv) {
         {"mode", required_argument, nullptr, kMode},
         {"notice", required_argument, nullptr, kNotice},
         {"text", required_argument, nullptr, kText},
+        {"greeting-rounds", required_argument, nullptr, kGreetingRounds},
+        {"relay-flood", required_argument, nullptr, kRelayFlood},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0}};
     opterr = 0;
@@ -117,6 +133,14 @@ int main(int argc, char** argv) {
             case kText:
                 scenario.afterLogin.push_back(
                     {tableserver::kServerText, tableserver::ServerTextPayload(1, value)});
+                break;
+            case kGreetingRounds:
+                if (!ParseNumber(value, 100000000, n)) return Usage();
+                scenario.greetingRounds = static_cast<int>(n);
+                break;
+            case kRelayFlood:
+                if (!ParseNumber(value, 10000000, n)) return Usage();
+                scenario.relayFlood = static_cast<int>(n);
                 break;
             default:  // an unknown option or one without its value
                 return Usage();
