@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "frame/net/GameConnection.h"
+#include "tests/platform/win/WindowCloser.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace fs = std::filesystem;
@@ -261,8 +262,6 @@ public:
         // Windows come and go while they are looked at; a request on one that has just gone
         // is no reason to end the bench (Xlib's default handler exits).
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
-        deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     }
     ~FrameWatch() {
         if (display_) XCloseDisplay(display_);
@@ -283,17 +282,8 @@ public:
         if (!image) return false;
         const bool shown = (XGetPixel(image, 0, 0) & 0xFFFFFFu) == colour;
         XDestroyImage(image);
-        if (!shown) return false;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = protocols_;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(deleteWindow_);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display_, window, False, NoEventMask, &event);
-        XFlush(display_);
-        return true;
+        // The request goes through the window helpers' own connection.
+        return shown && CloseWindowNamed(name.c_str(), std::chrono::seconds(1));
     }
 
 private:
@@ -314,8 +304,6 @@ private:
     }
 
     Display* display_;
-    Atom protocols_ = None;
-    Atom deleteWindow_ = None;
 };
 
 // What a timed program shows first: its window's name and the colour at its centre; none
