@@ -26,7 +26,9 @@
 
 #include "tools/respack/Pictures.h"
 
-class TiXmlElement;
+namespace pugi {
+class xml_node;
+}
 
 namespace respack {
 
@@ -58,7 +60,7 @@ private:
 
     bool Fail(std::string message);
     // The card faces: the rendered sheet's bytes become the texture, its cells the frames.
-    bool CardSheet(const TiXmlElement* e, const PictureSpec& spec, const std::string& where,
+    bool CardSheet(pugi::xml_node e, const PictureSpec& spec, const std::string& where,
                    Sheet& sheet, std::vector<unsigned char>& png);
     bool Register(int type, const std::string& ns, const std::string& resname,
                   const std::string& file, std::vector<unsigned char> bytes);
