@@ -106,6 +106,9 @@ TEST_F(PanelsTest, TheMultiplierLineKeepsItsBlanks) {
         {3, {}, ""},
         {0, {{0, 7, 1, 0}}, "清×2    光头×4"},
         {1, {{1, 1, 1, 1}}, "找朋友×1    绑×2    清×2    光头×4"},
+        {2, {{0, 0, 1, 0}}, "硬牌×4    光头×4"},
+        {-1, {{0, 1, 0, 0}}, "清×2    "},
+        {0, {{0, 0, 0, 9}}, ""},  // the fourth flag byte names no multiplier
     };
     for (const auto& c : cases) {
         Settlement s;
@@ -356,6 +359,14 @@ TEST_F(PanelsTest, SmallCardRowsLayTheirCardsOutInRows) {
         {"short row", {1, 2, 3}, 5, 3, 1, 3},
         {"face-down and invalid ids leave no gap", {1, 55, 0, 2, 60, 3}, 7, 3, 1, 3},
         {"per row 0 counts as 1", {1, 2}, 0, 1, 3, 2},
+        {"9 by 7: a full row and two", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 7, 7, 2, 9},
+        {"14 by 7: two full rows open a third",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+         7,
+         7,
+         3,
+         14},
+        {"27 in one row of 27", {}, 27, 27, 2, 27},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

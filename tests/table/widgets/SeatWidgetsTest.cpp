@@ -69,6 +69,29 @@ TEST_F(SeatWidgetsTest, SeatNumbersPlaceTheirDigitsByHowManyThereAre) {
     EXPECT_EQ(FrameOf(strip->CardDigit(0)), 7);
     strip->ShowTwoDigits(-3);  // never below 0
     EXPECT_EQ(FrameOf(strip->CardDigit(0)), 0);
+    const struct {
+        int cardsLeft;
+        bool tens;
+        int onesX, onesFrame, tensFrame;
+    } twoDigitCases[] = {
+        {10, true, 147 + w, 0, 1},        // a 0 in the ones still shows beside the tens
+        {100, false, 147 + w / 2, 0, 0},  // counted mod 100
+        {199, true, 147 + w, 9, 9},
+        {9, false, 147 + w / 2, 9, 0},
+    };
+    for (const auto& c : twoDigitCases) {
+        SCOPED_TRACE(c.cardsLeft);
+        strip->ShowTwoDigits(c.cardsLeft);
+        EXPECT_TRUE(strip->CardDigit(0)->IsVisible());
+        EXPECT_EQ(strip->CardDigit(1)->IsVisible(), c.tens);
+        EXPECT_EQ(strip->CardDigit(0)->GetX(), c.onesX);
+        EXPECT_EQ(strip->CardDigit(0)->GetY(), 5);
+        EXPECT_EQ(FrameOf(strip->CardDigit(0)), c.onesFrame);
+        if (c.tens) {
+            EXPECT_EQ(strip->CardDigit(1)->GetX(), 147);
+            EXPECT_EQ(FrameOf(strip->CardDigit(1)), c.tensFrame);
+        }
+    }
 
     const struct {
         int score;
@@ -81,6 +104,11 @@ TEST_F(SeatWidgetsTest, SeatNumbersPlaceTheirDigitsByHowManyThereAre) {
         {255, true, true, 44, 44 + w, 44 + 2 * w, {5, 5, 2}},
         {1007, false, false, 44, 44 + w / 2, 44 + w, {7, 0, 0}},
         {305, true, true, 44, 44 + w, 44 + 2 * w, {5, 0, 3}},
+        // Hundreds above 0 show all three digits, zeros included.
+        {100, true, true, 44, 44 + w, 44 + 2 * w, {0, 0, 1}},
+        {10, false, true, 44, 44 + w / 2, 44 + w / 2 + w, {0, 1, 0}},
+        {1000, false, false, 44, 44 + w / 2, 44 + w, {0, 0, 0}},
+        {-5, false, false, 44, 44 + w / 2, 44 + w, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
