@@ -153,6 +153,58 @@ TEST_F(AnimatedPanelTest, QueuedMovesFollowTheirCurves) {
     EXPECT_EQ(p->AlphaQueue().back(), 255);
 }
 
+TEST_F(AnimatedPanelTest, TheAnchorPlacesEachClipWithinTheFullSize) {
+    // A 40 x 20 panel at (100, 100) grows in 4 steps of 10 x 5: the first two clips are
+    // 1 x 1 and 11 x 6, halves truncated (1 / 2 = 0, 11 / 2 = 5, 6 / 2 = 3). The panel's
+    // own picture is drawn at the clip's place and size (a stretching panel shows the size),
+    // its children under the clip.
+    const struct {
+        int anchor;
+        POINT first, second;
+    } cases[] = {
+        {1, {100, 100}, {100, 100}}, {2, {100, 110}, {100, 107}}, {3, {100, 119}, {100, 114}},
+        {4, {120, 119}, {115, 114}}, {5, {139, 119}, {129, 114}}, {6, {120, 110}, {115, 107}},
+        {7, {139, 100}, {129, 100}}, {8, {120, 100}, {115, 100}}, {9, {120, 110}, {115, 107}},
+    };
+    auto* painter = uitest::CurrentPainter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        AnimatedPanel* p = MakePanel();
+        p->SetStretch(true);
+        auto* text = new uiTextCtrl;
+        ASSERT_TRUE(text->Create("text", 40, 20, p, nullptr));
+        p->AddChild(text, 0, 0);
+        text->SetText("clipped");
+        p->SetStoredSize(40, 20);
+        p->Animate(1, 0, 0, c.anchor, 0, 0, 4);
+        const struct {
+            POINT at;
+            int w, h;
+        } clips[] = {{c.first, 1, 1}, {c.second, 11, 6}};
+        for (const auto& [at, w, h] : clips) {
+            painter->texts.clear();
+            painter->blits.clear();
+            p->Invalidate(nullptr, true);
+            Frame();
+            ASSERT_EQ(painter->blits.size(), 1u);
+            EXPECT_EQ(painter->blits[0].x, at.x);
+            EXPECT_EQ(painter->blits[0].y, at.y);
+            EXPECT_EQ(painter->blits[0].w, w);
+            EXPECT_EQ(painter->blits[0].h, h);
+            for (const auto& t : painter->texts) {
+                if (t.text != "clipped") continue;
+                EXPECT_EQ(t.painterClip.left, at.x);
+                EXPECT_EQ(t.painterClip.top, at.y);
+                EXPECT_EQ(t.painterClip.right - t.painterClip.left, w);
+                EXPECT_EQ(t.painterClip.bottom - t.painterClip.top, h);
+            }
+        }
+        p->Stop();
+        p->Detach(false);
+        delete p;
+    }
+}
+
 TEST_F(AnimatedPanelTest, AHintStaysAboutFourSecondsAndARepeatRestartsIt) {
     auto* box = new HintBox;
     ASSERT_TRUE(box->Create("hint", 1, 1, sink, nullptr));
