@@ -28,8 +28,18 @@ TEST_F(SeatWidgetsTest, TheClockShowsTwoDigitsAndTicksTheLastSeconds) {
         std::uint32_t seconds;
         int tens, ones;
         bool ticks;
-    } cases[] = {{125, 2, 5, false}, {104, 0, 4, true}, {7, 0, 7, false}, {5, 0, 5, false},
-                 {4, 0, 4, true},    {0, 0, 0, true},   {99, 9, 9, false}};
+    } cases[] = {{125, 2, 5, false},
+                 {104, 0, 4, true},
+                 {7, 0, 7, false},
+                 {5, 0, 5, false},
+                 {4, 0, 4, true},
+                 {0, 0, 0, true},
+                 {99, 9, 9, false},
+                 // Only the seconds mod 100 count: 100 shows 00 and ticks, 205 shows 05.
+                 {100, 0, 0, true},
+                 {205, 0, 5, false},
+                 {10, 1, 0, false},
+                 {1, 0, 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         clock->SetValue(c.seconds);
