@@ -254,6 +254,12 @@ TEST_F(PanelsTest, TheInfoPanelStacksItsStripsByMode) {
         info->SetSmallCard(id);
         EXPECT_FALSE(info->SmallCard()->IsVisible());
     }
+    // A called card in a mode without one takes its frame but stays hidden.
+    info->SetMode(0);
+    info->SetSmallCard(14);
+    EXPECT_EQ(FrameOf(info->SmallCard()), 13);
+    EXPECT_FALSE(info->SmallCard()->IsVisible());
+    EXPECT_EQ(info->GetWidth(), info->Background(1)->GetWidth());
     info->SetMode(9);  // only shows the panel and stores the mode
     EXPECT_EQ(info->GetMode(), 9);
 }
