@@ -72,6 +72,12 @@ struct TableServer::Connection {
     Bytes key;
     PacketSplitter splitter;
     bool open = true;
+    std::unique_ptr<TableSession> session;
+    std::thread scriptThread;
+    std::mutex scriptMutex;  // guards ended for the script's waits
+    std::condition_variable scriptWake;
+    bool ended = false;
+    Login login;
 };
 
 TableServer::TableServer(Scenario scenario) : scenario_(std::move(scenario)) {}
@@ -182,9 +188,97 @@ void TableServer::Handle(Connection& c, const Packet& packet) {
             break;
         case kLogin:
             for (const Packet& p : scenario_.afterLogin) SendOn(c, p);
+            OnLogin(c, packet);
+            break;
+        case kRelayOut:
+            OnRelayOut(c, packet);
             break;
         default:
             break;
+    }
+}
+
+void TableServer::OnLogin(Connection& c, const Packet& packet) {
+    if (c.session || c.scriptThread.joinable()) return;  // one login per connection
+    Login login;
+    try {
+        login = ParseLogin(packet.payload);
+    } catch (const WireError&) {
+        Log("connection " + std::to_string(c.number) + " login too short");
+        return;
+    }
+    c.login = login;
+    if (scenario_.table.enabled) {
+        c.session = std::make_unique<TableSession>(
+            scenario_.table, login.userIdHigh, login.userIdLow, login.account,
+            [this, &c](std::uint16_t id, const Bytes& data) {
+                return SendOn(c, {kRelayIn, RelayPayload(id, data)});
+            },
+            [&c] {
+                std::lock_guard lock(c.sendMutex);
+                shutdown(c.fd, SHUT_RDWR);
+            },
+            [this](const std::string& line) { Log(line); });
+        c.session->Begin();
+    }
+    if (!scenario_.script.empty())
+        c.scriptThread = std::thread(&TableServer::RunScript, this, std::ref(c));
+}
+
+void TableServer::OnRelayOut(Connection& c, const Packet& packet) {
+    if (packet.payload.size() < 4) {
+        Log("connection " + std::to_string(c.number) + " relay of " +
+            std::to_string(packet.payload.size()) + " bytes");
+        return;
+    }
+    const std::uint16_t id =
+        static_cast<std::uint16_t>(packet.payload[0] | (packet.payload[1] << 8));
+    const std::size_t length = packet.payload[2] | (packet.payload[3] << 8);
+    if (packet.payload.size() != 4 + length) {
+        Log("connection " + std::to_string(c.number) + " relay " + std::to_string(id) + " says " +
+            std::to_string(length) + " bytes, carries " +
+            std::to_string(packet.payload.size() - 4));
+        return;
+    }
+    if (c.session) c.session->OnRelay(id, Bytes(packet.payload.begin() + 4, packet.payload.end()));
+}
+
+void TableServer::RunScript(Connection& c) {
+    for (const ScriptStep& step : scenario_.script) {
+        {
+            std::unique_lock lock(c.scriptMutex);
+            if (c.scriptWake.wait_for(lock, step.delay, [&c] { return c.ended; })) return;
+        }
+        switch (step.kind) {
+            case ScriptStep::Kind::Relay:
+                SendOn(c, {kRelayIn, RelayPayload(step.id, step.data)});
+                break;
+            case ScriptStep::Kind::Packet:
+                SendOn(c, {step.id, step.data});
+                break;
+            case ScriptStep::Kind::Raw: {
+                std::lock_guard lock(c.sendMutex);
+                if (c.open) [[maybe_unused]]
+                    ssize_t n = send(c.fd, step.data.data(), step.data.size(), MSG_NOSIGNAL);
+                break;
+            }
+            case ScriptStep::Kind::Own: {
+                PlayerRecord own;
+                own.idHigh = c.login.userIdHigh;
+                own.idLow = c.login.userIdLow;
+                own.nickname = c.login.account;
+                own.seat = static_cast<std::int16_t>(step.id);
+                own.state = step.data.empty() ? 0 : step.data[0];
+                SendOn(c, {kRelayIn, RelayPayload(kPlayerInfo, EncodePlayerInfo(own))});
+                break;
+            }
+            case ScriptStep::Kind::Close: {
+                Log("connection " + std::to_string(c.number) + " dropped by the script");
+                std::lock_guard lock(c.sendMutex);
+                shutdown(c.fd, SHUT_RDWR);
+                return;
+            }
+        }
     }
 }
 
@@ -235,6 +329,13 @@ void TableServer::Serve(Connection& c) {
         c.open = false;
         shutdown(c.fd, SHUT_RDWR);
     }
+    {
+        std::lock_guard lock(c.scriptMutex);
+        c.ended = true;
+    }
+    c.scriptWake.notify_all();
+    if (c.scriptThread.joinable()) c.scriptThread.join();
+    if (c.session) c.session->Stop();
     Log("connection " + std::to_string(c.number) + " closed");
     std::lock_guard lock(mutex_);
     ++closed_;
@@ -287,6 +388,21 @@ TableServer::Connection* TableServer::Newest() {
 bool TableServer::Send(const Packet& packet) {
     Connection* c = Newest();
     return c && SendOn(*c, packet);
+}
+
+std::vector<EndGameRecord> TableServer::TableResults() const {
+    std::lock_guard lock(mutex_);
+    if (connections_.empty() || !connections_.back()->session) return {};
+    return connections_.back()->session->Results();
+}
+
+bool TableServer::WaitForGames(int games, std::chrono::milliseconds timeout) const {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        if (static_cast<int>(TableResults().size()) >= games) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return static_cast<int>(TableResults().size()) >= games;
 }
 
 bool TableServer::SendRaw(const Bytes& bytes) {

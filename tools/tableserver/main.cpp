@@ -1,18 +1,24 @@
 // The table server on the command line (getopt_long; `tableserver --help`):
 //   tableserver [--port N] [--key-length N] [--login-result N] [--server-version N]
 //               [--mode normal|close|garbage|silent] [--text TEXT]... [--notice TITLE:TEXT]...
+//               [--practice] [--scene NAME] [--seat N] [--seed N] [--games N]
+//               [--turn-seconds N] [--call-seconds N] [--start-seconds N] [--bot-delay-ms N]
 // Listens on 127.0.0.1, answers the handshake and prints one line per event until it is
 // interrupted. Each --text is sent as a server text and each --notice as a notice once the
-// client has logged in; the login result's notice is the first --notice, if any.
+// client has logged in; the login result's notice is the first --notice, if any. --practice
+// seats the client with three computer players and plays games one after another; --scene
+// plays one of the scripted scenes; the other switches adjust the table.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <getopt.h>
 #include <unistd.h>
 
+#include "tools/tableserver/Scenes.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace {
@@ -27,6 +33,10 @@ constexpr char kUsage[] =
     "usage: tableserver [--port N] [--key-length N] [--login-result N]\n"
     "                   [--server-version N] [--mode normal|close|garbage|silent]\n"
     "                   [--text TEXT]... [--notice TITLE:TEXT]...\n"
+    "                   [--practice] [--scene NAME] [--seat N] [--seed N] [--games N]\n"
+    "                   [--turn-seconds N] [--call-seconds N] [--start-seconds N]\n"
+    "                   [--bot-delay-ms N]\n"
+    "       scenes: practice|game|onlooker|join-leave|chat|system-texts|drop|malformed\n"
     "       tableserver --help\n";
 
 int Usage() {
@@ -47,7 +57,27 @@ int main(int argc, char** argv) {
     tableserver::Scenario scenario;
     long port = 6000;
     bool haveNotice = false;
-    enum Key { kPort = 1, kKeyLength, kLoginResult, kServerVersion, kMode, kNotice, kText };
+    enum Key {
+        kPort = 1,
+        kKeyLength,
+        kLoginResult,
+        kServerVersion,
+        kMode,
+        kNotice,
+        kText,
+        kPractice,
+        kScene,
+        kSeat,
+        kSeed,
+        kGames,
+        kTurnSeconds,
+        kCallSeconds,
+        kStartSeconds,
+        kBotDelay,
+    };
+    // Table switches apply after the scene, whatever their order.
+    std::optional<tableserver::Scene> scene;
+    std::optional<long> seat, seed, games, turnSeconds, callSeconds, startSeconds, botDelay;
     static const option kOptions[] = {
         {"port", required_argument, nullptr, kPort},
         {"key-length", required_argument, nullptr, kKeyLength},
@@ -56,6 +86,15 @@ int main(int argc, char** argv) {
         {"mode", required_argument, nullptr, kMode},
         {"notice", required_argument, nullptr, kNotice},
         {"text", required_argument, nullptr, kText},
+        {"practice", no_argument, nullptr, kPractice},
+        {"scene", required_argument, nullptr, kScene},
+        {"seat", required_argument, nullptr, kSeat},
+        {"seed", required_argument, nullptr, kSeed},
+        {"games", required_argument, nullptr, kGames},
+        {"turn-seconds", required_argument, nullptr, kTurnSeconds},
+        {"call-seconds", required_argument, nullptr, kCallSeconds},
+        {"start-seconds", required_argument, nullptr, kStartSeconds},
+        {"bot-delay-ms", required_argument, nullptr, kBotDelay},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0}};
     opterr = 0;
@@ -118,11 +157,41 @@ int main(int argc, char** argv) {
                 scenario.afterLogin.push_back(
                     {tableserver::kServerText, tableserver::ServerTextPayload(1, value)});
                 break;
+            case kPractice:
+                scene = tableserver::Scene::Practice;
+                break;
+            case kScene:
+                scene = tableserver::SceneByName(value);
+                if (!scene) return Usage();
+                break;
+            case kSeat:
+            case kSeed:
+            case kGames:
+            case kTurnSeconds:
+            case kCallSeconds:
+            case kStartSeconds:
+            case kBotDelay: {
+                const long max = key == kSeat ? 3 : key == kSeed ? 0x7FFFFFFF : 100000;
+                if (!ParseNumber(value, max, n)) return Usage();
+                std::optional<long>* slots[] = {&seat,        &seed,         &games,   &turnSeconds,
+                                                &callSeconds, &startSeconds, &botDelay};
+                *slots[key - kSeat] = n;
+                break;
+            }
             default:  // an unknown option or one without its value
                 return Usage();
         }
     }
     if (optind < argc) return Usage();  // no plain arguments
+    if (scene) tableserver::ApplyScene(*scene, scenario);
+    tableserver::TableSetup& table = scenario.table;
+    if (seat) table.ownSeat = static_cast<int>(*seat);
+    if (seed) table.seed = static_cast<std::uint32_t>(*seed);
+    if (games) table.games = static_cast<int>(*games);
+    if (turnSeconds) table.turnSeconds = static_cast<std::int32_t>(*turnSeconds);
+    if (callSeconds) table.callSeconds = static_cast<std::int32_t>(*callSeconds);
+    if (startSeconds) table.startSeconds = static_cast<std::int32_t>(*startSeconds);
+    if (botDelay) table.botDelay = std::chrono::milliseconds(*botDelay);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     tableserver::TableServer server(scenario);
