@@ -278,6 +278,10 @@ TEST_F(TableWireTest, IllegalAndOutOfTurnPlaysAreRefused) {
             client.SendRelay(kPlay, EncodePlay(bad));
             bad.seat = 1;  // another seat's play
             client.SendRelay(kPlay, EncodePlay(bad));
+            client.SendRelay(kPlay, Bytes(41, 0));  // one byte short
+            client.Send(kRelayOut, PayloadBuilder().U16(kPlay).U16(42).U8(0).Take());  // 1 of 42
+            client.SendRelay(kOutOfCards, Bytes{0, 0});  // it holds 27
+            client.SendRelay(kDealEcho, Bytes(33, 0));   // not the deal
             client.SendRelay(kPlay, EncodePlay(LegalMove(checker, 0)));
             client.SendRelay(kPlay, EncodePlay(LegalMove(checker, 0)));  // now out of turn
         },
@@ -291,6 +295,33 @@ TEST_F(TableWireTest, IllegalAndOutOfTurnPlaysAreRefused) {
     EXPECT_EQ(LogCount("refused play from seat 0: not a valid play"), 1);
     EXPECT_EQ(LogCount("refused play from seat 1: not the client's seat"), 1);
     EXPECT_EQ(LogCount("refused play from seat 0: not this seat's turn"), 1);
+    EXPECT_EQ(LogCount("relay 1036 of 41 bytes refused"), 1);
+    EXPECT_EQ(LogCount("connection 1 relay 1036 says 42 bytes, carries 1"), 1);
+    EXPECT_EQ(LogCount("seat 0 is out of cards, but holds cards"), 1);
+    EXPECT_EQ(LogCount("deal echo for seat 0 matches"), 1);
+    EXPECT_EQ(LogCount("deal echo for seat 0 differs from the deal"), 1);
+}
+
+TEST_F(TableWireTest, ChatComesBackToItsSender) {
+    for (const bool table : {true, false}) {
+        Scenario s = Table();
+        if (!table) ApplyScene(Scene::Chat, s, 1ms);
+        s.table.enabled = table;
+        TableServer server(s);
+        TestClient c;
+        ASSERT_TRUE(c.Connect(server.Start()));
+        c.Handshake();
+        const Bytes chat = EncodeChatRelay({0, 10001, 0, "hello"});
+        c.SendRelay(kChatRelay, chat);
+        bool echoed = false;
+        while (const auto r = c.NextRelay(2s))
+            if (r->id == kChatRelay && r->data == chat) {
+                echoed = true;
+                break;
+            }
+        EXPECT_TRUE(echoed) << table;
+        server.Stop();
+    }
 }
 
 TEST_F(TableWireTest, TheServerMovesForASeatWhoseClockRunsOut) {

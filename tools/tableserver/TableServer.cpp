@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -141,6 +142,9 @@ void TableServer::AcceptLoop() {
         if (!(fds[0].revents & POLLIN)) continue;
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        // Many small records follow each other: without this each waits for the peer's ack.
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         std::lock_guard lock(mutex_);
         auto connection = std::make_unique<Connection>();
         connection->number = static_cast<int>(connections_.size()) + 1;
@@ -240,7 +244,12 @@ void TableServer::OnRelayOut(Connection& c, const Packet& packet) {
             std::to_string(packet.payload.size() - 4));
         return;
     }
-    if (c.session) c.session->OnRelay(id, Bytes(packet.payload.begin() + 4, packet.payload.end()));
+    Bytes data(packet.payload.begin() + 4, packet.payload.end());
+    if (c.session) {
+        c.session->OnRelay(id, data);
+    } else if (id == kChatRelay && data.size() == RecordLength(kChatRelay)) {
+        SendOn(c, {kRelayIn, RelayPayload(id, data)});  // chat goes back to its sender too
+    }
 }
 
 void TableServer::RunScript(Connection& c) {

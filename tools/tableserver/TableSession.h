@@ -4,6 +4,11 @@
 // button, start countdown, the computer players' ready), runs games one after another with
 // their clocks, plays for computer seats and seats on auto-play, and checks every move the
 // client sends. Its own thread drives the clocks; the connection hands it the client's relays.
+//
+// A refused move (not the client's turn or seat, cards it does not hold, a play that does not
+// beat the trick, a pass on a free lead) is logged as "refused play from seat N: why" and not
+// echoed: the client sees its cards stay in its hand and its turn go on, and when the turn's
+// clock runs out the server moves for it (the lead suggestion on a free lead, else a pass).
 #pragma once
 
 #include <array>

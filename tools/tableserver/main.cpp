@@ -36,8 +36,8 @@ constexpr char kUsage[] =
     "                   [--practice] [--scene NAME] [--seat N] [--seed N] [--games N]\n"
     "                   [--turn-seconds N] [--call-seconds N] [--start-seconds N]\n"
     "                   [--bot-delay-ms N]\n"
-    "       scenes: practice|game|onlooker|join-leave|chat|system-texts|drop|malformed\n"
-    "       tableserver --help\n";
+    "       tableserver --help\n"
+    "scenes: practice|game|onlooker|join-leave|chat|system-texts|drop|malformed\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
