@@ -17,6 +17,7 @@ struct GameRun {
     GameChecker checker;
     std::unique_ptr<CardGame> game;
     int bombsOverTeammate = 0;
+    int bombsOverOpponent = 0;
     int sent = 0;
 
     GameRun(const GameRun&) = delete;  // the sink holds this
@@ -24,9 +25,9 @@ struct GameRun {
         game = std::make_unique<CardGame>(setup, [this](const GameMessage& m) {
             ++sent;
             if (m.id == kPlay && m.data[1] != 0 && game->LastPlaySeat() >= 0 &&
-                IsBombType(static_cast<PlayType>(m.data[3])) &&
-                game->KnownTeammate(m.data[0], game->LastPlaySeat()))
-                ++bombsOverTeammate;
+                IsBombType(static_cast<PlayType>(m.data[3])) && m.data[0] != game->LastPlaySeat())
+                ++(game->KnownTeammate(m.data[0], game->LastPlaySeat()) ? bombsOverTeammate
+                                                                        : bombsOverOpponent);
             checker.On(m.id, m.data, m.toSeat);
         });
         game->Start();
@@ -77,7 +78,7 @@ void ExpectSettlement(const GameRun& run, const std::string& label) {
 }
 
 TEST(CardGameTest, ComputerPlayersFinishGamesWithASettlement) {
-    int solos = 0, revealed = 0, bounds = 0;
+    int solos = 0, revealed = 0, bounds = 0, bombs = 0;
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
         GameSetup setup;
         setup.seed = seed;
@@ -88,6 +89,7 @@ TEST(CardGameTest, ComputerPlayersFinishGamesWithASettlement) {
         ExpectSettlement(run, "seed " + std::to_string(seed));
         solos += run.game->Solo();
         bounds += run.checker.end.bound;
+        bombs += run.bombsOverOpponent;
         revealed +=
             std::count(run.checker.order.begin(), run.checker.order.end(), kPartnerRevealed);
         EXPECT_GT(run.checker.tricks, 0);
@@ -95,6 +97,7 @@ TEST(CardGameTest, ComputerPlayersFinishGamesWithASettlement) {
     EXPECT_GE(solos, 30);
     EXPECT_GT(revealed, 0);
     EXPECT_GT(bounds, 0);
+    EXPECT_GT(bombs, 0) << "bombs are kept for the opponents' tricks, not never played";
 }
 
 TEST(CardGameTest, TheSameSeedDealsTheSameGame) {

@@ -302,6 +302,27 @@ TEST_F(TableWireTest, IllegalAndOutOfTurnPlaysAreRefused) {
     EXPECT_EQ(LogCount("deal echo for seat 0 differs from the deal"), 1);
 }
 
+TEST_F(TableWireTest, AShoutMakesTheClientPlayAlone) {
+    Scenario s = Table();
+    s.table.startAtOnce = true;
+    s.table.ownSeat = 1;       // seat 0 calls first
+    s.table.botDelay = 300ms;  // and thinks long enough for the early shout to arrive
+    Start(s);
+    client.SendRelay(kShout, EncodeShout({1, 1}));  // before its turn
+    Bytes echo, end;
+    Follow(
+        [&](const Relay& r) {
+            if (r.id == kTurn && r.data[0] == 2 && r.data[5] == 1)
+                client.SendRelay(kShout, EncodeShout({1, 1}));
+            if (r.id == kShout && r.data[0] == 1) echo = r.data;
+            if (r.id == kShoutEnd) end = r.data;
+        },
+        kShoutEnd, 5s);
+    EXPECT_EQ(echo, (Bytes{1, 1}));
+    EXPECT_EQ(end, (Bytes{2, 2, 0})) << "the shouter is the banker; no card is called";
+    EXPECT_EQ(LogCount("refused call from seat 1: not this seat's turn"), 1);
+}
+
 TEST_F(TableWireTest, ChatComesBackToItsSender) {
     for (const bool table : {true, false}) {
         Scenario s = Table();
