@@ -32,6 +32,8 @@ struct GameChecker {
     int plays = 0;
     int passes = 0;
     int tricks = 0;
+    bool joined = false;  // the game was joined running: counts are taken, not checked, once
+    bool adoptCounts = false;
     bool ended = false;
     EndGameRecord end{};
     std::vector<std::uint16_t> order;  // every message id in arrival order
@@ -80,8 +82,16 @@ struct GameChecker {
                 lastType = PlayType::Empty;
                 break;
             }
+            case kReconnect:
+                OnReconnect(data);
+                break;
             case kCardCounts: {
                 PayloadParser p(data);
+                if (adoptCounts) {
+                    for (int& n : left) n = static_cast<int>(p.U32());
+                    adoptCounts = false;
+                    break;
+                }
                 for (int s = 0; s < 4; ++s)
                     if (static_cast<int>(p.U32()) != left[static_cast<size_t>(s)])
                         Fault("card count of seat " + std::to_string(s));
@@ -141,6 +151,17 @@ struct GameChecker {
         if (left[static_cast<size_t>(seat)] == 0) places[static_cast<size_t>(seat)] = nextPlace++;
     }
 
+    void OnReconnect(const Bytes& data) {
+        joined = adoptCounts = true;
+        phase = static_cast<int>(data[0]);
+        turn = data[6] - 1;
+        lastSeat = data[7] - 1;
+        if (lastSeat >= 0) {
+            std::copy_n(data.begin() + 132 + 27 * lastSeat, 27, lastCards.begin());
+            lastType = static_cast<PlayType>(data[280]);
+        }
+    }
+
     void OnEnd(const EndGameRecord& r) {
         ended = true;
         end = r;
@@ -158,7 +179,7 @@ struct GameChecker {
         std::sort(all.begin(), all.end());
         std::vector<CardId> decks;
         for (int id = 1; id <= 54; ++id) decks.insert(decks.end(), 2, static_cast<CardId>(id));
-        if (all != decks) Fault("the cards played and left are not the two decks");
+        if (!joined && all != decks) Fault("the cards played and left are not the two decks");
     }
 };
 

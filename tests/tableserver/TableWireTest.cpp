@@ -418,6 +418,31 @@ TEST_F(TableWireTest, PracticeTablePlaysGamesOneAfterAnother) {
     EXPECT_EQ(server->TableResults().size(), 2u);
 }
 
+TEST_F(TableWireTest, AClientJoinsARunningGameAndPlaysItToTheEnd) {
+    Scenario s = Table();
+    ApplyScene(Scene::Rejoin, s);
+    Start(s);
+    int dealKind = -1;
+    Follow(
+        [&](const Relay& r) {
+            if (r.id == kDeal) dealKind = r.data[0];
+            PlayLegally(r);
+        },
+        kGameEnd);
+    EXPECT_EQ(dealKind, 3) << "the hand is set, not dealt";
+    const std::vector<std::uint16_t> join = {kServerVersion, kTableData,  kTableRules, kPlayerInfo,
+                                             kPlayerInfo,    kPlayerInfo, kPlayerInfo, kGameRule,
+                                             kReconnect,     kDeal,       kCardCounts, kTurn};
+    ASSERT_GE(ids.size(), join.size());
+    EXPECT_EQ(std::vector<std::uint16_t>(ids.begin(), ids.begin() + join.size()), join);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kGameStart), 0);
+    EXPECT_TRUE(checker.joined);
+    EXPECT_TRUE(checker.ended);
+    EXPECT_TRUE(checker.faults.empty()) << checker.faults.front();
+    EXPECT_EQ(LogCount("client joins the running game after 12 plays"), 1);
+    EXPECT_EQ(LogCount("deal echo for seat 0 matches"), 1);
+}
+
 TEST_F(TableWireTest, ServerDropsTheConnectionMidGame) {
     Scenario s;
     ApplyScene(Scene::Drop, s);

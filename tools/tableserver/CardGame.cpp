@@ -96,7 +96,10 @@ std::string CardGame::Shout(int seat, bool shout) {
         banker_ = seat;
         Send(kShoutEnd, EncodeShoutEnd(Number(seat), Number(seat), 0));
         BeginPlay();
-    } else if (++declined_ == 4) {
+        return "";
+    }
+    declinedBy_[static_cast<size_t>(seat)] = 1;
+    if (++declined_ == 4) {
         ChooseCalledCard();
         Send(kShoutEnd, EncodeShoutEnd(0, Number(banker_), called_));
         BeginPlay();
@@ -197,6 +200,7 @@ std::string CardGame::Play(int seat, std::span<const CardId> cards) {
     Send(kPlay, EncodePlay(echo));
     lastSeat_ = seat;
     lastPlay_ = echo.cards;
+    trick_[static_cast<size_t>(seat)] = echo.cards;
     lastType_ = type;
     passes_ = 0;
     SendCounts();
@@ -255,6 +259,8 @@ void CardGame::NewTrick() {
     lastPlay_ = {};
     lastType_ = PlayType::Empty;
     passes_ = 0;
+    lastTrick_ = trick_;
+    trick_ = {};
     turn_ = leader;
     Send(kNewTrick, EncodeNewTrick(Number(leader)));
     SendTurn();
@@ -326,6 +332,22 @@ void CardGame::Settle() {
             r.results[static_cast<size_t>(o)] += o == s ? 3 * bonus : -bonus;
     }
     Send(kEndGame, EncodeEndGame(r));
+}
+
+ReconnectState CardGame::Snapshot() const {
+    ReconnectState r;
+    r.phase = phase_ == GamePhase::Over ? 0 : static_cast<std::int32_t>(phase_);
+    r.bankerNumber = Number(banker_);
+    r.turnNumber = phase_ == GamePhase::Over ? 0 : Number(turn_);
+    r.lastPlayNumber = lastSeat_ < 0 ? 0 : Number(lastSeat_);
+    r.calledCard = called_;
+    r.shouterNumber = solo_ ? Number(banker_) : 0;
+    r.partnerNumber = revealed_ ? Number(partner_) : 0;
+    r.previousTrick = lastTrick_;
+    r.currentTrick = trick_;
+    r.declined = declinedBy_;
+    r.lastPlayType = static_cast<std::int32_t>(lastType_);
+    return r;
 }
 
 std::vector<CardId> CardGame::LeadSuggestion(int seat) const {

@@ -97,6 +97,11 @@ public:
     // Whether `seat` knows that `other` plays on its side.
     bool KnownTeammate(int seat, int other) const;
 
+    // Sends the turn message of the seat on turn again (for a client that joins).
+    void ResendTurn() { SendTurn(); }
+    // The running game for a client that joins it: everything but the scores and the clock.
+    ReconnectState Snapshot() const;
+
     // The play the computer would make for `seat` now: empty for a pass.
     std::vector<CardId> ChoosePlay(int seat) const;
 
@@ -131,6 +136,9 @@ private:
     CardBytes lastPlay_{};
     PlayType lastType_ = PlayType::Empty;
     int passes_ = 0;
+    std::array<CardBytes, 4> trick_{};      // each seat's play in the current trick
+    std::array<CardBytes, 4> lastTrick_{};  // and in the previous one
+    std::array<std::uint8_t, 4> declinedBy_{};
     std::array<int, 4> places_{};
     int nextPlace_ = 1;
     EndGameRecord result_{};

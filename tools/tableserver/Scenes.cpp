@@ -53,10 +53,11 @@ Bytes Resized(Bytes data, std::size_t size) {
 
 std::optional<Scene> SceneByName(std::string_view name) {
     static constexpr std::pair<std::string_view, Scene> kNames[] = {
-        {"practice", Scene::Practice}, {"game", Scene::Game},
-        {"onlooker", Scene::Onlooker}, {"join-leave", Scene::JoinLeave},
-        {"chat", Scene::Chat},         {"system-texts", Scene::SystemTexts},
-        {"drop", Scene::Drop},         {"malformed", Scene::Malformed}};
+        {"practice", Scene::Practice},  {"game", Scene::Game},
+        {"onlooker", Scene::Onlooker},  {"join-leave", Scene::JoinLeave},
+        {"chat", Scene::Chat},          {"system-texts", Scene::SystemTexts},
+        {"drop", Scene::Drop},          {"rejoin", Scene::Rejoin},
+        {"malformed", Scene::Malformed}};
     for (const auto& [n, scene] : kNames)
         if (n == name) return scene;
     return std::nullopt;
@@ -88,6 +89,10 @@ void ApplyScene(Scene scene, Scenario& scenario, std::chrono::milliseconds step)
             t.enabled = true;
             t.startAtOnce = true;
             t.dropAfterPlays = 6;
+            break;
+        case Scene::Rejoin:
+            t.enabled = true;
+            t.joinAfterPlays = 12;
             break;
         case Scene::JoinLeave:
             s.Table(0);

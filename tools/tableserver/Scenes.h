@@ -18,13 +18,13 @@ enum class Scene {
     Chat,         // chat lines and chat relays from the other players
     SystemTexts,  // system texts, a version warning, web addresses, a server text
     Drop,         // a game that the server drops after six plays
+    Rejoin,       // the client joins a game twelve moves old (the running game's state)
     Malformed,    // records and packets of wrong lengths, then a broken packet header
 };
 
-// "practice", "game", "onlooker", "join-leave", "chat", "system-texts", "drop", "malformed".
+// "practice", "game", "onlooker", "join-leave", "chat", "system-texts", "drop", "rejoin",
+// "malformed".
 std::optional<Scene> SceneByName(std::string_view name);
-inline constexpr const char* kSceneNames =
-    "practice|game|onlooker|join-leave|chat|system-texts|drop|malformed";
 
 // Sets scenario.table and scenario.script for the scene; `step` spaces the script's steps.
 void ApplyScene(Scene scene, Scenario& scenario,

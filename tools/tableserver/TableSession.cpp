@@ -56,6 +56,13 @@ bool TableSession::Computer(int seat) const {
 
 void TableSession::Begin() {
     std::lock_guard lock(mutex_);
+    if (setup_.joinAfterPlays > 0) {
+        muted_ = true;
+        StartGame();
+        while (game_->Phase() != GamePhase::Over && plays_ < setup_.joinAfterPlays)
+            game_->ComputerMove();
+        muted_ = false;
+    }
     send_(kServerVersion, EncodeServerVersion(kProtocolVersion));
     send_(kTableData, EncodeTableData(kTableNumber));
     send_(kTableRules, EncodeTableRules());
@@ -70,7 +77,9 @@ void TableSession::Begin() {
         if (setup_.onlooker || seat != setup_.ownSeat)
             send_(kPlayerInfo, EncodePlayerInfo(ComputerPlayer(seat)));
     send_(kGameRule, EncodeGameRule({0, 0, setup_.baseValue, "", ""}));
-    if (setup_.startAtOnce || setup_.onlooker) {
+    if (game_) {
+        JoinRunningGame();
+    } else if (setup_.startAtOnce || setup_.onlooker) {
         for (int seat = 0; seat < 4; ++seat) {
             const PlayerRecord p = ComputerPlayer(seat);
             if (Computer(seat)) send_(kPlayerReady, EncodePlayerReady(p.idHigh, p.idLow));
@@ -122,10 +131,30 @@ void TableSession::StartGame() {
     state_ = State::Playing;
     autoPlay_ = {};
     sentDeal_ = {};
-    send_(kGameStart, EncodeGameStart());
+    sentKind_ = {};
+    if (!muted_) send_(kGameStart, EncodeGameStart());
     game_ = std::make_unique<CardGame>(g, [this](const GameMessage& m) { OnGameMessage(m); });
     Log("game " + std::to_string(games_ + 1) + " starts, seed " + std::to_string(g.seed));
     game_->Start();
+}
+
+void TableSession::JoinRunningGame() {
+    ReconnectState r = game_->Snapshot();
+    r.secondsLeft = static_cast<std::uint8_t>(std::clamp(setup_.turnSeconds, 0, 255));
+    r.infoValue = setup_.baseValue;
+    send_(kReconnect, EncodeReconnect(r));
+    if (!setup_.onlooker) {
+        const auto& hand = game_->Hand(setup_.ownSeat);
+        send_(kDeal, EncodeDeal(3, static_cast<std::uint8_t>(setup_.ownSeat), hand));
+        sentDeal_[static_cast<size_t>(setup_.ownSeat)] = ToCardBytes(hand);
+        sentKind_[static_cast<size_t>(setup_.ownSeat)] = 3;
+    }
+    std::array<std::int32_t, 4> counts{};
+    for (int s = 0; s < 4; ++s)
+        counts[static_cast<size_t>(s)] = static_cast<int>(game_->Hand(s).size());
+    send_(kCardCounts, EncodeCardCounts(counts));
+    Log("client joins the running game after " + std::to_string(plays_) + " plays");
+    game_->ResendTurn();
 }
 
 void TableSession::OnGameMessage(const GameMessage& m) {
@@ -136,12 +165,15 @@ void TableSession::OnGameMessage(const GameMessage& m) {
         clockEnds_ = now + std::chrono::seconds(calling ? setup_.callSeconds : setup_.turnSeconds);
     }
     if (m.id == kPlay) ++plays_;
+    if (muted_) return;
     if (m.toSeat >= 0) {
         // Hands go only to their own player, never to an onlooker.
         if (setup_.onlooker || m.toSeat != setup_.ownSeat) return;
-        if (m.id == kDeal)
+        if (m.id == kDeal) {
+            sentKind_[static_cast<size_t>(m.toSeat)] = m.data[0];
             sentDeal_[static_cast<size_t>(m.toSeat)] =
                 ToCardBytes(std::span(m.data).subspan(3, 27));
+        }
     }
     send_(m.id, m.data);
 }
@@ -284,8 +316,8 @@ void TableSession::OnRelay(std::uint16_t id, const Bytes& data) {
         }
         case kDealEcho: {
             const DealEcho m = *DecodeDealEcho(data);
-            const bool matches = m.seat < 4 && m.kind == 2 && m.count == CountOf(m.cards) &&
-                                 m.cards == sentDeal_[m.seat];
+            const bool matches = m.seat < 4 && m.kind == sentKind_[m.seat] &&
+                                 m.count == CountOf(m.cards) && m.cards == sentDeal_[m.seat];
             Log("deal echo for " + Seat(static_cast<int>(m.seat)) +
                 (matches ? " matches" : " differs from the deal"));
             break;

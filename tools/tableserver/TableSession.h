@@ -42,6 +42,7 @@ struct TableSetup {
     std::chrono::milliseconds botDelay{400};  // a computer player's thinking time
     std::chrono::milliseconds pause{3000};    // from a game's end to the next start offer
     int dropAfterPlays = -1;  // closes the connection after this many plays and passes
+    int joinAfterPlays = 0;   // > 0: the client joins a game already this many moves old
     int shoutBombs = 5;       // see GameSetup
 };
 
@@ -75,6 +76,7 @@ private:
     void Run();
     void OfferStart();
     void StartGame();
+    void JoinRunningGame();
     void FinishGame();
     void OnGameMessage(const GameMessage& m);
     bool Computer(int seat) const;
@@ -94,9 +96,11 @@ private:
     bool stop_ = false;
     State state_ = State::Waiting;
     bool clientReady_ = false;
+    bool muted_ = false;  // game messages are not sent (the client has not joined yet)
     std::unique_ptr<CardGame> game_;
     std::array<bool, 4> autoPlay_{};
     std::array<CardBytes, 4> sentDeal_{};
+    std::array<std::uint8_t, 4> sentKind_{};
     std::chrono::steady_clock::time_point turnAt_{};
     std::chrono::steady_clock::time_point clockEnds_{};
     std::chrono::steady_clock::time_point nextOffer_{};
