@@ -199,7 +199,8 @@ protected:
     }
     void PlayLegally(const Relay& r) {
         if (r.id == kGameStart) checker = GameChecker{};
-        if (r.id == kTimerStart) client.SendRelay(kPlayerReady, EncodePlayerReady(kIdHigh, kIdLow));
+        // The start button is pressed as soon as it shows.
+        if (r.id == kTableFlags) client.SendRelay(kPlayerReady, EncodePlayerReady(kIdHigh, kIdLow));
         if (r.id != kTurn || r.data[0] != 1) return;
         if (r.data[5] == 1)
             client.SendRelay(kShout, EncodeShout({0, 0}));
@@ -409,6 +410,7 @@ TEST_F(TableWireTest, PracticeTablePlaysGamesOneAfterAnother) {
     ApplyScene(Scene::Practice, s);
     s.table.botDelay = 0ms;
     s.table.pause = 10ms;
+    s.table.startSeconds = 0;  // no start countdown
     Start(s);
     Follow([&](const Relay& r) { PlayLegally(r); }, kGameEnd, 20s);
     EXPECT_TRUE(checker.ended);
@@ -416,6 +418,9 @@ TEST_F(TableWireTest, PracticeTablePlaysGamesOneAfterAnother) {
     EXPECT_TRUE(checker.ended);
     EXPECT_TRUE(checker.faults.empty()) << checker.faults.front();
     EXPECT_EQ(server->TableResults().size(), 2u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kGameStart), 2);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kTableFlags), 1) << "the second game's start";
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kTimerStart), 0);
 }
 
 TEST_F(TableWireTest, AClientJoinsARunningGameAndPlaysItToTheEnd) {
@@ -463,8 +468,8 @@ TEST_F(TableWireTest, ScriptedScenesSendTheirRecords) {
     const SceneCase cases[] = {
         {Scene::JoinLeave,
          {kServerVersion, kTableData, kTableRules, kPlayerInfo, kPlayerInfo, kPlayerInfo,
-          kPlayerInfo, kPlayerInfo, kPlayerLeave, kPlayerLeave, kPlayerInfo, kPlayerReady,
-          kPlayerLeave},
+          kPlayerInfo, kPlayerInfo, kSeeCards, kPlayerLeave, kPlayerLeave, kPlayerInfo,
+          kPlayerReady, kPlayerLeave},
          false},
         {Scene::Chat,
          {kServerVersion, kTableData, kTableRules, kPlayerInfo, kPlayerInfo, kPlayerInfo,

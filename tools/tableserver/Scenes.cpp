@@ -100,6 +100,9 @@ void ApplyScene(Scene scene, Scenario& scenario, std::chrono::milliseconds step)
             s.Join(2);
             s.Join(3);
             s.Relay(kPlayerInfo, EncodePlayerInfo(Onlooker()));
+            // The onlooker asks to see the client's cards.
+            s.Relay(kSeeCards,
+                    EncodeSeeCards({2, Onlooker().idLow, Onlooker().idHigh, Onlooker().nickname}));
             s.Leave(2);
             s.Relay(kPlayerLeave, EncodePlayerLeave(Onlooker().idHigh, Onlooker().idLow));
             s.Join(2);

@@ -14,7 +14,8 @@ enum class Scene {
     Practice,     // the client and three computer players, games one after another
     Game,         // one game after the client's start press
     Onlooker,     // the client watches seat 2 of four computer players for one game
-    JoinLeave,    // players join and leave the seats, an onlooker comes and goes
+    JoinLeave,    // players join and leave the seats, an onlooker comes, asks to see the
+                  // client's cards and goes
     Chat,         // chat lines and chat relays from the other players
     SystemTexts,  // system texts, a version warning, web addresses, a server text
     Drop,         // a game that the server drops after six plays

@@ -112,7 +112,7 @@ void TableSession::OfferStart() {
     }
     if (!setup_.onlooker) {
         send_(kTableFlags, EncodeTableFlags(1, 1));
-        send_(kTimerStart, EncodeTimerStart(1, setup_.startSeconds));
+        if (setup_.startSeconds > 0) send_(kTimerStart, EncodeTimerStart(1, setup_.startSeconds));
     }
     Log("start offered");
 }

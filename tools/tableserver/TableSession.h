@@ -38,7 +38,7 @@ struct TableSetup {
     std::int32_t baseValue = 10;
     std::int32_t callSeconds = 10;
     std::int32_t turnSeconds = 15;
-    std::int32_t startSeconds = 30;           // the start countdown offered before a game
+    std::int32_t startSeconds = 30;  // the start countdown offered before a game; 0 for none
     std::chrono::milliseconds botDelay{400};  // a computer player's thinking time
     std::chrono::milliseconds pause{3000};    // from a game's end to the next start offer
     int dropAfterPlays = -1;  // closes the connection after this many plays and passes
