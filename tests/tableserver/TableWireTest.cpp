@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -322,6 +323,29 @@ TEST_F(TableWireTest, AShoutMakesTheClientPlayAlone) {
     EXPECT_EQ(echo, (Bytes{1, 1}));
     EXPECT_EQ(end, (Bytes{2, 2, 0})) << "the shouter is the banker; no card is called";
     EXPECT_EQ(LogCount("refused call from seat 1: not this seat's turn"), 1);
+}
+
+TEST_F(TableWireTest, StopReturnsWhileTheClientHasStoppedReading) {
+    // An onlooker's table plays games one after another with no pause: the socket fills up.
+    Scenario s = Table(0);
+    s.table.onlooker = true;
+    s.table.pause = 0ms;
+    s.sendTimeout = 60s;
+    Start(s);
+    std::this_thread::sleep_for(1s);
+    auto stopped = std::async(std::launch::async, [this] { server->Stop(); });
+    EXPECT_EQ(stopped.wait_for(5s), std::future_status::ready);
+    EXPECT_GT(server->TableResults().size(), 0u);
+}
+
+TEST_F(TableWireTest, AClientThatStopsReadingIsDropped) {
+    Scenario s = Table(0);
+    s.table.onlooker = true;
+    s.table.pause = 0ms;
+    s.sendTimeout = 200ms;
+    Start(s);
+    EXPECT_TRUE(server->WaitForClosed(1, 10s));
+    EXPECT_EQ(LogCount("connection 1 stopped reading"), 1);
 }
 
 TEST_F(TableWireTest, ChatComesBackToItsSender) {

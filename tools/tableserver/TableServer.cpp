@@ -145,6 +145,10 @@ void TableServer::AcceptLoop() {
         // Many small records follow each other: without this each waits for the peer's ack.
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        const auto ms = scenario_.sendTimeout.count();
+        const timeval limit{static_cast<time_t>(ms / 1000),
+                            static_cast<suseconds_t>(ms % 1000 * 1000)};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         std::lock_guard lock(mutex_);
         auto connection = std::make_unique<Connection>();
         connection->number = static_cast<int>(connections_.size()) + 1;
@@ -167,6 +171,12 @@ bool TableServer::SendOn(Connection& c, const Packet& packet) {
         const ssize_t n = send(c.fd, wire.data() + sent, wire.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // The peer stopped reading: drop it rather than wait for ever.
+                Log("connection " + std::to_string(c.number) + " stopped reading");
+                c.open = false;
+                shutdown(c.fd, SHUT_RDWR);
+            }
             return false;
         }
         sent += static_cast<std::size_t>(n);
@@ -333,10 +343,12 @@ void TableServer::Serve(Connection& c) {
             if (packet->id == kLeave && scenario_.closeOnLeave) active = false;
         }
     }
+    // First the socket, outside the lock: a send blocked on a peer that stopped reading holds
+    // the lock and returns only when the socket shuts down.
+    shutdown(c.fd, SHUT_RDWR);
     {
         std::lock_guard lock(c.sendMutex);
         c.open = false;
-        shutdown(c.fd, SHUT_RDWR);
     }
     {
         std::lock_guard lock(c.scriptMutex);
@@ -400,9 +412,12 @@ bool TableServer::Send(const Packet& packet) {
 }
 
 std::vector<EndGameRecord> TableServer::TableResults() const {
-    std::lock_guard lock(mutex_);
-    if (connections_.empty() || !connections_.back()->session) return {};
-    return connections_.back()->session->Results();
+    const TableSession* session = nullptr;
+    {
+        std::lock_guard lock(mutex_);  // not held while the session is asked
+        if (!connections_.empty()) session = connections_.back()->session.get();
+    }
+    return session ? session->Results() : std::vector<EndGameRecord>{};
 }
 
 bool TableServer::WaitForGames(int games, std::chrono::milliseconds timeout) const {

@@ -96,6 +96,8 @@ struct Scenario {
     std::vector<Packet> afterLogin;  // sent once the login has arrived
     Bytes garbage;
     bool closeOnLeave = true;
+    // A send that waits this long for a peer that does not read drops the connection.
+    std::chrono::milliseconds sendTimeout{5000};
     TableSetup table;                // table.enabled seats the client after the login
     std::vector<ScriptStep> script;  // run after the login
 };

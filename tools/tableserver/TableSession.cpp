@@ -94,9 +94,9 @@ void TableSession::Begin() {
 }
 
 void TableSession::Stop() {
+    stop_ = true;
     {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
+        std::lock_guard lock(mutex_);  // the loop is waiting or will see the flag
     }
     wake_.notify_all();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
@@ -220,6 +220,10 @@ void TableSession::Run() {
                     Log(Seat(seat) + " timed out");
                     game_->TimeOut();
                 }
+                // Let the client's relays in between moves that need no waiting.
+                lock.unlock();
+                std::this_thread::yield();
+                lock.lock();
                 continue;
             }
             wake_.wait_until(lock, due);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -93,7 +94,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::thread thread_;
-    bool stop_ = false;
+    std::atomic<bool> stop_ = false;  // read without the lock: the loop may never wait
     State state_ = State::Waiting;
     bool clientReady_ = false;
     bool muted_ = false;  // game messages are not sent (the client has not joined yet)
