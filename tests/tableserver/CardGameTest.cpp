@@ -117,8 +117,8 @@ TEST(CardGameTest, AGameStartsWithTheDealAndTheFirstCall) {
     GameSetup setup;
     setup.banker = 2;
     GameRun run(setup);
-    const std::vector<std::uint16_t> start = {kStartGame, kDeal,       kDeal,      kDeal,
-                                              kDeal,      kCardCounts, kInfoValue, kTurn};
+    const std::vector<std::uint16_t> start = {kStartGame,  kDeal,       kDeal,      kDeal, kDeal,
+                                              kCardCounts, kSeatScores, kInfoValue, kTurn};
     EXPECT_EQ(run.checker.order, start);
     EXPECT_EQ(run.game->TurnSeat(), 2);
     for (int s = 0; s < 4; ++s) EXPECT_EQ(run.game->Hand(s).size(), 27u);

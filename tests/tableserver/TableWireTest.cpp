@@ -225,10 +225,10 @@ TEST_F(TableWireTest, TheClientPlaysAWholeGameToItsSettlement) {
     EXPECT_TRUE(checker.faults.empty()) << checker.faults.front();
     // The table first, then the start offer, the client's ready and the game.
     const std::vector<std::uint16_t> table = {
-        kServerVersion, kTableData,  kTableRules, kPlayerInfo,  kPlayerInfo,
-        kPlayerInfo,    kPlayerInfo, kGameRule,   kPlayerReady, kPlayerReady,
-        kPlayerReady,   kTableFlags, kTimerStart, kPlayerReady, kGameStart,
-        kStartGame,     kDeal,       kCardCounts, kInfoValue,   kTurn};
+        kServerVersion, kTableData,   kTableRules,  kPlayerInfo,  kPlayerInfo,  kPlayerInfo,
+        kPlayerInfo,    kGameRule,    kPlayerReady, kPlayerReady, kPlayerReady, kTableFlags,
+        kTimerStart,    kPlayerReady, kGameStart,   kStartGame,   kDeal,        kCardCounts,
+        kSeatScores,    kInfoValue,   kTurn};
     ASSERT_GE(ids.size(), table.size());
     EXPECT_EQ(std::vector<std::uint16_t>(ids.begin(), ids.begin() + table.size()), table);
     EXPECT_EQ(ids.back(), kGameEnd);
@@ -438,13 +438,24 @@ TEST_F(TableWireTest, PracticeTablePlaysGamesOneAfterAnother) {
     Start(s);
     Follow([&](const Relay& r) { PlayLegally(r); }, kGameEnd, 20s);
     EXPECT_TRUE(checker.ended);
-    Follow([&](const Relay& r) { PlayLegally(r); }, kGameEnd, 20s);
+    Bytes secondScores;
+    Follow(
+        [&](const Relay& r) {
+            if (r.id == kSeatScores) secondScores = r.data;
+            PlayLegally(r);
+        },
+        kGameEnd, 20s);
     EXPECT_TRUE(checker.ended);
     EXPECT_TRUE(checker.faults.empty()) << checker.faults.front();
     EXPECT_EQ(server->TableResults().size(), 2u);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kGameStart), 2);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kTableFlags), 1) << "the second game's start";
     EXPECT_EQ(std::count(ids.begin(), ids.end(), kTimerStart), 0);
+    // The second game shows the games won by each seat in the first.
+    std::array<int, 4> won{};
+    for (int seat = 0; seat < 4; ++seat)
+        won[static_cast<size_t>(seat)] = server->TableResults()[0].won[static_cast<size_t>(seat)];
+    EXPECT_EQ(secondScores, Bytes(won.begin(), won.end()));
 }
 
 TEST_F(TableWireTest, AClientJoinsARunningGameAndPlaysItToTheEnd) {

@@ -69,6 +69,7 @@ void CardGame::Start() {
     for (int seat = 0; seat < 4; ++seat)
         Send(kDeal, EncodeDeal(2, static_cast<std::uint8_t>(seat), Hand(seat)), seat);
     SendCounts();
+    Send(kSeatScores, EncodeSeatScores(setup_.seatScores));
     Send(kInfoValue, EncodeInfoValue(setup_.baseValue));
     phase_ = GamePhase::Calling;
     turn_ = banker_;

@@ -49,6 +49,7 @@ struct GameSetup {
     std::int32_t callSeconds = 10;  // shown on the clock of a call
     std::int32_t turnSeconds = 15;  // shown on the clock of a play
     int shoutBombs = 5;             // a computer player shouts with this many bombs or more
+    std::array<std::uint8_t, 4> seatScores{};  // shown beside the seats: the games won so far
 };
 
 enum class GamePhase { Calling = 1, Playing = 2, Over = 3 };

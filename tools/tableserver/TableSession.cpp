@@ -128,6 +128,8 @@ void TableSession::StartGame() {
     g.callSeconds = setup_.callSeconds;
     g.turnSeconds = setup_.turnSeconds;
     g.shoutBombs = setup_.shoutBombs;
+    for (std::size_t i = 0; i < 4; ++i)
+        g.seatScores[i] = static_cast<std::uint8_t>(std::min(wins_[i], 255));
     state_ = State::Playing;
     autoPlay_ = {};
     sentDeal_ = {};
@@ -181,7 +183,10 @@ void TableSession::OnGameMessage(const GameMessage& m) {
 void TableSession::FinishGame() {
     const EndGameRecord& r = game_->Result();
     results_.push_back(r);
-    for (std::size_t i = 0; i < 4; ++i) totals_[i] += r.results[i];
+    for (std::size_t i = 0; i < 4; ++i) {
+        totals_[i] += r.results[i];
+        wins_[i] += r.won[i];
+    }
     send_(kGameEnd, EncodeGameEnd());
     ++games_;
     Log("game " + std::to_string(games_) + " over, results " + std::to_string(r.results[0]) + " " +

@@ -109,6 +109,7 @@ private:
     int games_ = 0;
     std::vector<EndGameRecord> results_;
     std::array<std::int32_t, 4> totals_{};
+    std::array<int, 4> wins_{};
 };
 
 }  // namespace tableserver
