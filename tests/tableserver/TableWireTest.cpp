@@ -325,13 +325,21 @@ TEST_F(TableWireTest, AShoutMakesTheClientPlayAlone) {
     EXPECT_EQ(LogCount("refused call from seat 1: not this seat's turn"), 1);
 }
 
-TEST_F(TableWireTest, StopReturnsWhileTheClientHasStoppedReading) {
-    // An onlooker's table plays games one after another with no pause: the socket fills up.
-    Scenario s = Table(0);
+// An onlooker's table plays games one after another with no pause; the test client does not
+// read, so the socket fills up.
+Scenario FloodingTable(std::chrono::milliseconds sendTimeout) {
+    Scenario s;
+    s.table.enabled = true;
     s.table.onlooker = true;
+    s.table.games = 0;
+    s.table.botDelay = 0ms;
     s.table.pause = 0ms;
-    s.sendTimeout = 60s;
-    Start(s);
+    s.sendTimeout = sendTimeout;
+    return s;
+}
+
+TEST_F(TableWireTest, StopReturnsWhileTheClientHasStoppedReading) {
+    Start(FloodingTable(60s));
     std::this_thread::sleep_for(1s);
     auto stopped = std::async(std::launch::async, [this] { server->Stop(); });
     EXPECT_EQ(stopped.wait_for(5s), std::future_status::ready);
@@ -339,11 +347,7 @@ TEST_F(TableWireTest, StopReturnsWhileTheClientHasStoppedReading) {
 }
 
 TEST_F(TableWireTest, AClientThatStopsReadingIsDropped) {
-    Scenario s = Table(0);
-    s.table.onlooker = true;
-    s.table.pause = 0ms;
-    s.sendTimeout = 200ms;
-    Start(s);
+    Start(FloodingTable(200ms));
     EXPECT_TRUE(server->WaitForClosed(1, 10s));
     EXPECT_EQ(LogCount("connection 1 stopped reading"), 1);
 }
