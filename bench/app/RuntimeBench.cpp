@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "frame/net/GameConnection.h"
@@ -288,6 +289,14 @@ public:
         return shown && CloseWindowNamed(name.c_str(), std::chrono::seconds(1));
     }
 
+    // Waits (up to a second) until no window `name` is left: the display server has taken
+    // down what an ended program had, so the next program does not meet its leftovers.
+    void WaitGone(const std::string& name) {
+        const auto deadline = Clock::now() + std::chrono::seconds(1);
+        while (Find(name) != None && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
 private:
     Window Find(const std::string& name) {
         Window found = None;
@@ -338,8 +347,20 @@ double TimeProgram(const std::vector<std::string>& command, const FirstFrame& fi
     }
     const bool framed = first.window.empty() || frame;
     const auto end = toExit || !frame ? Clock::now() : *frame;
+    if (!first.window.empty()) watch.WaitGone(first.window);
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && framed ? ms : -1;
+}
+
+// The anchor's run, once more when it fails: started right after another program, Xlib's
+// input method set-up in the bare SDL program now and then ends it with an X error
+// (BadWindow on a SendEvent) before its window shows; the client is never given a second try.
+double TimeAnchor(const std::vector<std::string>& command, const FirstFrame& first,
+                  FrameWatch& watch, bool toExit) {
+    double ms = -1;
+    for (int attempt = 0; attempt < 3 && ms < 0; ++attempt)
+        ms = TimeProgram(command, first, watch, toExit);
+    return ms;
 }
 
 double Median(std::vector<double> v) {
@@ -392,14 +413,20 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         std::vector<double> clientMs, anchorMs, clientExitMs, anchorExitMs, launcherMs;
         for (int i = 0; i < 5; ++i) {
             launcherMs.push_back(TimeProgram(launcherOnly, {}, watch, true));
-            anchorMs.push_back(TimeProgram({anchor}, kAnchorFrame, watch, false));
+            anchorMs.push_back(TimeAnchor({anchor}, kAnchorFrame, watch, false));
             clientMs.push_back(TimeProgram(client, kClientFrame, watch, false));
-            anchorExitMs.push_back(TimeProgram({anchor}, kAnchorFrame, watch, true));
+            anchorExitMs.push_back(TimeAnchor({anchor}, kAnchorFrame, watch, true));
             clientExitMs.push_back(TimeProgram(client, kClientFrame, watch, true));
         }
-        for (const auto* v : {&clientMs, &anchorMs, &clientExitMs, &anchorExitMs, &launcherMs}) {
+        const std::pair<const std::vector<double>*, const char*> runs[] = {
+            {&clientMs, "the client failed"},
+            {&anchorMs, "the anchor failed"},
+            {&clientExitMs, "the client failed (to its exit)"},
+            {&anchorExitMs, "the anchor failed (to its exit)"},
+            {&launcherMs, "the launcher failed"}};
+        for (const auto& [v, failure] : runs) {
             if (*std::min_element(v->begin(), v->end()) < 0) {
-                state.SkipWithError("a program failed");
+                state.SkipWithError(failure);
                 return;
             }
         }

@@ -1,19 +1,16 @@
 #include "engine/gfx/ImageScratch.h"
 
-#include <mutex>
-
 #include "engine/gfx/ScratchBlocks.h"
 
 namespace {
 
 struct ScratchState {
-    std::mutex lock;
     gfx::ScratchBlocks<ImageScratch::kSmallBlock> blocks;
     bool lent = false;
 };
 
 ScratchState& State() {
-    static ScratchState state;
+    thread_local ScratchState state;
     return state;
 }
 
@@ -21,7 +18,6 @@ ScratchState& State() {
 
 void* ImageScratch::Acquire(std::size_t size) {
     ScratchState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
     if (size == 0 || s.lent) return nullptr;
     std::uint8_t* block = s.blocks.Get(size);
     if (block) s.lent = true;
@@ -30,6 +26,5 @@ void* ImageScratch::Acquire(std::size_t size) {
 
 void ImageScratch::Release() {
     ScratchState& s = State();
-    std::lock_guard<std::mutex> guard(s.lock);
     s.lent = false;
 }

@@ -1,7 +1,8 @@
-// ImageScratch: the one engine-wide buffer that decoders lend decoded rows from. It keeps a
-// 524288-byte block for small requests and a second, growing block for larger ones; blocks
-// are zero-filled when allocated, not when lent again. One block is out at a time: while it
-// is, Acquire gives null, as it does for 0 bytes.
+// ImageScratch: the buffer that decoders lend decoded rows from, one per thread (pictures
+// are decoded on worker threads while resources load in advance). It keeps a 524288-byte
+// block for small requests and a second, growing block for larger ones; blocks are
+// zero-filled when allocated, not when lent again, and go with their thread. One block is
+// out at a time: while it is, Acquire gives null, as it does for 0 bytes.
 #pragma once
 
 #include <cstddef>

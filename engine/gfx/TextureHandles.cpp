@@ -42,6 +42,18 @@ HTEXTURE LoadTexture(const void* data, DWORD size) {
     return AddToPool(DecodeImage(data, size));
 }
 
+Texture* DecodeTexture(const void* data, DWORD size) {
+    return data && size ? DecodeImage(data, size) : nullptr;
+}
+
+HTEXTURE AddDecodedTexture(Texture* texture) {
+    return AddToPool(texture);
+}
+
+void DeleteDecodedTexture(Texture* texture) {
+    delete texture;
+}
+
 void FreeTexture(HTEXTURE handle) {
     Texture* texture = TexturePool().Get(handle);
     if (!texture || !TexturePool().Remove(handle)) return;

@@ -16,6 +16,13 @@ HTEXTURE CreateTexture(int width, int height, std::uint32_t argb);
 // is the image itself. The decoder is chosen by the first bytes. 0 for nothing read, an
 // unknown or broken image, or a full pool. Nothing is logged here.
 HTEXTURE LoadTexture(const void* data, DWORD size);
+// The two halves of LoadTexture for an image in memory: decoding, which any thread may do
+// (none for an unknown or broken image), and adding the texture to the pool, on the pool's
+// thread (takes the texture; 0 and the texture deleted when the pool is full or there is
+// none). DeleteDecodedTexture deletes one that is not added.
+Texture* DecodeTexture(const void* data, DWORD size);
+HTEXTURE AddDecodedTexture(Texture* texture);
+void DeleteDecodedTexture(Texture* texture);
 // Removes a valid handle and deletes its texture; others are ignored.
 void FreeTexture(HTEXTURE texture);
 // visible != 0: the width in pixels; 0: the row pitch in pixels. 0 for an invalid handle.

@@ -14,8 +14,9 @@ int TextureWidth(HTEXTURE texture) {
 
 const ResourceLoaders& EngineResourceLoaders() {
     static const ResourceLoaders loaders{
-        LoadFile,         FreeFileBuffer,  LoadTexture,     FreeTexture,     TextureWidth,
-        GetTextureHeight, LoadSoundEffect, FreeSoundEffect, LoadSoundStream, FreeSoundStream,
+        LoadFile,         FreeFileBuffer,    LoadTexture,          FreeTexture,     TextureWidth,
+        GetTextureHeight, LoadSoundEffect,   FreeSoundEffect,      LoadSoundStream, FreeSoundStream,
+        DecodeTexture,    AddDecodedTexture, DeleteDecodedTexture,
     };
     return loaders;
 }

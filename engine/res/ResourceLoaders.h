@@ -5,6 +5,8 @@
 #include "engine/core/EnginePools.h"
 #include "platform/win/WinTypes.h"
 
+class Texture;
+
 struct ResourceLoaders {
     // A whole file (disk, then packs); released with freeFile.
     BYTE* (*loadFile)(const char* name, DWORD* size);
@@ -18,6 +20,12 @@ struct ResourceLoaders {
     void (*freeEffect)(DWORD sample);
     DWORD (*loadStream)(const void* data, DWORD size);
     void (*freeStream)(DWORD stream);
+    // Optional (all three or none): loadTexture of data in memory in two halves, decoding on
+    // any thread and adding on the manager's, so pictures loaded in advance are decoded in
+    // parallel; a decoded texture not added goes with deleteDecoded.
+    Texture* (*decodeTexture)(const void* data, DWORD size) = nullptr;
+    HTEXTURE (*addDecodedTexture)(Texture* texture) = nullptr;
+    void (*deleteDecodedTexture)(Texture* texture) = nullptr;
 };
 
 // The engine's own loaders: LoadFile, the texture handles and the sound layer.

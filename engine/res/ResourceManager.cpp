@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Packs.h"
@@ -9,6 +10,7 @@
 #include "engine/core/XmlReader.h"
 #include "engine/res/Animation.h"
 #include "engine/res/ResourceTexts.h"
+#include "engine/res/TextureDecodeQueue.h"
 #include "platform/win/Message.h"
 
 using namespace res_texts;
@@ -299,6 +301,11 @@ bool ResourceManager::LoadPending(HWND window, UINT message) {
         ++index;
     };
     post(kLoadStart, 0);
+    if (!LoadPendingTexturesInParallel(loaded)) {
+        DropPending(kResourceTexture);
+        post(kLoadFailed, 0);
+        return false;
+    }
     for (const int type : {kResourceTexture, kResourceAnimation}) {
         SourceMap& pending = Pending(type);
         for (auto& [name, source] : pending) {
@@ -314,6 +321,52 @@ bool ResourceManager::LoadPending(HWND window, UINT message) {
     }
     post(kLoadDone, 0);
     return true;
+}
+
+bool ResourceManager::LoadPendingTexturesInParallel(const std::function<void()>& loaded) {
+    if (!loaders_.decodeTexture || !loaders_.addDecodedTexture || !loaders_.deleteDecodedTexture ||
+        pendingTextures_.size() < 2)
+        return true;  // the one-by-one loading does it all
+    // The files are read here, in order, up to the first that cannot be read, and those before
+    // it are loaded; only their decoding runs on the workers, and each texture is added and
+    // reported in order once it is decoded.
+    struct File {
+        ResourceSource* source;
+        std::unique_ptr<BYTE, void (*)(void*)> bytes;
+    };
+    std::vector<File> files;
+    std::vector<TextureDecodeQueue::Picture> pictures;
+    bool failed = false;  // a file that cannot be read fails the loading after those before it
+    for (auto& [name, source] : pendingTextures_) {
+        if (source->object || source->fileName == kMemoryResourceName) break;
+        DWORD size = 0;
+        BYTE* bytes = loaders_.loadFile(source->fileName.c_str(), &size);
+        if (!bytes) {
+            failed = true;
+            break;
+        }
+        files.push_back({source.get(), {bytes, loaders_.freeFile}});
+        pictures.push_back({bytes, size});
+    }
+    std::size_t added = 0;
+    {
+        TextureDecodeQueue queue(loaders_, pictures);
+        for (; added < files.size(); ++added) {
+            Texture* decoded = queue.Take(added);
+            const HTEXTURE texture = decoded ? loaders_.addDecodedTexture(decoded) : 0;
+            if (!texture) {
+                failed = true;
+                break;
+            }
+            files[added].source->object = static_cast<std::uintptr_t>(texture);
+            files[added].bytes.reset();
+            auto it = pendingTextures_.begin();
+            maps_[kResourceTexture].emplace(it->first, std::move(it->second));
+            pendingTextures_.erase(it);
+            loaded();
+        }
+    }
+    return !failed;
 }
 
 int ResourceManager::LoadPendingStep() {

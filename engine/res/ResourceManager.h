@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,6 +98,10 @@ private:
         ResourceSource* source = nullptr;
     };
 
+    // Loads the pending textures before the first whose file cannot be read, decoding them on
+    // worker threads and calling loaded after each, in order (when the loaders can); false
+    // when one of them cannot be decoded or added.
+    bool LoadPendingTexturesInParallel(const std::function<void()>& loaded);
     bool LoadAnimationSource(const std::string& name, ResourceSource& source, const void* data,
                              DWORD size);
     void Release(int type, ResourceSource& source);

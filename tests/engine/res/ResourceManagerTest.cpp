@@ -3,17 +3,21 @@
 
 #include <zip.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/EnginePools.h"
 #include "engine/core/Packs.h"
 #include "engine/core/XmlReader.h"
+#include "engine/gfx/TextureHandles.h"
 #include "engine/res/ResourceManager.h"
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
+#include "tests/engine/gfx/ImageFiles.h"
 #include "tests/engine/res/ResTestSupport.h"
 
 namespace {
@@ -348,6 +352,86 @@ TEST_F(Progress, FailureIsReportedAndNoMessagesWithoutAWindow) {
     PumpAll(window);
     EXPECT_TRUE(g_progress.empty());
     DestroyWindow(window);
+}
+
+// With the engine's loaders the pictures loaded in advance are decoded on worker threads;
+// each still lands under its own name and is reported in order. A picture that cannot be
+// decoded or read fails the loading after the ones before it, and the rest are dropped.
+class PicturesInAdvance : public Progress {
+protected:
+    void SetUp() override {
+        Progress::SetUp();
+        ASSERT_TRUE(InitEnginePools());
+        baseTextures_ = TexturePool().Count();
+    }
+    // Six grey pictures, the one named i i+1 pixels wide; `broken` becomes bytes that are
+    // not a picture, `missing` a file that is not there.
+    std::string Description(int broken = -1, int missing = -1) {
+        std::string xml = "<resources>";
+        for (int i = 0; i < 6; ++i) {
+            const std::string name = std::string(1, static_cast<char>('a' + i));
+            const testimg::Bytes png = testimg::Png(
+                {i + 1, 2, 0, 8}, {testimg::Bytes(i + 1, 0x40), testimg::Bytes(i + 1, 0x80)});
+            const std::string file = name + ".png";
+            if (i == broken)
+                program_.Write(file, "not a picture");
+            else if (i != missing)
+                program_.Write(file, std::string(png.begin(), png.end()));
+            xml += "<texture resname=\"" + name + "\" filename=\"" + file + "\"/>";
+        }
+        return xml + "</resources>";
+    }
+    bool Run(const std::string& xml) {
+        engine_ = std::make_unique<ResourceManager>(CreateXmlReader(), EngineResourceLoaders());
+        EXPECT_TRUE(engine_->LoadDescription(xml.c_str(), xml.size(), nullptr, false));
+        HWND window = MakeProgressWindow();
+        bool ok = false;
+        std::thread([&] { ok = engine_->LoadPending(window, 1124); }).join();
+        PumpAll(window);
+        DestroyWindow(window);
+        return ok;
+    }
+    int Width(const char* name) {
+        ResourceSource* s = engine_->Find(kResourceTexture, name);
+        return s ? GetTextureWidth(static_cast<HTEXTURE>(s->object), 1) : 0;
+    }
+
+    std::unique_ptr<ResourceManager> engine_;
+    int baseTextures_ = 0;
+};
+
+TEST_F(PicturesInAdvance, EachLandsUnderItsNameInOrder) {
+    ASSERT_TRUE(Run(Description()));
+    std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
+    for (int i = 0; i < 6; ++i) expected.emplace_back(1, 6 | i << 16);
+    expected.emplace_back(2, 0);
+    EXPECT_EQ(g_progress, expected);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Width(std::string(1, 'a' + i).c_str()), i + 1) << i;
+    EXPECT_EQ(TexturePool().Count(), baseTextures_ + 6);
+    EXPECT_EQ(engine_->GetPendingCount(), 0);
+}
+
+TEST_F(PicturesInAdvance, AFailureKeepsThoseBeforeAndDropsTheRest) {
+    struct Case {
+        int broken, missing, failsAt;
+    } cases[] = {{2, -1, 2}, {-1, 3, 3}, {0, -1, 0}, {-1, 5, 5}, {4, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.broken << " " << c.missing);
+        g_progress.clear();
+        engine_.reset();
+        ASSERT_EQ(TexturePool().Count(), baseTextures_);  // the last run's went with it
+        for (int i = 0; i < 6; ++i)
+            std::filesystem::remove(program_.Dir() + "/" + std::string(1, 'a' + i) + ".png");
+        EXPECT_FALSE(Run(Description(c.broken, c.missing)));
+        std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
+        for (int i = 0; i < c.failsAt; ++i) expected.emplace_back(1, 6 | i << 16);
+        expected.emplace_back(3, 0);
+        EXPECT_EQ(g_progress, expected);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(Width(std::string(1, 'a' + i).c_str()), i < c.failsAt ? i + 1 : 0) << i;
+        EXPECT_EQ(TexturePool().Count(), baseTextures_ + c.failsAt);
+        EXPECT_EQ(engine_->GetPendingCount(), 0);
+    }
 }
 
 }  // namespace
