@@ -48,9 +48,8 @@ int LoadEmoteSet(const char* path, PhraseRecord* phrases, int* count, int kind) 
 
 bool EmoteItem::OnCreate(int width, int height) {
     highlightBack_ = new (std::nothrow) GUI;
-    if (!highlightBack_ ||
-        !highlightBack_->CreateFromAnimation("文本背景", res_names::kFrameEmoteMoveBack, 0, 0, this,
-                                             nullptr)) {
+    if (!highlightBack_ || !highlightBack_->CreateFromAnimation(
+                               "文本背景", res_names::kFrameEmoteMoveBack, 0, 0, this, nullptr)) {
         delete highlightBack_;
         highlightBack_ = nullptr;
         return false;
@@ -242,8 +241,7 @@ std::int32_t EmoteUI::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPara
             rows_[r]->SetHighlight(true);
             highlighted_ = rows_[r];
         } else if (code == NotifyLButton && p1 == kMouseDown) {
-            Notify(NotifyDialogResult, voiceKind_,
-                   static_cast<std::uint8_t>(page_ * kRows + r));
+            Notify(NotifyDialogResult, voiceKind_, static_cast<std::uint8_t>(page_ * kRows + r));
         }
         break;
     }

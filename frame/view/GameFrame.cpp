@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <new>
+#include <sstream>
 
 #include "engine/core/Files.h"
 #include "engine/core/IniFile.h"
@@ -38,13 +38,18 @@ constexpr std::uint16_t kFirstGameMessage = 1025;
 std::uint32_t ChatColour(int kind) {
     switch (kind) {
         case 0:
-        case 5: return 0xFF433D32;
-        case 1: return 0xFF966400;
+        case 5:
+            return 0xFF433D32;
+        case 1:
+            return 0xFF966400;
         case 2:
-        case 6: return 0xFFFF0000;
+        case 6:
+            return 0xFFFF0000;
         case 3:
-        case 4: return 0xFF0000FF;
-        default: return 0xFF000000;
+        case 4:
+            return 0xFF0000FF;
+        default:
+            return 0xFF000000;
     }
 }
 
@@ -54,8 +59,7 @@ IGameFrame* GetFrameInterface() {
     return g_frame;
 }
 
-const RuntimeClass GameFrame::classGameFrame = {"GameFrame", sizeof(GameFrame),
-                                                &GUI::classGUI};
+const RuntimeClass GameFrame::classGameFrame = {"GameFrame", sizeof(GameFrame), &GUI::classGUI};
 
 const RuntimeClass* GameFrame::GetRuntimeClass() const {
     return &classGameFrame;
@@ -164,8 +168,7 @@ bool GameFrame::CreateSayButton() {
         LogPrintf(1, "error: %s = new %s 时", "m_lpSayButton", "txtButton");
         return false;
     }
-    if (say->Create("俏皮话按钮", res_names::kFrameButtonJoke, this) &&
-        AddChild(say.get(), 0, 0)) {
+    if (say->Create("俏皮话按钮", res_names::kFrameButtonJoke, this) && AddChild(say.get(), 0, 0)) {
         m_lpSayButton = say.release();
         return true;
     }
@@ -176,8 +179,7 @@ bool GameFrame::CreateSayButton() {
         return false;
     }
     if (!say->GUI::Create("俏皮话", 150, 18, this, nullptr) || !AddChild(say.get(), 0, 0)) {
-        LogPrintf(1, "error: %s->Create(),uiname=%s,w=%d,h=%d", "m_lpSayButton", "俏皮话", 150,
-                  18);
+        LogPrintf(1, "error: %s->Create(),uiname=%s,w=%d,h=%d", "m_lpSayButton", "俏皮话", 150, 18);
         return false;
     }
     m_lpSayButton = say.release();
@@ -263,8 +265,8 @@ bool GameFrame::OnCreate(int width, int height) {
     const Image backgrounds[] = {
         {&m_lpFrameBackFill, new (std::nothrow) GUI, "m_lpFrameBackFill", "GUI", "BackFill",
          res_names::kFrameBackFill, "创建m_lpFrameBackFill失败!"},
-        {&m_lpFrameCenterLogo, new (std::nothrow) GUI, "m_lpFrameCenterLogo", "GUI",
-         "CenterLogo", res_names::kFrameCenterLogo, "创建m_lpFrameCenterLogo失败!"},
+        {&m_lpFrameCenterLogo, new (std::nothrow) GUI, "m_lpFrameCenterLogo", "GUI", "CenterLogo",
+         res_names::kFrameCenterLogo, "创建m_lpFrameCenterLogo失败!"},
         {&m_lpFrameAlphaFill, new (std::nothrow) GUI, "m_lpFrameAlphaFill", "GUI", "AlphaFill",
          res_names::kFrameAlphaFill, "创建m_lpFrameAlphaFill失败!"},
         {&m_lpFrameChatInput, new (std::nothrow) GUI, "m_lpFrameChatInput", "GUI", "ChatInput",
@@ -273,8 +275,8 @@ bool GameFrame::OnCreate(int width, int height) {
          res_names::kFrameTitleLeft, "创建m_lpFrameTitleLeft失败!"},
         {&m_lpFrameTitleCenter, new (std::nothrow) GUI, "m_lpFrameTitleCenter", "GUI",
          "TitleCenter", res_names::kFrameTitleCenter, "创建m_lpFrameTitleCenter失败!"},
-        {&m_lpFrameTitleRight, new (std::nothrow) GUI, "m_lpFrameTitleRight", "GUI",
-         "TitleRight", res_names::kFrameTitleRight, "创建m_lpFrameTitleRight失败!"},
+        {&m_lpFrameTitleRight, new (std::nothrow) GUI, "m_lpFrameTitleRight", "GUI", "TitleRight",
+         res_names::kFrameTitleRight, "创建m_lpFrameTitleRight失败!"},
         {reinterpret_cast<GUI**>(&m_lpFrameBack9G), new (std::nothrow) uiStyleCtrl,
          "m_lpFrameBack9G", "uiStyleCtrl", "Frame9宫", res_names::kFrameNinePanel,
          "创建frame边框失败!"},
@@ -317,8 +319,8 @@ bool GameFrame::OnCreate(int width, int height) {
          "playerlistcenter", res_names::kFramePlayerListCenter, "创建playerlistcenter失败!"},
         {&m_lpUserListBottom, new (std::nothrow) GUI, "m_lpUserListBottom", "GUI",
          "playerlistbottom", res_names::kFramePlayerListBottom, "创建playerlistbottom失败!"},
-        {reinterpret_cast<GUI**>(&m_lpAD), new (std::nothrow) uiStyleCtrl, "m_lpAD",
-         "uiStyleCtrl", "广告边框", res_names::kFrameAd, "创建广告边框失败!"},
+        {reinterpret_cast<GUI**>(&m_lpAD), new (std::nothrow) uiStyleCtrl, "m_lpAD", "uiStyleCtrl",
+         "广告边框", res_names::kFrameAd, "创建广告边框失败!"},
         {reinterpret_cast<GUI**>(&m_lpChatViewBack), new (std::nothrow) uiStyleCtrl,
          "m_lpChatViewBack", "uiStyleCtrl", "聊天框边框9宫", res_names::kFrameChatView, nullptr},
     };
@@ -398,8 +400,8 @@ bool GameFrame::OnCreate(int width, int height) {
         {EmoteButton, "表情按钮", res_names::kFrameButtonEmote, "创建buttonemote失败!"},
     };
     for (const Button& b : kButtons)
-        if (!CreateButton(m_pFrameButton[b.index], "m_pFrameButton", b.name, b.animation,
-                          b.failure, this))
+        if (!CreateButton(m_pFrameButton[b.index], "m_pFrameButton", b.name, b.animation, b.failure,
+                          this))
             return false;
     m_pFrameButton[PayButton]->Enable(false);
     m_pFrameButton[ShopButton]->Enable(false);
@@ -408,8 +410,8 @@ bool GameFrame::OnCreate(int width, int height) {
     if (!CreateSayButton()) return false;
 
     LoadGameLevels(MakeAppPath("GameLevel.xml"), levels_, &levelCount_, titles_, &titleCount_);
-    if (!CreateControl(m_pPlayerList, "m_pPlayerList", "uiUserList", "玩家列表",
-                       d.rightPanelWidth, kPlayerBandHeight))
+    if (!CreateControl(m_pPlayerList, "m_pPlayerList", "uiUserList", "玩家列表", d.rightPanelWidth,
+                       kPlayerBandHeight))
         return false;
     m_pPlayerList->SetLevelTable(levels_, levelCount_);
     m_pPlayerList->SetTitleTable(titles_, titleCount_);
@@ -574,8 +576,7 @@ void GameFrame::OnSize(int W, int H) {
         m_lpEditCtrl->MoveTo(W - R + editDx_ + 15, m_lpFrameChatInput->GetY() + editDy_ + 36);
     uiButton* chat = m_pFrameButton[ChatButton];
     uiButton* emote = m_pFrameButton[EmoteButton];
-    if (chat)
-        chat->MoveTo(W - chat->GetImageWidth() - 25, H - chat->GetImageHeight() - 8);
+    if (chat) chat->MoveTo(W - chat->GetImageWidth() - 25, H - chat->GetImageHeight() - 8);
     if (emote && chat)
         emote->MoveTo(W - emote->GetImageWidth() - 25,
                       H - emote->GetImageHeight() - chat->GetImageHeight() - 8);
@@ -804,8 +805,8 @@ SeatRecord* GameFrame::GetSeatRecordByView(std::uint8_t view) {
 
 void GameFrame::SendReady() {
     const std::uint64_t id = m_pGameView ? m_pGameView->GetOwnUserId() : 0;
-    std::uint32_t record[3] = {static_cast<std::uint32_t>(id >> 32),
-                               static_cast<std::uint32_t>(id), 0};
+    std::uint32_t record[3] = {static_cast<std::uint32_t>(id >> 32), static_cast<std::uint32_t>(id),
+                               0};
     Send(8, record, sizeof record);
 }
 

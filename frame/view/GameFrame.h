@@ -211,6 +211,7 @@ private:
     bool CreateSayButton();
     bool CreateEmotePanel();
     void ChooseStartSize();
+
 public:
     // A window timer's tick: the close countdown or one of the table's countdowns.
     void OnTimer(WPARAM id);

@@ -104,9 +104,8 @@ bool uiUserList::OnCreate(int width, int height) {
                                 : c == kColumns - 1 ? res_names::kFrameListHeaderR
                                                     : res_names::kFrameListHeaderM;
         auto header = std::unique_ptr<uiListHeaderButton>(new (std::nothrow) uiListHeaderButton);
-        if (!header ||
-            !header->CreateFromAnimation(kColumnsTable[c].header, animation, 50, 0, nullptr,
-                                         nullptr)) {
+        if (!header || !header->CreateFromAnimation(kColumnsTable[c].header, animation, 50, 0,
+                                                    nullptr, nullptr)) {
             LogPrintf(0, "创建%s失败", animation);
             return false;
         }
@@ -139,7 +138,8 @@ void uiUserList::OnSize(int width, int height) {
 }
 
 void uiUserList::FollowBars() {
-    if (list_ && hbar_ && vbar_) list_->SetScrollOffset(-hbar_->GetPosition(), -vbar_->GetPosition());
+    if (list_ && hbar_ && vbar_)
+        list_->SetScrollOffset(-hbar_->GetPosition(), -vbar_->GetPosition());
 }
 
 void uiUserList::OnMouseWheel(int, int, bool up) {

@@ -12,7 +12,8 @@ namespace platform {
 
 bool IsWebAddress(const char* address) {
     if (!address) return false;
-    const bool web = strncasecmp(address, "http://", 7) == 0 || strncasecmp(address, "https://", 8) == 0;
+    const bool web =
+        strncasecmp(address, "http://", 7) == 0 || strncasecmp(address, "https://", 8) == 0;
     if (!web) return false;
     for (const char* p = address; *p; ++p)
         if (static_cast<unsigned char>(*p) <= 0x20 || *p == 0x7F) return false;
