@@ -20,7 +20,9 @@
 #include "engine/ui/uiStyleCtrl.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/app/GameDescriptor.h"
+#include "frame/view/ChatText.h"
 #include "frame/view/GameViewBase.h"
+#include "frame/view/SensitiveWords.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Message.h"
 #include "platform/win/Shell.h"
@@ -32,25 +34,9 @@ namespace {
 GameFrame* g_frame = nullptr;
 
 constexpr char kGameViewName[] = "游戏UI";
-constexpr std::uint16_t kInnerPlayerInfo = 4;
-constexpr std::uint16_t kFirstGameMessage = 1025;
 
-std::uint32_t ChatColour(int kind) {
-    switch (kind) {
-        case 0:
-        case 5:
-            return 0xFF433D32;
-        case 1:
-            return 0xFF966400;
-        case 2:
-        case 6:
-            return 0xFFFF0000;
-        case 3:
-        case 4:
-            return 0xFF0000FF;
-        default:
-            return 0xFF000000;
-    }
+int RegisteredPlayers() {
+    return GetGameDescriptor().playerCount > 0 ? GetGameDescriptor().playerCount : 4;
 }
 
 }  // namespace
@@ -89,11 +75,11 @@ void txtButton::SetCaptionColor(std::uint32_t argb) {
 // --- Construction ---------------------------------------------------------------------------
 
 GameFrame::GameFrame(std::vector<std::string> tokens, QVZInterfaceProc createSocket)
-    : GameConnection(createSocket), tokens_(std::move(tokens)), session_(*this, sessionHost_) {
+    : GameConnection(createSocket),
+      tokens_(std::move(tokens)),
+      session_(*this, sessionHost_),
+      seats_(RegisteredPlayers(), 0) {
     g_frame = this;
-    const int players = GetGameDescriptor().playerCount > 0 ? GetGameDescriptor().playerCount : 4;
-    seats_.assign(static_cast<std::size_t>(players), SeatRecord{});
-    seatCount_ = players;
     frameFont_ = CreateXFont("宋体", 13, 4);
 }
 
@@ -474,17 +460,8 @@ int GameFrame::LoadEmoteSet(const char* path, PhraseRecord* phrases, int* count,
 }
 
 bool GameFrame::LoadSensitiveWords(const char* path) {
-    sensitiveWords_.clear();
-    DWORD size = 0;
-    FileBufferPtr data(path ? LoadFile(path, &size) : nullptr);
-    if (!data) return false;
-    std::istringstream text(std::string(reinterpret_cast<const char*>(data.get()), size));
-    std::string word;
-    while (std::getline(text, word)) {
-        while (!word.empty() && (word.back() == '\r' || word.back() == ' ')) word.pop_back();
-        if (!word.empty()) sensitiveWords_.push_back(word);
-    }
-    return true;
+    sensitiveWords_ = path ? ::LoadSensitiveWords(path) : std::vector<std::string>{};
+    return !sensitiveWords_.empty();
 }
 
 // --- Layout ---------------------------------------------------------------------------------
@@ -606,23 +583,7 @@ void GameFrame::ClampChildPos(GUI* child, int* x, int* y) {
 // --- Per frame, messages and notifications ---------------------------------------------------
 
 bool GameFrame::OnUpdate(float dt) {
-    // One record of the connection's deferred queue: game messages go to the table view.
-    std::uint16_t id = 0, length = 0;
-    if (const std::uint8_t* data = PeekPacket(&id, &length)) {
-        if (id >= kFirstGameMessage) {
-            if (m_pGameView) m_pGameView->QueuePacket(id, data, length);
-        } else if (id == kInnerPlayerInfo && length >= PlayerInfo::kSize) {
-            if (!session_.KeepAliveEnabled()) session_.EnableKeepAlive();
-            PlayerInfo info;
-            std::memcpy(info.bytes, data, PlayerInfo::kSize);
-            if (m_pPlayerList) {
-                if (PlayerRow* row = m_pPlayerList->AddUser(info.UserId(), true))
-                    row->SetPlayerInfo(info);
-                m_pPlayerList->RefreshUser(info.UserId());
-            }
-        }
-        PopPacket();
-    }
+    DispatchQueuedMessage();
     session_.UpdateKeepAlive(platform::NowMilliseconds());
     if (m_pGameView) m_pGameView->DispatchOnePacket();
     if (framesLeft_ >= 0 && framesLeft_-- == 0) {
@@ -648,19 +609,7 @@ LRESULT GameFrame::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void GameFrame::OnTimer(WPARAM id) {
-    if (id == kCloseTimer) {
-        OnCloseTimer();
-        return;
-    }
-    auto it = countdowns_.find(static_cast<int>(id));
-    if (it == countdowns_.end()) {
-        KillTimer(GetHwnd(), id);
-        return;
-    }
-    const int remaining = --it->second;
-    const int table = static_cast<int>(id) - kCountdownTimerBase;
-    if (remaining < 0) KillTimer(GetHwnd(), id);
-    if (m_pGameView) m_pGameView->OnTimer(table, remaining < 0 ? 0 : remaining);
+    countdowns_.OnTimer(static_cast<int>(id));
 }
 
 std::int32_t GameFrame::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) {
@@ -681,18 +630,35 @@ std::int32_t GameFrame::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPa
             ToggleMaximize();
         else if (sender == m_pFrameButton[CloseButton])
             PostClose();
-        else if (sender == m_lpNormalSpeechButton && m_lpEmoteUI) {
-            m_lpEmoteUI->SetVoiceKind(kVoiceNormalMale);
-            m_lpEmoteUI->RefreshPage();
-        } else if (sender == m_lpDialectButton && m_lpEmoteUI) {
-            m_lpEmoteUI->SetVoiceKind(kVoiceDialectMale);
-            m_lpEmoteUI->RefreshPage();
-        } else if (sender == m_lpSayButton && m_pEmoteBack) {
-            m_pEmoteBack->Show(!m_pEmoteBack->IsVisible());
-        }
+        else if (sender == m_pFrameButton[ChatButton])
+            SendChat();
+        else if (sender == m_lpNormalSpeechButton)
+            SelectNormalEmotes();
+        else if (sender == m_lpDialectButton)
+            SelectDialectEmotes();
+        else if (sender == m_lpSayButton)
+            ShowEmotePanel();
         return 0;
     }
-    if (code == NotifyRButton && sender == m_lpChatName && m_lpChatName) m_lpChatName->SetText("");
+    switch (code) {
+        case NotifyDialogResult:
+            if (sender == m_lpEmoteUI)
+                SendEmote(static_cast<std::uint8_t>(p1), static_cast<std::uint8_t>(p2));
+            break;
+        case NotifyEditEnter:
+            SendChat();
+            break;
+        case NotifyRButton:
+            if (sender == m_lpChatName && m_lpChatName) m_lpChatName->SetText("");
+            break;
+        case NotifyMouseEnter:
+        case NotifyMouseLeave:
+            if (sender == m_lpSayButton)
+                m_lpSayButton->SetCaptionColor(code == NotifyMouseEnter ? 0xFFFF0000 : 0xFF000000);
+            break;
+        default:
+            break;
+    }
     return 0;
 }
 
@@ -755,7 +721,17 @@ bool GameFrame::QueryClose() {
 // --- Session --------------------------------------------------------------------------------
 
 bool GameFrame::InitGameUI(const LaunchRecord& record) {
-    for (SeatRecord& seat : seats_) seat = SeatRecord{};
+    tableData_ = {};
+    seats_.ResetSeats();
+    gameRunning_ = 0;
+    if (m_pGameView) {
+        m_pGameView->SetOwnMode(static_cast<std::uint8_t>(seats_.ownMode()));
+        m_pGameView->SetOwnName(seats_.ownName().c_str());
+        m_pGameView->SetOwnSeat(seats_.ownSeat());
+        const std::uint64_t id = seats_.ownUserId();
+        m_pGameView->SetOwnUserId(static_cast<std::uint32_t>(id),
+                                  static_cast<std::uint32_t>(id >> 32));
+    }
     if (HWND window = GetHwnd()) {
         SetForegroundWindow(window);
         const std::string caption(record.Caption());
@@ -770,6 +746,7 @@ void GameFrame::SessionHost::ShowServerNotice(const char* title, const char* tex
 }
 
 void GameFrame::SessionHost::SetOwnUserId(std::uint64_t userId) {
+    frame_.seats_.SetOwnUserId(userId);
     if (frame_.m_pPlayerList) frame_.m_pPlayerList->SetOwnUserId(userId);
 }
 
@@ -778,73 +755,67 @@ void GameFrame::StartCloseCountdown() {
     if (!window) return;
     if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
     BringWindowToTop(window);
-    ::SetTimer(window, kCloseTimer, 1000, nullptr);
+    countdowns_.StartClose();
 }
 
-void GameFrame::OnCloseTimer() {
-    --closeCounter_;
-    if (closeCounter_ > 0) {
-        char line[64];
-        std::snprintf(line, sizeof line, "自动关闭倒计时,剩余%d秒", closeCounter_);
-        AddChatText(line, 1);
-    } else {
-        KillTimer(GetHwnd(), kCloseTimer);
-        PostQuitMessage(0);
-    }
+void GameFrame::StartOnlookerCountdown() {
+    countdowns_.StartOnlooker();
+}
+
+void GameFrame::CountdownHost::StartWindowTimer(int id, int periodMs) {
+    if (HWND window = frame_.GetHwnd())
+        ::SetTimer(window, static_cast<UINT_PTR>(id), static_cast<UINT>(periodMs), nullptr);
+}
+
+void GameFrame::CountdownHost::StopWindowTimer(int id) {
+    if (HWND window = frame_.GetHwnd()) KillTimer(window, static_cast<UINT_PTR>(id));
+}
+
+void GameFrame::CountdownHost::AddCountdownLine(int secondsLeft) {
+    frame_.AddChatText(CountdownLine(secondsLeft).c_str(), kChatSystem);
+}
+
+void GameFrame::CountdownHost::PostQuit() {
+    PostQuitMessage(0);
+}
+
+void GameFrame::CountdownHost::OnViewTimer(int id, int remaining) {
+    if (frame_.m_pGameView) frame_.m_pGameView->OnTimer(id, remaining);
 }
 
 // --- Frame services -------------------------------------------------------------------------
 
 SeatRecord* GameFrame::GetSeatRecord(std::uint8_t seat) {
-    return seat < seatCount_ && seat < static_cast<int>(seats_.size()) ? &seats_[seat] : nullptr;
+    return seats_.GetSeatRecord(seat);
 }
 
 SeatRecord* GameFrame::GetSeatRecordByView(std::uint8_t view) {
-    return GetSeatRecord(ViewToSeat(view));
+    return seats_.GetSeatRecordByView(view);
 }
 
 void GameFrame::SendReady() {
-    const std::uint64_t id = m_pGameView ? m_pGameView->GetOwnUserId() : 0;
-    std::uint32_t record[3] = {static_cast<std::uint32_t>(id >> 32), static_cast<std::uint32_t>(id),
-                               0};
-    Send(8, record, sizeof record);
+    const auto record = inner::WritePlayerReady(seats_.ownUserId());
+    Send(FWXY_PLAYERREADY, record.data(), static_cast<std::uint16_t>(record.size()));
 }
 
 int GameFrame::SetTimer(int id, int seconds) {
-    const int timer = id + kCountdownTimerBase;
-    HWND window = GetHwnd();
-    if (window) KillTimer(window, static_cast<UINT_PTR>(timer));
-    if (seconds == 0) return countdowns_.erase(timer) ? 1 : 0;
-    countdowns_[timer] = seconds;
-    if (window) ::SetTimer(window, static_cast<UINT_PTR>(timer), 1000, nullptr);
-    return 1;
+    return countdowns_.SetTimer(id, seconds);
 }
 
 void GameFrame::SetSeatCount(std::uint8_t count) {
-    const int players = static_cast<int>(seats_.size());
-    seatCount_ = count == 0 || count > players ? players : count;
+    seats_.SetSeatCount(count);
 }
 
 std::uint8_t GameFrame::SeatToView(std::uint8_t seat) {
-    const int n = seatCount_;
-    if (seat >= n) return 0;
-    int view = seat - ownSeat_;
-    if (view < 0) view += n;
-    return static_cast<std::uint8_t>(view);
+    return seats_.SeatToView(seat);
 }
 
 std::uint8_t GameFrame::ViewToSeat(std::uint8_t view) {
-    const int n = seatCount_;
-    if (view >= n) return 0;
-    return static_cast<std::uint8_t>((ownSeat_ + (n + view) % n) % n);
+    return seats_.ViewToSeat(view);
 }
 
 int GameFrame::AddChatText(const char* text, int kind) {
-    if (!text || !*text || !m_lpTextView) return 0;
-    m_lpTextView->AddText(text, ChatColour(kind));
-    m_lpTextView->AddBreak();
-    m_lpTextView->ScrollToEnd();
-    return 1;
+    return AddChatLine(ChatKindColor(kind), text) ? 1 : 0;
 }
 
 void GameFrame::ExitGame() {
@@ -858,8 +829,7 @@ void GameFrame::Quit() {
 
 void GameFrame::ExitAfterCountdown(int seconds) {
     SendLeave();
-    closeCounter_ = seconds > 0 ? seconds : 1;
-    StartCloseCountdown();
+    countdowns_.StartClose(seconds);
 }
 
 int GameFrame::IsMaximized() {

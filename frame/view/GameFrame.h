@@ -21,7 +21,10 @@
 #include "frame/net/SessionStart.h"
 #include "frame/net/SharedData.h"
 #include "frame/view/EmoteUI.h"
+#include "frame/view/FrameCountdowns.h"
 #include "frame/view/IGameFrame.h"
+#include "frame/view/InnerMessages.h"
+#include "frame/view/SeatTable.h"
 #include "frame/view/uiTitleBar.h"
 #include "frame/view/uiUserList.h"
 
@@ -111,7 +114,7 @@ public:
     // True lets the window close: at once while the close countdown runs, otherwise after
     // the leave message (and the table view's consent, when it exists).
     bool QueryClose();
-    bool IsCountdownRunning() const { return closeCounter_ < kCloseSeconds; }
+    bool IsCountdownRunning() const { return countdowns_.IsCountdownRunning(); }
 
     // IGameFrame
     SeatRecord* GetSeatRecordByView(std::uint8_t view) override;
@@ -123,8 +126,8 @@ public:
     int SetTimer(int id, int seconds) override;
     void SetSeatCount(std::uint8_t count) override;
     void SetReservedValue(int value) override { reservedValue_ = value; }
-    int GetSeatCount() override { return seatCount_; }
-    int GetPlayerCount() override { return playerCounter_; }
+    int GetSeatCount() override { return seats_.SeatCount(); }
+    int GetPlayerCount() override { return seats_.SeatedPlayers(); }
     std::uint8_t SeatToView(std::uint8_t seat) override;
     std::uint8_t ViewToSeat(std::uint8_t view) override;
     int AddChatText(const char* text, int kind) override;
@@ -161,8 +164,31 @@ public:
     static bool LoadGameLevels(const char* path, LevelEntry* levels, int* levelCount,
                                LevelEntry* titles, int* titleCount);
     static int LoadEmoteSet(const char* path, PhraseRecord* phrases, int* count, int kind);
-    // The sensitive-word list, one word a line; a missing file leaves it empty.
+    // The sensitive-word list (words each ended by a comma); a missing file leaves it empty.
     bool LoadSensitiveWords(const char* path);
+
+    // The inner messages: once per frame the oldest record of the connection's queue is
+    // routed to the frame's own handlers or the table view, and removed.
+    void DispatchQueuedMessage();
+    bool OnFrameMessage(std::uint16_t id, const std::uint8_t* data, std::uint16_t length);
+    bool OnRelayMessage(std::uint16_t id, const std::uint8_t* data, std::uint16_t length);
+    void ResetSeats() { seats_.ResetSeats(); }
+    void SetPlayerReady(int seat);
+    const SeatTable& Seats() const { return seats_; }
+    int GetTableNumber() const { return tableNumber_; }
+
+    // Chat: a line in a colour, the edit control's text sent through the word filter, a
+    // phrase sent, the phrase panel shown with a voice kind.
+    bool AddChatLine(std::uint32_t argb, const char* text);
+    std::string GetChatText() const;
+    void SendChat();
+    void SendEmote(std::uint8_t voiceKind, std::uint8_t phraseIndex);
+    void ShowEmotePanel();
+    void SelectDialectEmotes();
+    void SelectNormalEmotes();
+    const std::string& PayAddress() const { return payAddress_; }
+    const std::string& ShopAddress() const { return shopAddress_; }
+    const std::string& HelpAddress() const { return helpAddress_; }
     const std::vector<std::string>& SensitiveWords() const { return sensitiveWords_; }
 
     PlatformSession& Session() { return session_; }
@@ -200,6 +226,25 @@ private:
         GameFrame& frame_;
     };
     void StartCloseCountdown();
+    // The countdowns' window timers, lines and quit message.
+    class CountdownHost final : public FrameCountdowns::Host {
+    public:
+        explicit CountdownHost(GameFrame& frame) : frame_(frame) {}
+        void StartWindowTimer(int id, int periodMs) override;
+        void StopWindowTimer(int id) override;
+        void AddCountdownLine(int secondsLeft) override;
+        void PostQuit() override;
+        void OnViewTimer(int id, int remaining) override;
+
+    private:
+        GameFrame& frame_;
+    };
+
+    void OnPlayerInfo(const PlayerInfo& info);
+    void OnPlayerLeave(std::uint64_t id);
+    void OnChatRelay(const std::uint8_t* data, std::uint16_t length);
+    void OnWebUrl(const inner::WebUrl& url);
+    void StartOnlookerCountdown();
 
     bool CreateImage(GUI*& member, GUI* element, const char* memberName, const char* className,
                      const char* name, const char* animation, const char* failure);
@@ -217,7 +262,6 @@ public:
     void OnTimer(WPARAM id);
 
 private:
-    void OnCloseTimer();
     void OpenAddress(const std::string& address);
     void WriteScreenshot(const char* path);
 
@@ -265,20 +309,19 @@ private:
     int editDx_ = 0, editDy_ = 0, editDw_ = 0, editDh_ = 0;
     HXFONT frameFont_ = 0;
 
-    std::vector<SeatRecord> seats_;
-    int seatCount_ = 0;
-    int playerCounter_ = 0;
+    SeatTable seats_;
+    inner::TableData tableData_{};
+    int tableNumber_ = 0;
     int gameRunning_ = 0;
     int reservedValue_ = 1;
     int reservedFlag_ = 0;
-    std::uint8_t ownSeat_ = 0;
     std::string payAddress_, shopAddress_, helpAddress_;
     std::vector<std::string> sensitiveWords_;
     LevelEntry levels_[kMaxLevels] = {};
     int levelCount_ = 0;
     LevelEntry titles_[kMaxLevels] = {};
     int titleCount_ = 0;
-    std::map<int, int> countdowns_;  // window timer id -> seconds left
-    int closeCounter_ = kCloseSeconds;
+    CountdownHost countdownHost_{*this};
+    FrameCountdowns countdowns_{countdownHost_};
     long framesLeft_ = -1;  // frames until the loop is ended, or -1
 };

@@ -62,6 +62,8 @@ public:
     std::uint8_t ownSeat() const { return ownSeat_; }
     const std::string& ownName() const { return ownName_; }
     std::uint64_t ownUserId() const { return ownUserId_; }
+    // The launch record's id, known once the session has started.
+    void SetOwnUserId(std::uint64_t id) { ownUserId_ = id; }
     std::uint8_t ownSex() const { return ownSex_; }
 
 private:
