@@ -8,10 +8,6 @@ namespace {
 
 char g_formatBuffer[kFormatBufferSize];
 
-bool IsLeadByte(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
 std::string CutLine(std::string text) {
     text.resize(Cp936Prefix(text, kChatLineLimit));
     return text;
@@ -41,7 +37,7 @@ std::size_t Cp936Prefix(std::string_view text, std::size_t limit) {
     std::size_t end = 0;
     while (end < text.size()) {
         // A lead byte without its trail byte is half a character and never kept.
-        std::size_t width = IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        std::size_t width = IsCp936LeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
         if (end + width > limit) break;
         end += width;
     }

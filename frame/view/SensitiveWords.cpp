@@ -3,14 +3,7 @@
 #include <cstring>
 
 #include "engine/core/Files.h"
-
-namespace {
-
-bool IsLeadByte(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
-}  // namespace
+#include "frame/view/ChatText.h"
 
 std::vector<std::string> ParseSensitiveWords(std::string_view fileBytes) {
     std::string text(fileBytes.substr(0, fileBytes.find('\0')));
@@ -23,7 +16,7 @@ std::vector<std::string> ParseSensitiveWords(std::string_view fileBytes) {
     std::string commas;
     commas.reserve(flat.size());
     for (std::size_t i = 0; i < flat.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(flat[i])) && i + 1 < flat.size()) {
+        if (IsCp936LeadByte(static_cast<unsigned char>(flat[i])) && i + 1 < flat.size()) {
             if (static_cast<unsigned char>(flat[i]) == 0xA3 &&
                 static_cast<unsigned char>(flat[i + 1]) == 0xAC)
                 commas += ',';
@@ -54,7 +47,8 @@ const std::string* FindSensitiveWord(std::string_view text, const std::vector<st
         if (word.empty()) continue;
         for (std::size_t i = 0; i + word.size() <= text.size();) {
             if (text.compare(i, word.size(), word) == 0) return &word;
-            i += IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+            i +=
+                IsCp936LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
         }
     }
     return nullptr;
