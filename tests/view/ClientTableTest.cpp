@@ -158,4 +158,29 @@ TEST_F(ClientTable, ClosingTheWindowAtTheTableSendsTheLeaveMessage) {
     EXPECT_NE(Log().find("] FWXY_TABLEDATA: 3"), std::string::npos) << Log();
 }
 
+TEST_F(ClientTable, ALostConnectionAtTheTableCountsDownTenSecondsWithoutLeaving) {
+    tableserver::Scenario scene;
+    scene.afterLogin = {PlayerRecord({kOwnHigh, kOwnLow, "me", 0, 2}), Leave(kOwnHigh, kOwnLow)};
+    tableserver::TableServer server(scene);
+    const std::uint16_t port = server.Start();
+    std::thread dropper([&] {
+        if (server.WaitFor(tableserver::kLogin, 30s)) {
+            std::this_thread::sleep_for(500ms);
+            server.CloseConnection();
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult run = RunChild(Launch(port), Env({"SDL_VIDEODRIVER=dummy"}), 40s);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    dropper.join();
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err << Log();
+    EXPECT_GE(seconds.count(), 10);
+    EXPECT_LT(seconds.count(), 20);
+    EXPECT_EQ(server.CountOf(tableserver::kLeave), 0);
+    // The own leave emptied the table and did not end the program.
+    EXPECT_NE(Log().find("] FWXY_PLAYERLEAVE: 1"), std::string::npos) << Log();
+}
+
 }  // namespace
