@@ -17,6 +17,7 @@
 #include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiFlashCtrl.h"
 #include "engine/ui/uiRichView.h"
+#include "engine/ui/uiRoot.h"
 #include "engine/ui/uiStyleCtrl.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/app/GameDescriptor.h"
@@ -460,7 +461,9 @@ void GameFrame::ChooseStartSize() {
         m_pTitleBar->SetNormalFlag(startMaximized_);
         ToggleMaximize();
     }
-    // The first layout, also when the window already had the chosen size.
+    // The frame is not yet among the root's children while it is created, so it takes the
+    // window's new size itself; this is the first layout.
+    if (uiRoot* root = GetRoot()) SetSize(root->GetWidth(), root->GetHeight());
     OnSize(GetWidth(), GetHeight());
 }
 
@@ -654,6 +657,10 @@ void GameFrame::OnTimer(WPARAM id) {
     }
     auto it = countdowns_.find(static_cast<int>(id));
     if (it == countdowns_.end()) {
+        KillTimer(GetHwnd(), id);
+        return;
+    }
+    if (it->second < 0) {  // a tick after the end
         KillTimer(GetHwnd(), id);
         return;
     }
