@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/core/Paths.h"
 #include "engine/media/HtmlView.h"
@@ -199,6 +201,31 @@ TEST_F(FrameTest, StartsWithItsDataAndTheLaunchRecord) {
     EXPECT_NE(frame->GetFrameButton(11), nullptr);
 }
 
+// A program directory of its own: an advertisement address, and phrases of standard speech
+// only.
+TEST_F(FrameTest, TheDataBesideTheProgramDecidesTheAdvertisementAndTheVoiceButtons) {
+    char pattern[] = "/tmp/frame-data-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::string dir = std::string(pattern) + "/";
+    std::filesystem::create_symlink(RuntimeDir() + "/Mossel.so", dir + "Mossel.so");
+    std::ofstream(dir + "Config.ini") << "[WEB]\nADURL=http://ads.invalid/frame\n";
+    std::ofstream(dir + "Emote.xml") << "<normal_man><words say=\"a\"/></normal_man>"
+                                        "<normal_woman><words say=\"b\"/></normal_woman>";
+    ASSERT_TRUE(SetWorkDirectory(dir.c_str()));
+    ASSERT_TRUE(StartFrame()) << Log();
+    EXPECT_EQ(frame->AdAddress(), "http://ads.invalid/frame");
+    EXPECT_FALSE(frame->DialectButton()->IsVisible());
+    EXPECT_TRUE(frame->NormalSpeechButton()->IsVisible());
+    EXPECT_TRUE(frame->NormalSpeechButton()->IsEnabled());
+    EXPECT_EQ(frame->NormalSpeechButton()->GetX(), 0);
+    EXPECT_EQ(frame->NormalSpeechButton()->GetY(), 0);
+    EXPECT_EQ(frame->Emotes()->GetCount(kVoiceDialectMale), 0);
+    EXPECT_EQ(frame->Emotes()->GetCount(kVoiceNormalFemale), 1);
+    EXPECT_EQ(frame->PlayerList()->GetLevelCount(), 0);  // no level file here
+    EXPECT_TRUE(frame->SensitiveWords().empty());
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(FrameTest, ASmallScreenStartsInTheWorkAreaWithTheSizeButtonsOff) {
     backend->SetScreen(RECT{0, 0, 1280, 720}, RECT{0, 0, 1280, 690});
     ASSERT_TRUE(StartFrame()) << Log();
@@ -250,13 +277,28 @@ TEST_F(FrameTest, TheCloseButtonPostsTheCloseRequest) {
     EXPECT_TRUE(closePosted);
 }
 
-TEST_F(FrameTest, TheSayButtonShowsAndHidesThePhrasePanel) {
+TEST_F(FrameTest, TheSayAndVoiceButtonsShowThePhrasesOfTheOwnVoice) {
     ASSERT_TRUE(StartFrame()) << Log();
-    GUI* say = frame->FindPart("俏皮话按钮");
+    auto* say = static_cast<txtButton*>(frame->GetFrameButton(GameFrame::kSayButtonIndex));
     frame->OnNotify(say, NotifyLButton, kMouseDown, 0);
     EXPECT_TRUE(frame->EmoteBack()->IsVisible());
-    frame->OnNotify(say, NotifyLButton, kMouseDown, 0);
-    EXPECT_FALSE(frame->EmoteBack()->IsVisible());
+    EXPECT_EQ(frame->Emotes()->Row(0)->HasText() > 0, true);
+    frame->EmoteBack()->Show(false);
+    struct Case {
+        std::uint8_t sex;
+        uiButton* button;
+        int kind;
+    };
+    const Case cases[] = {{1, frame->DialectButton(), kVoiceDialectMale},
+                          {0, frame->DialectButton(), kVoiceDialectFemale},
+                          {1, frame->NormalSpeechButton(), kVoiceNormalMale},
+                          {0, frame->NormalSpeechButton(), kVoiceNormalFemale}};
+    for (const Case& c : cases) {
+        frame->GameView()->SetSexFlag(c.sex);
+        frame->OnNotify(c.button, NotifyLButton, kMouseDown, 0);
+        EXPECT_EQ(frame->Emotes()->GetVoiceKind(), c.kind);
+        EXPECT_TRUE(frame->EmoteBack()->IsVisible());
+    }
 }
 
 // Each named part missing from the pack ends the creation with its line.
