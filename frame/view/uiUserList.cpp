@@ -61,6 +61,9 @@ bool LoadGameLevels(const char* path, LevelEntry* levels, int* levelCount, Level
 }
 
 uiUserList::~uiUserList() {
+    // The root may be half gone: the emptied list's report must not reach the bars.
+    hbar_ = nullptr;
+    vbar_ = nullptr;
     {
         std::lock_guard guard(lock_);
         if (list_) list_->DeleteAllRows();
