@@ -119,7 +119,9 @@ void FrameTest::TearDownTestSuite() {}
 void FrameTest::SetUp() {
     RootTest::SetUp();
     backend->SetScreen(RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 984});
-    ASSERT_TRUE(CreateLogger("frame_view_test", false, false));
+    // A log of this process's own: ctest runs the cases side by side.
+    const std::string logName = "frame_view_test-" + std::to_string(getpid());
+    ASSERT_TRUE(CreateLogger(logName.c_str(), false, false));
     SetMessageBoxHook([this](HWND, const char* text, const char* caption, UINT) {
         boxes.push_back(std::string(caption) + ": " + text);
         return IDOK;
@@ -143,10 +145,21 @@ void FrameTest::TearDown() {
     RootTest::TearDown();  // the root deletes the frame with its children
     frame = nullptr;
     SetMessageBoxHook({});
-    DestroyLogger();
-    std::remove((RuntimeDir() + "/../tests/bin/frame_view_test~0.log").c_str());
+    RemoveLog();
     SetWorkDirectory("");
     nettest::g_fakeSocket = nullptr;
+}
+
+void FrameTest::RemoveLog() {
+    std::string path;
+    if (Logger* logger = GetLogger()) path = logger->Directory() + logger->FileName();
+    DestroyLogger();
+    if (!path.empty()) std::remove(path.c_str());
+}
+
+void FrameTest::ExitChild(int code) {
+    RemoveLog();
+    std::_Exit(code);
 }
 
 bool FrameTest::StartFrame(std::vector<std::string> tokens) {

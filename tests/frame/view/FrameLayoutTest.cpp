@@ -352,7 +352,7 @@ TEST_F(FrameTest, EachMissingPictureFailsTheCreationWithItsLine) {
                 const std::string log = Log();
                 const bool lined = !c.line || log.find(c.line) != std::string::npos;
                 std::fprintf(stderr, "%s", log.c_str());
-                std::_Exit(!started && lined && socket.port == -1 && !GetFrameInterface() ? 0 : 1);
+                ExitChild(!started && lined && socket.port == -1 && !GetFrameInterface() ? 0 : 1);
             },
             testing::ExitedWithCode(0), "");
     }
@@ -363,14 +363,14 @@ TEST_F(FrameTest, WithoutTheJokePictureTheSayButtonIsAHiddenTextButton) {
     EXPECT_EXIT(
         {
             LoadResources("frame.buttonjoke");
-            if (!StartFrame()) std::_Exit(2);
+            if (!StartFrame()) ExitChild(2);
             auto* say = static_cast<txtButton*>(frame->GetFrameButton(GameFrame::kSayButtonIndex));
             const bool ok =
                 std::strcmp(say->GetName(), "俏皮话") == 0 && say->GetWidth() == 150 &&
                 say->GetHeight() == 18 && !say->IsVisible() && say->Caption() &&
                 std::string(say->Caption()->GetText()) == "点击发送俏皮话            " &&
                 say->Caption()->GetTextColor() == 0xFF000000u;
-            std::_Exit(ok ? 0 : 1);
+            ExitChild(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
