@@ -41,6 +41,11 @@ void FrameCountdowns::OnTimer(int id) {
         host_.StopWindowTimer(id);
         return;
     }
+    if (it->second < 0) {
+        // A tick already queued when the countdown ended: stopped again, not reported.
+        host_.StopWindowTimer(id);
+        return;
+    }
     const int remaining = --it->second;
     if (remaining < 0) host_.StopWindowTimer(id);
     host_.OnViewTimer(id - kViewTimerBase, remaining < 0 ? 0 : remaining);

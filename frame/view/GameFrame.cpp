@@ -17,6 +17,7 @@
 #include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiFlashCtrl.h"
 #include "engine/ui/uiRichView.h"
+#include "engine/ui/uiRoot.h"
 #include "engine/ui/uiStyleCtrl.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/app/GameDescriptor.h"
@@ -446,7 +447,9 @@ void GameFrame::ChooseStartSize() {
         m_pTitleBar->SetNormalFlag(startMaximized_);
         ToggleMaximize();
     }
-    // The first layout, also when the window already had the chosen size.
+    // The frame is not yet among the root's children while it is created, so it takes the
+    // window's new size itself; this is the first layout.
+    if (uiRoot* root = GetRoot()) SetSize(root->GetWidth(), root->GetHeight());
     OnSize(GetWidth(), GetHeight());
 }
 
@@ -660,6 +663,28 @@ std::int32_t GameFrame::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPa
             break;
     }
     return 0;
+}
+
+void GameFrame::ShowEmotePanel() {
+    if (!m_lpEmoteUI || !m_pEmoteBack) return;
+    m_lpEmoteUI->RefreshPage();
+    m_pEmoteBack->Show(true);
+    m_pEmoteBack->BringToFront();
+}
+
+void GameFrame::SelectVoice(int female, int male) {
+    if (!m_lpEmoteUI) return;
+    const bool isFemale = m_pGameView && m_pGameView->GetSexFlag() == 0;
+    m_lpEmoteUI->SetVoiceKind(isFemale ? female : male);
+    ShowEmotePanel();
+}
+
+void GameFrame::SelectDialectEmotes() {
+    SelectVoice(kVoiceDialectFemale, kVoiceDialectMale);
+}
+
+void GameFrame::SelectNormalEmotes() {
+    SelectVoice(kVoiceNormalFemale, kVoiceNormalMale);
 }
 
 // --- Window size, buttons -------------------------------------------------------------------

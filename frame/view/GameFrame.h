@@ -111,6 +111,11 @@ public:
     void OpenShopPage();
     void ShowGameSettings();
     void ShowHelp();
+    // The phrase panel, refreshed and in front; the two voice buttons choose the set by the
+    // own user's sex first.
+    void ShowEmotePanel();
+    void SelectDialectEmotes();
+    void SelectNormalEmotes();
     // True lets the window close: at once while the close countdown runs, otherwise after
     // the leave message (and the table view's consent, when it exists).
     bool QueryClose();
@@ -178,14 +183,11 @@ public:
     int GetTableNumber() const { return tableNumber_; }
 
     // Chat: a line in a colour, the edit control's text sent through the word filter, a
-    // phrase sent, the phrase panel shown with a voice kind.
+    // phrase sent.
     bool AddChatLine(std::uint32_t argb, const char* text);
     std::string GetChatText() const;
     void SendChat();
     void SendEmote(std::uint8_t voiceKind, std::uint8_t phraseIndex);
-    void ShowEmotePanel();
-    void SelectDialectEmotes();
-    void SelectNormalEmotes();
     const std::string& PayAddress() const { return payAddress_; }
     const std::string& ShopAddress() const { return shopAddress_; }
     const std::string& HelpAddress() const { return helpAddress_; }
@@ -256,6 +258,7 @@ private:
     bool CreateSayButton();
     bool CreateEmotePanel();
     void ChooseStartSize();
+    void SelectVoice(int female, int male);
 
 public:
     // A window timer's tick: the close countdown or one of the table's countdowns.

@@ -299,23 +299,3 @@ void GameFrame::SendEmote(std::uint8_t voiceKind, std::uint8_t phraseIndex) {
     if (m_pEmoteBack) m_pEmoteBack->Show(false);
     if (m_lpEmoteUI) m_lpEmoteUI->ClearHighlight();
 }
-
-void GameFrame::ShowEmotePanel() {
-    if (m_lpEmoteUI) m_lpEmoteUI->RefreshPage();
-    if (m_pEmoteBack) {
-        m_pEmoteBack->Show(true);
-        m_pEmoteBack->BringToFront();
-    }
-}
-
-void GameFrame::SelectDialectEmotes() {
-    const bool female = m_pGameView ? m_pGameView->GetSexFlag() == 0 : seats_.ownSex() == 0;
-    if (m_lpEmoteUI) m_lpEmoteUI->SetVoiceKind(female ? kVoiceDialectFemale : kVoiceDialectMale);
-    ShowEmotePanel();
-}
-
-void GameFrame::SelectNormalEmotes() {
-    const bool female = m_pGameView ? m_pGameView->GetSexFlag() == 0 : seats_.ownSex() == 0;
-    if (m_lpEmoteUI) m_lpEmoteUI->SetVoiceKind(female ? kVoiceNormalFemale : kVoiceNormalMale);
-    ShowEmotePanel();
-}

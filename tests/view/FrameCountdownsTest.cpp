@@ -120,6 +120,9 @@ TEST(FrameCountdowns, ViewCountdownReportsDownToZeroThenZeroAgain) {
     host.Advance(countdowns, 10000);
     EXPECT_EQ(host.events, (Events{"view 1 2", "view 1 1", "view 1 0", "view 1 0"}));
     EXPECT_TRUE(host.timers.empty());
+    // A tick that was already queued when the countdown ended reports nothing more.
+    countdowns.OnTimer(101);
+    EXPECT_EQ(host.events.size(), 4u);
     // The entry stays, so stopping it afterwards still reports a stop.
     EXPECT_EQ(countdowns.SetTimer(1, 0), 1);
 }
