@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/view/Records.h"
+#include "tests/frame/room/Records.h"
 
 using viewtest::MakePlayer;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/view/GameFrame.h"
-#include "tests/view/Records.h"
+#include "tests/frame/room/Records.h"
 
 namespace {
 

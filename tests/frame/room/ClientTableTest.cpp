@@ -11,7 +11,7 @@
 #include "frame/view/InnerMessages.h"
 #include "tests/app/WindowCloser.h"
 #include "tests/crash/ChildProcess.h"
-#include "tests/view/Records.h"
+#include "tests/frame/room/Records.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace fs = std::filesystem;
