@@ -56,6 +56,19 @@ TEST_F(FrameChat, TypedTextFromASeatAndFromAnEmptySeat) {
     EXPECT_EQ(Relays(), 2u);
 }
 
+TEST_F(FrameChat, APhraseIsSaidInTheSendersName) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Player({0, 31, "ann", 0, 1});
+    const PhraseRecord phrase = frame->Emotes()->GetPhrase(kVoiceNormalMale, 0);
+    ASSERT_NE(phrase.say[0], 0) << "the phrase sets beside the program";
+    const auto bytes = inner::WriteChatRelay({kVoiceNormalMale, 1, 1, ""});
+    Deliver(FWXY_CHATRELAY, Record(bytes.begin(), bytes.end()));
+    EXPECT_EQ(LastLine(),
+              std::string("<FONT COLOR=\"#433d32\">ann说道:") + phrase.say + "</FONT><BR>");
+    Pass();
+    EXPECT_EQ(Relays(), 1u);
+}
+
 TEST_F(FrameChat, RelaysShownOrNotAndQueuedOrNot) {
     ASSERT_TRUE(StartFrame()) << Log();
     const std::size_t lines = LineCount();
