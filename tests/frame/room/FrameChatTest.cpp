@@ -165,5 +165,25 @@ TEST_F(FrameChat, OwnOnlookerRecordAndTheOwnLeave) {
     EXPECT_EQ(frame->GetSeatRecord(0)->userId, 0u);
 }
 
+TEST_F(FrameChat, WebAddressesEnableTheirButtons) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    auto url = [](std::uint32_t kind, const std::string& address) {
+        Record r(260);
+        Put(r, 0, kind);
+        viewtest::PutText(r, 4, address);
+        return r;
+    };
+    Deliver(FWXY_WEBURL, url(inner::kPayPage, "https://pay.example/"));
+    EXPECT_TRUE(frame->GetFrameButton(GameFrame::PayButton)->IsEnabled());
+    EXPECT_FALSE(frame->GetFrameButton(GameFrame::ShopButton)->IsEnabled());
+    EXPECT_FALSE(frame->GetFrameButton(GameFrame::HelpButton)->IsEnabled());
+    Deliver(FWXY_WEBURL, url(inner::kShopPage, "https://shop.example/"));
+    Deliver(FWXY_WEBURL, url(inner::kPayPage, ""));
+    EXPECT_FALSE(frame->GetFrameButton(GameFrame::PayButton)->IsEnabled());
+    EXPECT_TRUE(frame->GetFrameButton(GameFrame::ShopButton)->IsEnabled());
+    Deliver(FWXY_WEBURL, url(inner::kAdPage, "http://127.0.0.1:9/ad.html"));
+    EXPECT_EQ(frame->AdAddress(), "http://127.0.0.1:9/ad.html");
+}
+
 }  // namespace
 }  // namespace frametest
