@@ -14,6 +14,7 @@
 #include "frame/view/EmoteUI.h"
 #include "frame/view/GameViewBase.h"
 #include "frame/view/uiUserList.h"
+#include "platform/win/Shell.h"
 #include "tests/frame/view/FrameFixture.h"
 
 namespace frametest {
@@ -417,6 +418,26 @@ TEST(ViewQueue, DefaultsAndOwnUser) {
     // No frame: the forwarders do nothing and give nothing.
     EXPECT_EQ(view.GetFrameButton(1), nullptr);
     EXPECT_EQ(view.AddChatText("x", 1), 0);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// Addresses from the server are opened only as web pages.
+TEST(WebAddress, OnlyWebPagesAreOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://pay.example/", true},  {"HTTPS://shop.example/x?y=1", true},
+        {"file:///etc/passwd", false},  {"/usr/bin/xterm", false},
+        {"javascript:alert(1)", false}, {"http://a b", false},
+        {"http://a\nb", false},         {"", false},
+        {"-http://x", false},           {nullptr, false},
+    };
+    for (const auto& [address, web] : cases)
+        EXPECT_EQ(platform::IsWebAddress(address), web) << (address ? address : "(null)");
+    EXPECT_FALSE(platform::OpenWebAddress("file:///etc/passwd"));
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The empty frame as the client draws it, under a display server of its own (so no other
 // test's windows can be in the picture), against the stored reference picture.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,30 +12,13 @@
 
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
-#include "tests/crash/ChildProcess.h"
+#include "tests/app_review/ClientPlace.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string RuntimeDir() {
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    return dir ? std::string(dir) + "/" : TestDirectory() + "../../bin/";
-}
-
 constexpr char kXvfbRun[] = "/usr/bin/xvfb-run";
-
-int ClosedPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    close(s);
-    return ntohs(address.sin_port);
-}
 
 std::unique_ptr<Texture> ReadPng(const std::string& path) {
     const std::string png = ReadWholeFile(path);
