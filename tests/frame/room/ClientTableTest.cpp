@@ -10,7 +10,7 @@
 
 #include "frame/view/InnerMessages.h"
 #include "tests/app/WindowCloser.h"
-#include "tests/crash/ChildProcess.h"
+#include "tests/app_review/ClientPlace.h"
 #include "tests/frame/room/Records.h"
 #include "tools/tableserver/TableServer.h"
 
@@ -24,11 +24,6 @@ using viewtest::Record;
 
 // The own user: id 2 * 2^32 + 1.
 constexpr std::uint32_t kOwnHigh = 2, kOwnLow = 1;
-
-std::string RuntimeDir() {
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    return dir ? std::string(dir) + "/" : "./";
-}
 
 tableserver::Packet Relay(std::uint16_t id, const Record& data) {
     return {tableserver::kRelayIn,
