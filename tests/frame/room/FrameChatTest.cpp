@@ -145,6 +145,22 @@ TEST_F(FrameChat, SentTextGoesThroughTheWordList) {
     EXPECT_STREQ(edit->GetText(), "");
 }
 
+TEST_F(FrameChat, APickedPhraseIsSentAndThePanelHidden) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    frame->OnConnect(&socket, 0);
+    Pump();
+    frame->ShowEmotePanel();
+    ASSERT_TRUE(frame->EmoteBack()->IsVisible());
+    const std::size_t sent = socket.sent.size();
+    frame->OnNotify(frame->Emotes(), NotifyDialogResult, kVoiceNormalMale, 0);
+    EXPECT_GE(socket.sent.size(), sent + 4 + 4 + 273);
+    EXPECT_FALSE(frame->EmoteBack()->IsVisible());
+    // The same code from another sender sends nothing.
+    const std::size_t after = socket.sent.size();
+    frame->OnNotify(frame, NotifyDialogResult, kVoiceNormalMale, 0);
+    EXPECT_EQ(socket.sent.size(), after);
+}
+
 TEST_F(FrameChat, OwnOnlookerRecordAndTheOwnLeave) {
     ASSERT_TRUE(StartFrame()) << Log();
     Player({0, 40, "ann", 0, 0});
