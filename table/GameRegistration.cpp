@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/app/GameDescriptor.h"
+#include "table/EmptyTableView.h"
 #include "table/LoadingDialog.h"
 
 namespace {
@@ -25,8 +26,8 @@ GameDescriptor MakeDescriptor() {
     return d;
 }
 
-// The table view does not exist yet: the creator makes none.
-const GameCreator kCreator{nullptr};
+// Until the card table exists the creator makes an empty table view.
+const GameCreator kCreator{CreateEmptyTableView};
 
 struct Registration {
     Registration() { RegisterGame(MakeDescriptor(), &kCreator); }

@@ -5,7 +5,7 @@
 #include "engine/ui/ImeModule.h"
 #include "engine/ui/PainterApi.h"
 #include "engine/ui/uiRoot.h"
-#include "frame/app/StartupFrame.h"
+#include "frame/view/GameFrame.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 
@@ -117,7 +117,7 @@ bool EngineHost::LoadPendingResources(HWND window, UINT message) {
 }
 
 GUI* EngineHost::NewFrame() {
-    return new (std::nothrow) StartupFrame(tokens_);
+    return new (std::nothrow) GameFrame(tokens_);
 }
 
 bool EngineHost::CreateFrame(GUI* frame, const char* name, int width, int height) {
@@ -138,5 +138,5 @@ void EngineHost::RootSize(uiRoot* root, int* width, int* height) {
 }
 
 bool EngineHost::QueryClose(GUI* frame) {
-    return static_cast<StartupFrame*>(frame)->QueryClose();
+    return static_cast<GameFrame*>(frame)->QueryClose();
 }

@@ -150,6 +150,7 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 spec.colour2 = ColourAttr(e, "colour2");
                 spec.label = Attr(e, "label");
                 spec.vertical = IntAttr(e, "vertical") != 0;
+                spec.hollow = IntAttr(e, "hollow") != 0;
                 Sheet sheet;
                 std::string error;
                 if (!DrawPicture(spec, sheet, error)) return Fail(where + error);

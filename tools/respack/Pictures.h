@@ -24,6 +24,7 @@ struct PictureSpec {
     Argb colour = 0, colour2 = 0;
     std::string label;
     bool vertical = false;
+    bool hollow = false;  // panel9: a border around a transparent centre
 };
 
 // The frame counts of the kinds (0 for an unknown kind).
