@@ -68,6 +68,23 @@ inline constexpr char kGameDlgPushButton[] = "game.dlgpushbutton";  // check box
 inline constexpr char kGameSoundSelect[] = "game.snd_select";
 inline constexpr char kGameSoundStart[] = "game.snd_start";
 inline constexpr char kGameSoundClock[] = "game.snd_clock";
+// The table's widgets: digits (frame n shows n), the clock face, the settlement panel (also a
+// texture holding the column heads), its bonus marks and won/lost sign, the small cards
+// (frame = card id - 1, the back last), the info panel's three strips, the hint and prize
+// backgrounds, and the sheet the table cuts its dialogs, seat strips and history sheet from.
+inline constexpr char kGameClockNumber[] = "game.clocknumber";
+inline constexpr char kGameGameNumber[] = "game.gamenumber";
+inline constexpr char kGameClockBox[] = "game.clockbox";
+inline constexpr char kGameEndPanel[] = "game.endpanel";
+inline constexpr char kGameEndPanelTexture[] = "game.endpanel";
+inline constexpr char kGameCheckButton[] = "game.checkbutton";
+inline constexpr char kGameEndSign[] = "game.endsign";
+inline constexpr char kGameSmallCard[] = "game.s_card";
+inline constexpr char kGameGameInfo[] = "game.gameinfo";
+inline constexpr char kGameHintBack[] = "game.hintback";
+inline constexpr char kGameHintBack2[] = "game.hintback2";
+inline constexpr char kGameGiftBack[] = "game.giftback";
+inline constexpr char kGameButtonsTexture[] = "game.buttons";
 
 }  // namespace res_names
 
@@ -111,6 +128,19 @@ inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
     {kResourceAnimation, res_names::kGameButtonOk, 4},
     {kResourceAnimation, res_names::kGameButtonCancel, 4},
     {kResourceAnimation, res_names::kGameDlgPushButton, 2},
+    {kResourceAnimation, res_names::kGameClockNumber, 10},
+    {kResourceAnimation, res_names::kGameGameNumber, 10},
+    {kResourceAnimation, res_names::kGameClockBox, 1},
+    {kResourceAnimation, res_names::kGameEndPanel, 1},
+    {kResourceTexture, res_names::kGameEndPanelTexture, 0},
+    {kResourceAnimation, res_names::kGameCheckButton, 2},
+    {kResourceAnimation, res_names::kGameEndSign, 2},
+    {kResourceAnimation, res_names::kGameSmallCard, 55},
+    {kResourceAnimation, res_names::kGameGameInfo, 3},
+    {kResourceAnimation, res_names::kGameHintBack, 1},
+    {kResourceAnimation, res_names::kGameHintBack2, 1},
+    {kResourceAnimation, res_names::kGameGiftBack, 1},
+    {kResourceTexture, res_names::kGameButtonsTexture, 0},
     {kResourceEffect, res_names::kFrameSoundHover, 0},
     {kResourceEffect, res_names::kFrameSoundPress, 0},
     {kResourceEffect, res_names::kGameSoundSelect, 0},

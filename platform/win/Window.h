@@ -85,6 +85,7 @@ enum : int { GWL_STYLE = -16, GWL_EXSTYLE = -20, GWLP_USERDATA = -21 };
 
 // Resource ids of the stock cursor and icon.
 inline const char* const IDC_ARROW = reinterpret_cast<const char*>(32512);
+inline const char* const IDC_HAND = reinterpret_cast<const char*>(32649);
 inline const char* const IDI_APPLICATION = reinterpret_cast<const char*>(32512);
 
 struct WNDCLASSEXA {

@@ -87,6 +87,20 @@ INSTANTIATE_TEST_SUITE_P(
                  Manifest(R"(<picture resname="c" kind="check" width="8" height="8"
                              effects=",game.gone"/>)"),
                  "frame 1 names effect \"game.gone\""},
+        RuleCase{"cardsWithoutSheet",
+                 Manifest(R"(<picture resname="c" kind="cards" width="10" height="10"/>)"),
+                 "card faces need sheet="},
+        RuleCase{"cardSheetNotRendered",
+                 Manifest(R"(<picture resname="c" kind="cards" width="10" height="10"
+                             sheet="cards.png"/>)"),
+                 "cannot read the rendered card sheet"},
+        RuleCase{"cardSheetOutsideItsDirectory",
+                 Manifest(R"(<picture resname="c" kind="cards" width="10" height="10"
+                             sheet="../cards.png"/>)"),
+                 "inside the generated directory"},
+        RuleCase{"stripsWithoutCount",
+                 Manifest(R"(<picture resname="s" kind="strips" width="9" height="9"/>)"),
+                 "count of 1 to 64"},
         RuleCase{"lacksReferenced", Manifest(kBox),
                  "the program uses animation \"frame.backfill\""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -113,12 +127,30 @@ TEST(PackRules, APicturesEffectsGoToItsFramesInOrder) {
     EXPECT_NE(frames[3].find(R"(effect="game.t")"), std::string::npos);
 }
 
+TEST(PackRules, TheCardSheetMustHoldThirteenByFiveCardsOfTheGivenSize) {
+    restest::ScratchProgram assets;
+    respack::PackBuilder b;
+    b.SetGeneratedDir(RESPACK_TEST_GENERATED_DIR);
+    EXPECT_FALSE(b.Build(Manifest(R"(<picture resname="cardface" kind="cards" width="80"
+                                      height="106" sheet="cardfaces.png"/>)"),
+                         assets.Dir()));
+    EXPECT_NE(b.Error().find("13 x 5 cards of 80 x 106"), std::string::npos) << b.Error();
+    // The right size passes the sheet and fails only later, on the names the program uses.
+    respack::PackBuilder right;
+    right.SetGeneratedDir(RESPACK_TEST_GENERATED_DIR);
+    EXPECT_FALSE(right.Build(Manifest(R"(<picture resname="cardface" kind="cards" width="82"
+                                          height="106" sheet="cardfaces.png"/>)"),
+                             assets.Dir()));
+    EXPECT_NE(right.Error().find("the program uses"), std::string::npos) << right.Error();
+}
+
 TEST(PackRules, ShippedManifestBuildsWithEveryEntryDescribed) {
     const char* source = std::getenv("CLIENT_SOURCE_DIR");
     if (!source) source = RESPACK_TEST_SOURCE_DIR;
     std::ifstream in(std::string(source) + "/assets/manifest.xml");
     const std::string manifest(std::istreambuf_iterator<char>(in), {});
     respack::PackBuilder b;
+    b.SetGeneratedDir(RESPACK_TEST_GENERATED_DIR);
     ASSERT_TRUE(b.Build(manifest, std::string(source) + "/assets")) << b.Error();
     for (const auto& [name, bytes] : b.Entries()) {
         EXPECT_FALSE(bytes.empty()) << name;

@@ -75,8 +75,8 @@ TEST_F(BuiltPack, CardFacesHaveOneFramePerCardAndTheBack) {
     Animation a;
     ASSERT_TRUE(manager_->BuildAnimation(a, res_names::kGameCardFace, 0, 0));
     EXPECT_EQ(a.GetFrameCount(), 55);
-    EXPECT_EQ(a.GetWidth(), 71);
-    EXPECT_EQ(a.GetHeight(), 96);
+    EXPECT_EQ(a.GetWidth(), 82);  // the table's card size
+    EXPECT_EQ(a.GetHeight(), 106);
 }
 
 TEST_F(BuiltPack, SoundsAreEffectsThatPlay) {

@@ -97,6 +97,27 @@ std::string Script(const std::string& texture, const std::vector<FrameRect>& fra
 
 }  // namespace
 
+bool PackBuilder::CardSheet(const TiXmlElement* e, const PictureSpec& spec,
+                            const std::string& where, Sheet& sheet,
+                            std::vector<unsigned char>& png) {
+    const std::string file = Attr(e, "sheet");
+    if (file.empty() || file.find("..") != std::string::npos || file[0] == '/')
+        return Fail(where + "card faces need sheet=, a file name inside the generated directory");
+    const std::string path = (generatedDir_.empty() ? std::string() : generatedDir_ + "/") + file;
+    if (generatedDir_.empty() || !ReadAsset(path, png))
+        return Fail(where + "cannot read the rendered card sheet \"" + path +
+                    "\" (the build renders it from the card theme that scripts/setup installs)");
+    std::unique_ptr<Texture> t(DecodeImage(png.data(), png.size()));
+    if (!t) return Fail(where + "\"" + path + "\" is no picture the engine reads");
+    if (spec.width < 4 || spec.height < 4 || t->GetWidth() != 13 * spec.width ||
+        t->GetHeight() != 5 * spec.height)
+        return Fail(where + "the card sheet must be 13 x 5 cards of " + std::to_string(spec.width) +
+                    " x " + std::to_string(spec.height) + " pixels");
+    sheet.canvas = Canvas(t->GetWidth(), t->GetHeight());  // stands for the sheet's size
+    sheet.frames = ThemeCardFrames(spec.width, spec.height);
+    return true;
+}
+
 bool PackBuilder::Fail(std::string message) {
     error_ = std::move(message);
     return false;
@@ -151,17 +172,27 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 spec.label = Attr(e, "label");
                 spec.vertical = IntAttr(e, "vertical") != 0;
                 spec.hollow = IntAttr(e, "hollow") != 0;
+                spec.count = IntAttr(e, "count");
+                spec.centred = IntAttr(e, "centred") != 0;
+                for (const std::string& h : ListAttr(e, "heights"))
+                    spec.heights.push_back(std::atoi(h.c_str()));
                 Sheet sheet;
-                std::string error;
-                if (!DrawPicture(spec, sheet, error)) return Fail(where + error);
                 std::vector<unsigned char> png;
-                if (!EncodePng(sheet.canvas, png)) return Fail(where + "PNG encoding failed");
+                if (spec.kind == "cards") {
+                    if (!CardSheet(e, spec, where, sheet, png)) return false;
+                } else {
+                    std::string error;
+                    if (!DrawPicture(spec, sheet, error)) return Fail(where + error);
+                    if (!EncodePng(sheet.canvas, png)) return Fail(where + "PNG encoding failed");
+                }
                 const std::vector<std::string> effects = ListAttr(e, "effects");
                 if (effects.size() > sheet.frames.size())
                     return Fail(where + "lists more effects than the picture has frames");
-                const std::string texture = ns + "." + resname + "_img";
+                std::string textureName = Attr(e, "texture");
+                if (textureName.empty()) textureName = resname + "_img";
+                const std::string texture = ns + "." + textureName;
                 const std::string script = Script(texture, sheet.frames, effects);
-                if (!Register(kResourceTexture, ns, resname + "_img", ns + "/" + resname + ".png",
+                if (!Register(kResourceTexture, ns, textureName, ns + "/" + textureName + ".png",
                               std::move(png)) ||
                     !Register(kResourceAnimation, ns, resname, ns + "/" + resname + ".xml",
                               std::vector<unsigned char>(script.begin(), script.end())))

@@ -9,6 +9,9 @@
 //       <picture resname="buttonclose" kind="button" width="21" height="19"
 //                colour="#B03030" label="X"/>       texture buttonclose_img + animation buttonclose
 //       <sound resname="snd_select" kind="click" frequency="900" ms="60"/>     effect
+//       <picture resname="cardface" kind="cards" width="82" height="106" sheet="cards.png"/>
+//                a sheet of 13 x 5 cards rendered by the build, cut into the 55 card frames
+//       <picture ... texture="endpanel"/>     names the texture (default: resname + "_img")
 //       <animation resname="spin" file="frame/spin.xml"/>   a script from the assets directory
 //       <texture resname="logo" file="frame/logo.png"/>      a picture from the assets directory
 //     </resources>
@@ -21,6 +24,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/respack/Pictures.h"
+
+class TiXmlElement;
+
 namespace respack {
 
 class PackBuilder {
@@ -28,6 +35,9 @@ public:
     // Reads and checks the manifest text; files it names are read from assetDir. False with
     // Error() naming the rule that failed.
     bool Build(std::string_view manifest, const std::string& assetDir);
+    // Where files the build generates (the rendered card sheet) are found; the asset
+    // directory when none is set.
+    void SetGeneratedDir(std::string dir) { generatedDir_ = std::move(dir); }
     // Writes every entry into the archive at path, enciphered with the password.
     bool WritePack(const std::string& path, std::string_view password);
 
@@ -47,6 +57,9 @@ private:
     };
 
     bool Fail(std::string message);
+    // The card faces: the rendered sheet's bytes become the texture, its cells the frames.
+    bool CardSheet(const TiXmlElement* e, const PictureSpec& spec, const std::string& where,
+                   Sheet& sheet, std::vector<unsigned char>& png);
     bool Register(int type, const std::string& ns, const std::string& resname,
                   const std::string& file, std::vector<unsigned char> bytes);
     bool CheckScript(const std::string& qualified, const std::string& file);
@@ -59,6 +72,7 @@ private:
     std::set<std::string> foldedNames_[5];             // per type, case folded
     std::string description_;
     std::string error_;
+    std::string generatedDir_;
 };
 
 }  // namespace respack

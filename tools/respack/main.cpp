@@ -1,5 +1,6 @@
-// respack <manifest> <asset directory> <output archive> [<description copy>]
-// Builds the resource pack; any broken rule stops the build with a message naming it.
+// respack [--generated <dir>] <manifest> <asset directory> <output archive> [<description copy>]
+// Builds the resource pack; any broken rule stops the build with a message naming it. Files
+// the build generates (the rendered card sheet) are read from the --generated directory.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,9 +10,16 @@
 #include "tools/respack/PackBuilder.h"
 
 int main(int argc, char** argv) {
+    std::string generated;
+    if (argc > 2 && std::string(argv[1]) == "--generated") {
+        generated = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 4) {
         std::fprintf(stderr,
-                     "usage: respack <manifest> <asset directory> <archive> [<xml copy>]\n");
+                     "usage: respack [--generated <dir>] <manifest> <asset directory> <archive> "
+                     "[<xml copy>]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -21,6 +29,7 @@ int main(int argc, char** argv) {
     }
     const std::string manifest(std::istreambuf_iterator<char>(in), {});
     respack::PackBuilder builder;
+    builder.SetGeneratedDir(generated);
     if (!builder.Build(manifest, argv[2]) ||
         !builder.WritePack(argv[3], build_settings::kPackPassword)) {
         std::fprintf(stderr, "respack: %s: %s\n", argv[1], builder.Error().c_str());

@@ -1,0 +1,261 @@
+// Scripted show and hide runs, the hint boxes' four seconds, and the prize dialog's link.
+#include <gtest/gtest.h>
+
+#include "engine/res/ReferencedResources.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "platform/win/Window.h"
+#include "table/AnimatedPanel.h"
+#include "table/HintBoxes.h"
+#include "table/PrizeDialog.h"
+#include "table/SeatWidgets.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+namespace {
+
+class AnimatedPanelTest : public tabletest::WidgetTest {
+protected:
+    AnimatedPanel* MakePanel() {
+        auto* p = new AnimatedPanel;
+        EXPECT_TRUE(p->CreateFromAnimation("panel", res_names::kGameHintBack, 0, 0, sink, nullptr));
+        sink->AddChild(p, 100, 100);
+        return p;
+    }
+    int Alpha(const GUI* g) const { return g->GetFrameInfo(0)->quad.alpha; }
+};
+
+TEST_F(AnimatedPanelTest, AFadeOfTenStepsQueuesElevenAlphas) {
+    AnimatedPanel* p = MakePanel();
+    p->Show(false);
+    p->Animate(1, 1, 1, 0, 120, 100, 10);
+    const std::deque<std::int32_t> in{0, 25, 51, 76, 102, 127, 153, 178, 204, 229, 255};
+    EXPECT_EQ(p->AlphaQueue(), in);
+    // Positions round half away from the start: 20 pixels in 10 steps, then the target.
+    ASSERT_EQ(p->PositionQueue().size(), 11u);
+    EXPECT_EQ(p->PositionQueue()[0].x, 102);
+    EXPECT_EQ(p->PositionQueue()[9].x, 120);
+    EXPECT_EQ(p->PositionQueue()[10].x, 120);
+    p->Animate(0, 1, 1, 0, 100, 100, 3);
+    const std::deque<std::int32_t> out{255, 170, 85, 0};
+    EXPECT_EQ(p->AlphaQueue(), out);
+    EXPECT_TRUE(p->PositionQueue().empty());  // already at the target
+    // Each position is trunc(d * i / n + 0.5) from the start, then the target itself:
+    // +7 in 4 steps gives 2, 4, 5, 7; -7 gives -1, -3, -4, -6 and then -7.
+    p->Animate(1, 1, 0, 0, 107, 93, 4);
+    ASSERT_EQ(p->PositionQueue().size(), 5u);
+    const int xs[] = {102, 104, 105, 107, 107}, ys[] = {99, 97, 96, 94, 93};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(p->PositionQueue()[static_cast<std::size_t>(i)].x, xs[i]);
+        EXPECT_EQ(p->PositionQueue()[static_cast<std::size_t>(i)].y, ys[i]);
+    }
+    EXPECT_TRUE(p->AlphaQueue().empty());
+}
+
+TEST_F(AnimatedPanelTest, TheRunEndsOneUpdateAfterItsLastKeyframe) {
+    AnimatedPanel* p = MakePanel();
+    p->Show(false);
+    p->Animate(1, 1, 1, 0, 120, 100, 10);
+    for (int i = 1; i <= 11; ++i) {
+        Frame();
+        EXPECT_TRUE(p->IsVisible());
+        EXPECT_TRUE(sink->Take(NotifyPanelAnimDone).empty()) << i;
+    }
+    EXPECT_EQ(p->GetX(), 120);
+    EXPECT_EQ(Alpha(p), 255);
+    Frame();
+    auto r = sink->Take(NotifyPanelAnimDone);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].p1, 1);
+    EXPECT_FALSE(p->IsRunning());
+    // A disappearing run leaves the panel hidden at full alpha, at its stored size.
+    p->SetStoredSize(50, 40);
+    p->Animate(0, 1, 1, 0, 140, 100, 10);
+    Frame();
+    EXPECT_EQ(Alpha(p), 255);
+    Frame();
+    EXPECT_EQ(Alpha(p), 230);  // 255 - floor(255 / 10)
+    for (int i = 0; i < 9; ++i) Frame();
+    EXPECT_EQ(Alpha(p), 0);
+    EXPECT_TRUE(p->IsVisible());
+    Frame();
+    r = sink->Take(NotifyPanelAnimDone);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].p1, 0);
+    EXPECT_FALSE(p->IsVisible());
+    EXPECT_EQ(Alpha(p), 255);
+    EXPECT_EQ(p->GetWidth(), 50);
+    EXPECT_EQ(p->GetHeight(), 40);
+}
+
+TEST_F(AnimatedPanelTest, StepsZeroShowOrHideAtOnceWithoutReporting) {
+    AnimatedPanel* p = MakePanel();
+    p->Animate(0, 1, 1, 0, 300, 300, 0);
+    EXPECT_FALSE(p->IsVisible());
+    p->Animate(1, 1, 1, 0, 300, 300, 0);
+    EXPECT_TRUE(p->IsVisible());
+    EXPECT_FALSE(p->IsRunning());
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_TRUE(sink->Take(NotifyPanelAnimDone).empty());
+    EXPECT_EQ(p->GetX(), 100);
+    p->Animate(1, 1, 1, 0, 300, 300, -4);  // a negative count runs nothing either
+    EXPECT_TRUE(p->AlphaQueue().empty());
+    EXPECT_FALSE(p->IsRunning());
+}
+
+TEST_F(AnimatedPanelTest, AnchoredRunsGrowAndShrinkTheClip) {
+    AnimatedPanel* p = MakePanel();
+    p->SetStoredSize(40, 20);
+    p->Animate(1, 0, 0, 6, 0, 0, 4);
+    ASSERT_EQ(p->SizeQueue().size(), 5u);
+    EXPECT_EQ(p->SizeQueue()[0].w, 1);
+    EXPECT_EQ(p->SizeQueue()[1].w, 11);
+    EXPECT_EQ(p->SizeQueue()[1].h, 6);
+    EXPECT_EQ(p->SizeQueue()[4].w, 40);
+    p->Animate(0, 0, 0, 6, 0, 0, 4);
+    ASSERT_EQ(p->SizeQueue().size(), 4u);
+    EXPECT_EQ(p->SizeQueue()[0].w, 39);
+    EXPECT_EQ(p->SizeQueue()[3].w, 9);
+    // Each frame draws under the next clip, placed by the anchor (6: centred).
+    Frame();
+    Frame();
+    EXPECT_EQ(p->SizeQueue().size(), 2u);
+    p->Stop();
+    EXPECT_TRUE(p->SizeQueue().empty());
+    EXPECT_FALSE(p->IsRunning());
+}
+
+TEST_F(AnimatedPanelTest, QueuedMovesFollowTheirCurves) {
+    AnimatedPanel* p = MakePanel();
+    const auto ends = [&] {
+        POINT at;
+        p->GetTargetPos(&at);
+        return at;
+    };
+    EXPECT_EQ(p->MoveLinear(200, 100, 0, false), 0);
+    EXPECT_EQ(p->MoveLinear(200, 150, 4, false), 1);
+    EXPECT_EQ(p->GetMoveSteps().size(), 5u);
+    EXPECT_EQ(ends().x, 200);
+    EXPECT_EQ(ends().y, 150);
+    EXPECT_EQ(p->GetMoveSteps().front().dx, 25);
+    // Appends the way back; a move toward smaller coordinates ends on its target too.
+    EXPECT_EQ(p->MoveEaseIn(100, 100, 4, true), 1);
+    EXPECT_EQ(p->GetMoveSteps().size(), 10u);
+    EXPECT_EQ(ends().x, 100);
+    EXPECT_EQ(p->MoveEaseOut(180, 100, 4, false), 1);
+    EXPECT_EQ(p->GetMoveSteps().front().dx, 35);  // 80 - trunc(80 * 9/16 + 0.5)
+    EXPECT_EQ(ends().x, 180);
+    EXPECT_EQ(p->MoveArc(140, 60, 4, false), 1);
+    EXPECT_EQ(ends().x, 140);
+    EXPECT_EQ(ends().y, 60);
+    EXPECT_EQ(p->MoveLinear(100, 100, 3, false), 1);  // the target is where it stands
+    EXPECT_EQ(p->GetMoveSteps().size(), 1u);
+    EXPECT_EQ(p->Wobble(1, 0, 6, 10, 0.0, 0), 1);
+    EXPECT_EQ(p->GetMoveSteps().size(), 7u);
+    EXPECT_EQ(p->AlphaQueue().back(), 255);
+}
+
+TEST_F(AnimatedPanelTest, AHintStaysAboutFourSecondsAndARepeatRestartsIt) {
+    auto* box = new HintBox;
+    ASSERT_TRUE(box->Create("hint", 1, 1, sink, nullptr));
+    sink->AddChild(box, 0, 0);
+    box->Show(false);
+    box->SetTextStyle(font16, 0xFFEE9B0F);
+    EXPECT_EQ(box->GetWidth(), box->Background()->GetWidth());
+    box->ShowText("you hold the called card");
+    EXPECT_EQ(box->Text()->GetTextColor(), 0xFFEE9B0F);
+    const int x0 = (1024 - box->GetWidth()) / 2 + 10;
+    EXPECT_EQ(box->GetX(), x0);
+    EXPECT_EQ(box->GetY(), (768 - box->GetHeight()) / 2 + box->GetHeight());
+    EXPECT_EQ(box->Text()->GetX(), (box->GetWidth() - box->Text()->GetWidth()) / 2);
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_EQ(box->GetX(), x0 + 20);
+    // 1 + n / 30 passes 5 after 121 frames: then it slides out.
+    for (int i = 12; i < 100; ++i) Frame();
+    box->ShowText("again");  // visible: re-centred, the four seconds start anew
+    EXPECT_EQ(box->GetX(), x0);
+    EXPECT_FALSE(box->IsRunning());
+    for (int i = 0; i < 100; ++i) Frame();
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_FALSE(box->IsRunning());
+    for (int i = 0; i < 21; ++i) Frame();
+    EXPECT_TRUE(box->IsRunning());
+    EXPECT_EQ(box->GetShowFlag(), 0);
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_FALSE(box->IsVisible());
+    EXPECT_EQ(box->Timer(), 0.0f);
+}
+
+TEST_F(AnimatedPanelTest, ANewHintWhileTheOldOneLeavesSlidesInAgain) {
+    auto* box = new HintBox;
+    ASSERT_TRUE(box->Create("hint", 1, 1, sink, nullptr));
+    sink->AddChild(box, 0, 0);
+    box->Show(false);
+    box->ShowText("first");
+    for (int i = 0; i < 125; ++i) Frame();
+    ASSERT_TRUE(box->IsRunning());
+    ASSERT_EQ(box->GetShowFlag(), 0);
+    box->ShowText("second");
+    EXPECT_EQ(box->GetShowFlag(), 1);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_STREQ(box->Text()->GetText(), "second");
+}
+
+TEST_F(AnimatedPanelTest, ThePrizeHintPlacesItsTextAndBoxItsOwnWay) {
+    auto* box = new PrizeHintBox;
+    ASSERT_TRUE(box->Create("prize hint", 1, 1, sink, nullptr));
+    sink->AddChild(box, 0, 0);
+    box->Show(false);
+    box->ShowText("prize");
+    EXPECT_EQ(box->Text()->GetX(), 15);
+    EXPECT_EQ(box->Text()->GetY(), 10);
+    EXPECT_EQ(box->GetY(), (768 - box->GetHeight()) / 2 - box->GetHeight() / 2);
+    EXPECT_EQ(box->Background()->GetWidth(), box->GetWidth());
+}
+
+TEST_F(AnimatedPanelTest, ThePrizeDialogsLinkReportsAReleaseOverIt) {
+    auto* dialog = new PrizeDialog(font16);
+    ASSERT_TRUE(dialog->Create("prize", 1, 1, sink, nullptr));
+    sink->AddChild(dialog, 0, 0);
+    dialog->Show(false);
+    ASSERT_NE(PrizeDialog::DialogFont(), 0);
+    dialog->Fill("winner", "pattern", "http://prize.example/", "phone 1", "2026-12-19");
+    EXPECT_EQ(dialog->Name()->GetX(), 55);
+    EXPECT_EQ(dialog->Name()->GetY(), 91);
+    EXPECT_EQ(dialog->Pattern()->GetX(), 15);
+    EXPECT_EQ(dialog->Pattern()->GetY(), 148);
+    EXPECT_EQ(dialog->Pattern()->GetWidth(), 280);
+    EXPECT_EQ(dialog->Link()->GetX(), 110);
+    EXPECT_EQ(dialog->Link()->GetWidth(), 200);
+    EXPECT_EQ(dialog->AddressLabel()->GetY(), 204);
+    EXPECT_STREQ(dialog->AddressLabel()->GetText(), "领奖网址：");
+    EXPECT_EQ(dialog->Phone()->GetY(), 225);
+    EXPECT_EQ(dialog->Date()->GetX(), dialog->GetWidth() - 100);
+    EXPECT_EQ(dialog->Date()->GetTextColor(), 0xFF000000u);
+    EXPECT_EQ(dialog->Name()->GetTextColor(), PrizeDialog::kRed);
+    EXPECT_STREQ(dialog->Link()->Caption()->GetText(), "http://prize.example/");
+    EXPECT_FALSE(dialog->Link()->Caption()->IsInputEnabled());
+    for (int i = 0; i < 13; ++i) Frame();
+    EXPECT_TRUE(dialog->IsVisible());
+    sink->Take();
+
+    const GUI* link = dialog->Link();
+    const int x = link->GetScreenX() + 20, y = link->GetScreenY() + 9;
+    Move(x, y);
+    EXPECT_EQ(link->GetCursor(), LoadCursorA(nullptr, IDC_HAND));
+    Press(1, x, y);
+    EXPECT_TRUE(sink->Take(NotifyLButton).empty());  // pressing does not open it
+    Release(1, x, y);
+    auto r = sink->Take(NotifyLButton);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].sender, dialog);
+    EXPECT_EQ(r[0].p1, 0);
+    EXPECT_EQ(r[0].p2, 1);
+    Move(5, 5);
+    EXPECT_EQ(link->GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+    // The table hides it on reset.
+    dialog->Animate(0, 1, 1, 0, 0, 0, 10);
+    for (int i = 0; i < 12; ++i) Frame();
+    EXPECT_FALSE(dialog->IsVisible());
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+// Card sprites and hand views: layout, selection by press, drag and double click, play
+// requests, removal of played cards and the sprite pool.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "table/CardSprite.h"
+#include "table/HandView.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+using tabletest::Card;
+using tabletest::Cards;
+
+namespace {
+
+constexpr int kFaceW = 82, kFaceH = 106;
+constexpr int kViewX = 100, kViewY = 300;
+
+class HandViewTest : public tabletest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        hand = new HandView;
+        ASSERT_TRUE(hand->Create("hand", 1, 1, sink, nullptr));
+        sink->AddChild(hand, kViewX, kViewY);
+    }
+    void Deal(const std::vector<CardRecord>& cards) {
+        ASSERT_EQ(hand->SetCards(cards.data(), static_cast<std::uint32_t>(cards.size()), true),
+                  cards.size());
+        sink->Take();
+    }
+    // A point in the strip of card i that no later card covers (one row of x step 18).
+    POINT On(int i) const {
+        const CardSprite* c = hand->CardAt(static_cast<std::uint32_t>(i));
+        return {c->GetScreenX() + 9, c->GetScreenY() + 60};
+    }
+    void PressCard(int i) {
+        const POINT p = On(i);
+        Press(1, p.x, p.y);
+    }
+    std::vector<CardId> Selected() const {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : hand->Cards())
+            if (c.selected) ids.push_back(c.id);
+        return ids;
+    }
+    std::vector<CardId> Ids() const {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : hand->Cards()) ids.push_back(c.id);
+        return ids;
+    }
+
+    HandView* hand = nullptr;
+};
+
+TEST_F(HandViewTest, AnEmptyViewHasTheSizeOfOneFace) {
+    EXPECT_EQ(hand->GetWidth(), kFaceW);
+    EXPECT_EQ(hand->GetHeight(), kFaceH);
+    Deal(Cards({1, 2}));
+    hand->RemoveAll(true);
+    EXPECT_EQ(hand->GetWidth(), kFaceW);
+    EXPECT_EQ(hand->GetHeight(), kFaceH);
+}
+
+TEST_F(HandViewTest, LayoutSizesTheViewAndPlacesEveryRow) {
+    const struct {
+        const char* name;
+        int count, perRow, align, xStep, yStep;
+        int width, height;
+        int probe;  // a card index
+        int probeX, probeY;
+    } cases[] = {
+        // 14 + 6: two rows; the short row left, centred in 316 (72) or at the right (144).
+        {"left", 20, 14, 0, 18, 20, 13 * 18 + 82, 20 + 106 + 20, 14, 0, 40},
+        {"centred", 20, 14, 1, 18, 20, 316, 146, 14, 72, 40},
+        {"right", 20, 14, 2, 18, 20, 316, 146, 19, 144 + 5 * 18, 40},
+        {"first row always at 0", 20, 14, 1, 18, 20, 316, 146, 0, 0, 20},
+        {"full hand in one row", 27, 27, 0, 18, 20, 26 * 18 + 82, 126, 26, 26 * 18, 20},
+        {"per row 0 counts as 1", 3, 0, 0, 18, 20, 82, 2 * 20 + 106 + 20, 2, 0, 60},
+        {"steps 0 count as 1", 3, 14, 0, 0, 0, 2 + 82, 126, 2, 2, 20},
+        {"side seat", 9, 14, 0, 18, 30, 8 * 18 + 82, 126, 8, 8 * 18, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CardRecord> cards;
+        for (int i = 0; i < c.count; ++i) cards.push_back(Card(static_cast<CardId>(i % 54 + 1)));
+        hand->SetPerRow(static_cast<std::uint32_t>(c.perRow));
+        hand->SetAlign(c.align);
+        hand->SetSteps(c.xStep, c.yStep);
+        Deal(cards);
+        EXPECT_EQ(hand->GetWidth(), c.width);
+        EXPECT_EQ(hand->GetHeight(), c.height);
+        EXPECT_EQ(hand->CardAt(static_cast<std::uint32_t>(c.probe))->GetX(), c.probeX);
+        EXPECT_EQ(hand->CardAt(static_cast<std::uint32_t>(c.probe))->GetY(), c.probeY);
+    }
+}
+
+TEST_F(HandViewTest, AFullHandOf27ShowsEveryCardsStripInDisplayOrder) {
+    hand->SetPerRow(27);
+    std::vector<CardRecord> cards;
+    for (CardId id = 1; id <= 27; ++id) cards.push_back(Card(id));
+    Deal(cards);
+    ASSERT_EQ(hand->GetCardCount(), 27u);
+    for (int i = 0; i < 27; ++i) {
+        const CardSprite* c = hand->CardAt(static_cast<std::uint32_t>(i));
+        EXPECT_EQ(c->GetX(), 18 * i);  // each card covers the one before all but 18 pixels
+        EXPECT_EQ(c->GetY(), 20);
+        EXPECT_EQ(c->GetWidth(), kFaceW);
+        EXPECT_EQ(c->Card().id, i + 1);
+        EXPECT_LE(c->GetX() + c->GetWidth(), hand->GetWidth());
+    }
+    // A press in each card's visible strip takes that card and no other.
+    for (int i = 0; i < 27; ++i) {
+        PressCard(i);
+        const POINT p = On(i);
+        Release(1, p.x, p.y);
+        EXPECT_EQ(Selected().size(), static_cast<std::size_t>(i + 1));
+        EXPECT_EQ(Selected().back(), i + 1);
+    }
+}
+
+TEST_F(HandViewTest, APressRaisesACardAndASecondLowersIt) {
+    Deal(Cards({3, 16, 29, 42}));
+    PressCard(2);
+    Release(1, On(2).x, On(2).y);
+    EXPECT_EQ(hand->CardAt(2)->GetY(), 0);
+    auto r = sink->Take(NotifyHandSelChanged);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].sender, hand);
+    EXPECT_EQ(r[0].p2, 2);
+    EXPECT_EQ(r[0].card.id, 29);
+    EXPECT_EQ(r[0].card.selected, 1);
+    const POINT raised = On(2);
+    Press(1, raised.x, raised.y - 10);
+    Release(1, raised.x, raised.y - 10);
+    EXPECT_EQ(hand->CardAt(2)->GetY(), 20);
+    r = sink->Take(NotifyHandSelChanged);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].card.selected, 0);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(HandViewTest, DraggingCarriesThePressedCardsStateAcrossTheCards) {
+    Deal(Cards({1, 2, 3, 4, 5, 6, 7}));
+    PressCard(1);
+    for (int i = 2; i <= 4; ++i) Move(On(i).x, On(i).y);
+    Release(1, On(4).x, On(4).y);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{2, 3, 4, 5}));
+    EXPECT_EQ(sink->Take(NotifyHandSelChanged).size(), 4u);
+    // Moving without the button held selects nothing more.
+    Move(On(6).x, On(6).y);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{2, 3, 4, 5}));
+    // A drag from a selected card lowers the cards it passes; unselected ones stay down.
+    PressCard(3);
+    for (int i = 4; i <= 6; ++i) Move(On(i).x, On(i).y + 20);
+    Release(1, On(6).x, On(6).y + 20);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{2, 3}));
+}
+
+TEST_F(HandViewTest, DoubleClickExtendsTheSelectionToTheRunOfEqualPoints) {
+    const struct {
+        const char* name;
+        std::vector<CardRecord> hand;
+        int clicked;
+        std::vector<CardId> selected;
+        std::size_t reports;
+    } cases[] = {
+        // Four neighbouring fives (two decks give equal ids) between a three and a nine.
+        {"third of four fives", Cards({3, 5, 18, 31, 44, 9}), 3, {5, 18, 31, 44}, 2},
+        {"first card", Cards({5, 18, 31, 9}), 0, {5, 18, 31}, 2},
+        {"last card", Cards({9, 5, 18, 31}), 3, {5, 18, 31}, 2},
+        // Nothing to extend: the card ends as it was before the double click.
+        {"lone five", Cards({3, 5, 9}), 1, {}, 2},
+        // A selected neighbour ends the walk.
+        {"stops at a selected card",
+         {Card(5, true), Card(18), Card(31), Card(44)},
+         3,
+         {5, 18, 31, 44},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deal(c.hand);
+        const POINT p = On(c.clicked);
+        const CardId clickedId = hand->CardAt(static_cast<std::uint32_t>(c.clicked))->Card().id;
+        DoubleClick(p.x, p.y);
+        EXPECT_EQ(Selected(), c.selected);
+        const auto reports = sink->Take(NotifyHandSelChanged);
+        EXPECT_EQ(reports.size(), c.reports);
+        if (!reports.empty()) {
+            EXPECT_EQ(reports.back().card.id, clickedId);
+            EXPECT_EQ(reports.back().p2, c.clicked);
+        }
+        // Selected cards stand raised after the rebuild.
+        for (std::uint32_t i = 0; i < hand->GetCardCount(); ++i)
+            EXPECT_EQ(hand->CardAt(i)->GetY(), hand->CardAt(i)->Card().selected ? 0 : 20);
+    }
+}
+
+TEST_F(HandViewTest, DoubleClickWithAWallOfSelectedCardsBesideItChangesNothingElse) {
+    Deal({Card(5, true), Card(18), Card(31, true)});
+    DoubleClick(On(1).x, On(1).y);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{5, 31}));  // the middle five toggled twice
+}
+
+TEST_F(HandViewTest, ADoubleClickInAViewOfMoreThan27CardsKeepsThemAll) {
+    hand->SetPerRow(14);
+    std::vector<CardRecord> cards;
+    for (int i = 0; i < 30; ++i) cards.push_back(Card(static_cast<CardId>(i + 1)));
+    cards[28] = Card(3);  // the threes at the end: ids 3 and 3 as of two decks
+    cards[29] = Card(3);
+    Deal(cards);
+    DoubleClick(On(29).x, On(29).y);
+    EXPECT_EQ(hand->GetCardCount(), 30u);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{3, 3}));
+}
+
+TEST_F(HandViewTest, ARightPressAsksForThePlayWhateverIsSelected) {
+    Deal(Cards({1, 2, 3}));
+    Press(2, On(0).x, On(0).y);
+    Release(2, On(0).x, On(0).y);
+    auto r = sink->Take(NotifyHandPlayRequest);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].sender, hand);
+    EXPECT_EQ(r[0].p1, 0);
+    EXPECT_EQ(r[0].p2, 0);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(HandViewTest, TheWheelAndFinishedMovesReachTheViewsTarget) {
+    Deal(Cards({1, 2, 3}));
+    backend->Wheel(hwnd, 1, On(1).x, On(1).y);
+    Pump();
+    EXPECT_TRUE(Selected().empty());  // the table leaves wheel selection off
+    hand->SetWheelSelect(true);
+    CardSprite* card = hand->CardAt(1);
+    card->OnMouseWheel(0, 0, true);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{2}));
+    card->OnMouseWheel(0, 0, false);
+    EXPECT_TRUE(Selected().empty());
+    sink->Take();
+    // A sprite's own notifications go to the view, which passes nothing on.
+    card->MoveToInFrames(card->GetX(), card->GetY() - 5, 2, false);
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_TRUE(sink->Take().empty());
+    // What a sprite sends: the wheel's direction, and the end of a queued move.
+    card->SetNotifyTarget(sink);
+    card->OnMouseWheel(0, 0, true);
+    card->OnMouseWheel(0, 0, false);
+    card->MoveToInFrames(card->GetX(), card->GetY() + 5, 2, false);
+    for (int i = 0; i < 4; ++i) Frame();
+    const auto r = sink->Take();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].code, NotifyCardWheel);
+    EXPECT_EQ(r[0].p1, 1);
+    EXPECT_EQ(r[1].code, NotifyCardWheel);
+    EXPECT_EQ(r[1].p1, 0);
+    EXPECT_EQ(r[2].code, NotifyCardMoveDone);
+    EXPECT_EQ(r[2].sender, card);
+    EXPECT_EQ(r[2].p1, 0);
+    EXPECT_EQ(r[2].p2, 0);
+}
+
+TEST_F(HandViewTest, PlayedCardsLeaveTheHand) {
+    const struct {
+        const char* name;
+        std::vector<CardRecord> hand;
+        std::vector<CardRecord> select;
+        std::vector<CardRecord> played;
+        std::vector<CardId> left;
+    } cases[] = {
+        {"selected cards matched by id in another order",
+         Cards({1, 2, 3, 4, 5}),
+         Cards({2, 4}),
+         Cards({4, 2}),
+         {1, 3, 5}},
+        // Two decks: the first five is selected, and it is the one that goes.
+        {"of two equal ids the selected one", Cards({5, 7, 5}), Cards({5}), Cards({5}), {7, 5}},
+        {"unselected cards by point and colour", Cards({1, 2, 3}), {}, Cards({2}), {1, 3}},
+        {"a play not all selected goes by face",
+         Cards({1, 2, 3, 4}),
+         Cards({1}),
+         Cards({3, 4}),
+         {1, 2}},
+        {"face-down cards from the front",
+         Cards({55, 55, 55, 55, 55}),
+         {},
+         Cards({10, 20}),
+         {55, 55, 55}},
+        {"more played than held empties the view", Cards({55}), {}, Cards({1, 2}), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deal(c.hand);
+        if (!c.select.empty()) {
+            ASSERT_TRUE(
+                hand->SelectCards(c.select.data(), static_cast<std::uint32_t>(c.select.size())));
+        }
+        const std::size_t pooled = CardSpritePoolSize();
+        hand->RemovePlayed(c.played.data(), static_cast<std::uint32_t>(c.played.size()), true);
+        EXPECT_EQ(Ids(), c.left);
+        EXPECT_EQ(CardSpritePoolSize(), pooled + c.hand.size() - c.left.size());
+        // The rest closes up.
+        for (std::uint32_t i = 0; i < hand->GetCardCount(); ++i)
+            EXPECT_EQ(hand->CardAt(i)->GetX(), static_cast<int>(18 * i));
+    }
+}
+
+TEST_F(HandViewTest, RemoveCardsTakesTheFirstOfEachFace) {
+    Deal({Card(5), Card(7, true), Card(5, true)});
+    EXPECT_EQ(hand->RemoveCards(Cards({5, 9}).data(), 2, true), 2u);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{7, 5}));
+    EXPECT_EQ(hand->GetWidth(), 18 + kFaceW);
+}
+
+TEST_F(HandViewTest, SelectionQueries) {
+    Deal(Cards({1, 2, 3, 4}));
+    EXPECT_FALSE(hand->SelectCards(nullptr, 0));
+    const auto two = Cards({4, 2});
+    EXPECT_TRUE(hand->SelectCards(two.data(), 2));
+    EXPECT_EQ(hand->CardAt(1)->GetY(), 0);
+    CardRecord records[27];
+    CardId ids[27];
+    EXPECT_EQ(hand->GetSelectedCards(nullptr, nullptr), 2u);
+    ASSERT_EQ(hand->GetSelectedCards(records, ids), 2u);
+    EXPECT_EQ(ids[0], 2);  // display order
+    EXPECT_EQ(ids[1], 4);
+    ASSERT_EQ(hand->GetUnselectedCards(records, ids), 2u);
+    EXPECT_EQ(ids[0], 1);
+    EXPECT_EQ(ids[1], 3);
+    // Selecting anew replaces the selection.
+    const auto one = Cards({1});
+    EXPECT_TRUE(hand->SelectCards(one.data(), 1));
+    EXPECT_EQ(Selected(), (std::vector<CardId>{1}));
+    EXPECT_FALSE(hand->SelectCards(one.data(), 0));
+    EXPECT_EQ(Selected(), (std::vector<CardId>{1}));
+    // Clearing without a layout leaves the card where it stood.
+    EXPECT_EQ(hand->ClearSelection(false), 0);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(hand->CardAt(0)->GetY(), 0);
+    hand->Layout();
+    EXPECT_EQ(hand->CardAt(0)->GetY(), 20);
+}
+
+TEST_F(HandViewTest, RefusedCardsStopTheDealAndSpritesAreRecycled) {
+    const std::vector<CardRecord> cards = {Card(1), Card(55), Card(0), Card(2)};
+    EXPECT_EQ(hand->SetCards(cards.data(), 4, true), 2u);
+    CardRecord bad = Card(1);
+    bad.id = 56;
+    EXPECT_EQ(CreateCardSprite(hand, bad, nullptr), nullptr);
+    EXPECT_EQ(CreateCardSprite(hand, Card(1), &bad), nullptr);
+    EXPECT_FALSE(hand->CardAt(0)->SetCard(bad, nullptr));
+    EXPECT_EQ(hand->CardAt(0)->Card().id, 1);
+
+    // Dealing again and again makes no new sprites: they come back from the pool.
+    std::vector<CardRecord> deal;
+    for (CardId id = 1; id <= 27; ++id) deal.push_back(Card(id));
+    hand->SetCards(deal.data(), 27, true);
+    std::set<const CardSprite*> first;
+    for (std::uint32_t i = 0; i < 27; ++i) first.insert(hand->CardAt(i));
+    for (int round = 0; round < 3; ++round) {
+        hand->SetCards(deal.data(), 27, true);
+        for (std::uint32_t i = 0; i < 27; ++i) EXPECT_TRUE(first.count(hand->CardAt(i)));
+    }
+    EXPECT_EQ(CardSpritePoolSize(), 0u);
+    hand->RemoveAll(true);
+    EXPECT_EQ(CardSpritePoolSize(), 27u);
+    // A recycled sprite shows its new card and reports to its new view.
+    CardSprite* again = CreateCardSprite(hand, Card(54), nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(first.count(again));
+    EXPECT_EQ(again->GetAnimation()->GetCurrentIndex(), 53);
+    EXPECT_EQ(again->GetMode(), 4);
+    EXPECT_STREQ(again->GetName(), "KING");
+    ReturnCardSprite(again);
+}
+
+TEST(CardNames, EachCardHasAReadableName) {
+    const struct {
+        CardRecord card;
+        const char* name;
+    } cases[] = {
+        {Card(36), "红桃10"},  // ten of colour 3
+        {Card(1), "方块A"},
+        {Card(24), "梅花J"},
+        {Card(52), "黑桃K"},
+        {Card(53), "QUEEN"},
+        {Card(54), "KING"},
+        {Card(55), "牌背"},
+        {CardRecord{0, 0, 0, 0}, "未知纸牌 Color=0.Point=0"},
+        {CardRecord{7, 16, 2, 0}, "未知纸牌 Color=2.Point=16"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(GetCardName(c.card), c.name);
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+// The settlement and game-info panels, the score history and the small-card rows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "engine/res/ReferencedResources.h"
+#include "engine/ui/uiButton.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "table/HistoryPanels.h"
+#include "table/SeatWidgets.h"
+#include "table/SettlePanel.h"
+#include "table/SmallCards.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+namespace {
+
+int FrameOf(const GUI* g) {
+    return g->GetAnimation()->GetCurrentIndex();
+}
+
+struct Settlement {
+    std::int32_t multiple = 8;
+    std::int32_t resultClass = 1;
+    SettleFlags flags{};
+    std::int32_t sign = 1;
+    char names[4][64] = {};
+    SettleEntry scores[4] = {};
+    SettleEntry silver[4] = {};
+    std::int32_t sevens[4] = {};
+    std::int32_t eights[4] = {};
+    std::int32_t sky[4] = {};
+    std::int32_t layout = 0;
+
+    Settlement() {
+        std::strcpy(names[0], "east");
+        std::strcpy(names[1], "a player with a long name");
+        std::memset(names[2], 'x', sizeof names[2]);  // fills the field: no terminator
+        std::strcpy(names[3], "north");
+    }
+    static SettleEntry Entry(std::int64_t v) {
+        SettleEntry e;
+        std::memcpy(e.bytes, &v, sizeof v);
+        return e;
+    }
+    void ShowOn(SettlePanel& p) const {
+        p.Show(multiple, resultClass, flags, sign, names, scores, silver, sevens, eights, sky,
+               layout);
+    }
+};
+
+class PanelsTest : public tabletest::WidgetTest {
+protected:
+    SettlePanel* MakeSettle() {
+        auto* p = new SettlePanel;
+        EXPECT_TRUE(
+            p->CreateFromAnimation("结算框", res_names::kGameEndPanel, 0, 0, sink, nullptr));
+        sink->AddChild(p, 200, 200);
+        p->GUI::Show(false);
+        return p;
+    }
+};
+
+TEST_F(PanelsTest, SettlementColumnsFollowTheLayout) {
+    SettlePanel* p = MakeSettle();
+    EXPECT_FALSE(p->ScoreHead()->IsVisible());
+    EXPECT_EQ(p->ScoreHead()->GetWidth(), 39);
+    const struct {
+        int layout;
+        bool score, silver;
+        int scoreHeadX, scoreX;
+    } cases[] = {{0, true, false, 370, 365},
+                 {1, false, true, 370, 365},
+                 {2, true, true, 445, 440},
+                 {7, true, false, 370, 365},
+                 {-1, true, false, 370, 365}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        Settlement s;
+        s.layout = c.layout;
+        s.ShowOn(*p);
+        EXPECT_TRUE(p->IsVisible());
+        EXPECT_EQ(p->ScoreHead()->IsVisible(), c.score);
+        EXPECT_EQ(p->SilverHead()->IsVisible(), c.silver);
+        EXPECT_EQ(p->ScoreHead()->GetX(), c.scoreHeadX);
+        EXPECT_EQ(p->ScoreHead()->GetY(), 101);
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_EQ(p->ScoreLabel(r)->IsVisible(), c.score);
+            EXPECT_EQ(p->SilverLabel(r)->IsVisible(), c.silver);
+            EXPECT_EQ(p->ScoreLabel(r)->GetX(), c.scoreX);
+            EXPECT_EQ(p->SilverLabel(r)->GetX(), 350);
+            EXPECT_EQ(p->ScoreLabel(r)->GetY(), 130 + 20 * r);
+        }
+    }
+}
+
+TEST_F(PanelsTest, TheMultiplierLineKeepsItsBlanks) {
+    SettlePanel* p = MakeSettle();
+    const struct {
+        int resultClass;
+        SettleFlags flags;
+        const char* line;
+    } cases[] = {
+        {1, {}, "找朋友×1    "},
+        {2, {{1, 0, 0, 0}}, "硬牌×4    绑×2    "},
+        {3, {}, ""},
+        {0, {{0, 7, 1, 0}}, "清×2    光头×4"},
+        {1, {{1, 1, 1, 1}}, "找朋友×1    绑×2    清×2    光头×4"},
+    };
+    for (const auto& c : cases) {
+        Settlement s;
+        s.resultClass = c.resultClass;
+        s.flags = c.flags;
+        s.ShowOn(*p);
+        EXPECT_STREQ(p->MultiplierLine()->GetText(), c.line);
+    }
+}
+
+TEST_F(PanelsTest, RowsShowNamesBonusesAndTheLow32BitsOfEachResult) {
+    SettlePanel* p = MakeSettle();
+    Settlement s;
+    s.multiple = -16;
+    s.sevens[0] = 2;
+    s.eights[1] = 1;
+    s.sky[2] = 1;
+    s.scores[0] = Settlement::Entry(-40);
+    s.scores[1] = Settlement::Entry((std::int64_t{5} << 32) | 30);  // high half not shown
+    s.silver[3] = Settlement::Entry(1234567);
+    s.layout = 2;
+    s.ShowOn(*p);
+    EXPECT_STREQ(p->TotalLabel()->Text()->GetText(), "-16");
+    EXPECT_STREQ(p->BonusText(0, 0)->GetText(), "7喜×6");
+    EXPECT_EQ(FrameOf(p->BonusIcon(0, 0)), 1);
+    EXPECT_STREQ(p->BonusText(0, 1)->GetText(), "8喜×0");
+    EXPECT_EQ(FrameOf(p->BonusIcon(0, 1)), 0);
+    EXPECT_STREQ(p->BonusText(1, 1)->GetText(), "8喜×6");
+    EXPECT_STREQ(p->BonusText(2, 2)->GetText(), "天炸×3");
+    EXPECT_EQ(p->BonusIcon(2, 2)->GetX(), 140 + 130);
+    EXPECT_EQ(p->BonusIcon(2, 2)->GetY(), 130 + 40 - 3);
+    EXPECT_EQ(p->BonusText(2, 2)->GetX(), 160 + 130);
+    EXPECT_STREQ(p->ScoreLabel(0)->Text()->GetText(), "-40");
+    EXPECT_STREQ(p->ScoreLabel(1)->Text()->GetText(), "30");
+    EXPECT_STREQ(p->SilverLabel(3)->Text()->GetText(), "1234567");
+    EXPECT_STREQ(p->NameLabel(0)->Text()->GetText(), "east");
+    EXPECT_EQ(std::strlen(p->NameLabel(2)->Text()->GetText()), 64u);  // a full field, cut
+    // Every name stays inside the panel, whatever its length.
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        const TextLabel* name = p->NameLabel(r);
+        EXPECT_GE(name->GetX(), 0);
+        EXPECT_LE(name->GetX() + name->GetWidth(), p->BonusIcon(r, 0)->GetX() + 10);
+        EXPECT_EQ(name->GetY(), 130 + 20 * r);
+    }
+}
+
+TEST_F(PanelsTest, TheSignTakesOnlyWonOrLostAndOkClosesThePanel) {
+    SettlePanel* p = MakeSettle();
+    EXPECT_EQ(p->Sign()->GetX(), (p->GetWidth() - p->Sign()->GetWidth()) / 2);
+    EXPECT_EQ(p->Sign()->GetY(), -p->Sign()->GetHeight() / 2);
+    EXPECT_EQ(p->Ok()->GetY() + p->Ok()->GetHeight(), p->GetHeight() - 10);
+    Settlement s;
+    s.sign = 1;
+    s.ShowOn(*p);
+    EXPECT_EQ(FrameOf(p->Sign()), 1);
+    s.sign = 5;
+    s.ShowOn(*p);
+    EXPECT_EQ(FrameOf(p->Sign()), 1);
+    s.sign = 0;
+    s.ShowOn(*p);
+    EXPECT_EQ(FrameOf(p->Sign()), 0);
+    TakeSounds();
+    ClickOn(p->Ok());
+    const auto r = sink->Take(NotifyDialogResult);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].sender, p);
+    EXPECT_EQ(r[0].p1, 1);
+    EXPECT_EQ(r[0].p2, 0);
+    EXPECT_FALSE(p->IsVisible());
+    EXPECT_EQ(TakeSounds(), 1);
+}
+
+TEST_F(PanelsTest, TheInfoPanelStacksItsStripsByMode) {
+    auto* info = new GameInfoPanel(font12);
+    ASSERT_TRUE(info->Create("游戏信息", 1, 1, sink, nullptr));
+    sink->AddChild(info, 10, 10);
+    info->SetA(3);
+    info->SetB(100);
+    info->SetC(-5);
+    EXPECT_STREQ(info->NumberC()->GetText(), "-5");
+    const int h1 = info->Background(1)->GetHeight(), h2 = info->Background(2)->GetHeight(),
+              h3 = info->Background(3)->GetHeight();
+    const struct {
+        int mode;
+        std::set<int> strips;
+        std::string numbers;
+        int height;
+        int yA, yB, yC, yCard;
+    } cases[] = {
+        {0, {1}, "B", h1, -1, 7, -1, -1},
+        {1, {2}, "C", h2, -1, -1, 7, -1},
+        {2, {2, 1}, "CB", h2 + 1 + h1, -1, 32, 7, -1},
+        {3, {1, 3}, "BA", h1 + 1 + h3, 30, 7, -1, 52},
+        {4, {2, 3}, "CA", h2 + 1 + h3, 30, -1, 7, 52},
+        {5, {2, 1, 3}, "CBA", h2 + h1 + h3 + 2, 55, 32, 7, 77},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        info->SetMode(c.mode);
+        EXPECT_TRUE(info->IsVisible());
+        EXPECT_EQ(info->GetHeight(), c.height);
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_EQ(info->Background(s)->IsVisible(), c.strips.count(s) == 1);
+        const struct {
+            char name;
+            const uiTextCtrl* text;
+            int y;
+        } numbers[] = {{'A', info->NumberA(), c.yA},
+                       {'B', info->NumberB(), c.yB},
+                       {'C', info->NumberC(), c.yC}};
+        for (const auto& n : numbers) {
+            EXPECT_EQ(n.text->IsVisible(), c.numbers.find(n.name) != std::string::npos) << n.name;
+            if (n.y >= 0) {
+                EXPECT_EQ(n.text->GetY(), n.y) << n.name;
+                EXPECT_EQ(n.text->GetX(), 120) << n.name;
+            }
+        }
+        EXPECT_EQ(info->SmallCard()->IsVisible(), c.yCard >= 0);
+        if (c.yCard >= 0) {
+            EXPECT_EQ(info->SmallCard()->GetY(), c.yCard);
+        }
+    }
+    // The top strip comes first, one pixel above the next.
+    info->SetMode(5);
+    EXPECT_EQ(info->Background(2)->GetY(), 0);
+    EXPECT_EQ(info->Background(1)->GetY(), h2 + 1);
+    EXPECT_EQ(info->Background(3)->GetY(), h2 + h1 + 2);
+    EXPECT_EQ(info->GetWidth(), info->Background(2)->GetWidth());
+    // The numbers and the card lie over the strips.
+    for (const GUI* front :
+         {static_cast<const GUI*>(info->NumberA()), static_cast<const GUI*>(info->NumberB()),
+          static_cast<const GUI*>(info->NumberC()), static_cast<const GUI*>(info->SmallCard())})
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_GT(info->GetChildIndex(front), info->GetChildIndex(info->Background(s)));
+    info->SetSmallCard(53);
+    EXPECT_EQ(FrameOf(info->SmallCard()), 52);
+    EXPECT_TRUE(info->SmallCard()->IsVisible());
+    EXPECT_EQ(info->SmallCard()->GetWidth(), 23);
+    EXPECT_EQ(info->SmallCard()->GetHeight(), 31);
+    for (std::uint8_t id : {std::uint8_t{55}, std::uint8_t{0}}) {
+        info->SetMode(5);
+        info->SetSmallCard(id);
+        EXPECT_FALSE(info->SmallCard()->IsVisible());
+    }
+    info->SetMode(9);  // only shows the panel and stores the mode
+    EXPECT_EQ(info->GetMode(), 9);
+}
+
+class HistoryTest : public tabletest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        box = new HistoryBox;
+        ASSERT_TRUE(box->Create("历史记录框", 242, 108, sink, nullptr));
+        box->EnableInput(false);
+        sink->AddChild(box, 700, 40);
+    }
+    int Frames(int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            Frame();
+            if (!box->IsSliding()) return i;
+        }
+        return -1;
+    }
+    HistoryBox* box = nullptr;
+};
+
+TEST_F(HistoryTest, FillPacksThePresentPlayersFromTheTop) {
+    char names[4][64] = {};
+    std::strcpy(names[1], "second");
+    std::memset(names[3], 'z', sizeof names[3]);
+    const std::int32_t last[4] = {1, -12, 3, 40};
+    const std::int32_t totals[4] = {5, -300, 7, 0};
+    box->Fill(names, last, totals);
+    ScoreHistoryPanel* sheet = box->Sheet();
+    EXPECT_STREQ(sheet->NameLabel(0)->Text()->GetText(), "second");
+    EXPECT_STREQ(sheet->LastLabel(0)->Text()->GetText(), "-12");
+    EXPECT_STREQ(sheet->TotalLabel(0)->Text()->GetText(), "-300");
+    EXPECT_EQ(std::strlen(sheet->NameLabel(1)->Text()->GetText()), 64u);
+    EXPECT_STREQ(sheet->TotalLabel(1)->Text()->GetText(), "0");
+    for (int r = 2; r < 4; ++r) {
+        EXPECT_STREQ(sheet->NameLabel(r)->Text()->GetText(), "");
+        EXPECT_STREQ(sheet->LastLabel(r)->Text()->GetText(), "");
+    }
+    EXPECT_EQ(sheet->TotalLabel(3)->GetX(), 113);
+    EXPECT_EQ(sheet->LastLabel(3)->GetY(), 30 + 60);
+    EXPECT_EQ(sheet->NameLabel(0)->Text()->GetTextColor(), 0xFF000000u);
+}
+
+TEST_F(HistoryTest, TheSheetSlidesInAndOutAndHidesOnlyWhenClosed) {
+    ScoreHistoryPanel* sheet = box->Sheet();
+    EXPECT_EQ(sheet->GetY(), -108);
+    box->Slide(true);
+    EXPECT_TRUE(sheet->IsVisible());
+    EXPECT_EQ(Frames(40), 22);  // 20 steps of 108 / 20, the remainder, the closing step
+    EXPECT_EQ(sheet->GetY(), 0);
+    EXPECT_TRUE(sheet->IsVisible());
+    box->Slide(false);
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_TRUE(sheet->IsVisible());
+    EXPECT_LT(sheet->GetY(), 0);
+    // Reopening midway turns back without hiding.
+    box->Slide(true);
+    Frames(40);
+    EXPECT_TRUE(sheet->IsVisible());
+    EXPECT_EQ(sheet->GetY(), 0);
+    box->Slide(false);
+    EXPECT_GT(Frames(40), 0);
+    EXPECT_EQ(sheet->GetY(), -100);
+    EXPECT_FALSE(sheet->IsVisible());
+    EXPECT_TRUE(sink->Take(NotifyMoveDone).empty());  // the box keeps its sheet's moves
+}
+
+TEST_F(HistoryTest, TheBoxClipsTheSheetToItsOwnRectangle) {
+    auto* painter = uitest::CurrentPainter();
+    Frame();
+    for (const auto& t : painter->texts) EXPECT_NE(t.text, "玩家昵称");  // closed: hidden
+    box->Slide(true);
+    for (int i = 0; i < 22; ++i) Frame();
+    bool sheetDrawn = false;
+    for (const auto& t : painter->texts)
+        if (t.text == "玩家昵称") {
+            sheetDrawn = true;
+            // Measured in the painter's font once attached: the head has room for its text.
+            EXPECT_GT(t.clip.right - t.clip.left, 40);
+            EXPECT_EQ(t.painterClip.left, 700);
+            EXPECT_EQ(t.painterClip.top, 40);
+            EXPECT_EQ(t.painterClip.right, 700 + 242);
+            EXPECT_EQ(t.painterClip.bottom, 40 + 108);
+        }
+    EXPECT_TRUE(sheetDrawn);
+}
+
+TEST_F(PanelsTest, SmallCardRowsLayTheirCardsOutInRows) {
+    auto* row = new SmallCardRow;
+    ASSERT_TRUE(row->Create("row", 10, 10, sink, nullptr));
+    sink->AddChild(row, 0, 0);
+    const struct {
+        const char* name;
+        std::vector<CardId> ids;
+        std::uint32_t perRow;
+        int width, height;  // in card sizes; -1 keeps the size
+        std::uint32_t cards;
+    } cases[] = {
+        {"27 by 7", {}, 7, 7, 4, 27},
+        {"5 by 5 starts a new row", {1, 2, 3, 4, 5}, 5, 5, 2, 5},
+        {"short row", {1, 2, 3}, 5, 3, 1, 3},
+        {"face-down and invalid ids leave no gap", {1, 55, 0, 2, 60, 3}, 7, 3, 1, 3},
+        {"per row 0 counts as 1", {1, 2}, 0, 1, 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CardId> ids = c.ids;
+        if (ids.empty())
+            for (CardId id = 1; id <= 27; ++id) ids.push_back(id);
+        row->SetPerRow(c.perRow);
+        row->SetCards(ids.data(), static_cast<std::uint8_t>(ids.size()));
+        ASSERT_EQ(row->GetChildCount(), c.cards);
+        EXPECT_EQ(row->GetWidth(), c.width * 23);
+        EXPECT_EQ(row->GetHeight(), c.height * 31);
+        const auto perRow = c.perRow ? c.perRow : 1;
+        for (std::uint32_t i = 0; i < c.cards; ++i) {
+            EXPECT_EQ(row->GetChild(i)->GetX(), static_cast<int>(i % perRow) * 23);
+            EXPECT_EQ(row->GetChild(i)->GetY(), static_cast<int>(i / perRow) * 31);
+        }
+    }
+    // Frames follow the ids; refilling reuses the row's own cards, and an empty list only
+    // empties the row.
+    row->SetCards(nullptr, 0);
+    SmallCard::ClearCache();
+    const CardId ids[] = {54, 1};
+    row->SetCards(ids, 2);
+    EXPECT_EQ(FrameOf(row->GetChild(0)), 53);
+    EXPECT_EQ(FrameOf(row->GetChild(1)), 0);
+    const GUI* first = row->GetChild(0);
+    const std::size_t cached = SmallCard::CacheSize();
+    row->SetCards(ids, 2);
+    EXPECT_EQ(row->GetChild(0), first);
+    EXPECT_EQ(SmallCard::CacheSize(), cached);
+    const int width = row->GetWidth();
+    row->SetCards(nullptr, 0);
+    EXPECT_EQ(row->GetChildCount(), 0u);
+    EXPECT_EQ(SmallCard::CacheSize(), cached + 2);
+    EXPECT_EQ(row->GetWidth(), width);
+}
+
+}  // namespace

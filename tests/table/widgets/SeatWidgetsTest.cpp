@@ -1,0 +1,124 @@
+// The turn clock, the seat strip's numbers and the self-centring text label.
+#include <gtest/gtest.h>
+
+#include "engine/res/ReferencedResources.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "table/SeatWidgets.h"
+#include "table/WidgetSupport.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+namespace {
+
+class SeatWidgetsTest : public tabletest::WidgetTest {};
+
+int FrameOf(const GUI* g) {
+    return g->GetAnimation()->GetCurrentIndex();
+}
+
+TEST_F(SeatWidgetsTest, TheClockShowsTwoDigitsAndTicksTheLastSeconds) {
+    auto* clock = new ClockView;
+    ASSERT_TRUE(
+        clock->CreateFromAnimation("clock", res_names::kGameClockBox, 59, 60, sink, nullptr));
+    sink->AddChild(clock, 10, 10);
+    const int w = AnimationSize(res_names::kGameClockNumber).cx;
+    EXPECT_EQ(clock->LeftDigit()->GetX(), 10);
+    EXPECT_EQ(clock->LeftDigit()->GetY(), 16);
+    EXPECT_EQ(clock->RightDigit()->GetX(), w + 10);
+    const struct {
+        std::uint32_t seconds;
+        int tens, ones;
+        bool ticks;
+    } cases[] = {{125, 2, 5, false}, {104, 0, 4, true}, {7, 0, 7, false}, {5, 0, 5, false},
+                 {4, 0, 4, true},    {0, 0, 0, true},   {99, 9, 9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        clock->SetValue(c.seconds);
+        EXPECT_EQ(FrameOf(clock->LeftDigit()), c.tens);
+        EXPECT_EQ(FrameOf(clock->RightDigit()), c.ones);
+        EXPECT_EQ(TakeSounds(), c.ticks ? 1 : 0);
+    }
+    root->EnableSound(false);
+    clock->SetValue(3);
+    EXPECT_EQ(TakeSounds(), 0);  // silent while the table's sound is off
+    clock->SetSeat(3);
+    EXPECT_EQ(clock->GetSeat(), 3);
+}
+
+TEST_F(SeatWidgetsTest, SeatNumbersPlaceTheirDigitsByHowManyThereAre) {
+    auto* strip = new SeatNumber;
+    ASSERT_TRUE(strip->CreateFromTexture("seat", res_names::kGameButtonsTexture, 255, 326, 176, 24,
+                                         sink, nullptr));
+    sink->AddChild(strip, 0, 0);
+    const int w = AnimationSize(res_names::kGameGameNumber).cx;
+    ASSERT_GT(w, 0);
+    ASSERT_LE(44 + 3 * w, 147);  // the score never runs into the cards left
+    ASSERT_LE(147 + 2 * w, 176);
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(strip->CardDigit(i)->IsVisible());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(strip->ScoreDigit(i)->IsVisible());
+
+    strip->ShowTwoDigits(5);
+    EXPECT_TRUE(strip->CardDigit(0)->IsVisible());
+    EXPECT_FALSE(strip->CardDigit(1)->IsVisible());
+    EXPECT_EQ(strip->CardDigit(0)->GetX(), 147 + w / 2);
+    EXPECT_EQ(FrameOf(strip->CardDigit(0)), 5);
+    strip->ShowTwoDigits(27);
+    EXPECT_TRUE(strip->CardDigit(1)->IsVisible());
+    EXPECT_EQ(strip->CardDigit(1)->GetX(), 147);
+    EXPECT_EQ(strip->CardDigit(0)->GetX(), 147 + w);
+    EXPECT_EQ(FrameOf(strip->CardDigit(1)), 2);
+    EXPECT_EQ(FrameOf(strip->CardDigit(0)), 7);
+    strip->ShowTwoDigits(-3);  // never below 0
+    EXPECT_EQ(FrameOf(strip->CardDigit(0)), 0);
+
+    const struct {
+        int score;
+        bool hundreds, tens;
+        int hundredsX, tensX, onesX;
+        int frames[3];  // ones, tens, hundreds
+    } cases[] = {
+        {0, false, false, 44, 44 + w / 2, 44 + w, {0, 0, 0}},
+        {40, false, true, 44, 44 + w / 2, 44 + w / 2 + w, {0, 4, 0}},
+        {255, true, true, 44, 44 + w, 44 + 2 * w, {5, 5, 2}},
+        {1007, false, false, 44, 44 + w / 2, 44 + w, {7, 0, 0}},
+        {305, true, true, 44, 44 + w, 44 + 2 * w, {5, 0, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        strip->ShowThreeDigits(c.score);
+        EXPECT_EQ(strip->ScoreDigit(2)->IsVisible(), c.hundreds);
+        EXPECT_EQ(strip->ScoreDigit(1)->IsVisible(), c.tens);
+        EXPECT_TRUE(strip->ScoreDigit(0)->IsVisible());
+        EXPECT_EQ(strip->ScoreDigit(2)->GetX(), c.hundredsX);
+        EXPECT_EQ(strip->ScoreDigit(1)->GetX(), c.tensX);
+        EXPECT_EQ(strip->ScoreDigit(0)->GetX(), c.onesX);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(FrameOf(strip->ScoreDigit(i)), c.frames[i]);
+    }
+}
+
+TEST_F(SeatWidgetsTest, ALabelKeepsItsSizeAndCentresEachText) {
+    auto* label = new TextLabel(0);
+    ASSERT_TRUE(label->Create("label", 150, 12, sink, nullptr));
+    sink->AddChild(label, 20, 30);
+    EXPECT_FALSE(label->Text()->IsInputEnabled());
+    label->SetText("ab");
+    Frame();
+    auto* painter = uitest::CurrentPainter();
+    const auto textAt = [&](const char* text) {
+        for (const auto& t : painter->texts)
+            if (t.text == text) return t.x;
+        return -1000;
+    };
+    const int shortWidth = label->Text()->GetTextSize().cx;
+    EXPECT_EQ(label->GetWidth(), 150);
+    EXPECT_EQ(label->Text()->GetWidth(), 150);
+    EXPECT_EQ(textAt("ab"), 20 + (150 - shortWidth) / 2);
+    label->SetText("a longer name");
+    painter->texts.clear();
+    Frame();
+    const int longWidth = label->Text()->GetTextSize().cx;
+    EXPECT_GT(longWidth, shortWidth);
+    EXPECT_EQ(label->GetWidth(), 150);
+    EXPECT_EQ(textAt("a longer name"), 20 + (150 - longWidth) / 2);
+}
+
+}  // namespace
