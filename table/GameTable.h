@@ -1,0 +1,79 @@
+// The card game's table view: the one view the game gives the frame. It keeps the game's
+// state (TableState), routes the server's game messages to its handlers, shows the players at
+// the seats by view, and runs the own start button and start countdown.
+//
+// Built so far: the seats' names, portraits and ready signs, the start button and the clock,
+// placed by view; the game's own messages are refused at any length but their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "frame/view/GameViewBase.h"
+#include "table/GameMessageDispatch.h"
+#include "table/TableState.h"
+
+class ClockView;
+class uiButton;
+class uiTextCtrl;
+
+class GameTable : public GameViewBase, private GameMessageHandler {
+public:
+    static constexpr int kClientVersion = 120081117;
+    static constexpr int kStartCountdownTimer = 1004;
+    // The seat's video frame, whose rectangle places the seat's name and portrait.
+    static constexpr int kVideoFrameWidth = 126;
+    static constexpr int kVideoFrameHeight = 156;
+
+    // frame: the frame's services; null takes the frame's own at each use.
+    explicit GameTable(IGameFrame* frame = nullptr);
+    ~GameTable() override;
+
+    bool OnCreate(int width, int height) override;
+    void OnSize(int width, int height) override;
+    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+
+    bool OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) override;
+    void SetStartCountdown(std::uint8_t view, int seconds) override;
+    void ClearSeatTexts() override;
+    void OnPlayerEntered(SeatRecord record, int isOwn) override;
+    void OnPlayerLeft(SeatRecord record, int isOwn) override;
+    void OnPlayerUpdate(SeatRecord record) override;
+    void OnPlayerStatus(SeatRecord record) override;
+    void ShowStartButton(int show) override;
+    void OnPlayerAllLeave() override;
+
+    // Places the controls of one seat (views 0-3 only) for a table of W x H.
+    void LayoutSeat(int width, int height, std::uint8_t view);
+    // Where the seat's video frame stands for a table of W x H; empty for no view.
+    static RECT VideoFrameRect(int width, int height, std::uint8_t view);
+    // The start button's action: ready sent, the own countdown defused, the button hidden.
+    void OnStartButton();
+
+    const TableState& State() const { return state_; }
+    uiButton* StartButton() const { return startButton_; }
+    ClockView* Clock() const { return clock_; }
+    uiTextCtrl* NameText(std::uint8_t view) const { return nameText_[view & 3]; }
+    GUI* Portrait(std::uint8_t view) const { return portrait_[view & 3]; }
+    GUI* ReadySign(std::uint8_t view) const { return readySign_[view & 3]; }
+    // The frame of "game.sex" the view's portrait shows: 0-3 male, 4-7 female.
+    int PortraitFrame(std::uint8_t view) const { return portraitFrame_[view & 3]; }
+
+private:
+    IGameFrame* Frame() const { return frame_ ? frame_ : GetFrameInterface(); }
+    std::uint8_t ViewOf(const SeatRecord& record) const;
+    void RefreshSeat(std::uint8_t view);
+    bool OnMsgTimerStart(const MsgTimerStart& m) override;
+
+    IGameFrame* frame_;
+    TableState state_;
+    uiButton* startButton_ = nullptr;
+    ClockView* clock_ = nullptr;
+    std::array<uiTextCtrl*, 4> nameText_{};
+    std::array<GUI*, 4> portrait_{};
+    std::array<GUI*, 4> readySign_{};
+    std::array<int, 4> portraitFrame_{};
+};
+
+// The game's creator: a new table, or none when it cannot be allocated.
+GameViewBase* CreateGameTable();

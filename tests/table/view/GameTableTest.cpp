@@ -1,0 +1,252 @@
+#include "table/GameTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/ui/GuiTypes.h"
+#include "engine/ui/uiButton.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "table/SeatWidgets.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+namespace {
+
+// The frame's services as the table uses them, recorded.
+class RecordingFrame : public IGameFrame {
+public:
+    std::vector<std::pair<int, int>> timers;
+    int readies = 0;
+    int clientVersion = 0;
+    int reservedFlag = 0;
+
+    SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
+    SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
+    void OnPlayerRecord() override {}
+    void SendReady() override { ++readies; }
+    int IsGameRunning() override { return 0; }
+    void SetGameRunning(int) override {}
+    int SetTimer(int id, int seconds) override {
+        timers.emplace_back(id, seconds);
+        return 1;
+    }
+    void SetSeatCount(std::uint8_t) override {}
+    void SetReservedValue(int) override {}
+    int GetSeatCount() override { return 4; }
+    int GetPlayerCount() override { return 4; }
+    std::uint8_t SeatToView(std::uint8_t) override { return 0; }
+    std::uint8_t ViewToSeat(std::uint8_t) override { return 0; }
+    int AddChatText(const char*, int) override { return 1; }
+    void ExitGame() override {}
+    void Quit() override {}
+    void ExitAfterCountdown(int) override {}
+    int IsMaximized() override { return 0; }
+    bool Send(std::uint16_t, const void*, std::uint16_t) override { return true; }
+    void SetStartMaximized(int) override {}
+    void SetClientVersion(int version) override { clientVersion = version; }
+    void SetSizeLocked(int) override {}
+    void SetReservedFlag(int flag) override { reservedFlag = flag; }
+    void SetRoomNameColor(std::uint32_t) override {}
+    void ReservedOperation(int) override {}
+    uiButton* GetFrameButton(int) override { return nullptr; }
+    uiEditCtrl* FindEditCtrl(int) override { return nullptr; }
+    GUI* FindChatInputFrame(int) override { return nullptr; }
+    uiEditCtrl* GetEditCtrl() override { return nullptr; }
+    void CreateLogo(const char*, int, int, int, int) override {}
+    void SetRoomName(const char*) override {}
+    void MoveRoomName(int, int) override {}
+    void SetUserListOffset(int, int) override {}
+    void SetUserListSizeDelta(int, int) override {}
+    void SetUserListHScrollOffset(int, int) override {}
+    void SetUserListHScrollSizeDelta(int, int) override {}
+    void SetUserListVScrollOffset(int, int) override {}
+    void SetUserListVScrollSizeDelta(int, int) override {}
+    void SetAdViewOffset(int, int) override {}
+    void SetAdViewSizeDelta(int, int) override {}
+    void SetEditCtrlOffset(int, int) override {}
+    void SetEditCtrlSizeDelta(int, int) override {}
+};
+
+constexpr int kViews[4][4] = {
+    {0, 1, 2, 3},
+    {3, 0, 1, 2},
+    {2, 3, 0, 1},
+    {1, 2, 3, 0},
+};
+
+SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
+    SeatRecord r{};
+    std::strncpy(r.nickname, name, sizeof r.nickname - 1);
+    r.seat = static_cast<std::uint8_t>(seat);
+    r.sex = sex;
+    r.state = state;
+    return r;
+}
+
+class GameTableTest : public tabletest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        table = new GameTable(&frame);
+        ASSERT_TRUE(table->Create("游戏UI", 1, 1));
+        ASSERT_TRUE(root->AddChild(table, 0, 0));
+        table->SetSize(1024, 768);
+        Pump();
+    }
+
+    std::string Name(int view) const {
+        return table->NameText(static_cast<std::uint8_t>(view))->GetText();
+    }
+    bool TimerStart(std::initializer_list<std::uint8_t> bytes) {
+        const std::vector<std::uint8_t> b(bytes);
+        return table->OnPacket(1033, b.data(), static_cast<std::uint16_t>(b.size()));
+    }
+
+    RecordingFrame frame;
+    GameTable* table = nullptr;
+};
+
+TEST_F(GameTableTest, CreationTellsTheFrameTheTablesVersionAndHidesTheSeats) {
+    EXPECT_EQ(frame.clientVersion, 120081117);
+    EXPECT_EQ(frame.reservedFlag, 1);
+    EXPECT_FALSE(table->StartButton()->IsVisible());
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_FALSE(table->Portrait(static_cast<std::uint8_t>(v))->IsVisible());
+        EXPECT_FALSE(table->ReadySign(static_cast<std::uint8_t>(v))->IsVisible());
+        EXPECT_EQ(Name(v), "");
+    }
+}
+
+TEST_F(GameTableTest, PlayersSitAtTheirViewsFromEveryOwnSeat) {
+    for (int own = 0; own < 4; ++own) {
+        table->OnPlayerAllLeave();
+        table->SetOwnSeat(static_cast<std::uint8_t>(own));
+        table->OnPlayerEntered(Record(own, "me"), 1);
+        for (int seat = 0; seat < 4; ++seat) {
+            if (seat != own)
+                table->OnPlayerEntered(Record(seat, ("p" + std::to_string(seat)).c_str()), 0);
+        }
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE(testing::Message() << "own " << own << " seat " << seat);
+            const int v = kViews[own][seat];
+            EXPECT_EQ(Name(v), seat == own ? "me" : "p" + std::to_string(seat));
+            EXPECT_TRUE(table->Portrait(static_cast<std::uint8_t>(v))->IsVisible());
+        }
+    }
+}
+
+TEST_F(GameTableTest, SeatsStandWhereTheirViewsAre) {
+    // 1024 x 768: the own seat's frame at the bottom left, right, top centre, left.
+    const RECT own = GameTable::VideoFrameRect(1024, 768, 0);
+    EXPECT_EQ(own.left, 10);
+    EXPECT_EQ(own.top, 768 - 156 - 50);
+    const RECT right = GameTable::VideoFrameRect(1024, 768, 1);
+    EXPECT_EQ(right.left, 1024 - 126 - 10);
+    EXPECT_EQ(right.top, (768 - 156) / 2 - 80);
+    const RECT top = GameTable::VideoFrameRect(1024, 768, 2);
+    EXPECT_EQ(top.left, (1024 - 126) / 2);
+    EXPECT_EQ(top.top, 10);
+    const RECT left = GameTable::VideoFrameRect(1024, 768, 3);
+    EXPECT_EQ(left.left, 10);
+    EXPECT_EQ(left.top, (768 - 156) / 2 - 80);
+    const RECT none = GameTable::VideoFrameRect(1024, 768, 4);
+    EXPECT_EQ(none.right - none.left, 0);
+    // The name at the frame's centre across, 12 pixels above its bottom edge's middle band.
+    uiTextCtrl* name = table->NameText(2);
+    EXPECT_EQ(name->GetX(), top.left + (126 - 120) / 2);
+    EXPECT_EQ(name->GetY(), top.top + (156 - 20) / 2 + 78 - 12);
+    EXPECT_EQ(table->Portrait(1)->GetX(), right.left + 6);
+    EXPECT_EQ(table->Portrait(1)->GetY(), right.top + 7);
+}
+
+TEST_F(GameTableTest, ASeatOutsideTheRangeIsNobodysNotTheOwn) {
+    table->SetOwnSeat(1);
+    table->OnPlayerEntered(Record(1, "me"), 1);
+    table->OnPlayerEntered(Record(4, "stray"), 0);
+    table->OnPlayerEntered(Record(255, "stray"), 1);
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(Name(v), v == 0 ? "me" : "");
+    table->OnPlayerLeft(Record(4, ""), 0);
+    table->OnPlayerStatus(Record(4, "", 1, 2));
+    EXPECT_EQ(Name(0), "me");
+    EXPECT_FALSE(table->ReadySign(0)->IsVisible());
+}
+
+TEST_F(GameTableTest, OnlookersChangeNoSeatAndFemalePortraitsAreFemale) {
+    table->SetOwnSeat(0);
+    table->OnPlayerEntered(Record(2, "watcher", 1, 5), 0);
+    EXPECT_EQ(Name(2), "");
+    EXPECT_FALSE(table->Portrait(2)->IsVisible());
+    for (int i = 0; i < 40; ++i) {
+        table->OnPlayerEntered(Record(3, "her", 0), 0);
+        EXPECT_GE(table->PortraitFrame(3), 4);
+        EXPECT_LE(table->PortraitFrame(3), 7);
+        table->OnPlayerEntered(Record(1, "him", 1), 0);
+        EXPECT_GE(table->PortraitFrame(1), 0);
+        EXPECT_LE(table->PortraitFrame(1), 3);
+    }
+    EXPECT_EQ(table->State().sexFlags[3], 0);
+    EXPECT_EQ(table->State().sexFlags[1], 1);
+}
+
+TEST_F(GameTableTest, LeavingEmptiesTheSeatButKeepsTheName) {
+    table->SetOwnSeat(0);
+    table->OnPlayerEntered(Record(0, "me"), 1);
+    table->OnPlayerEntered(Record(3, "gone"), 0);
+    table->OnPlayerStatus(Record(3, "gone", 1, 2));
+    ASSERT_TRUE(table->ReadySign(3)->IsVisible());
+    table->OnPlayerLeft(Record(3, "gone"), 0);
+    EXPECT_EQ(Name(3), "");
+    EXPECT_FALSE(table->ReadySign(3)->IsVisible());
+    EXPECT_FALSE(table->Portrait(3)->IsVisible());
+    EXPECT_EQ(std::string(table->State().previousNames[3].data()), "gone");
+    table->OnPlayerAllLeave();
+    EXPECT_EQ(Name(0), "");
+    EXPECT_EQ(std::string(table->State().previousNames[0].data()), "me");
+}
+
+TEST_F(GameTableTest, TheStartCountdownRunsOnceAndStopsWhenTheOwnPlayerIsReady) {
+    table->SetOwnSeat(2);
+    table->OnPlayerEntered(Record(2, "me"), 1);
+    EXPECT_FALSE(TimerStart({1, 15, 0, 0}));        // one byte short
+    EXPECT_FALSE(TimerStart({1, 15, 0, 0, 0, 0}));  // one byte long
+    EXPECT_TRUE(TimerStart({0, 15, 0, 0, 0}));      // no start
+    EXPECT_TRUE(frame.timers.empty());
+    EXPECT_TRUE(TimerStart({1, 15, 0, 0, 0}));
+    EXPECT_TRUE(TimerStart({1, 9, 0, 0, 0}));  // a second start does not restart it
+    ASSERT_EQ(frame.timers, (std::vector<std::pair<int, int>>{{1004, 15}}));
+    EXPECT_EQ(table->State().countdownOwner, 0);
+
+    table->OnPlayerStatus(Record(3, "other", 1, 2));  // another player's ready
+    EXPECT_EQ(frame.timers.size(), 1u);
+    EXPECT_TRUE(table->ReadySign(1)->IsVisible());
+
+    table->Clock()->Show(true);
+    table->OnPlayerStatus(Record(2, "me", 1, 2));
+    EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1004, 0}));
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    EXPECT_TRUE(table->ReadySign(0)->IsVisible());
+    EXPECT_EQ(table->State().countdownOwner, kNoView);
+}
+
+TEST_F(GameTableTest, TheStartButtonSendsReadyAndDefusesTheCountdown) {
+    table->ShowStartButton(0);
+    EXPECT_FALSE(table->StartButton()->IsVisible());
+    table->ShowStartButton(1);
+    EXPECT_TRUE(table->StartButton()->IsVisible());
+    table->ShowStartButton(0);  // 0 changes nothing
+    EXPECT_TRUE(table->StartButton()->IsVisible());
+    ASSERT_TRUE(TimerStart({1, 20, 0, 0, 0}));
+    ClickOn(table->StartButton());
+    EXPECT_EQ(frame.readies, 1);
+    EXPECT_FALSE(table->StartButton()->IsVisible());
+    EXPECT_EQ(table->State().countdownOwner, kNoView);
+    EXPECT_EQ(TakeSounds(), 1);  // the select sound
+    // The countdown can be started again for the next game.
+    EXPECT_TRUE(TimerStart({1, 20, 0, 0, 0}));
+    EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1004, 20}));
+}
+
+}  // namespace
