@@ -1,5 +1,6 @@
 #include "table/GameTable.h"
 
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -8,22 +9,19 @@
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiTextCtrl.h"
+#include "table/HandView.h"
 #include "table/SeatWidgets.h"
 
 namespace {
 
-constexpr char kStartButtonAnimation[] = "game.buttonstart";
+constexpr char kButtonsTexture[] = "game.buttons";
 constexpr char kPortraitAnimation[] = "game.sex";
 constexpr char kReadySignAnimation[] = "game.startsign";
 constexpr int kPortraitWidth = 114;
 constexpr int kPortraitHeight = 104;
 constexpr int kPortraitX = 6;  // inside the video frame
 constexpr int kPortraitY = 7;
-constexpr int kSeatNumberHeight = 24;  // the seat strip below each video frame
-// The y of the own hand's row while it holds no cards (an empty hand is 1 pixel high).
-constexpr int OwnHandY(int H) {
-    return H - 1 - 60;
-}
+constexpr int kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
 
 // Attaches a made element to the parent at (0, 0) and hands it over; null (and the element
 // deleted) when either step fails.
@@ -45,13 +43,33 @@ bool GameTable::OnCreate(int, int) {
     state_.names = {};
     state_.previousNames = {};
 
-    auto start = std::make_unique<uiButton>();
-    const bool startMade = start->Create("开始按钮", kStartButtonAnimation, this);
-    startButton_ = Attach(this, std::move(start), startMade);
-    if (!startButton_) return false;
-    startButton_->Show(false);
+    using B = TableButton;
+    if (!MakeButton(B::Start, "开始按钮", "game.buttonstart", false, true) ||
+        !MakeButton(B::Play, "出牌按钮", "game.buttonout", false, true) ||
+        !MakeButton(B::Hint, "提示按钮", "game.buttonhint", false, true) ||
+        !MakeButton(B::Pass, "放弃按钮", "game.buttonpass", false, true) ||
+        !MakeButton(B::Shout, "吼牌按钮", "game.buttonhou", false, true) ||
+        !MakeButton(B::NoShout, "放弃吼牌按钮", "game.buttonhou2", false, true) ||
+        !MakeButton(B::Arrange, "理牌按钮", "game.buttontrim", true, false) ||
+        !MakeButton(B::Sort, "排序按钮", "game.buttonsort", true, false) ||
+        !MakeButton(B::SeeCards, "申请看牌按钮", "game.buttonsee", true, true) ||
+        !MakeButton(B::AutoPlayOn, "托管按钮", "game.buttontg", true, true) ||
+        !MakeButton(B::AutoPlayOff, "解除托管按钮", "game.buttontg2", false, true) ||
+        !MakeButton(B::LastHand, "上一手按钮", "game.buttonlast", true, true)) {
+        return false;
+    }
 
+    // The four hand views of a seat: cards per row and last-row alignment by view.
+    constexpr int kPerRow[4] = {27, 14, 27, 14};
+    constexpr int kAlign[4] = {kAlignCentre, kAlignLeft, kAlignCentre, kAlignRight};
     for (int v = 0; v < kSeatCount; ++v) {
+        auto strip = std::make_unique<SeatNumber>();
+        const bool stripMade =
+            strip->CreateFromTexture("信息", kButtonsTexture, 255, 326, 176, 24, this, nullptr);
+        seatNumber_[v] = Attach(this, std::move(strip), stripMade);
+        if (!seatNumber_[v]) return false;
+        seatNumber_[v]->EnableInput(false);
+
         auto name = std::make_unique<uiTextCtrl>();
         const bool nameMade = name->Create("玩家名字", 120, 20, this, nullptr);
         nameText_[v] = Attach(this, std::move(name), nameMade);
@@ -75,7 +93,20 @@ bool GameTable::OnCreate(int, int) {
         if (!readySign_[v]) return false;
         readySign_[v]->EnableInput(false);
         readySign_[v]->Show(false);
+
+        hand_[v] = MakeHand("玩家%d手牌区", v, kPerRow[v], kAlign[v], false);
+        remaining_[v] = MakeHand("玩家%d剩余牌区", v, kPerRow[v], kAlign[v], v == 0);
+        played_[v] = MakeHand("玩家%d出牌区", v, kPerRow[v], kAlign[v], false);
+        lastTrick_[v] = MakeHand("玩家%d出牌区", v, kPerRow[v], kAlign[v], false);
+        if (!hand_[v] || !remaining_[v] || !played_[v] || !lastTrick_[v]) return false;
     }
+    hand_[0]->BringToFront();
+    played_[0]->BringToFront();
+    lastTrick_[0]->BringToFront();
+
+    bankerSign_ = MakeSign("庄家标志", 395, 58, 28, 29);
+    partnerSign_ = MakeSign("明鸡标志", 429, 32, 41, 53);
+    if (!bankerSign_ || !partnerSign_) return false;
 
     auto clock = std::make_unique<ClockView>();
     const bool clockMade =
@@ -85,6 +116,12 @@ bool GameTable::OnCreate(int, int) {
     clock_->EnableInput(false);
     clock_->SetSeat(0);
     clock_->Show(false);
+    if (!MakeButton(TableButton::HistoryOpen, "打开历史按钮", "game.buttonhistoryopen", true,
+                    true) ||
+        !MakeButton(TableButton::HistoryClose, "关闭历史按钮", "game.buttonhistoryclose", false,
+                    true)) {
+        return false;
+    }
 
     // From here on the server is told the table's version rather than 0.
     if (IGameFrame* f = Frame()) {
@@ -92,6 +129,41 @@ bool GameTable::OnCreate(int, int) {
         f->SetReservedFlag(1);
     }
     return true;
+}
+
+bool GameTable::MakeButton(TableButton which, const char* name, const char* animation, bool shown,
+                           bool enabled) {
+    auto button = std::make_unique<uiButton>();
+    const bool made = button->Create(name, animation, this);
+    uiButton* b = Attach(this, std::move(button), made);
+    if (!b) return false;
+    b->Show(shown);
+    b->Enable(enabled);
+    buttons_[static_cast<int>(which)] = b;
+    return true;
+}
+
+HandView* GameTable::MakeHand(const char* format, int view, int perRow, int align, bool input) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, view);
+    auto hand = std::make_unique<HandView>();
+    const bool made = hand->Create(name, 1, 1, this, nullptr);
+    HandView* h = Attach(this, std::move(hand), made);
+    if (!h) return nullptr;
+    h->SetPerRow(static_cast<std::uint32_t>(perRow));
+    h->SetAlign(align);
+    h->EnableInput(input);
+    return h;
+}
+
+GUI* GameTable::MakeSign(const char* name, int x, int y, int w, int h) {
+    auto sign = std::make_unique<GUI>();
+    const bool made = sign->CreateFromTexture(name, kButtonsTexture, x, y, w, h, this, nullptr);
+    GUI* g = Attach(this, std::move(sign), made);
+    if (!g) return nullptr;
+    g->EnableInput(false);
+    g->Show(false);
+    return g;
 }
 
 RECT GameTable::VideoFrameRect(int W, int H, std::uint8_t view) {
@@ -118,45 +190,168 @@ RECT GameTable::VideoFrameRect(int W, int H, std::uint8_t view) {
 
 void GameTable::LayoutSeat(int W, int H, std::uint8_t view) {
     if (!IsView(view) || !nameText_[view]) return;
-    const RECT vf = VideoFrameRect(W, H, view);
-    const int vfw = vf.right - vf.left, vfh = vf.bottom - vf.top;
+    const RECT r = VideoFrameRect(W, H, view);
+    const int vx = r.left, vy = r.top, vw = r.right - r.left, vh = r.bottom - r.top;
+    SeatNumber* sn = seatNumber_[view];
+    const int snw = sn->GetWidth(), snh = sn->GetHeight();
+    HandView* hand = hand_[view];
+    HandView* rest = remaining_[view];
+    HandView* played = played_[view];
+    HandView* last = lastTrick_[view];
+    GUI* ready = readySign_[view];
+    const int hw = hand->GetWidth(), hh = hand->GetHeight();
+    const int rw = rest->GetWidth(), rh = rest->GetHeight();
+    const int pw = played->GetWidth(), ph = played->GetHeight();
+    const int lw = last->GetWidth(), lh = last->GetHeight();
+    const int sw = ready->GetWidth(), sh = ready->GetHeight();
+
+    switch (view) {
+        case 0:
+            sn->MoveTo(vx, vy + vh);
+            hand->MoveTo((W - hw) / 2 + 30, H - hh - 60);
+            rest->MoveTo((W - rw) / 2 + 30, H - rh - 40);
+            played->MoveTo((W - pw) / 2, hand->GetY() - ph - 40);
+            last->MoveTo((W - lw) / 2, hand->GetY() - lh);
+            ready->MoveTo((W - sw) / 2, hand->GetY());
+            break;
+        case 1:
+            sn->MoveTo(W - snw - 10, vy + vh);
+            hand->MoveTo(W - hw - vw - 10, (H - hh) / 2 + 10);
+            rest->MoveTo(W - rw - vw - 10, (H - rh) / 2 + 10);
+            played->MoveTo(W - pw - vw - 60, hand->GetY() - 10);
+            last->MoveTo(W - lw - vw - 15, hand->GetY() - 10);
+            ready->MoveTo(W - vw - sw - 10, (H - sh) / 2 - 80);
+            break;
+        case 2:
+            sn->MoveTo((W - snw) / 2, vy + vh);
+            hand->MoveTo((W - hw) / 2, vy + vh + snh - 20);
+            rest->MoveTo((W - rw) / 2, vy + vh + snh - 20);
+            played->MoveTo((W - pw) / 2, vy + vh + snh + 12);
+            last->MoveTo(played->GetX(), played->GetY());
+            ready->MoveTo((W - sw) / 2, vy + vh + snh + 10);
+            break;
+        default:
+            sn->MoveTo(vx, vy + vh);
+            hand->MoveTo(vx + vw, (H - hh) / 2 + 10);
+            rest->MoveTo(vx + vw, (H - rh) / 2 + 10);
+            played->MoveTo(vx + vw + 50, hand->GetY() - 10);
+            last->MoveTo(vx + vw, hand->GetY() - 10);
+            ready->MoveTo(vx + vw + 5, (H - sh) / 2 - 80);
+            break;
+    }
 
     // The name: centred on the frame across, at its vertical centre moved down by h/2 - 12.
     uiTextCtrl* name = nameText_[view];
-    name->MoveTo(vf.left + (vfw - name->GetWidth()) / 2,
-                 vf.top + (vfh - name->GetHeight()) / 2 + vfh / 2 - 12);
-    portrait_[view]->MoveTo(vf.left + kPortraitX, vf.top + kPortraitY);
+    name->MoveTo(vx + (vw - name->GetWidth()) / 2, vy + (vh - name->GetHeight()) / 2 + vh / 2 - 12);
+    portrait_[view]->MoveTo(vx + kPortraitX, vy + kPortraitY);
+}
 
-    // The ready sign stands where the seat's cards lie: beside the hand for the own seat,
-    // beside the frame for the others.
-    GUI* ready = readySign_[view];
-    const int rw = ready->GetWidth(), rh = ready->GetHeight();
+POINT GameTable::SignPosition(int W, int H, std::uint8_t view) const {
+    const RECT r = VideoFrameRect(W, H, view);
+    const int cw = clock_ ? clock_->GetWidth() : 0, ch = clock_ ? clock_->GetHeight() : 0;
     switch (view) {
         case 0:
-            ready->MoveTo((W - rw) / 2, OwnHandY(H));
-            break;
+            return POINT{(r.right - r.left) + 20, r.top - cw / 2};
         case 1:
-            ready->MoveTo(W - vfw - rw - 10, (H - rh) / 2 - 80);
-            break;
+            return POINT{W - 40 - cw, r.top - ch};
         case 2:
-            ready->MoveTo((W - rw) / 2, vf.bottom + kSeatNumberHeight + 10);
-            break;
+            return POINT{r.right + 2, 20};
         case 3:
-            ready->MoveTo(vf.right + 5, (H - rh) / 2 - 80);
-            break;
+            return POINT{40, r.top - ch};
+        default:
+            return POINT{0, 0};
     }
+}
+
+void GameTable::PlaceBankerSign(int seatNumber) {
+    if (!bankerSign_) return;
+    const std::uint8_t v = SeatNumberToView(seatNumber, GetOwnSeat());
+    if (v == kNoView) {
+        bankerSign_->Show(false);
+        return;
+    }
+    const RECT r = VideoFrameRect(GetWidth(), GetHeight(), v);
+    bankerSign_->MoveTo(r.left + 2, r.top + 2);
+    bankerSign_->Show(true);
+}
+
+void GameTable::PlacePartnerSign(int seatNumber) {
+    if (!partnerSign_) return;
+    const std::uint8_t v = SeatNumberToView(seatNumber, GetOwnSeat());
+    if (v == kNoView) return;
+    const RECT r = VideoFrameRect(GetWidth(), GetHeight(), v);
+    const int w = partnerSign_->GetWidth(), h = partnerSign_->GetHeight();
+    const int y = r.top + (r.bottom - r.top - h) / 2;
+    partnerSign_->MoveTo(v == 1 || v == 2 ? r.left - w : r.right, y);
+    partnerSign_->Show(true);
 }
 
 void GameTable::OnSize(int W, int H) {
-    for (std::uint8_t v = 0; v < kSeatCount; ++v) LayoutSeat(W, H, v);
-    if (startButton_) {
-        startButton_->MoveTo((W - startButton_->GetWidth()) / 2, OwnHandY(H) - 40);
+    if (!hand_[0]) return;  // not created yet
+    const bool maximised = Frame() && Frame()->IsMaximized();
+    for (int v = 0; v < kSeatCount; ++v) {
+        const bool side = v == 1 || v == 3;
+        const std::uint32_t hands = side ? (maximised ? 14 : 9) : (maximised ? 27 : 14);
+        hand_[v]->SetPerRow(hands);
+        remaining_[v]->SetPerRow(hands);
+        if (side) {
+            played_[v]->SetPerRow(maximised ? 27 : 14);
+            lastTrick_[v]->SetPerRow(maximised ? 27 : 14);
+        }
+        if (v != 0) {
+            hand_[v]->SetSteps(18, 30);
+            remaining_[v]->SetSteps(18, 30);
+        }
     }
-    if (clock_) clock_->CenterIn(this, 0, 0);
+    for (std::uint8_t v = 0; v < kSeatCount; ++v) LayoutSeat(W, H, v);
+
+    using B = TableButton;
+    const int h0y = hand_[0]->GetY();
+    uiButton* start = Button(B::Start);
+    start->MoveTo((W - start->GetWidth()) / 2, h0y - 40);
+    uiButton* play = Button(B::Play);
+    play->MoveTo((W - play->GetWidth()) / 2, h0y - 50);
+    Button(B::Pass)->MoveTo(play->GetX() - Button(B::Pass)->GetWidth() - 4, h0y - 50);
+    Button(B::Hint)->MoveTo(play->GetX() + play->GetWidth() + 4, h0y - 50);
+    Button(B::NoShout)->MoveTo(W / 2 - Button(B::NoShout)->GetWidth() - 2, h0y - 50);
+    Button(B::Shout)->MoveTo(W / 2 + 2, h0y - 50);
+
+    for (B b : {B::HistoryOpen, B::HistoryClose}) {
+        Button(b)->MoveTo(W - Button(b)->GetWidth() - 5, 5);
+    }
+
+    // The right-hand column, bottom up, each 2 pixels above the one below.
+    uiButton* arrange = Button(B::Arrange);
+    arrange->MoveTo(W - arrange->GetWidth() - 4, H - arrange->GetHeight() - 24);
+    int y = arrange->GetY();
+    for (B b : {B::Sort, B::AutoPlayOn, B::LastHand, B::SeeCards}) {
+        uiButton* button = Button(b);
+        y -= button->GetHeight() + 2;
+        button->MoveTo(W - button->GetWidth() - 4, y);
+        if (b == B::AutoPlayOn) {
+            uiButton* off = Button(B::AutoPlayOff);
+            off->MoveTo(W - off->GetWidth() - 4, y);
+        }
+    }
+
+    PlaceBankerSign(state_.bankerSeat);
+    PlacePartnerSign(state_.partnerSeat);
+    if (clock_) {
+        if (IsView(clock_->GetSeat())) {
+            const POINT p = SignPosition(W, H, clock_->GetSeat());
+            clock_->MoveTo(p.x, p.y);
+        } else {
+            clock_->CenterIn(this, 0, 0);
+        }
+    }
+    if (IGameFrame* f = Frame()) {
+        f->SetUserListHScrollOffset(0, 2);
+        f->SetEditCtrlOffset(10, 0);
+    }
 }
 
 std::int32_t GameTable::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) {
-    if (code == NotifyButtonClick && sender && sender == startButton_) {
+    if (code == NotifyButtonClick && sender && sender == StartButton()) {
         OnStartButton();
         return 1;
     }
@@ -241,7 +436,7 @@ void GameTable::ClearSeatTexts() {
 }
 
 void GameTable::ShowStartButton(int show) {
-    if (show && startButton_) startButton_->Show(true);
+    if (show && StartButton()) StartButton()->Show(true);
 }
 
 void GameTable::OnStartButton() {
@@ -250,7 +445,7 @@ void GameTable::OnStartButton() {
     if (clock_) clock_->Show(false);
     state_.countdownOwner = kNoView;
     if (IGameFrame* f = Frame()) f->SendReady();
-    if (startButton_) startButton_->Show(false);
+    if (StartButton()) StartButton()->Show(false);
 }
 
 GameViewBase* CreateGameTable() {

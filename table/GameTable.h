@@ -14,8 +14,29 @@
 #include "table/TableState.h"
 
 class ClockView;
+class HandView;
+class SeatNumber;
 class uiButton;
 class uiTextCtrl;
+
+// The table's own action buttons, in the order they are made.
+enum class TableButton {
+    Start,
+    Play,
+    Hint,
+    Pass,
+    Shout,
+    NoShout,
+    Arrange,
+    Sort,
+    SeeCards,
+    AutoPlayOn,
+    AutoPlayOff,
+    LastHand,
+    HistoryOpen,
+    HistoryClose,
+    Count,
+};
 
 class GameTable : public GameViewBase, private GameMessageHandler {
 public:
@@ -47,11 +68,25 @@ public:
     void LayoutSeat(int width, int height, std::uint8_t view);
     // Where the seat's video frame stands for a table of W x H; empty for no view.
     static RECT VideoFrameRect(int width, int height, std::uint8_t view);
+    // Where the clock stands for a view; (0, 0) for no view.
+    POINT SignPosition(int width, int height, std::uint8_t view) const;
+    // The banker sign at a seat number's video frame; hidden for a number outside 1-4.
+    void PlaceBankerSign(int seatNumber);
+    // The partner sign beside a seat number's video frame; unchanged for a number outside 1-4.
+    void PlacePartnerSign(int seatNumber);
     // The start button's action: ready sent, the own countdown defused, the button hidden.
     void OnStartButton();
 
     const TableState& State() const { return state_; }
-    uiButton* StartButton() const { return startButton_; }
+    uiButton* StartButton() const { return Button(TableButton::Start); }
+    uiButton* Button(TableButton b) const { return buttons_[static_cast<int>(b)]; }
+    HandView* Hand(std::uint8_t view) const { return hand_[view & 3]; }
+    HandView* Remaining(std::uint8_t view) const { return remaining_[view & 3]; }
+    HandView* Played(std::uint8_t view) const { return played_[view & 3]; }
+    HandView* LastTrick(std::uint8_t view) const { return lastTrick_[view & 3]; }
+    SeatNumber* SeatStrip(std::uint8_t view) const { return seatNumber_[view & 3]; }
+    GUI* BankerSign() const { return bankerSign_; }
+    GUI* PartnerSign() const { return partnerSign_; }
     ClockView* Clock() const { return clock_; }
     uiTextCtrl* NameText(std::uint8_t view) const { return nameText_[view & 3]; }
     GUI* Portrait(std::uint8_t view) const { return portrait_[view & 3]; }
@@ -67,7 +102,16 @@ private:
 
     IGameFrame* frame_;
     TableState state_;
-    uiButton* startButton_ = nullptr;
+    bool MakeButton(TableButton which, const char* name, const char* animation, bool shown,
+                    bool enabled);
+    HandView* MakeHand(const char* format, int view, int perRow, int align, bool input);
+    GUI* MakeSign(const char* name, int x, int y, int w, int h);
+
+    std::array<uiButton*, static_cast<int>(TableButton::Count)> buttons_{};
+    std::array<SeatNumber*, 4> seatNumber_{};
+    std::array<HandView*, 4> hand_{}, remaining_{}, played_{}, lastTrick_{};
+    GUI* bankerSign_ = nullptr;
+    GUI* partnerSign_ = nullptr;
     ClockView* clock_ = nullptr;
     std::array<uiTextCtrl*, 4> nameText_{};
     std::array<GUI*, 4> portrait_{};

@@ -9,6 +9,7 @@
 #include "engine/ui/GuiTypes.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiTextCtrl.h"
+#include "table/HandView.h"
 #include "table/SeatWidgets.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
@@ -21,6 +22,7 @@ public:
     int readies = 0;
     int clientVersion = 0;
     int reservedFlag = 0;
+    int maximised = 0;
 
     SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
     SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
@@ -42,7 +44,7 @@ public:
     void ExitGame() override {}
     void Quit() override {}
     void ExitAfterCountdown(int) override {}
-    int IsMaximized() override { return 0; }
+    int IsMaximized() override { return maximised; }
     bool Send(std::uint16_t, const void*, std::uint16_t) override { return true; }
     void SetStartMaximized(int) override {}
     void SetClientVersion(int version) override { clientVersion = version; }
@@ -118,6 +120,92 @@ TEST_F(GameTableTest, CreationTellsTheFrameTheTablesVersionAndHidesTheSeats) {
         EXPECT_FALSE(table->ReadySign(static_cast<std::uint8_t>(v))->IsVisible());
         EXPECT_EQ(Name(v), "");
     }
+}
+
+TEST_F(GameTableTest, ButtonsAfterCreation) {
+    using B = TableButton;
+    struct Case {
+        B button;
+        bool visible, enabled;
+    } const cases[] = {
+        {B::Start, false, true},      {B::Play, false, true},         {B::Hint, false, true},
+        {B::Pass, false, true},       {B::Shout, false, true},        {B::NoShout, false, true},
+        {B::Arrange, true, false},    {B::Sort, true, false},         {B::SeeCards, true, true},
+        {B::AutoPlayOn, true, true},  {B::AutoPlayOff, false, true},  {B::LastHand, true, true},
+        {B::HistoryOpen, true, true}, {B::HistoryClose, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        ASSERT_NE(table->Button(c.button), nullptr);
+        EXPECT_EQ(table->Button(c.button)->IsVisible(), c.visible);
+        EXPECT_EQ(table->Button(c.button)->IsEnabled(), c.enabled);
+    }
+}
+
+TEST_F(GameTableTest, ButtonsStandAboveTheOwnHandAndInTheRightColumn) {
+    // 80 x 30 buttons; the empty own hand is a card high, at y = 768 - 106 - 60 = 602.
+    using B = TableButton;
+    ASSERT_EQ(table->Hand(0)->GetHeight(), 106);
+    ASSERT_EQ(table->Hand(0)->GetY(), 602);
+    const std::pair<B, POINT> cases[] = {
+        {B::Start, {472, 562}},       {B::Play, {472, 552}},       {B::Pass, {388, 552}},
+        {B::Hint, {556, 552}},        {B::NoShout, {430, 552}},    {B::Shout, {514, 552}},
+        {B::Arrange, {940, 714}},     {B::Sort, {940, 682}},       {B::AutoPlayOn, {940, 650}},
+        {B::AutoPlayOff, {940, 650}}, {B::LastHand, {940, 618}},   {B::SeeCards, {940, 586}},
+        {B::HistoryOpen, {995, 5}},   {B::HistoryClose, {995, 5}},
+    };
+    for (const auto& [button, at] : cases) {
+        SCOPED_TRACE(static_cast<int>(button));
+        EXPECT_EQ(table->Button(button)->GetX(), at.x);
+        EXPECT_EQ(table->Button(button)->GetY(), at.y);
+    }
+}
+
+TEST_F(GameTableTest, SideHandsHoldFewerCardsPerRowInTheNormalSize) {
+    for (int maximised : {0, 1}) {
+        frame.maximised = maximised;
+        table->SetSize(1000, 700);
+        table->SetSize(1024, 768);
+        const std::uint32_t side = maximised ? 14 : 9, across = maximised ? 27 : 14;
+        for (std::uint8_t v : {1, 3}) {
+            EXPECT_EQ(table->Hand(v)->GetPerRow(), side);
+            EXPECT_EQ(table->Remaining(v)->GetPerRow(), side);
+            EXPECT_EQ(table->Played(v)->GetPerRow(), across);
+            EXPECT_EQ(table->Hand(v)->GetXStep(), 18);
+            EXPECT_EQ(table->Hand(v)->GetYStep(), 30);
+        }
+        EXPECT_EQ(table->Hand(2)->GetPerRow(), across);
+        EXPECT_EQ(table->Played(2)->GetPerRow(), 27u);
+    }
+    // The top seat's last trick lies exactly on its played cards.
+    EXPECT_EQ(table->LastTrick(2)->GetX(), table->Played(2)->GetX());
+    EXPECT_EQ(table->LastTrick(2)->GetY(), table->Played(2)->GetY());
+}
+
+TEST_F(GameTableTest, BankerAndPartnerSigns) {
+    table->SetOwnSeat(1);
+    table->PlaceBankerSign(3);  // seat index 2: the right seat from own seat 1
+    const RECT right = GameTable::VideoFrameRect(1024, 768, 1);
+    EXPECT_TRUE(table->BankerSign()->IsVisible());
+    EXPECT_EQ(table->BankerSign()->GetX(), right.left + 2);
+    EXPECT_EQ(table->BankerSign()->GetY(), right.top + 2);
+    for (int none : {0, 5}) {
+        table->PlaceBankerSign(3);
+        table->PlaceBankerSign(none);
+        EXPECT_FALSE(table->BankerSign()->IsVisible()) << none;
+    }
+    // 41 x 53: left of the right seat's frame, right of the own seat's.
+    table->PlacePartnerSign(3);
+    EXPECT_EQ(table->PartnerSign()->GetX(), right.left - 41);
+    EXPECT_EQ(table->PartnerSign()->GetY(), right.top + (156 - 53) / 2);
+    for (int none : {-1, 0, 5}) {
+        table->PlacePartnerSign(none);
+        EXPECT_TRUE(table->PartnerSign()->IsVisible()) << none;
+        EXPECT_EQ(table->PartnerSign()->GetX(), right.left - 41);
+    }
+    table->PlacePartnerSign(2);
+    const RECT own = GameTable::VideoFrameRect(1024, 768, 0);
+    EXPECT_EQ(table->PartnerSign()->GetX(), own.right);
 }
 
 TEST_F(GameTableTest, PlayersSitAtTheirViewsFromEveryOwnSeat) {
