@@ -1,5 +1,6 @@
 #include "table/GameTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -356,6 +357,55 @@ std::int32_t GameTable::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPa
         return 1;
     }
     return GameViewBase::OnNotify(sender, code, p1, p2);
+}
+
+void GameTable::OnRButton(int x, int y, GuiMouseKind kind) {
+    if (hand_[0]) {
+        hand_[0]->ClearSelection(true);
+        uiButton* play = Button(TableButton::Play);
+        if (play && play->IsVisible() && play->IsEnabled()) play->Enable(false);
+    }
+    GameViewBase::OnRButton(x, y, kind);
+}
+
+template <class Msg>
+void GameTable::SendMessage(const Msg& m) {
+    const Encoded<Msg> bytes = Encode(m);
+    if (IGameFrame* f = Frame()) {
+        f->Send(static_cast<std::uint16_t>(Msg::kId), bytes.data(),
+                static_cast<std::uint16_t>(bytes.size()));
+    }
+}
+
+void GameTable::SendSeeCards(std::uint8_t type, std::uint32_t askerLow, std::uint32_t askerHigh) {
+    MsgSeeCards m;
+    m.type = type;
+    m.askerLow = askerLow;
+    m.askerHigh = askerHigh;
+    SetNickname(m.nickname, GetOwnName());
+    SendMessage(m);
+}
+
+void GameTable::SendAutoPlay(std::uint8_t state) {
+    SendMessage(MsgAutoPlay{GetOwnSeat(), state});
+}
+
+void GameTable::SendPlay(const CardId* cards, int count, PlayType type,
+                         const JokerSubstitution& jokers) {
+    MsgPlay m;
+    m.seat = GetOwnSeat();
+    if (cards && count > 0) {
+        const int n = count < kCardSlots ? count : kCardSlots;
+        m.count = static_cast<std::uint8_t>(n);
+        m.type = static_cast<std::int32_t>(type);
+        std::copy(cards, cards + n, m.cards.begin());
+        m.jokers = jokers;
+    }
+    SendMessage(m);
+}
+
+void GameTable::SendOutOfCards() {
+    SendMessage(MsgOutOfCards{0, GetOwnSeat()});
 }
 
 bool GameTable::OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) {

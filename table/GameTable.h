@@ -53,6 +53,9 @@ public:
     bool OnCreate(int width, int height) override;
     void OnSize(int width, int height) override;
     std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    // A right button on the background clears the own hand's selection and disables the
+    // play button.
+    void OnRButton(int x, int y, GuiMouseKind kind) override;
 
     bool OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) override;
     void SetStartCountdown(std::uint8_t view, int seconds) override;
@@ -74,6 +77,12 @@ public:
     void PlaceBankerSign(int seatNumber);
     // The partner sign beside a seat number's video frame; unchanged for a number outside 1-4.
     void PlacePartnerSign(int seatNumber);
+    // Senders of the own seat's messages, each a zeroed record of the message's length.
+    void SendSeeCards(std::uint8_t type, std::uint32_t askerLow, std::uint32_t askerHigh);
+    void SendAutoPlay(std::uint8_t state);
+    // count 0 is a pass: the own seat index and zeros.
+    void SendPlay(const CardId* cards, int count, PlayType type, const JokerSubstitution& jokers);
+    void SendOutOfCards();
     // The start button's action: ready sent, the own countdown defused, the button hidden.
     void OnStartButton();
 
@@ -97,6 +106,8 @@ public:
 private:
     IGameFrame* Frame() const { return frame_ ? frame_ : GetFrameInterface(); }
     std::uint8_t ViewOf(const SeatRecord& record) const;
+    template <class Msg>
+    void SendMessage(const Msg& m);
     void RefreshSeat(std::uint8_t view);
     bool OnMsgTimerStart(const MsgTimerStart& m) override;
 

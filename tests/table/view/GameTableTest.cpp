@@ -23,6 +23,7 @@ public:
     int clientVersion = 0;
     int reservedFlag = 0;
     int maximised = 0;
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
 
     SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
     SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
@@ -45,7 +46,11 @@ public:
     void Quit() override {}
     void ExitAfterCountdown(int) override {}
     int IsMaximized() override { return maximised; }
-    bool Send(std::uint16_t, const void*, std::uint16_t) override { return true; }
+    bool Send(std::uint16_t id, const void* data, std::uint16_t length) override {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        sent.emplace_back(id, std::vector<std::uint8_t>(b, b + length));
+        return true;
+    }
     void SetStartMaximized(int) override {}
     void SetClientVersion(int version) override { clientVersion = version; }
     void SetSizeLocked(int) override {}
@@ -335,6 +340,45 @@ TEST_F(GameTableTest, TheStartButtonSendsReadyAndDefusesTheCountdown) {
     // The countdown can be started again for the next game.
     EXPECT_TRUE(TimerStart({1, 20, 0, 0, 0}));
     EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1004, 20}));
+}
+
+TEST_F(GameTableTest, SendersBuildTheOwnSeatsRecords) {
+    using Bytes = std::vector<std::uint8_t>;
+    table->SetOwnSeat(3);
+    table->SetOwnName("me");
+    const CardId cards[] = {40, 41};
+    JokerSubstitution jokers;
+    jokers.pairs[1] = {54, 2};
+    table->SendPlay(cards, 2, PlayType::Pair, jokers);
+    table->SendPlay(nullptr, 0, PlayType::Empty, JokerSubstitution{});
+    table->SendAutoPlay(1);
+    table->SendOutOfCards();
+    table->SendSeeCards(3, 0xA1B2C3D4, 7);
+
+    Bytes play(42, 0);
+    play[0] = 3, play[1] = 2, play[3] = 2, play[7] = 40, play[8] = 41, play[36] = 54, play[37] = 2;
+    Bytes pass(42, 0);
+    pass[0] = 3;
+    Bytes see(41, 0);
+    const std::uint8_t seeHead[] = {3, 0xD4, 0xC3, 0xB2, 0xA1, 7, 0, 0, 0, 'm', 'e'};
+    std::copy(std::begin(seeHead), std::end(seeHead), see.begin());
+    const std::vector<std::pair<int, Bytes>> expected = {
+        {1036, play}, {1036, pass}, {1032, {3, 1}}, {1059, {0, 3}}, {1029, see},
+    };
+    EXPECT_EQ(frame.sent, expected);
+}
+
+TEST_F(GameTableTest, ARightClickOnTheBackgroundClearsTheOwnSelection) {
+    std::vector<CardRecord> cards = tabletest::Cards({5, 18});
+    cards[0].selected = 1;
+    table->Hand(0)->SetCards(cards.data(), 2, true);
+    ASSERT_EQ(table->Hand(0)->GetSelectedCards(nullptr, nullptr), 1u);
+    uiButton* play = table->Button(TableButton::Play);
+    play->Show(true);
+    play->Enable(true);
+    table->OnRButton(5, 5, kMouseDown);
+    EXPECT_EQ(table->Hand(0)->GetSelectedCards(nullptr, nullptr), 0u);
+    EXPECT_FALSE(play->IsEnabled());
 }
 
 }  // namespace
