@@ -1,16 +1,11 @@
 #include "table/SeatView.h"
 
 #include <gtest/gtest.h>
+#include "tests/table/ViewTable.h"
 
 namespace {
 
-// kViews[own seat][seat index]: 0 bottom, 1 right, 2 top, 3 left.
-constexpr int kViews[4][4] = {
-    {0, 1, 2, 3},
-    {3, 0, 1, 2},
-    {2, 3, 0, 1},
-    {1, 2, 3, 0},
-};
+using tabletest::kViews;
 
 TEST(SeatView, EverySeatFromEveryOwnSeat) {
     for (int own = 0; own < 4; ++own) {

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "tests/table/ViewTable.h"
 
 namespace {
 
-constexpr int kViews[4][4] = {
-    {0, 1, 2, 3},
-    {3, 0, 1, 2},
-    {2, 3, 0, 1},
-    {1, 2, 3, 0},
-};
+using tabletest::kViews;
 
 std::string Str(const Name64& n) {
     return std::string(n.data());

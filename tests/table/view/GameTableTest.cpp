@@ -11,6 +11,7 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "table/HandView.h"
 #include "table/SeatWidgets.h"
+#include "tests/table/ViewTable.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
 namespace {
@@ -76,12 +77,7 @@ public:
     void SetEditCtrlSizeDelta(int, int) override {}
 };
 
-constexpr int kViews[4][4] = {
-    {0, 1, 2, 3},
-    {3, 0, 1, 2},
-    {2, 3, 0, 1},
-    {1, 2, 3, 0},
-};
+using tabletest::kViews;
 
 SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
     SeatRecord r{};
