@@ -11,7 +11,11 @@
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/HandView.h"
+#include "table/HistoryPanels.h"
 #include "table/SeatWidgets.h"
+#include "table/SettlePanel.h"
+#include "table/SmallCards.h"
+#include "table/TableDialogs.h"
 
 namespace {
 
@@ -43,6 +47,13 @@ GameTable::~GameTable() = default;
 bool GameTable::OnCreate(int, int) {
     state_.names = {};
     state_.previousNames = {};
+
+    auto settings = std::make_unique<SettingsDialog>();
+    const bool settingsMade = settings->CreateFromTexture("设置对话框", kButtonsTexture, 267, 397,
+                                                          259, 150, this, nullptr);
+    settings_ = Attach(this, std::move(settings), settingsMade);
+    if (!settings_) return false;
+    settings_->Show(false);
 
     using B = TableButton;
     if (!MakeButton(B::Start, "开始按钮", "game.buttonstart", false, true) ||
@@ -100,6 +111,10 @@ bool GameTable::OnCreate(int, int) {
         played_[v] = MakeHand("玩家%d出牌区", v, kPerRow[v], kAlign[v], false);
         lastTrick_[v] = MakeHand("玩家%d出牌区", v, kPerRow[v], kAlign[v], false);
         if (!hand_[v] || !remaining_[v] || !played_[v] || !lastTrick_[v]) return false;
+        passSign_[v] = MakeSign("放弃标志", 1, 550, 65, 25);
+        lastTrickPassSign_[v] = MakeSign("放弃标志", 1, 550, 65, 25);
+        autoPlaySign_[v] = MakeSign("托管标志", 304, 91, 85, 26);
+        if (!passSign_[v] || !lastTrickPassSign_[v] || !autoPlaySign_[v]) return false;
     }
     hand_[0]->BringToFront();
     played_[0]->BringToFront();
@@ -107,7 +122,17 @@ bool GameTable::OnCreate(int, int) {
 
     bankerSign_ = MakeSign("庄家标志", 395, 58, 28, 29);
     partnerSign_ = MakeSign("明鸡标志", 429, 32, 41, 53);
-    if (!bankerSign_ || !partnerSign_) return false;
+    for (SmallCardRow*& row : smallCardRows_) {
+        auto made = std::make_unique<SmallCardRow>();
+        const bool ok = made->Create("玩家小牌区", 1, 1, this, nullptr);
+        row = Attach(this, std::move(made), ok);
+        if (!row) return false;
+        row->EnableInput(false);
+        row->Show(false);
+    }
+    firstOutSign_ = MakeSign("1游标志", 313, 626, 49, 42);
+    secondOutSign_ = MakeSign("2游标志", 373, 626, 49, 42);
+    if (!bankerSign_ || !partnerSign_ || !firstOutSign_ || !secondOutSign_) return false;
 
     auto clock = std::make_unique<ClockView>();
     const bool clockMade =
@@ -123,6 +148,31 @@ bool GameTable::OnCreate(int, int) {
                     true)) {
         return false;
     }
+    auto history = std::make_unique<HistoryBox>();
+    const bool historyMade = history->Create("历史记录框", 242, 108, this, nullptr);
+    history_ = Attach(this, std::move(history), historyMade);
+    if (!history_) return false;
+    history_->EnableInput(false);
+
+    auto prompt = std::make_unique<PromptDialog>();
+    const bool promptMade =
+        prompt->CreateFromTexture("退出对话框", kButtonsTexture, 267, 397, 259, 150, this, nullptr);
+    exitPrompt_ = Attach(this, std::move(prompt), promptMade);
+    if (!exitPrompt_) return false;
+    exitPrompt_->Show(false);
+    auto confirm = std::make_unique<ConfirmDialog>();
+    const bool confirmMade = confirm->CreateFromTexture("申请看牌对话框", kButtonsTexture, 267, 397,
+                                                        259, 150, this, nullptr);
+    seeCardsDialog_ = Attach(this, std::move(confirm), confirmMade);
+    if (!seeCardsDialog_) return false;
+    seeCardsDialog_->Show(false);
+    auto settle = std::make_unique<SettlePanel>();
+    const bool settleMade =
+        settle->CreateFromAnimation("结算框", res_names::kGameEndPanel, 0, 0, this, nullptr);
+    settlement_ = Attach(this, std::move(settle), settleMade);
+    if (!settlement_) return false;
+    settlement_->Show(false);
+    settlement_->SetDraggable(true);
 
     // From here on the server is told the table's version rather than 0.
     if (IGameFrame* f = Frame()) {
@@ -241,6 +291,26 @@ void GameTable::LayoutSeat(int W, int H, std::uint8_t view) {
             break;
     }
 
+    GUI* pass = passSign_[view];
+    const int qw = pass->GetWidth(), qh = pass->GetHeight();
+    switch (view) {
+        case 0:
+            pass->MoveTo((W - qw) / 2, played->GetY() + 50);
+            break;
+        case 1:
+            pass->MoveTo(vx - qw - 40, (H - qh) / 2 - 80);
+            break;
+        case 2:
+            pass->MoveTo((W - qw) / 2, played->GetY() + 20);
+            break;
+        default:
+            pass->MoveTo(vx + vw + 60, (H - qh) / 2 - 80);
+            break;
+    }
+    lastTrickPassSign_[view]->MoveTo(pass->GetX(), pass->GetY());
+    GUI* autoSign = autoPlaySign_[view];
+    autoSign->MoveTo(vx + (vw - autoSign->GetWidth()) / 2, vy + (vh - autoSign->GetHeight()) / 2);
+
     // The name: centred on the frame across, at its vertical centre moved down by h/2 - 12.
     uiTextCtrl* name = nameText_[view];
     name->MoveTo(vx + (vw - name->GetWidth()) / 2, vy + (vh - name->GetHeight()) / 2 + vh / 2 - 12);
@@ -287,6 +357,26 @@ void GameTable::PlacePartnerSign(int seatNumber) {
     partnerSign_->Show(true);
 }
 
+void GameTable::PlaceOutSign(GUI* sign, int seatNumber) {
+    if (!sign) return;
+    const std::uint8_t v = SeatNumberToView(seatNumber, GetOwnSeat());
+    if (v == kNoView) {
+        sign->Show(false);
+        return;
+    }
+    const POINT p = SignPosition(GetWidth(), GetHeight(), v);
+    sign->MoveTo(p.x, p.y);
+    sign->Show(true);
+}
+
+void GameTable::PlaceFirstOutSign() {
+    PlaceOutSign(firstOutSign_, state_.firstOutSeat);
+}
+
+void GameTable::PlaceSecondOutSign() {
+    PlaceOutSign(secondOutSign_, state_.secondOutSeat);
+}
+
 void GameTable::OnSize(int W, int H) {
     if (!hand_[0]) return;  // not created yet
     const bool maximised = Frame() && Frame()->IsMaximized();
@@ -320,6 +410,8 @@ void GameTable::OnSize(int W, int H) {
     for (B b : {B::HistoryOpen, B::HistoryClose}) {
         Button(b)->MoveTo(W - Button(b)->GetWidth() - 5, 5);
     }
+    uiButton* open = Button(B::HistoryOpen);
+    history_->MoveTo(open->GetX(), open->GetY() + open->GetHeight());
 
     // The right-hand column, bottom up, each 2 pixels above the one below.
     uiButton* arrange = Button(B::Arrange);
@@ -335,8 +427,14 @@ void GameTable::OnSize(int W, int H) {
         }
     }
 
+    settlement_->MoveTo((W - settlement_->GetWidth()) / 2, (H - settlement_->GetHeight()) / 2 + 50);
+    exitPrompt_->CenterIn(this, 0, 0);
+    seeCardsDialog_->CenterIn(this, 0, 0);
+
     PlaceBankerSign(state_.bankerSeat);
     PlacePartnerSign(state_.partnerSeat);
+    PlaceFirstOutSign();
+    PlaceSecondOutSign();
     if (clock_) {
         if (IsView(clock_->GetSeat())) {
             const POINT p = SignPosition(W, H, clock_->GetSeat());
@@ -366,6 +464,23 @@ void GameTable::OnRButton(int x, int y, GuiMouseKind kind) {
         if (play && play->IsVisible() && play->IsEnabled()) play->Enable(false);
     }
     GameViewBase::OnRButton(x, y, kind);
+}
+
+void GameTable::OnChildDrag(GUI* child, POINT* position) {
+    if (position && child && (child == settlement_ || child == settings_)) {
+        const int maxX = GetWidth() - child->GetWidth();
+        const int maxY = GetHeight() - child->GetHeight() + 30;
+        // Upper bound first, then lower bound: a child larger than the table stays at 0, 30.
+        if (position->x > maxX) position->x = maxX;
+        if (position->x < 0) position->x = 0;
+        if (position->y > maxY) position->y = maxY;
+        if (position->y < 30) position->y = 30;
+    }
+    GameViewBase::OnChildDrag(child, position);
+}
+
+SmallCardRow* GameTable::SmallCards(std::uint8_t view) const {
+    return view >= 1 && view <= 3 ? smallCardRows_[view - 1] : nullptr;
 }
 
 template <class Msg>

@@ -2,8 +2,10 @@
 // state (TableState), routes the server's game messages to its handlers, shows the players at
 // the seats by view, and runs the own start button and start countdown.
 //
-// Built so far: the seats' names, portraits and ready signs, the start button and the clock,
-// placed by view; the game's own messages are refused at any length but their own.
+// It makes and places the action buttons, the seats' strips, names, portraits, signs and hand
+// views, the clock, the dialogs, the settlement panel, the history box and the small-card
+// rows. Messages are refused at any length but their own; of their handlers it has the start
+// countdown's, the others take an accepted message without effect so far.
 #pragma once
 
 #include <array>
@@ -14,7 +16,13 @@
 #include "table/TableState.h"
 
 class ClockView;
+class ConfirmDialog;
 class HandView;
+class HistoryBox;
+class PromptDialog;
+class SettingsDialog;
+class SettlePanel;
+class SmallCardRow;
 class SeatNumber;
 class uiButton;
 class uiTextCtrl;
@@ -56,6 +64,8 @@ public:
     // A right button on the background clears the own hand's selection and disables the
     // play button.
     void OnRButton(int x, int y, GuiMouseKind kind) override;
+    // Keeps a dragged settlement panel or settings dialog inside the table.
+    void OnChildDrag(GUI* child, POINT* position) override;
 
     bool OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) override;
     void SetStartCountdown(std::uint8_t view, int seconds) override;
@@ -83,6 +93,10 @@ public:
     // count 0 is a pass: the own seat index and zeros.
     void SendPlay(const CardId* cards, int count, PlayType type, const JokerSubstitution& jokers);
     void SendOutOfCards();
+    // The first-out and second-out signs at the view of their seats and shown; hidden for a
+    // seat number outside 1-4.
+    void PlaceFirstOutSign();
+    void PlaceSecondOutSign();
     // The start button's action: ready sent, the own countdown defused, the button hidden.
     void OnStartButton();
 
@@ -96,6 +110,17 @@ public:
     SeatNumber* SeatStrip(std::uint8_t view) const { return seatNumber_[view & 3]; }
     GUI* BankerSign() const { return bankerSign_; }
     GUI* PartnerSign() const { return partnerSign_; }
+    SettingsDialog* Settings() const { return settings_; }
+    SettlePanel* Settlement() const { return settlement_; }
+    PromptDialog* ExitPrompt() const { return exitPrompt_; }
+    ConfirmDialog* SeeCardsDialog() const { return seeCardsDialog_; }
+    HistoryBox* History() const { return history_; }
+    SmallCardRow* SmallCards(std::uint8_t view) const;  // views 1-3
+    GUI* FirstOutSign() const { return firstOutSign_; }
+    GUI* SecondOutSign() const { return secondOutSign_; }
+    GUI* PassSign(std::uint8_t view) const { return passSign_[view & 3]; }
+    GUI* LastTrickPassSign(std::uint8_t view) const { return lastTrickPassSign_[view & 3]; }
+    GUI* AutoPlaySign(std::uint8_t view) const { return autoPlaySign_[view & 3]; }
     ClockView* Clock() const { return clock_; }
     uiTextCtrl* NameText(std::uint8_t view) const { return nameText_[view & 3]; }
     GUI* Portrait(std::uint8_t view) const { return portrait_[view & 3]; }
@@ -123,6 +148,16 @@ private:
     std::array<HandView*, 4> hand_{}, remaining_{}, played_{}, lastTrick_{};
     GUI* bankerSign_ = nullptr;
     GUI* partnerSign_ = nullptr;
+    GUI* firstOutSign_ = nullptr;
+    SettingsDialog* settings_ = nullptr;
+    SettlePanel* settlement_ = nullptr;
+    PromptDialog* exitPrompt_ = nullptr;
+    ConfirmDialog* seeCardsDialog_ = nullptr;
+    HistoryBox* history_ = nullptr;
+    std::array<SmallCardRow*, 3> smallCardRows_{};  // right, top, left
+    GUI* secondOutSign_ = nullptr;
+    std::array<GUI*, 4> passSign_{}, lastTrickPassSign_{}, autoPlaySign_{};
+    void PlaceOutSign(GUI* sign, int seatNumber);
     ClockView* clock_ = nullptr;
     std::array<uiTextCtrl*, 4> nameText_{};
     std::array<GUI*, 4> portrait_{};

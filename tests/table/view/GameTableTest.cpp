@@ -10,7 +10,10 @@
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/HandView.h"
+#include "table/HistoryPanels.h"
 #include "table/SeatWidgets.h"
+#include "table/SettlePanel.h"
+#include "table/SmallCards.h"
 #include "tests/table/ViewTable.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
@@ -181,6 +184,68 @@ TEST_F(GameTableTest, SideHandsHoldFewerCardsPerRowInTheNormalSize) {
     // The top seat's last trick lies exactly on its played cards.
     EXPECT_EQ(table->LastTrick(2)->GetX(), table->Played(2)->GetX());
     EXPECT_EQ(table->LastTrick(2)->GetY(), table->Played(2)->GetY());
+}
+
+TEST_F(GameTableTest, SignsOfTheSeats) {
+    // 65 x 25 pass signs, 85 x 26 auto-play signs; 1024 x 768.
+    const RECT right = GameTable::VideoFrameRect(1024, 768, 1);
+    EXPECT_EQ(table->PassSign(1)->GetX(), right.left - 65 - 40);
+    EXPECT_EQ(table->PassSign(1)->GetY(), (768 - 25) / 2 - 80);
+    EXPECT_EQ(table->PassSign(0)->GetX(), (1024 - 65) / 2);
+    EXPECT_EQ(table->PassSign(0)->GetY(), table->Played(0)->GetY() + 50);
+    for (std::uint8_t v = 0; v < 4; ++v) {
+        EXPECT_FALSE(table->PassSign(v)->IsVisible());
+        EXPECT_EQ(table->LastTrickPassSign(v)->GetX(), table->PassSign(v)->GetX());
+        EXPECT_EQ(table->LastTrickPassSign(v)->GetY(), table->PassSign(v)->GetY());
+        const RECT vf = GameTable::VideoFrameRect(1024, 768, v);
+        EXPECT_EQ(table->AutoPlaySign(v)->GetX(), vf.left + (126 - 85) / 2);
+        EXPECT_EQ(table->AutoPlaySign(v)->GetY(), vf.top + (156 - 26) / 2);
+    }
+    // The out signs stand where the clock would for their seats' views; none hides them.
+    EXPECT_FALSE(table->FirstOutSign()->IsVisible());
+    EXPECT_FALSE(table->SecondOutSign()->IsVisible());
+    const POINT top = table->SignPosition(1024, 768, 2);
+    const RECT topFrame = GameTable::VideoFrameRect(1024, 768, 2);
+    EXPECT_EQ(top.x, topFrame.right + 2);
+    EXPECT_EQ(top.y, 20);
+    const POINT own = table->SignPosition(1024, 768, 0);
+    EXPECT_EQ(own.x, 126 + 20);
+    EXPECT_EQ(own.y, 768 - 156 - 50 - 59 / 2);
+    const POINT none = table->SignPosition(1024, 768, 4);
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+}
+
+TEST_F(GameTableTest, DraggedPanelsStayInsideTheTable) {
+    GUI* settle = table->Settlement();
+    const int w = settle->GetWidth(), h = settle->GetHeight();
+    ASSERT_GT(w, 0);
+    struct Case {
+        POINT in, out;
+    } const cases[] = {
+        {{-40, 100}, {0, 100}},
+        {{50, 10}, {50, 30}},
+        {{2000, 2000}, {1024 - w, 768 - h + 30}},
+        {{100, 200}, {100, 200}},
+    };
+    for (const Case& c : cases) {
+        POINT p = c.in;
+        table->OnChildDrag(settle, &p);
+        EXPECT_EQ(p.x, c.out.x);
+        EXPECT_EQ(p.y, c.out.y);
+    }
+    // Other children go where they are dragged.
+    POINT p{-40, 5};
+    table->OnChildDrag(table->History(), &p);
+    EXPECT_EQ(p.x, -40);
+    EXPECT_EQ(p.y, 5);
+    // The panels start hidden; the settlement panel below the centre, the dialogs centred.
+    EXPECT_FALSE(settle->IsVisible());
+    EXPECT_EQ(settle->GetX(), (1024 - w) / 2);
+    EXPECT_EQ(settle->GetY(), (768 - h) / 2 + 50);
+    for (int v = 1; v < 4; ++v)
+        EXPECT_FALSE(table->SmallCards(static_cast<std::uint8_t>(v))->IsVisible());
+    EXPECT_EQ(table->SmallCards(0), nullptr);
 }
 
 TEST_F(GameTableTest, BankerAndPartnerSigns) {
