@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/core/HostFile.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
@@ -31,7 +32,7 @@ bool IsLeadByte(unsigned char c) {
 int LoadEmoteSet(const char* path, PhraseRecord* phrases, int* count, int kind) {
     *count = 0;
     TiXmlDocument doc;
-    if (!path || !doc.LoadFile(path)) return 0;
+    if (!path || !doc.LoadFile(engine::ToHostPath(path).c_str())) return 0;
     const char* setName = kind >= 0 && kind < kVoiceKinds ? kSetElements[kind] : "normal_man";
     const TiXmlElement* set = doc.FirstChildElement(setName);
     if (!set) return 0;

@@ -17,6 +17,7 @@
 #include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiFlashCtrl.h"
 #include "engine/ui/uiRichView.h"
+#include "engine/ui/uiRoot.h"
 #include "engine/ui/uiStyleCtrl.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/app/GameDescriptor.h"
@@ -460,7 +461,9 @@ void GameFrame::ChooseStartSize() {
         m_pTitleBar->SetNormalFlag(startMaximized_);
         ToggleMaximize();
     }
-    // The first layout, also when the window already had the chosen size.
+    // The frame is not yet among the root's children while it is created, so it takes the
+    // window's new size itself; this is the first layout.
+    if (uiRoot* root = GetRoot()) SetSize(root->GetWidth(), root->GetHeight());
     OnSize(GetWidth(), GetHeight());
 }
 
@@ -657,6 +660,10 @@ void GameFrame::OnTimer(WPARAM id) {
         KillTimer(GetHwnd(), id);
         return;
     }
+    if (it->second < 0) {  // a tick after the end
+        KillTimer(GetHwnd(), id);
+        return;
+    }
     const int remaining = --it->second;
     const int table = static_cast<int>(id) - kCountdownTimerBase;
     if (remaining < 0) KillTimer(GetHwnd(), id);
@@ -681,19 +688,42 @@ std::int32_t GameFrame::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPa
             ToggleMaximize();
         else if (sender == m_pFrameButton[CloseButton])
             PostClose();
-        else if (sender == m_lpNormalSpeechButton && m_lpEmoteUI) {
-            m_lpEmoteUI->SetVoiceKind(kVoiceNormalMale);
-            m_lpEmoteUI->RefreshPage();
-        } else if (sender == m_lpDialectButton && m_lpEmoteUI) {
-            m_lpEmoteUI->SetVoiceKind(kVoiceDialectMale);
-            m_lpEmoteUI->RefreshPage();
-        } else if (sender == m_lpSayButton && m_pEmoteBack) {
-            m_pEmoteBack->Show(!m_pEmoteBack->IsVisible());
-        }
+        else if (sender == m_lpNormalSpeechButton)
+            SelectNormalEmotes();
+        else if (sender == m_lpDialectButton)
+            SelectDialectEmotes();
+        else if (sender == m_lpSayButton)
+            ShowEmotePanel();
         return 0;
     }
     if (code == NotifyRButton && sender == m_lpChatName && m_lpChatName) m_lpChatName->SetText("");
+    if (sender == m_lpSayButton && m_lpSayButton) {
+        if (code == NotifyMouseEnter) m_lpSayButton->SetCaptionColor(0xFFFF0000);
+        if (code == NotifyMouseLeave) m_lpSayButton->SetCaptionColor(0xFF000000);
+    }
     return 0;
+}
+
+void GameFrame::ShowEmotePanel() {
+    if (!m_lpEmoteUI || !m_pEmoteBack) return;
+    m_lpEmoteUI->RefreshPage();
+    m_pEmoteBack->Show(true);
+    m_pEmoteBack->BringToFront();
+}
+
+void GameFrame::SelectVoice(int female, int male) {
+    if (!m_lpEmoteUI) return;
+    const bool isFemale = m_pGameView && m_pGameView->GetSexFlag() == 0;
+    m_lpEmoteUI->SetVoiceKind(isFemale ? female : male);
+    ShowEmotePanel();
+}
+
+void GameFrame::SelectDialectEmotes() {
+    SelectVoice(kVoiceDialectFemale, kVoiceDialectMale);
+}
+
+void GameFrame::SelectNormalEmotes() {
+    SelectVoice(kVoiceNormalFemale, kVoiceNormalMale);
 }
 
 // --- Window size, buttons -------------------------------------------------------------------

@@ -108,6 +108,11 @@ public:
     void OpenShopPage();
     void ShowGameSettings();
     void ShowHelp();
+    // The phrase panel, refreshed and in front; the two voice buttons choose the set by the
+    // own user's sex first.
+    void ShowEmotePanel();
+    void SelectDialectEmotes();
+    void SelectNormalEmotes();
     // True lets the window close: at once while the close countdown runs, otherwise after
     // the leave message (and the table view's consent, when it exists).
     bool QueryClose();
@@ -211,6 +216,7 @@ private:
     bool CreateSayButton();
     bool CreateEmotePanel();
     void ChooseStartSize();
+    void SelectVoice(int female, int male);
 
 public:
     // A window timer's tick: the close countdown or one of the table's countdowns.

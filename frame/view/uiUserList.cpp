@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/HostFile.h"
 #include "engine/core/Log.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiListCtrl.h"
@@ -53,13 +54,16 @@ bool LoadGameLevels(const char* path, LevelEntry* levels, int* levelCount, Level
     *levelCount = 0;
     *titleCount = 0;
     TiXmlDocument doc;
-    if (!path || !doc.LoadFile(path)) return false;
+    if (!path || !doc.LoadFile(engine::ToHostPath(path).c_str())) return false;
     *levelCount = ReadTable(doc, "level", "jf", levels);
     *titleCount = ReadTable(doc, "zhiwei", "yz", titles);
     return true;
 }
 
 uiUserList::~uiUserList() {
+    // The root may be half gone: the emptied list's report must not reach the bars.
+    hbar_ = nullptr;
+    vbar_ = nullptr;
     {
         std::lock_guard guard(lock_);
         if (list_) list_->DeleteAllRows();
