@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/app/GameDescriptor.h"
-#include "table/EmptyTableView.h"
+#include "table/GameTable.h"
 #include "table/LoadingDialog.h"
 
 namespace {
@@ -26,8 +26,7 @@ GameDescriptor MakeDescriptor() {
     return d;
 }
 
-// Until the card table exists the creator makes an empty table view.
-const GameCreator kCreator{CreateEmptyTableView};
+const GameCreator kCreator{CreateGameTable};
 
 struct Registration {
     Registration() { RegisterGame(MakeDescriptor(), &kCreator); }

@@ -23,7 +23,7 @@
 #include "frame/view/GameFrame.h"
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
-#include "table/EmptyTableView.h"
+#include "table/GameTable.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ NetSocket* NoSocket(int, int) {
     return nullptr;
 }
 
-const GameCreator kCreator{CreateEmptyTableView};
+const GameCreator kCreator{CreateGameTable};
 
 // The engine, the resources and one frame, made once for the process.
 struct Client {
