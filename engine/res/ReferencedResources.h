@@ -51,6 +51,13 @@ inline constexpr char kFrameHorzScroll[] = "frame.horzscroll";
 inline constexpr char kFrameSoundHover[] = "frame.snd_hover";
 inline constexpr char kFrameSoundPress[] = "frame.snd_press";
 inline constexpr char kFrameVertScroll[] = "frame.vertscroll";
+// The phrase panel: its skin, the highlight of a row, the voice and page buttons.
+inline constexpr char kFrameEmoteBack[] = "frame.emoteback";
+inline constexpr char kFrameEmoteMoveBack[] = "frame.emotemoveback";
+inline constexpr char kFrameEmoteDialectButton[] = "frame.emotefybutton";
+inline constexpr char kFrameEmoteNormalButton[] = "frame.emotenormalbutton";
+inline constexpr char kFrameEmoteUpButton[] = "frame.emoteupbutton";
+inline constexpr char kFrameEmoteDownButton[] = "frame.emotedownbutton";
 
 // The card table: the card faces (frame = card id - 1, the back last), the dialog buttons and
 // the sounds every button and the game's start play.
@@ -111,6 +118,12 @@ inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
     {kResourceAnimation, res_names::kFrameListHeaderR, 9},
     {kResourceAnimation, res_names::kFrameHorzScroll, 13},
     {kResourceAnimation, res_names::kFrameVertScroll, 13},
+    {kResourceAnimation, res_names::kFrameEmoteBack, 9},
+    {kResourceAnimation, res_names::kFrameEmoteMoveBack, 1},
+    {kResourceAnimation, res_names::kFrameEmoteDialectButton, 4},
+    {kResourceAnimation, res_names::kFrameEmoteNormalButton, 4},
+    {kResourceAnimation, res_names::kFrameEmoteUpButton, 4},
+    {kResourceAnimation, res_names::kFrameEmoteDownButton, 4},
     {kResourceAnimation, res_names::kGameCardFace, 55},
     {kResourceAnimation, res_names::kGameButtonOk, 4},
     {kResourceAnimation, res_names::kGameButtonCancel, 4},

@@ -173,6 +173,7 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 spec.colour2 = ColourAttr(e, "colour2");
                 spec.label = Attr(e, "label");
                 spec.vertical = IntAttr(e, "vertical") != 0;
+                spec.hollow = IntAttr(e, "hollow") != 0;
                 spec.count = IntAttr(e, "count");
                 spec.centred = IntAttr(e, "centred") != 0;
                 for (const std::string& h : ListAttr(e, "heights"))
