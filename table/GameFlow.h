@@ -1,0 +1,138 @@
+// The game flow's own logic, apart from the table's widgets tree: turning card bytes into
+// records, ordering plays and hands for display, the play check of the own selection, the
+// preparation of the own turn with its hint list, the payloads the user's actions send, and
+// the settlement computed from the end-of-game message.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "rules/CardRules.h"
+#include "table/CardRecord.h"
+
+class HandView;
+class SettlePanel;
+
+// ---- Card records ----
+
+// The record of one card byte, not selected. 0 and 56-255 give a zero record, 55 the back.
+CardRecord DecodeCard(CardId id);
+// The first n (at most kCardSlots) bytes as records in reverse order: byte i becomes record
+// n - 1 - i. Returns the number written.
+std::uint32_t DecodeCardsReversed(const CardId* cards, std::uint32_t n, CardRecord* out);
+
+// ---- Ordering for display ----
+
+// Orders a play of n cards so that each joker stands where the point it is read as would
+// stand (ascending rank, equal ranks by ascending key). Only when n is 4-27, the
+// substitution names at least one joker and the play holds exactly that many jokers.
+void SortPlayForDisplay(CardId* cards, int n, const JokerSubstitution& substitution);
+// Orders cards by group size (8 down to 1), the highest rank first within a size and the
+// highest id first within a group; exactly four jokers lead, fewer follow the groups. Other
+// non-zero bytes follow, then zeros. n of 0, 1 or above 27 leaves the cards as they are.
+void ArrangeByGroups(CardId* cards, int n);
+// The hand view's cards sorted by rank, the highest first. An empty view is left alone.
+void SortSeatHand(HandView& hand);
+// The hand view's cards ordered by ArrangeByGroups. An empty view is left alone.
+void ArrangeOwnHand(HandView& hand);
+// The selected cards, then the others, each in display order, none selected.
+void MoveSelectionFirst(HandView& hand);
+
+// ---- Trick state and the play check ----
+
+inline constexpr std::uint8_t kNoView = 4;
+
+// What the play check and the own turn read of the current trick, per view.
+struct TrickState {
+    std::uint8_t lastPlayerView = kNoView;  // kNoView while the trick is open
+    std::int32_t lastPlayType = 0;          // 0 at a free lead
+    CardId currentPlays[4][kCardSlots] = {};
+
+    bool IsOpen() const { return lastPlayerView >= kNoView; }
+    const CardId* LastPlay() const { return IsOpen() ? nullptr : currentPlays[lastPlayerView]; }
+};
+
+struct SelectionCheck {
+    bool ok = false;
+    std::array<CardId, kCardSlots> ids{};  // the selected ids in display order
+    std::uint32_t count = 0;
+    JokerSubstitution substitution;
+    PlayType type = PlayType::Empty;
+};
+
+// Whether the selected cards of the hand may be played now. On a free lead the trick's last
+// play type becomes 0 and the check leads.
+SelectionCheck CanPlaySelection(const HandView& hand, TrickState& trick);
+
+// ---- The own turn and hints ----
+
+struct HintEntry {
+    std::uint8_t count = 0;
+    CardRecord cards[kCardSlots] = {};
+};
+
+struct OwnTurnPlan {
+    bool autoPass = false;  // pass at once; nothing else happens on this turn
+    bool passEnabled = false;
+    bool playEnabled = false;
+};
+
+// Prepares the own turn of the playing phase: the automatic pass (1 or 2 cards left against
+// a play of more cards), else the hint list (the lead suggestion on a free lead, the beat
+// hints otherwise) and the state of the pass and play buttons. The hint index is kept.
+OwnTurnPlan PrepareOwnTurn(const HandView& hand, CardRules& rules, TrickState& trick,
+                           std::vector<HintEntry>& hints);
+
+// Selects the hint at index (wrapping to the first when beyond the list) and moves the index
+// on. False with an empty list, which selects nothing.
+bool SelectNextHint(HandView& hand, const std::vector<HintEntry>& hints, std::uint8_t& index);
+
+// ---- Payloads of the user's actions ----
+
+using PlayPayload = std::array<std::uint8_t, 42>;
+// A play: seat index, count, no-voice 0, type, the cards, zeros after them, the substitution.
+PlayPayload MakePlayPayload(std::uint8_t seat, const SelectionCheck& play);
+// A pass: the seat index and 41 zero bytes.
+PlayPayload MakePassPayload(std::uint8_t seat);
+std::array<std::uint8_t, 2> MakeShoutPayload(std::uint8_t seat, bool shout);
+std::array<std::uint8_t, 2> MakeAutoPlayPayload(std::uint8_t seat, bool on);
+// type, the asker's id halves (low first) and the sender's nickname, cut to 31 bytes.
+std::array<std::uint8_t, 41> MakeSeeCardsPayload(std::uint8_t type, std::uint32_t askerLow,
+                                                 std::uint32_t askerHigh, const char* nickname);
+
+// ---- End of game ----
+
+inline constexpr std::size_t kEndGameLength = 161;
+
+// The settlement of one end-of-game message, per view, with what the table keeps of it.
+struct EndGameResult {
+    std::uint8_t resultClass = 0;  // as received
+    bool showSettlement = false;   // classes 1, 2 and 3
+    std::int32_t panelClass = 0;   // 1, 2, or 0 for class 3
+    std::uint8_t flags[4] = {};    // tied, clean sweep, bare head as 0 or 1; then 0
+    std::int32_t multiple = 0;
+    bool ownWon = false;            // the sign frame: 1 won, 0 lost
+    bool usePreviousNames = false;  // class 3
+    std::uint8_t scoreEntries[4][8] = {};
+    std::int32_t results[4] = {};
+    std::int32_t sevens[4] = {};
+    std::int32_t eights[4] = {};
+    std::int32_t skyBombs[4] = {};             // 1 for the view of the seat that held four jokers
+    CardRecord remaining[4][kCardSlots] = {};  // ordered by groups, zero records after
+    bool ownPrize = false;                     // own sky bomb, eight or seven of a kind
+};
+
+// Reads a 161-byte end-of-game message for the own seat index; nothing for any other length.
+std::optional<EndGameResult> ReadEndGame(std::span<const std::uint8_t> payload,
+                                         std::uint8_t ownSeat);
+// Adds the game's results to the last-game results and running totals, per view.
+void KeepScores(const EndGameResult& end, std::int32_t (&last)[4], std::int32_t (&totals)[4]);
+// "【  四个王、八喜、七喜  】" with the parts that apply (GBK text).
+void PrizePatternText(bool fourJokers, bool eight, bool seven, char (&out)[64]);
+// Shows the settlement panel with the game's figures and the given names.
+void ShowSettlement(SettlePanel& panel, const EndGameResult& end, const char (&names)[4][64],
+                    std::int32_t ruleMode);
