@@ -179,8 +179,7 @@ SelectionCheck CanPlaySelection(const HandView& hand, TrickState& trick) {
             CardRules::CanPlay(nullptr, sel, PlayType::Empty, type, true, &check.substitution);
     } else {
         CardId last[kCardSlots];
-        std::copy(trick.currentPlays[trick.lastPlayerView],
-                  trick.currentPlays[trick.lastPlayerView] + kCardSlots, last);
+        std::copy(trick.LastPlay(), trick.LastPlay() + kCardSlots, last);
         check.ok = CardRules::CanPlay(last, sel, static_cast<PlayType>(trick.lastPlayType), type,
                                       false, &check.substitution);
     }
@@ -229,6 +228,62 @@ bool SelectNextHint(HandView& hand, const std::vector<HintEntry>& hints, std::ui
     const HintEntry& e = hints[index];
     hand.SelectCards(e.cards, e.count);
     index = static_cast<std::uint8_t>((index + 1) % n);
+    return true;
+}
+
+// ---- Which actions act ----
+
+bool IsOwnPlayTurn(std::int32_t phase, bool ownTurn, bool onlooker) {
+    return phase == 2 && ownTurn && !onlooker;
+}
+
+PlayRequestAction DecidePlayRequest(std::int32_t phase, bool ownTurn, bool onlooker,
+                                    bool playVisible, bool playEnabled, std::uint8_t lastPlayerView,
+                                    bool anySelected) {
+    if (!IsOwnPlayTurn(phase, ownTurn, onlooker) || !playVisible) return PlayRequestAction::None;
+    if (playEnabled) return PlayRequestAction::Play;
+    // A free lead must be played: there is nothing to pass on.
+    if (lastPlayerView != 0 && lastPlayerView < kNoView && !anySelected)
+        return PlayRequestAction::Pass;
+    return PlayRequestAction::None;
+}
+
+bool PassesWithoutHints(bool playVisible, std::uint8_t lastPlayerView) {
+    return playVisible && lastPlayerView != 0 && lastPlayerView < kNoView;
+}
+
+ActionButtonState AutoPlayButtons(bool onlooker, bool autoPlay, std::int32_t phase, bool ownTurn) {
+    ActionButtonState b;
+    if (onlooker) return b;
+    if (autoPlay) {
+        b.autoPlayOn = false;
+        b.autoPlayOff = true;
+        b.play = b.hint = b.pass = b.shout = b.noShout = false;
+    } else if (phase == 1) {
+        b.autoPlayOn = true;
+        b.autoPlayOff = false;
+        b.play = b.pass = b.hint = false;
+        b.shout = b.noShout = ownTurn;
+    } else if (phase == 2) {
+        b.autoPlayOn = true;
+        b.autoPlayOff = false;
+        b.shout = b.noShout = false;
+        b.play = b.pass = b.hint = ownTurn;
+    }
+    return b;
+}
+
+// ---- Prize hints ----
+
+bool DealPrizeHint(std::span<const CardId, kCardSlots> dealt, char (&out)[128]) {
+    out[0] = 0;
+    const bool jokers = CardRules::HasFourJokers(dealt);
+    const bool eight = CardRules::CountEightOfAKind(dealt) > 0;
+    const bool seven = CardRules::CountSevenOfAKind(dealt) > 0;
+    if (!jokers && !eight && !seven) return false;
+    char pattern[64];
+    PrizePatternText(jokers, eight, seven, pattern);
+    std::snprintf(out, sizeof out, "恭喜你摸到了\n%s\n请在牌局结算后按提示领取\n奖品!", pattern);
     return true;
 }
 

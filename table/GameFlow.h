@@ -46,14 +46,19 @@ void MoveSelectionFirst(HandView& hand);
 
 inline constexpr std::uint8_t kNoView = 4;
 
-// What the play check and the own turn read of the current trick, per view.
+using PlayRecords = std::array<std::array<CardId, kCardSlots>, 4>;
+
+// What the play check and the own turn read of the current trick: the table's own members,
+// by reference. The last play type is written: a free lead resets it.
 struct TrickState {
-    std::uint8_t lastPlayerView = kNoView;  // kNoView while the trick is open
-    std::int32_t lastPlayType = 0;          // 0 at a free lead
-    CardId currentPlays[4][kCardSlots] = {};
+    std::uint8_t lastPlayerView;  // kNoView while the trick is open
+    std::int32_t& lastPlayType;   // 0 at a free lead
+    const PlayRecords& currentPlays;
 
     bool IsOpen() const { return lastPlayerView >= kNoView; }
-    const CardId* LastPlay() const { return IsOpen() ? nullptr : currentPlays[lastPlayerView]; }
+    const CardId* LastPlay() const {
+        return IsOpen() ? nullptr : currentPlays[lastPlayerView].data();
+    }
 };
 
 struct SelectionCheck {
@@ -90,6 +95,34 @@ OwnTurnPlan PrepareOwnTurn(const HandView& hand, CardRules& rules, TrickState& t
 // Selects the hint at index (wrapping to the first when beyond the list) and moves the index
 // on. False with an empty list, which selects nothing.
 bool SelectNextHint(HandView& hand, const std::vector<HintEntry>& hints, std::uint8_t& index);
+
+// ---- Which actions act ----
+
+// The own seat may play or pass: the playing phase, its turn, a player and not an onlooker.
+bool IsOwnPlayTurn(std::int32_t phase, bool ownTurn, bool onlooker);
+
+enum class PlayRequestAction { None, Play, Pass };
+// A right press on the own hand: the play when the play button is enabled; else a pass when
+// nothing is selected and there is a play to pass on (never on a free lead, never on the own
+// last play). Nothing off the own turn or while the play button is hidden.
+PlayRequestAction DecidePlayRequest(std::int32_t phase, bool ownTurn, bool onlooker,
+                                    bool playVisible, bool playEnabled, std::uint8_t lastPlayerView,
+                                    bool anySelected);
+// The hint button with no candidate: pass when the play button is shown and there is a play
+// of another seat to pass on.
+bool PassesWithoutHints(bool playVisible, std::uint8_t lastPlayerView);
+
+// Which of the action buttons the auto-play state shows; nothing set means no change.
+struct ActionButtonState {
+    std::optional<bool> autoPlayOn, autoPlayOff, play, pass, hint, shout, noShout;
+};
+ActionButtonState AutoPlayButtons(bool onlooker, bool autoPlay, std::int32_t phase, bool ownTurn);
+
+// ---- Prize hints ----
+
+// The hint of a dealt hand holding four jokers, an eight or a seven of a kind (GBK text);
+// false, out empty, when it holds none of them.
+bool DealPrizeHint(std::span<const CardId, kCardSlots> dealt, char (&out)[128]);
 
 // ---- Payloads of the user's actions ----
 

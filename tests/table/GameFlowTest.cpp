@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/res/ReferencedResources.h"
@@ -171,6 +173,79 @@ TEST(ActionPayloadTest, PlayPassShoutAutoPlayAndSeeCardsBytes) {
     EXPECT_EQ(cut[40], 0);  // 31 bytes of name and its terminator
 }
 
+// ---- Which actions act ----
+
+TEST(ActionRulesTest, APlayRequestPlaysPassesOrDoesNothing) {
+    using A = PlayRequestAction;
+    struct Case {
+        std::int32_t phase;
+        bool ownTurn, onlooker, visible, enabled;
+        std::uint8_t lastView;
+        bool selected;
+        A action;
+    } cases[] = {
+        {2, true, false, true, true, 1, true, A::Play},
+        {2, true, false, true, false, 1, false, A::Pass},
+        {2, true, false, true, false, 1, true, A::None},   // a refused selection stays
+        {2, true, false, true, false, 0, false, A::None},  // the own play leads the trick
+        {2, true, false, true, false, 4, false, A::None},  // a free lead is never passed
+        {2, false, false, true, true, 1, true, A::None},   // not the own turn
+        {1, true, false, true, true, 1, true, A::None},    // the calling phase
+        {2, true, true, true, true, 1, true, A::None},     // an onlooker
+        {2, true, false, false, true, 1, true, A::None},   // the play button hidden
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecidePlayRequest(c.phase, c.ownTurn, c.onlooker, c.visible, c.enabled,
+                                    c.lastView, c.selected),
+                  c.action)
+            << c.phase << c.ownTurn << c.onlooker << c.visible << c.enabled << int(c.lastView);
+    EXPECT_TRUE(PassesWithoutHints(true, 2));
+    EXPECT_FALSE(PassesWithoutHints(true, 0));
+    EXPECT_FALSE(PassesWithoutHints(true, kNoView));
+    EXPECT_FALSE(PassesWithoutHints(false, 2));
+    EXPECT_TRUE(IsOwnPlayTurn(2, true, false));
+    EXPECT_FALSE(IsOwnPlayTurn(2, false, false));
+    EXPECT_FALSE(IsOwnPlayTurn(0, true, false));
+    EXPECT_FALSE(IsOwnPlayTurn(2, true, true));
+}
+
+TEST(ActionRulesTest, AutoPlayStateShowsItsButtons) {
+    const auto shown = [](const ActionButtonState& b) {
+        std::string s;
+        for (const std::optional<bool>& o :
+             {b.autoPlayOn, b.autoPlayOff, b.play, b.pass, b.hint, b.shout, b.noShout})
+            s += o ? (*o ? '1' : '0') : '-';
+        return s;
+    };
+    struct Case {
+        bool onlooker, on;
+        std::int32_t phase;
+        bool ownTurn;
+        const char* buttons;  // on, off, play, pass, hint, shout, no-shout
+    } cases[] = {
+        {false, true, 2, true, "0100000"},  {false, true, 0, false, "0100000"},
+        {false, false, 1, true, "1000011"}, {false, false, 1, false, "1000000"},
+        {false, false, 2, true, "1011100"}, {false, false, 2, false, "1000000"},
+        {false, false, 0, true, "-------"}, {true, true, 2, true, "-------"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(AutoPlayButtons(c.onlooker, c.on, c.phase, c.ownTurn)), c.buttons)
+            << c.onlooker << c.on << c.phase << c.ownTurn;
+}
+
+TEST(ActionRulesTest, ADealtHandNamesItsPrize) {
+    std::array<CardId, kCardSlots> dealt{};
+    const CardId cards[] = {5, 5, 18, 18, 31, 31, 44, 53, 53, 54, 54, 7};
+    std::copy(std::begin(cards), std::end(cards), dealt.begin());
+    char text[128];
+    ASSERT_TRUE(DealPrizeHint(dealt, text));
+    EXPECT_STREQ(text, "恭喜你摸到了\n【  四个王、七喜  】\n请在牌局结算后按提示领取\n奖品!");
+    dealt[10] = 6;  // three jokers and six fives
+    dealt[6] = 8;
+    EXPECT_FALSE(DealPrizeHint(dealt, text));
+    EXPECT_STREQ(text, "");
+}
+
 // ---- End of game ----
 
 struct EndGameBytes {
@@ -316,16 +391,20 @@ protected:
         return ids;
     }
     // The trick with one play of view 1 to beat.
-    static TrickState Facing(std::initializer_list<CardId> play, PlayType type) {
-        TrickState t;
-        t.lastPlayerView = 1;
-        t.lastPlayType = static_cast<std::int32_t>(type);
-        int k = 0;
-        for (CardId c : play) t.currentPlays[1][k++] = c;
-        return t;
+    TrickState Facing(std::initializer_list<CardId> play, PlayType type, std::uint8_t view = 1) {
+        plays = {};
+        lastType = static_cast<std::int32_t>(type);
+        std::copy(play.begin(), play.end(), plays[view].begin());
+        return {view, lastType, plays};
+    }
+    TrickState Open() {
+        plays = {};
+        return {kNoView, lastType, plays};
     }
 
     HandView* hand = nullptr;
+    PlayRecords plays{};
+    std::int32_t lastType = 0;
     CardRules rules;
     std::vector<HintEntry> hints;
 };
@@ -349,13 +428,13 @@ TEST_F(FlowWidgetTest, SortAndArrangeTheHand) {
 
 TEST_F(FlowWidgetTest, ThePlayCheckLeadsOnAnOpenTrickAndBeatsOtherwise) {
     // A free lead: a stale last play type is dropped and a pair may lead.
-    TrickState open;
-    open.lastPlayType = static_cast<std::int32_t>(PlayType::Bomb);
+    lastType = static_cast<std::int32_t>(PlayType::Bomb);
+    TrickState open = Open();
     Deal({3, 16, 5}, {3, 16});
     SelectionCheck c = CanPlaySelection(*hand, open);
     EXPECT_TRUE(c.ok);
     EXPECT_EQ(c.type, PlayType::Pair);
-    EXPECT_EQ(open.lastPlayType, 0);
+    EXPECT_EQ(lastType, 0);
     EXPECT_EQ(c.count, 2u);
     EXPECT_EQ(c.ids[0], 3);
     EXPECT_EQ(c.ids[1], 16);
@@ -390,12 +469,10 @@ TEST_F(FlowWidgetTest, AutomaticPassOnlyWithOneOrTwoCardsAgainstALargerPlay) {
         std::vector<CardRecord> records;
         for (CardId id : c.hand) records.push_back(DecodeCard(id));
         hand->SetCards(records.data(), static_cast<std::uint32_t>(records.size()), true);
-        TrickState t;
-        if (!c.open) {
-            t.lastPlayerView = 2;
-            t.lastPlayType = static_cast<std::int32_t>(c.type);
-            std::copy(c.last.begin(), c.last.end(), t.currentPlays[2]);
-        }
+        plays = {};
+        std::copy(c.last.begin(), c.last.end(), plays[2].begin());
+        lastType = static_cast<std::int32_t>(c.type);
+        TrickState t{c.open ? kNoView : std::uint8_t{2}, lastType, plays};
         hints.clear();
         const OwnTurnPlan plan = PrepareOwnTurn(*hand, rules, t, hints);
         EXPECT_EQ(plan.autoPass, c.autoPass) << c.hand.size() << " against " << c.last.size();
@@ -433,7 +510,7 @@ TEST_F(FlowWidgetTest, HintsCycleThroughTheBeatingCandidates) {
 
 TEST_F(FlowWidgetTest, AFreeLeadOffersTheLeadSuggestionAndNoPass) {
     Deal({13, 9, 3, 16});
-    TrickState open;
+    TrickState open = Open();
     const OwnTurnPlan plan = PrepareOwnTurn(*hand, rules, open, hints);
     EXPECT_FALSE(plan.autoPass);
     EXPECT_FALSE(plan.passEnabled);
