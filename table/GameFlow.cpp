@@ -287,6 +287,84 @@ bool DealPrizeHint(std::span<const CardId, kCardSlots> dealt, char (&out)[128]) 
     return true;
 }
 
+// ---- Tricks ----
+
+std::vector<CardId> ShownCards(std::span<const CardId, kCardSlots> record) {
+    std::vector<CardId> out;
+    for (CardId c : record)
+        if (c >= 1 && c <= 54) out.push_back(c);
+    return out;
+}
+
+void StartNewTrick(PlayRecords& currentPlays, PlayRecords& lastTrickPlays) {
+    lastTrickPlays = currentPlays;
+    currentPlays = {};
+}
+
+bool HoldsCard(const HandView& hand, CardId card) {
+    if (card < 1 || card > 54) return false;
+    for (const CardRecord& c : hand.Cards())
+        if (c.id == card) return true;
+    return false;
+}
+
+// ---- Texts ----
+
+namespace {
+
+// The length of text within its field, never more than limit bytes, and never cutting a
+// double-byte character in two.
+std::size_t FieldText(const char* text, std::size_t field, std::size_t limit) {
+    const std::size_t len = strnlen(text, field);
+    if (len <= limit) return len;
+    std::size_t at = 0;
+    while (at < limit) {
+        const bool lead = static_cast<unsigned char>(text[at]) >= 0x81;
+        if (lead && at + 2 > limit) break;
+        at += lead ? 2 : 1;
+    }
+    return at;
+}
+
+}  // namespace
+
+void GameRuleTexts(std::span<const char, 64> address, std::span<const char, 32> telephone,
+                   char (&addressOut)[64], char (&lineOut)[32]) {
+    const std::size_t a = strnlen(address.data(), 63);
+    std::memcpy(addressOut, address.data(), a);
+    addressOut[a] = 0;
+    char line[64];
+    std::snprintf(line, sizeof line, "咨询电话：%.*s",
+                  static_cast<int>(strnlen(telephone.data(), telephone.size())), telephone.data());
+    const std::size_t n = FieldText(line, sizeof line, sizeof lineOut - 1);
+    std::memcpy(lineOut, line, n);
+    lineOut[n] = 0;
+}
+
+SeeCardsReply OnlookerSeeCardsReply(std::uint8_t type, std::span<const char, 32> nickname) {
+    SeeCardsReply r;
+    if (type == 0 || type == 2) return r;
+    r.accepted = true;
+    if (type == 1) {
+        std::snprintf(r.chat, sizeof r.chat, "%s", "对方正在处理申请要求，请稍后申请。");
+        return r;
+    }
+    r.answered = true;
+    if (type == 3)
+        std::snprintf(r.chat, sizeof r.chat, "%.*s同意了你申请看牌的要求。",
+                      static_cast<int>(FieldText(nickname.data(), nickname.size(), 31)),
+                      nickname.data());
+    else
+        std::snprintf(r.chat, sizeof r.chat, "%s", "对方拒绝了你申请看牌的要求。");
+    return r;
+}
+
+void SeeCardsQuestion(std::span<const char, 32> nickname, char (&out)[128]) {
+    std::snprintf(out, sizeof out, "%.*s申请看你的牌，你同意吗？\n同意点确定，拒绝点取消。",
+                  static_cast<int>(FieldText(nickname.data(), nickname.size(), 31)),
+                  nickname.data());
+}
+
 // ---- Payloads ----
 
 namespace {

@@ -124,6 +124,32 @@ ActionButtonState AutoPlayButtons(bool onlooker, bool autoPlay, std::int32_t pha
 // false, out empty, when it holds none of them.
 bool DealPrizeHint(std::span<const CardId, kCardSlots> dealt, char (&out)[128]);
 
+// ---- Tricks ----
+
+// The cards 1-54 of a play record in stored order (the other bytes skipped), at most a hand.
+std::vector<CardId> ShownCards(std::span<const CardId, kCardSlots> record);
+// A new trick: every current play becomes the view's last trick play and is emptied.
+void StartNewTrick(PlayRecords& currentPlays, PlayRecords& lastTrickPlays);
+// Whether the own hand holds the called card (1-54).
+bool HoldsCard(const HandView& hand, CardId card);
+
+// ---- Texts of the table's rules and of the see-cards exchange (GBK) ----
+
+// The prize address (at most 63 bytes) and the telephone line "咨询电话：%s" (at most 31
+// bytes, never ending in half a double-byte character).
+void GameRuleTexts(std::span<const char, 64> address, std::span<const char, 32> telephone,
+                   char (&addressOut)[64], char (&lineOut)[32]);
+
+// An onlooker's answer to its see-cards request.
+struct SeeCardsReply {
+    bool accepted = false;  // types 0 and 2 are refused
+    bool answered = false;  // the request is settled: the button is disabled
+    char chat[96] = {};     // the system chat line
+};
+SeeCardsReply OnlookerSeeCardsReply(std::uint8_t type, std::span<const char, 32> nickname);
+// The question shown to a player whose cards an onlooker asks to see.
+void SeeCardsQuestion(std::span<const char, 32> nickname, char (&out)[128]);
+
 // ---- Payloads of the user's actions ----
 
 using PlayPayload = std::array<std::uint8_t, 42>;

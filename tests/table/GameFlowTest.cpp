@@ -246,6 +246,76 @@ TEST(ActionRulesTest, ADealtHandNamesItsPrize) {
     EXPECT_STREQ(text, "");
 }
 
+// ---- Tricks and texts ----
+
+TEST(TrickTest, ShownCardsAndANewTrick) {
+    std::array<CardId, kCardSlots> record{};
+    const CardId bytes[] = {3, 55, 54, 200, 0, 17};
+    std::copy(std::begin(bytes), std::end(bytes), record.begin());
+    EXPECT_EQ(ShownCards(record), (std::vector<CardId>{3, 54, 17}));
+
+    PlayRecords current{}, last{};
+    current[1][0] = 9;
+    current[3][0] = 22;
+    last[2][0] = 40;  // an earlier trick: replaced
+    StartNewTrick(current, last);
+    EXPECT_EQ(last[1][0], 9);
+    EXPECT_EQ(last[3][0], 22);
+    EXPECT_EQ(last[2][0], 0);
+    EXPECT_EQ(current, PlayRecords{});
+}
+
+TEST(TextsTest, RuleTextsStayInTheirFields) {
+    std::array<char, 64> address;
+    address.fill('a');  // no terminator
+    std::array<char, 32> phone{};
+    std::memcpy(phone.data(), "12345", 5);
+    char addressOut[64], line[32];
+    GameRuleTexts(address, phone, addressOut, line);
+    EXPECT_EQ(std::strlen(addressOut), 63u);
+    EXPECT_STREQ(line, "咨询电话：12345");
+
+    phone.fill('1');  // 32 digits, no terminator: cut to 31 bytes of line
+    GameRuleTexts(address, phone, addressOut, line);
+    EXPECT_EQ(std::strlen(line), 31u);
+    EXPECT_EQ(std::string(line), std::string("咨询电话：") + std::string(21, '1'));
+
+    phone = {};
+    std::memcpy(phone.data(), "11111111111111111111中", 22);  // 20 digits and a character
+    GameRuleTexts(address, phone, addressOut, line);
+    EXPECT_EQ(std::string(line), std::string("咨询电话：") + std::string(20, '1'));  // not half
+}
+
+TEST(TextsTest, SeeCardsAnswersOfAnOnlooker) {
+    std::array<char, 32> bob{};
+    std::memcpy(bob.data(), "bob", 3);
+    struct Case {
+        std::uint8_t type;
+        bool accepted, answered;
+        const char* chat;
+    } cases[] = {
+        {0, false, false, ""},
+        {1, true, false, "对方正在处理申请要求，请稍后申请。"},
+        {2, false, false, ""},
+        {3, true, true, "bob同意了你申请看牌的要求。"},
+        {4, true, true, "对方拒绝了你申请看牌的要求。"},
+        {9, true, true, "对方拒绝了你申请看牌的要求。"},
+    };
+    for (const Case& c : cases) {
+        const SeeCardsReply r = OnlookerSeeCardsReply(c.type, bob);
+        EXPECT_EQ(r.accepted, c.accepted) << int(c.type);
+        EXPECT_EQ(r.answered, c.answered) << int(c.type);
+        EXPECT_STREQ(r.chat, c.chat);
+    }
+    char question[128];
+    SeeCardsQuestion(bob, question);
+    EXPECT_STREQ(question, "bob申请看你的牌，你同意吗？\n同意点确定，拒绝点取消。");
+    std::array<char, 32> full;
+    full.fill('z');  // no terminator: at most 31 bytes of it
+    SeeCardsQuestion(full, question);
+    EXPECT_EQ(std::string(question).find("申请"), 31u);
+}
+
 // ---- End of game ----
 
 struct EndGameBytes {
@@ -408,6 +478,14 @@ protected:
     CardRules rules;
     std::vector<HintEntry> hints;
 };
+
+TEST_F(FlowWidgetTest, TheHandHoldsTheCalledCard) {
+    Deal({5, 18, 55});
+    EXPECT_TRUE(HoldsCard(*hand, 18));
+    EXPECT_FALSE(HoldsCard(*hand, 31));
+    EXPECT_FALSE(HoldsCard(*hand, 0));
+    EXPECT_FALSE(HoldsCard(*hand, 55));  // the back is no called card
+}
 
 TEST_F(FlowWidgetTest, SortAndArrangeTheHand) {
     Deal({13, 1, 3, 40});
