@@ -146,6 +146,16 @@ void ArrangeOwnHand(HandView& hand) {
     ShowIds(hand, ids, static_cast<std::uint32_t>(CardRules::CountCards(ids, static_cast<int>(n))));
 }
 
+void ToggleSortArrange(HandView& hand, std::uint8_t& arranged) {
+    if (arranged) {
+        SortSeatHand(hand);
+        arranged = 0;
+    } else {
+        ArrangeOwnHand(hand);
+        arranged = 1;
+    }
+}
+
 void MoveSelectionFirst(HandView& hand) {
     const std::vector<CardRecord> cards = hand.Cards();
     std::vector<CardRecord> ordered;

@@ -39,6 +39,9 @@ void ArrangeByGroups(CardId* cards, int n);
 void SortSeatHand(HandView& hand);
 // The hand view's cards ordered by ArrangeByGroups. An empty view is left alone.
 void ArrangeOwnHand(HandView& hand);
+// The sort button: an arranged hand is sorted by rank, any other arranged by groups; the flag
+// follows.
+void ToggleSortArrange(HandView& hand, std::uint8_t& arranged);
 // The selected cards, then the others, each in display order, none selected.
 void MoveSelectionFirst(HandView& hand);
 

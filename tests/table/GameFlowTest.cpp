@@ -504,6 +504,20 @@ TEST_F(FlowWidgetTest, SortAndArrangeTheHand) {
     EXPECT_EQ(hand->GetCardCount(), 0u);
 }
 
+TEST_F(FlowWidgetTest, TheSortButtonAlternatesGroupsAndRanks) {
+    // As dealt: sorted by rank, highest first, not arranged.
+    Deal({3, 16, 9, 22, 35, 13});
+    SortSeatHand(*hand);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{13, 35, 22, 9, 16, 3}));
+    std::uint8_t arranged = 0;
+    ToggleSortArrange(*hand, arranged);
+    EXPECT_EQ(arranged, 1);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{35, 22, 9, 16, 3, 13}));  // the nines, the threes, K
+    ToggleSortArrange(*hand, arranged);
+    EXPECT_EQ(arranged, 0);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{13, 35, 22, 9, 16, 3}));
+}
+
 TEST_F(FlowWidgetTest, ThePlayCheckLeadsOnAnOpenTrickAndBeatsOtherwise) {
     // A free lead: a stale last play type is dropped and a pair may lead.
     lastType = static_cast<std::int32_t>(PlayType::Bomb);
