@@ -318,6 +318,26 @@ bool HoldsCard(const HandView& hand, CardId card) {
     return false;
 }
 
+// ---- Seat information ----
+
+WarningLight WarningLightFor(std::int32_t count, bool visible) {
+    if (count == 1 && !visible) return WarningLight::Start;
+    if (count == 0 && visible) return WarningLight::Hide;
+    return WarningLight::Keep;
+}
+
+void ApplyFinishOrder(std::span<const std::int32_t, 4> order, std::uint8_t& firstOut,
+                      std::uint8_t& secondOut) {
+    for (int i = 0; i < 4; ++i) {
+        if (order[i] == 1) firstOut = static_cast<std::uint8_t>(i + 1);
+        if (order[i] == 2) secondOut = static_cast<std::uint8_t>(i + 1);
+    }
+}
+
+bool ReconnectShowsClock(std::int32_t seconds, std::uint8_t turnView, bool gameRunning) {
+    return seconds > 0 && turnView != 0 && turnView < kNoView && gameRunning;
+}
+
 // ---- Texts ----
 
 namespace {

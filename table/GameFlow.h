@@ -136,6 +136,20 @@ void StartNewTrick(PlayRecords& currentPlays, PlayRecords& lastTrickPlays);
 // Whether the own hand holds the called card (1-54).
 bool HoldsCard(const HandView& hand, CardId card);
 
+// ---- Seat information ----
+
+enum class WarningLight { Keep, Start, Hide };
+// A seat's warning light for its count of cards: started at 1 card when not yet shown (never
+// restarted), hidden at 0 cards when shown, kept otherwise.
+WarningLight WarningLightFor(std::int32_t count, bool visible);
+// The first-out and second-out seat numbers from the finish order, per seat index: a 1 or 2
+// names its seat; seats without one keep the numbers given.
+void ApplyFinishOrder(std::span<const std::int32_t, 4> order, std::uint8_t& firstOut,
+                      std::uint8_t& secondOut);
+// A rejoined game shows the turn clock only for another seat's turn with seconds left while
+// the game runs.
+bool ReconnectShowsClock(std::int32_t seconds, std::uint8_t turnView, bool gameRunning);
+
 // ---- Texts of the table's rules and of the see-cards exchange (GBK) ----
 
 // The prize address (at most 63 bytes) and the telephone line "咨询电话：%s" (at most 31

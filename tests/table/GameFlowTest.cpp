@@ -265,6 +265,35 @@ TEST(TrickTest, ShownCardsAndANewTrick) {
     EXPECT_EQ(current, PlayRecords{});
 }
 
+TEST(SeatInfoTest, WarningLightsFinishOrderAndTheRejoinedClock) {
+    using W = WarningLight;
+    struct Case {
+        std::int32_t count;
+        bool visible;
+        W light;
+    } lights[] = {
+        {1, false, W::Start}, {1, true, W::Keep}, {0, true, W::Hide},
+        {0, false, W::Keep},  {2, true, W::Keep}, {5, false, W::Keep},
+    };
+    for (const Case& c : lights) EXPECT_EQ(WarningLightFor(c.count, c.visible), c.light);
+
+    std::uint8_t first = 0, second = 0;
+    const std::int32_t order[4] = {0, 2, 1, 7};
+    ApplyFinishOrder(order, first, second);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 2);
+    const std::int32_t later[4] = {0, 0, 0, 0};  // nobody named: the seats stay
+    ApplyFinishOrder(later, first, second);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 2);
+
+    EXPECT_TRUE(ReconnectShowsClock(15, 2, true));
+    EXPECT_FALSE(ReconnectShowsClock(15, 0, true));  // the own turn: no clock
+    EXPECT_FALSE(ReconnectShowsClock(0, 2, true));
+    EXPECT_FALSE(ReconnectShowsClock(15, 2, false));
+    EXPECT_FALSE(ReconnectShowsClock(15, kNoView, true));
+}
+
 TEST(TextsTest, RuleTextsStayInTheirFields) {
     std::array<char, 64> address;
     address.fill('a');  // no terminator
