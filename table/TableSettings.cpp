@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "engine/core/IniFile.h"
 
@@ -66,6 +67,27 @@ void TableSettings::ApplyDialogBits(int bits) {
     sound = (bits & 1) ? 1 : 0;
     windowTop = (bits & 2) ? 1 : 0;
     windowFlash = (bits & 4) ? 1 : 0;
+}
+
+TableConfig::TableConfig(std::string path) : path_(std::move(path)) {
+    settings_.Load(path_);
+}
+
+bool TableConfig::QueryExit(int ownMode, bool gameRunning, bool maximized) {
+    if ((ownMode == 1 || ownMode == 2) && gameRunning) return false;
+    Save(maximized);
+    return true;
+}
+
+bool TableConfig::OnExitPrompt(int answer, bool maximized) {
+    if (answer != 1) return false;
+    Save(maximized);
+    return true;
+}
+
+void TableConfig::Save(bool maximized) {
+    settings_.startMaximized = maximized ? 1 : 0;
+    settings_.Save(path_);  // a file that cannot be written stays as it was
 }
 
 }  // namespace table

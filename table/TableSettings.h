@@ -25,6 +25,31 @@ struct TableSettings {
     void ApplyDialogBits(int bits);
 };
 
+// The settings of one table and the two moments they reach the file: the window closed with
+// no game running, or the exit prompt confirmed. Leaving on any other path stores nothing.
+class TableConfig {
+public:
+    // Reads the settings from the file at path.
+    explicit TableConfig(std::string path);
+
+    TableSettings& Settings() { return settings_; }
+    const TableSettings& Settings() const { return settings_; }
+
+    // The user closes the window. A player (own mode 1 or 2) in a running game is asked
+    // first: false keeps the window open for the exit prompt. Otherwise the settings are
+    // saved, start-maximised taken from the window's state now, and the window may close.
+    bool QueryExit(int ownMode, bool gameRunning, bool maximized);
+    // The exit prompt's answer: OK (1) saves as above and answers true, the caller then
+    // switches the own seat to auto-play and quits; any other answer changes nothing.
+    bool OnExitPrompt(int answer, bool maximized);
+
+private:
+    void Save(bool maximized);
+
+    std::string path_;
+    TableSettings settings_;
+};
+
 inline constexpr const char* kConfigFileName = "Config.ini";
 inline constexpr const char* kGameSection = "GAME";
 

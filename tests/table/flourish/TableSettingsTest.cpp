@@ -131,3 +131,52 @@ TEST(SettingsDialogBits, SwitchesBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each way of leaving, from a file with sound on and a [WEB] section; the dialog turns sound
+// off and the window top on before the user leaves.
+struct ExitCase {
+    const char* name;
+    int ownMode;
+    bool gameRunning;
+    int promptAnswer;  // 0: no prompt shown
+    bool closes;       // QueryExit or the prompt lets the table leave
+    bool saved;
+};
+
+TEST_F(SettingsFixture, SettingsReachTheFileOnlyOnTheTwoExitPaths) {
+    const ExitCase cases[] = {
+        {"player closes with no game running", 1, false, 0, true, true},
+        {"onlooker closes during a game", 0, true, 0, true, true},
+        {"player closes during a game, confirms", 2, true, 1, true, true},
+        {"player closes during a game, cancels", 1, true, 2, false, false},
+        {"frame leaves on its own", -1, false, 0, false, false},
+    };
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(
+            "[WEB]\nADURL=http://example.invalid/ad\n[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\n"
+            "MAXWND=1\n");
+        table::TableConfig config(this->config);
+        EXPECT_EQ(config.Settings().sound, 1);
+        config.Settings().ApplyDialogBits(2 | 4);
+        bool closes = false;
+        if (c.ownMode >= 0) {
+            closes = config.QueryExit(c.ownMode, c.gameRunning, false);
+            EXPECT_EQ(closes, c.promptAnswer == 0);
+            if (c.promptAnswer) closes = config.OnExitPrompt(c.promptAnswer, false);
+        }
+        EXPECT_EQ(closes, c.closes);
+        table::TableSettings back;
+        back.Load(this->config);
+        EXPECT_EQ(back.sound, c.saved ? 0 : 1);
+        EXPECT_EQ(back.windowTop, c.saved ? 1 : 0);
+        EXPECT_EQ(back.windowFlash, 1);
+        EXPECT_EQ(back.startMaximized, c.saved ? 0 : 1);  // the window's state when saved
+        const auto ini = LoadIni(this->config);
+        EXPECT_STREQ(ini->GetValue("WEB", "ADURL", ""), "http://example.invalid/ad");
+    }
+}
+
+}  // namespace
