@@ -13,6 +13,7 @@
 
 #include "rules/CardRules.h"
 #include "table/CardRecord.h"
+#include "table/SeatView.h"
 
 class HandView;
 class SettlePanel;
@@ -46,8 +47,6 @@ void ToggleSortArrange(HandView& hand, std::uint8_t& arranged);
 void MoveSelectionFirst(HandView& hand);
 
 // ---- Trick state and the play check ----
-
-inline constexpr std::uint8_t kNoView = 4;
 
 using PlayRecords = std::array<std::array<CardId, kCardSlots>, 4>;
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
@@ -38,7 +39,8 @@ T* Attach(GUI* parent, std::unique_ptr<T> element, bool made) {
 
 }  // namespace
 
-GameTable::GameTable(IGameFrame* frame) : frame_(frame) {
+GameTable::GameTable(IGameFrame* frame)
+    : frame_(frame), config_(MakeAppPath(table::kConfigFileName)) {
     state_.ResetRoundState();
 }
 
@@ -449,14 +451,6 @@ void GameTable::OnSize(int W, int H) {
     }
 }
 
-std::int32_t GameTable::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) {
-    if (code == NotifyButtonClick && sender && sender == StartButton()) {
-        OnStartButton();
-        return 1;
-    }
-    return GameViewBase::OnNotify(sender, code, p1, p2);
-}
-
 void GameTable::OnRButton(int x, int y, GuiMouseKind kind) {
     if (hand_[0]) {
         hand_[0]->ClearSelection(true);
@@ -481,15 +475,6 @@ void GameTable::OnChildDrag(GUI* child, POINT* position) {
 
 SmallCardRow* GameTable::SmallCards(std::uint8_t view) const {
     return view >= 1 && view <= 3 ? smallCardRows_[view - 1] : nullptr;
-}
-
-template <class Msg>
-void GameTable::SendMessage(const Msg& m) {
-    const Encoded<Msg> bytes = Encode(m);
-    if (IGameFrame* f = Frame()) {
-        f->Send(static_cast<std::uint16_t>(Msg::kId), bytes.data(),
-                static_cast<std::uint16_t>(bytes.size()));
-    }
 }
 
 void GameTable::SendSeeCards(std::uint8_t type, std::uint32_t askerLow, std::uint32_t askerHigh) {
@@ -524,7 +509,10 @@ void GameTable::SendOutOfCards() {
 }
 
 bool GameTable::OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) {
-    return DispatchGameMessage(id, data, length, *this);
+    packet_ = data ? std::span<const std::uint8_t>(data, length) : std::span<const std::uint8_t>();
+    const bool accepted = DispatchGameMessage(id, data, length, *this);
+    packet_ = {};
+    return accepted;
 }
 
 bool GameTable::OnMsgTimerStart(const MsgTimerStart& m) {

@@ -10,9 +10,15 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "frame/view/GameViewBase.h"
+#include "table/GameFlow.h"
 #include "table/GameMessageDispatch.h"
+#include "table/TableCountdowns.h"
+#include "table/TableSettings.h"
 #include "table/TableState.h"
 
 class ClockView;
@@ -76,6 +82,53 @@ public:
     void OnPlayerStatus(SeatRecord record) override;
     void ShowStartButton(int show) override;
     void OnPlayerAllLeave() override;
+    void ResetSeats() override;
+    // A tick of one of the table's countdowns (turn clock, last trick, settlement, see-cards
+    // answer, start countdown) as the frame reports it.
+    void OnTimer(int id, int remaining) override;
+    // The user closes the window: false keeps it open and asks first (a player in a running
+    // game); otherwise the settings are saved.
+    bool QueryExit() override;
+    void ShowSettings() override;
+
+    // ---- The game's course ----
+    // Clears the state of one game.
+    void ResetRoundState();
+    // Clears the table's signs, buttons and cards for a new game.
+    void HideTableSigns();
+    // The view's hand sorted by rank for display, the highest card first.
+    void SortSeatHand(std::uint8_t view);
+
+    // ---- The player's actions ----
+    void OnPlayButton();
+    void OnHintButton();
+    void OnPassButton();
+    void OnShoutButton();
+    void OnNoShoutButton();
+    void OnArrangeButton();
+    void OnSortButton();
+    void OnAutoPlayOnButton();
+    void OnAutoPlayOffButton();
+    void OnLastHandButton();
+    void OnSeeCardsButton();
+    void OpenHistory();
+    void CloseHistory();
+    // Shows the action buttons that fit the own auto-play state and the phase.
+    void UpdateAutoPlayButtons(bool on);
+    // Shows the buttons of a player or of an onlooker.
+    void UpdateModeButtons(std::uint8_t ownMode);
+    // The play check of the own hand's selection against the trick.
+    SelectionCheck CanPlaySelection();
+    const std::vector<HintEntry>& Hints() const { return hints_; }
+
+    // ---- Settings ----
+    // The settings file; "Config.ini" in the working folder unless set.
+    void SetConfigPath(std::string path);
+    table::TableSettings& Settings() { return config_.Settings(); }
+    // Plays a seat's voice: "<prefix by the seat's voice and number><suffix>".
+    void PlaySeatVoice(const char* suffix, int seatIndex);
+    // The names of the sounds the table played, newest last (kept for the last 64).
+    const std::vector<std::string>& PlayedSounds() const { return playedSounds_; }
 
     // Places the controls of one seat (views 0-3 only) for a table of W x H.
     void LayoutSeat(int width, int height, std::uint8_t view);
@@ -110,7 +163,7 @@ public:
     SeatNumber* SeatStrip(std::uint8_t view) const { return seatNumber_[view & 3]; }
     GUI* BankerSign() const { return bankerSign_; }
     GUI* PartnerSign() const { return partnerSign_; }
-    SettingsDialog* Settings() const { return settings_; }
+    SettingsDialog* SettingsBox() const { return settings_; }
     SettlePanel* Settlement() const { return settlement_; }
     PromptDialog* ExitPrompt() const { return exitPrompt_; }
     ConfirmDialog* SeeCardsDialog() const { return seeCardsDialog_; }
@@ -135,6 +188,39 @@ private:
     void SendMessage(const Msg& m);
     void RefreshSeat(std::uint8_t view);
     bool OnMsgTimerStart(const MsgTimerStart& m) override;
+    bool OnMsgGameRule(const MsgGameRule& m) override;
+    bool OnMsgStartGame(const MsgStartGame& m) override;
+    bool OnMsgDeal(const MsgDeal& m) override;
+    bool OnMsgWatchedHand(const MsgWatchedHand& m) override;
+    bool OnMsgSmallCards(const MsgSmallCards& m) override;
+    bool OnMsgTurn(const MsgTurn& m) override;
+    bool OnMsgShout(const MsgShout& m) override;
+    bool OnMsgShoutEnd(const MsgShoutEnd& m) override;
+    bool OnMsgPlay(const MsgPlay& m) override;
+    bool OnMsgNewTrick(const MsgNewTrick& m) override;
+    bool OnMsgCardCounts(const MsgCardCounts& m) override;
+    bool OnMsgSeatScores(const MsgSeatScores& m) override;
+    bool OnMsgInfoValue(const MsgInfoValue& m) override;
+    bool OnMsgFinishOrder(const MsgFinishOrder& m) override;
+    bool OnMsgPartnerRevealed(const MsgPartnerRevealed& m) override;
+    bool OnMsgReconnect(const MsgReconnect& m) override;
+    bool OnMsgEndGame(const MsgEndGame& m) override;
+    bool OnMsgAutoPlay(const MsgAutoPlay& m) override;
+    bool OnMsgSeeCards(const MsgSeeCards& m) override;
+    bool OnMsgEventVoice(const MsgEventVoice& m) override;
+    bool IsOnlooker() const;
+    bool OwnTurn() const;
+    TrickState Trick();
+    void PrepareOwnTurn();
+    void EnableSortButtons();
+    void ShowButton(TableButton b, bool shown);
+    void Sound(const char* name);
+    void PlayFlourishOf(const MsgPlay& m, const CardId* ordered, bool leads);
+    void SelectionChanged();
+    void PlayRequest();
+    void OnDialogResult(GUI* dialog, NotifyParam p1, NotifyParam p2);
+    void ShowClockAt(std::uint8_t view, int seconds);
+    void ReturnCurrentTrick();
 
     IGameFrame* frame_;
     TableState state_;
@@ -163,7 +249,22 @@ private:
     std::array<GUI*, 4> portrait_{};
     std::array<GUI*, 4> readySign_{};
     std::array<int, 4> portraitFrame_{};
+    std::vector<HintEntry> hints_;
+    table::TableConfig config_;
+    std::vector<std::string> playedSounds_;
+    // The raw bytes of the message being handled, for handlers that read it whole.
+    std::span<const std::uint8_t> packet_;
+    std::array<std::int32_t, 4> skyBombs_{};
 };
+
+template <class Msg>
+void GameTable::SendMessage(const Msg& m) {
+    const Encoded<Msg> bytes = Encode(m);
+    if (IGameFrame* f = Frame()) {
+        f->Send(static_cast<std::uint16_t>(Msg::kId), bytes.data(),
+                static_cast<std::uint16_t>(bytes.size()));
+    }
+}
 
 // The game's creator: a new table, or none when it cannot be allocated.
 GameViewBase* CreateGameTable();

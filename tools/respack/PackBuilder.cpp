@@ -308,8 +308,7 @@ bool PackBuilder::CheckScript(const std::string& qualified, const std::string& f
     return true;
 }
 
-bool PackBuilder::SeatVoices(const TiXmlElement* e, const std::string& ns,
-                             const std::string& assetDir) {
+bool PackBuilder::SeatVoices(pugi::xml_node e, const std::string& ns, const std::string& assetDir) {
     const std::string list = Attr(e, "list");
     std::vector<unsigned char> text;
     if (list.empty() || !ReadAsset(assetDir + "/" + list, text))

@@ -70,7 +70,7 @@ private:
                   bool sharesFile = false);
     // The seats' voices: every line of the list, spoken male and female by the build, under
     // the names snd_<m|g>_<seat 1-4>_<suffix>.
-    bool SeatVoices(const TiXmlElement* e, const std::string& ns, const std::string& assetDir);
+    bool SeatVoices(pugi::xml_node e, const std::string& ns, const std::string& assetDir);
     bool CheckScript(const std::string& qualified, const std::string& file);
     bool CheckReferenced();
 
