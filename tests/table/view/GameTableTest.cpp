@@ -15,72 +15,13 @@
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
 #include "tests/table/ViewTable.h"
+#include "tests/table/view/RecordingFrame.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
 namespace {
 
-// The frame's services as the table uses them, recorded.
-class RecordingFrame : public IGameFrame {
-public:
-    std::vector<std::pair<int, int>> timers;
-    int readies = 0;
-    int clientVersion = 0;
-    int reservedFlag = 0;
-    int maximised = 0;
-    std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
-
-    SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
-    SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
-    void OnPlayerRecord() override {}
-    void SendReady() override { ++readies; }
-    int IsGameRunning() override { return 0; }
-    void SetGameRunning(int) override {}
-    int SetTimer(int id, int seconds) override {
-        timers.emplace_back(id, seconds);
-        return 1;
-    }
-    void SetSeatCount(std::uint8_t) override {}
-    void SetReservedValue(int) override {}
-    int GetSeatCount() override { return 4; }
-    int GetPlayerCount() override { return 4; }
-    std::uint8_t SeatToView(std::uint8_t) override { return 0; }
-    std::uint8_t ViewToSeat(std::uint8_t) override { return 0; }
-    int AddChatText(const char*, int) override { return 1; }
-    void ExitGame() override {}
-    void Quit() override {}
-    void ExitAfterCountdown(int) override {}
-    int IsMaximized() override { return maximised; }
-    bool Send(std::uint16_t id, const void* data, std::uint16_t length) override {
-        const auto* b = static_cast<const std::uint8_t*>(data);
-        sent.emplace_back(id, std::vector<std::uint8_t>(b, b + length));
-        return true;
-    }
-    void SetStartMaximized(int) override {}
-    void SetClientVersion(int version) override { clientVersion = version; }
-    void SetSizeLocked(int) override {}
-    void SetReservedFlag(int flag) override { reservedFlag = flag; }
-    void SetRoomNameColor(std::uint32_t) override {}
-    void ReservedOperation(int) override {}
-    uiButton* GetFrameButton(int) override { return nullptr; }
-    uiEditCtrl* FindEditCtrl(int) override { return nullptr; }
-    GUI* FindChatInputFrame(int) override { return nullptr; }
-    uiEditCtrl* GetEditCtrl() override { return nullptr; }
-    void CreateLogo(const char*, int, int, int, int) override {}
-    void SetRoomName(const char*) override {}
-    void MoveRoomName(int, int) override {}
-    void SetUserListOffset(int, int) override {}
-    void SetUserListSizeDelta(int, int) override {}
-    void SetUserListHScrollOffset(int, int) override {}
-    void SetUserListHScrollSizeDelta(int, int) override {}
-    void SetUserListVScrollOffset(int, int) override {}
-    void SetUserListVScrollSizeDelta(int, int) override {}
-    void SetAdViewOffset(int, int) override {}
-    void SetAdViewSizeDelta(int, int) override {}
-    void SetEditCtrlOffset(int, int) override {}
-    void SetEditCtrlSizeDelta(int, int) override {}
-};
-
 using tabletest::kViews;
+using tabletest::RecordingFrame;
 
 SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
     SeatRecord r{};
