@@ -1,4 +1,5 @@
 #include "table/GameTable.h"
+#include "table/GameFlow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
+#include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"
@@ -17,6 +19,7 @@
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
 #include "table/TableDialogs.h"
+#include "table/TableWindow.h"
 
 namespace {
 
@@ -49,6 +52,11 @@ GameTable::~GameTable() = default;
 bool GameTable::OnCreate(int, int) {
     state_.names = {};
     state_.previousNames = {};
+    // The settings read at construction take effect.
+    const table::TableSettings& config = config_.Settings();
+    if (IGameFrame* f = Frame()) f->SetStartMaximized(config.startMaximized);
+    EnableSound(config.sound != 0);
+    if (GetRoot()) table::SetTopmost(GetRoot()->GetWindow(), config.windowTop);
 
     auto settings = std::make_unique<SettingsDialog>();
     const bool settingsMade = settings->CreateFromTexture("设置对话框", kButtonsTexture, 267, 397,
@@ -538,7 +546,10 @@ void GameTable::RefreshSeat(std::uint8_t view) {
 }
 
 void GameTable::OnPlayerEntered(SeatRecord record, int isOwn) {
-    if (isOwn) LogPrintf(0, "OnPlayerEntered");
+    if (isOwn) {
+        LogPrintf(0, "OnPlayerEntered");
+        UpdateModeButtons(GetOwnMode());
+    }
     const std::uint8_t v = state_.EnterPlayer(record.seat, GetOwnSeat(), record.nickname,
                                               isOwn != 0, record.state, record.sex);
     if (v == kNoView) return;

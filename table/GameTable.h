@@ -15,13 +15,15 @@
 #include <vector>
 
 #include "frame/view/GameViewBase.h"
-#include "table/GameFlow.h"
 #include "table/GameMessageDispatch.h"
 #include "table/TableCountdowns.h"
 #include "table/TableSettings.h"
 #include "table/TableState.h"
 
 class ClockView;
+struct HintEntry;
+struct SelectionCheck;
+struct TrickState;
 class ConfirmDialog;
 class HandView;
 class HistoryBox;

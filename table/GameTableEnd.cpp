@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/uiButton.h"
+#include "table/GameFlow.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"

@@ -10,6 +10,7 @@
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiRoot.h"
+#include "table/GameFlow.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
 #include "table/PlayFlourish.h"

@@ -2,6 +2,7 @@
 // hand and buttons, and the exact bytes the table sends back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/CardSprite.h"
+#include "table/GameFlow.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
 #include "table/SeatWidgets.h"
@@ -215,6 +217,33 @@ TEST_F(GameTableFlowTest, PassOnAnotherSeatsPlayAndHintsCycle) {
     Bytes pass(42, 0);
     pass[0] = kOwnSeat;
     EXPECT_EQ(plays[0], pass);
+}
+
+TEST_F(GameTableFlowTest, HintClicksCycleThroughTheCandidatesAndStartAgainAtTheFirst) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    ServerPlay(1, {4}, PlayType::Single);  // a single 4
+    Turn(kOwnSeat + 1, 20, 2);
+    const std::vector<HintEntry> hints = table->Hints();
+    ASSERT_GE(hints.size(), 2u);  // the ace, the two and the small joker beat it
+    const auto selected = [&] {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : table->Hand(0)->Cards())
+            if (c.selected) ids.push_back(c.id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto cardsOf = [](const HintEntry& h) {
+        std::vector<CardId> ids;
+        for (int k = 0; k < h.count; ++k) ids.push_back(h.cards[k].id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    for (std::size_t click = 0; click <= hints.size(); ++click) {
+        SCOPED_TRACE(click);
+        ClickOn(table->Button(B::Hint));
+        EXPECT_EQ(selected(), cardsOf(hints[click % hints.size()]));
+        EXPECT_TRUE(Enabled(B::Play));
+    }
 }
 
 TEST_F(GameTableFlowTest, TheServersEchoShrinksTheHandAndANewTrickClearsTheTable) {
