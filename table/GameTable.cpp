@@ -52,11 +52,9 @@ GameTable::~GameTable() = default;
 bool GameTable::OnCreate(int, int) {
     state_.names = {};
     state_.previousNames = {};
-    // The settings read at construction take effect.
+    // The sound setting read at construction takes effect.
     const table::TableSettings& config = config_.Settings();
-    if (IGameFrame* f = Frame()) f->SetStartMaximized(config.startMaximized);
     EnableSound(config.sound != 0);
-    if (GetRoot()) table::SetTopmost(GetRoot()->GetWindow(), config.windowTop);
 
     auto settings = std::make_unique<SettingsDialog>();
     const bool settingsMade = settings->CreateFromTexture("设置对话框", kButtonsTexture, 267, 397,
