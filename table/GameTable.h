@@ -218,6 +218,7 @@ private:
     void ShowButton(TableButton b, bool shown);
     void Sound(const char* name);
     void PlayFlourishOf(const MsgPlay& m, const CardId* ordered, bool leads);
+    void Shout(bool shouts);
     void SelectionChanged();
     void PlayRequest();
     void OnDialogResult(GUI* dialog, NotifyParam p1, NotifyParam p2);

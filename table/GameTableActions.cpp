@@ -151,19 +151,19 @@ void GameTable::OnHintButton() {
 }
 
 void GameTable::OnShoutButton() {
-    Sound(res_names::kGameSoundSelect);
-    ShowButton(TableButton::Shout, false);
-    ShowButton(TableButton::NoShout, false);
-    if (state_.phase != GamePhase::Calling || !OwnTurn() || IsOnlooker()) return;
-    SendMessage(MsgShout{GetOwnSeat(), 1});
+    Shout(true);
 }
 
 void GameTable::OnNoShoutButton() {
+    Shout(false);
+}
+
+void GameTable::Shout(bool shouts) {
     Sound(res_names::kGameSoundSelect);
     ShowButton(TableButton::Shout, false);
     ShowButton(TableButton::NoShout, false);
     if (state_.phase != GamePhase::Calling || !OwnTurn() || IsOnlooker()) return;
-    SendMessage(MsgShout{GetOwnSeat(), 0});
+    SendMessage(MsgShout{GetOwnSeat(), static_cast<std::uint8_t>(shouts ? 1 : 0)});
 }
 
 void GameTable::OnArrangeButton() {

@@ -140,6 +140,22 @@ TEST_F(GameTableFlowTest, OwnTurnOnAFreeLeadShowsThePlayButtonsWithPassDisabledA
     EXPECT_TRUE(Enabled(B::Arrange));
 }
 
+TEST_F(GameTableFlowTest, TheCallingTurnShowsTheShoutButtonsAndAClickSendsTheAnswerOnce) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(1, 15, 1);  // another seat calls first: no buttons
+    EXPECT_FALSE(Visible(B::Shout));
+    table->OnShoutButton();
+    EXPECT_TRUE(Sent(1037).empty());
+    Turn(kOwnSeat + 1, 15, 1);
+    ASSERT_TRUE(Visible(B::Shout));
+    ASSERT_TRUE(Visible(B::NoShout));
+    EXPECT_FALSE(Visible(B::Play));
+    ClickOn(table->Button(B::NoShout));
+    EXPECT_FALSE(Visible(B::Shout));
+    EXPECT_FALSE(Visible(B::NoShout));
+    EXPECT_EQ(Sent(1037), (std::vector<Bytes>{{kOwnSeat, 0}}));
+}
+
 TEST_F(GameTableFlowTest, ATurnOfNoSeatIsNeverTheOwnTurn) {
     Deal(kOwnSeat, {3, 16, 1, 2, 53});
     for (std::uint8_t seatNumber : {0, 5, 255}) {
