@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/app/GameDescriptor.h"
+#include "table/GameTable.h"
 #include "table/LoadingDialog.h"
 
 namespace {
@@ -25,8 +26,7 @@ GameDescriptor MakeDescriptor() {
     return d;
 }
 
-// The table view does not exist yet: the creator makes none.
-const GameCreator kCreator{nullptr};
+const GameCreator kCreator{CreateGameTable};
 
 struct Registration {
     Registration() { RegisterGame(MakeDescriptor(), &kCreator); }

@@ -51,6 +51,13 @@ inline constexpr char kFrameHorzScroll[] = "frame.horzscroll";
 inline constexpr char kFrameSoundHover[] = "frame.snd_hover";
 inline constexpr char kFrameSoundPress[] = "frame.snd_press";
 inline constexpr char kFrameVertScroll[] = "frame.vertscroll";
+// The phrase panel: its skin, the highlight of a row, the voice and page buttons.
+inline constexpr char kFrameEmoteBack[] = "frame.emoteback";
+inline constexpr char kFrameEmoteMoveBack[] = "frame.emotemoveback";
+inline constexpr char kFrameEmoteDialectButton[] = "frame.emotefybutton";
+inline constexpr char kFrameEmoteNormalButton[] = "frame.emotenormalbutton";
+inline constexpr char kFrameEmoteUpButton[] = "frame.emoteupbutton";
+inline constexpr char kFrameEmoteDownButton[] = "frame.emotedownbutton";
 
 // The card table: the card faces (frame = card id - 1, the back last), the dialog buttons and
 // the sounds every button and the game's start play.
@@ -61,6 +68,24 @@ inline constexpr char kGameDlgPushButton[] = "game.dlgpushbutton";  // check box
 inline constexpr char kGameSoundSelect[] = "game.snd_select";
 inline constexpr char kGameSoundStart[] = "game.snd_start";
 inline constexpr char kGameSoundClock[] = "game.snd_clock";
+// The table's other sounds: a lost game, a play not announced, the last seconds of the turn
+// clock, and the effects of remarkable plays.
+inline constexpr char kGameSoundLost[] = "game.snd_lost";
+inline constexpr char kGameSoundOut[] = "game.snd_out";
+inline constexpr char kGameSoundFive[] = "game.snd_5";
+inline constexpr char kGameSoundFour[] = "game.snd_4";
+inline constexpr char kGameSoundThree[] = "game.snd_3";
+inline constexpr char kGameSoundTwo[] = "game.snd_2";
+inline constexpr char kGameSoundOne[] = "game.snd_1";
+inline constexpr char kGameSoundZero[] = "game.snd_0";
+inline constexpr char kGameSoundHema[] = "game.snd_hema";
+inline constexpr char kGameSoundPlane[] = "game.snd_plane";
+inline constexpr char kGameSoundRocket[] = "game.snd_rocket";
+inline constexpr char kGameSoundJiefeng[] = "game.snd_jiefeng";
+inline constexpr char kGameSoundLianzha[] = "game.snd_lianzha";
+inline constexpr char kGameSoundChick[] = "game.snd_chick";
+inline constexpr char kGameSound510K[] = "game.snd_510k";
+inline constexpr char kGameSoundBomb1[] = "game.snd_bomb1";
 // The table's widgets: digits (frame n shows n), the clock face, the settlement panel (also a
 // texture holding the column heads), its bonus marks and won/lost sign, the small cards
 // (frame = card id - 1, the back last), the info panel's three strips, the hint and prize
@@ -80,6 +105,83 @@ inline constexpr char kGameGiftBack[] = "game.giftback";
 inline constexpr char kGameButtonsTexture[] = "game.buttons";
 
 }  // namespace res_names
+
+// The seats' voices: effect prefix + suffix, male (m) or female (g) by seat number 1-4.
+inline constexpr const char* kSeatVoicePrefixes[] = {
+    "game.snd_m_1_", "game.snd_m_2_", "game.snd_m_3_", "game.snd_m_4_",
+    "game.snd_g_1_", "game.snd_g_2_", "game.snd_g_3_", "game.snd_g_4_",
+};
+inline constexpr const char* kSeatVoiceSuffixes[] = {
+    "one_1",
+    "one_2",
+    "one_3",
+    "one_4",
+    "one_5",
+    "one_6",
+    "one_7",
+    "one_8",
+    "one_9",
+    "one_10",
+    "one_11",
+    "one_12",
+    "one_13",
+    "two_1",
+    "two_2",
+    "two_3",
+    "two_4",
+    "two_5",
+    "two_6",
+    "two_7",
+    "two_8",
+    "two_9",
+    "two_10",
+    "two_11",
+    "two_12",
+    "two_13",
+    "three_1",
+    "three_2",
+    "three_3",
+    "three_4",
+    "three_5",
+    "three_6",
+    "three_7",
+    "three_8",
+    "three_9",
+    "three_10",
+    "three_11",
+    "three_12",
+    "three_13",
+    "twostr_678",
+    "twostr_789",
+    "twostr_910",
+    "twostr_10j",
+    "twostr_qk",
+    "twostr_ka",
+    "twostr_normal",
+    "threestr_1",
+    "threestr_2",
+    "bomb_fangk105",
+    "bomb_meik105",
+    "bomb_hongk105",
+    "bomb_heik105",
+    "bomb_k105",
+    "bomb_normal",
+    "bomb_str",
+    "bomb_7xi",
+    "bomb_8xi",
+    "bomb_kingbomb",
+    "ya",
+    "pass",
+    "hou",
+    "nohou",
+    "win",
+    "bomb_king_beep",
+    "bomb_8xi_beep",
+    "bomb_7xi_beep",
+    "jiefeng",
+    "chadi",
+};
+static_assert(std::size(kSeatVoicePrefixes) * std::size(kSeatVoiceSuffixes) == 544);
 
 inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
     {kResourceAnimation, res_names::kFrameBackFill, 1},
@@ -111,6 +213,12 @@ inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
     {kResourceAnimation, res_names::kFrameListHeaderR, 9},
     {kResourceAnimation, res_names::kFrameHorzScroll, 13},
     {kResourceAnimation, res_names::kFrameVertScroll, 13},
+    {kResourceAnimation, res_names::kFrameEmoteBack, 9},
+    {kResourceAnimation, res_names::kFrameEmoteMoveBack, 1},
+    {kResourceAnimation, res_names::kFrameEmoteDialectButton, 4},
+    {kResourceAnimation, res_names::kFrameEmoteNormalButton, 4},
+    {kResourceAnimation, res_names::kFrameEmoteUpButton, 4},
+    {kResourceAnimation, res_names::kFrameEmoteDownButton, 4},
     {kResourceAnimation, res_names::kGameCardFace, 55},
     {kResourceAnimation, res_names::kGameButtonOk, 4},
     {kResourceAnimation, res_names::kGameButtonCancel, 4},
@@ -133,4 +241,20 @@ inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
     {kResourceEffect, res_names::kGameSoundSelect, 0},
     {kResourceEffect, res_names::kGameSoundStart, 0},
     {kResourceEffect, res_names::kGameSoundClock, 0},
+    {kResourceEffect, res_names::kGameSoundLost, 0},
+    {kResourceEffect, res_names::kGameSoundOut, 0},
+    {kResourceEffect, res_names::kGameSoundFive, 0},
+    {kResourceEffect, res_names::kGameSoundFour, 0},
+    {kResourceEffect, res_names::kGameSoundThree, 0},
+    {kResourceEffect, res_names::kGameSoundTwo, 0},
+    {kResourceEffect, res_names::kGameSoundOne, 0},
+    {kResourceEffect, res_names::kGameSoundZero, 0},
+    {kResourceEffect, res_names::kGameSoundHema, 0},
+    {kResourceEffect, res_names::kGameSoundPlane, 0},
+    {kResourceEffect, res_names::kGameSoundRocket, 0},
+    {kResourceEffect, res_names::kGameSoundJiefeng, 0},
+    {kResourceEffect, res_names::kGameSoundLianzha, 0},
+    {kResourceEffect, res_names::kGameSoundChick, 0},
+    {kResourceEffect, res_names::kGameSound510K, 0},
+    {kResourceEffect, res_names::kGameSoundBomb1, 0},
 });

@@ -60,6 +60,8 @@ public:
     HtmlView* GetView() const { return view_.get(); }
     const std::string& GetTemplate() const { return template_; }
     std::size_t LineCount() const { return lines_.size(); }
+    // The fragments of each finished line, oldest first.
+    const std::deque<std::string>& Lines() const { return lines_; }
 
 private:
     bool WriteFragment(const std::string& fragment);

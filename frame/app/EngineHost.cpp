@@ -4,7 +4,7 @@
 
 #include "engine/res/ResourceManager.h"
 #include "engine/ui/uiRoot.h"
-#include "frame/app/StartupFrame.h"
+#include "frame/view/GameFrame.h"
 
 bool EngineHost::LoadResourceDescription(const char* textOrPath, DWORD length, const char* password,
                                          bool lazy) {
@@ -16,7 +16,7 @@ bool EngineHost::LoadPendingResources(HWND window, UINT message) {
 }
 
 GUI* EngineHost::NewFrame() {
-    return new (std::nothrow) StartupFrame(tokens_);
+    return new (std::nothrow) GameFrame(tokens_);
 }
 
 bool EngineHost::CreateFrame(GUI* frame, const char* name, int width, int height) {
@@ -37,5 +37,5 @@ void EngineHost::RootSize(uiRoot* root, int* width, int* height) {
 }
 
 bool EngineHost::QueryClose(GUI* frame) {
-    return static_cast<StartupFrame*>(frame)->QueryClose();
+    return static_cast<GameFrame*>(frame)->QueryClose();
 }

@@ -65,6 +65,8 @@ public:
     virtual void Raise(Window& window) = 0;
     // Keeps the window above other programs' windows (or no longer).
     virtual void SetTopmost(Window& window, bool on) = 0;
+    // Draws the user's attention to the window (a taskbar or title flash).
+    virtual void Flash(Window& window) { (void)window; }
 
     // Appends what happened since the last call.
     virtual void Poll(std::vector<NativeEvent>& events) = 0;

@@ -22,6 +22,7 @@ public:
         std::vector<RECT> updates;  // rectangles copied to the screen, in order
         int raised = 0;
         bool topmost = false;
+        int flashes = 0;
     };
 
     // Installs a fresh headless backend and returns it (owned by the layer).
@@ -64,6 +65,7 @@ public:
     void SetTitle(Window& window) override;
     void Raise(Window& window) override;
     void SetTopmost(Window& window, bool on) override { windows_[window.handle].topmost = on; }
+    void Flash(Window& window) override { ++windows_[window.handle].flashes; }
     void Poll(std::vector<NativeEvent>& events) override;
     POINT CursorPosition() override { return cursor_; }
     void WarpCursor(POINT screen) override { cursor_ = screen; }

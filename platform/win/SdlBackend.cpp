@@ -293,6 +293,10 @@ public:
         if (SDL_Window* w = Native(window)) SDL_SetWindowAlwaysOnTop(w, on ? SDL_TRUE : SDL_FALSE);
     }
 
+    void Flash(Window& window) override {
+        if (SDL_Window* w = Native(window)) SDL_FlashWindow(w, SDL_FLASH_BRIEFLY);
+    }
+
     void Poll(std::vector<NativeEvent>& events) override {
         if (!videoUp_) return;
         if (TakeTerminationRequest()) {

@@ -503,6 +503,13 @@ BOOL SetForegroundWindow(HWND hwnd) {
     return TRUE;
 }
 
+BOOL FlashWindow(HWND hwnd, BOOL invert) {
+    Window* w = platform::TopLevelOf(FindWindowObject(hwnd));
+    if (!w) return FALSE;
+    if (invert && w->native) platform::ActiveBackend()->Flash(*w);
+    return GetActiveWindow() == w->handle;
+}
+
 BOOL BringWindowToTop(HWND hwnd) {
     Window* w = FindWindowObject(hwnd);
     if (!w) return FALSE;

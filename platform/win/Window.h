@@ -166,6 +166,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetForegroundWindow(HWND hwnd);
 BOOL BringWindowToTop(HWND hwnd);
+// invert TRUE flashes the top-level window once; TRUE when it was the active window.
+BOOL FlashWindow(HWND hwnd, BOOL invert);
 // The windows have no frame of their own: the window rectangle is the client area.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL GetClientRect(HWND hwnd, RECT* rect);

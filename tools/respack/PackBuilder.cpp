@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -126,7 +127,8 @@ bool PackBuilder::Fail(std::string message) {
 }
 
 bool PackBuilder::Register(int type, const std::string& ns, const std::string& resname,
-                           const std::string& file, std::vector<unsigned char> bytes) {
+                           const std::string& file, std::vector<unsigned char> bytes,
+                           bool sharesFile) {
     const std::string qualified = ns + "." + resname;
     if (!IsValidResourceName(resname))
         return Fail("resource name \"" + resname + "\" in namespace \"" + ns +
@@ -141,8 +143,9 @@ bool PackBuilder::Register(int type, const std::string& ns, const std::string& r
         if (static_cast<unsigned char>(c) >= 0x80 || c == '\\')
             return Fail("file name \"" + file + "\" must be ASCII with '/' separators");
     if (file.size() >= 260) return Fail("file name \"" + file + "\" is too long");
-    if (!entries_.emplace(file, std::move(bytes)).second)
-        return Fail("file \"" + file + "\" is produced twice");
+    if (sharesFile ? !entries_.contains(file) : !entries_.emplace(file, std::move(bytes)).second)
+        return Fail("file \"" + file +
+                    (sharesFile ? "\" is shared before it is produced" : "\" is produced twice"));
     registered_.push_back({type, qualified, file});
     return true;
 }
@@ -173,6 +176,7 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 spec.colour2 = ColourAttr(e, "colour2");
                 spec.label = Attr(e, "label");
                 spec.vertical = IntAttr(e, "vertical") != 0;
+                spec.hollow = IntAttr(e, "hollow") != 0;
                 spec.count = IntAttr(e, "count");
                 spec.centred = IntAttr(e, "centred") != 0;
                 for (const std::string& h : ListAttr(e, "heights"))
@@ -209,6 +213,8 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 if (!Register(kResourceEffect, ns, resname, ns + "/" + resname + ".wav",
                               std::move(wav)))
                     return false;
+            } else if (what == "voices") {
+                if (!SeatVoices(e, ns, assetDir)) return false;
             } else if (what == "animation" || what == "texture") {
                 const std::string file = Attr(e, "file");
                 std::vector<unsigned char> bytes;
@@ -302,6 +308,42 @@ bool PackBuilder::CheckScript(const std::string& qualified, const std::string& f
     return true;
 }
 
+bool PackBuilder::SeatVoices(pugi::xml_node e, const std::string& ns, const std::string& assetDir) {
+    const std::string list = Attr(e, "list");
+    std::vector<unsigned char> text;
+    if (list.empty() || !ReadAsset(assetDir + "/" + list, text))
+        return Fail("voices: cannot read the voice list \"" + list + "\" in " + assetDir);
+    const std::string spoken = generatedDir_.empty() ? assetDir : generatedDir_;
+    std::string_view rest(reinterpret_cast<const char*>(text.data()), text.size());
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (line.empty() || line[0] == '#') continue;
+        const std::string suffix(line.substr(0, line.find('\t')));
+        for (const char* sex : {"m", "g"}) {
+            const std::string file = ns + "/voices/" + sex + "/" + suffix + ".wav";
+            const std::string path = spoken + "/voices/" + sex + "/" + suffix + ".wav";
+            std::vector<unsigned char> wav;
+            if (!ReadAsset(path, wav))
+                return Fail("voices: cannot read the spoken line \"" + path +
+                            "\" (the build speaks it with espeak-ng)");
+            if (wav.size() < 44 || std::memcmp(wav.data(), "RIFF", 4) != 0 ||
+                std::memcmp(wav.data() + 8, "WAVE", 4) != 0)
+                return Fail("voices: \"" + path + "\" is no WAV file");
+            // The four seats of one sex share the recording.
+            for (int seat = 1; seat <= 4; ++seat) {
+                const std::string resname =
+                    std::string("snd_") + sex + "_" + std::to_string(seat) + "_" + suffix;
+                if (!Register(kResourceEffect, ns, resname, file,
+                              seat == 1 ? std::move(wav) : std::vector<unsigned char>{}, seat != 1))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool PackBuilder::CheckReferenced() {
     for (const ReferencedResource& r : kReferencedResources) {
         bool found = false;
@@ -315,6 +357,16 @@ bool PackBuilder::CheckReferenced() {
                         std::to_string(r.minFrames) + " frames, the manifest gives " +
                         std::to_string(animationFrames_[r.name]));
     }
+    for (const char* prefix : kSeatVoicePrefixes)
+        for (const char* suffix : kSeatVoiceSuffixes) {
+            const std::string name = std::string(prefix) + suffix;
+            const bool found = std::any_of(registered_.begin(), registered_.end(), [&](auto& r) {
+                return r.type == kResourceEffect && r.qualified == name;
+            });
+            if (!found)
+                return Fail("the program uses effect \"" + name +
+                            "\", which the manifest does not provide");
+        }
     return true;
 }
 

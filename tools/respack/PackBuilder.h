@@ -14,6 +14,8 @@
 //       <picture ... texture="endpanel"/>     names the texture (default: resname + "_img")
 //       <animation resname="spin" file="frame/spin.xml"/>   a script from the assets directory
 //       <texture resname="logo" file="frame/logo.png"/>      a picture from the assets directory
+//       <voices list="voices.txt"/>   effects snd_m_1_<suffix> .. snd_g_4_<suffix> for every
+//                "suffix<TAB>text" line, from voices/<m|g>/<suffix>.wav the build speaks
 //     </resources>
 //   </pack>
 #pragma once
@@ -62,8 +64,13 @@ private:
     // The card faces: the rendered sheet's bytes become the texture, its cells the frames.
     bool CardSheet(pugi::xml_node e, const PictureSpec& spec, const std::string& where,
                    Sheet& sheet, std::vector<unsigned char>& png);
+    // sharesFile: the name points at a file an earlier name produced; bytes are unused.
     bool Register(int type, const std::string& ns, const std::string& resname,
-                  const std::string& file, std::vector<unsigned char> bytes);
+                  const std::string& file, std::vector<unsigned char> bytes,
+                  bool sharesFile = false);
+    // The seats' voices: every line of the list, spoken male and female by the build, under
+    // the names snd_<m|g>_<seat 1-4>_<suffix>.
+    bool SeatVoices(pugi::xml_node e, const std::string& ns, const std::string& assetDir);
     bool CheckScript(const std::string& qualified, const std::string& file);
     bool CheckReferenced();
 

@@ -38,6 +38,15 @@ void Panel9(const PictureSpec& p, Sheet& s) {
     s.canvas.RoundRect(0, 0, size, size, piece / 2, Shade(p.colour, 60));
     s.canvas.RoundRect(2, 2, size - 4, size - 4, piece / 2 - 1, p.colour);
     s.canvas.FillRect(piece, piece, piece, piece, p.colour);
+    if (p.hollow) {
+        s.canvas.FillRect(piece / 2, piece / 2, size - piece, size - piece, 0);
+        // The inner edge, so the border reads as one.
+        s.canvas.FillRect(piece / 2 - 1, piece / 2 - 1, size - piece + 2, 1, Shade(p.colour, 60));
+        s.canvas.FillRect(piece / 2 - 1, size - piece / 2, size - piece + 2, 1,
+                          Shade(p.colour, 60));
+        s.canvas.FillRect(piece / 2 - 1, piece / 2, 1, size - piece, Shade(p.colour, 60));
+        s.canvas.FillRect(size - piece / 2, piece / 2, 1, size - piece, Shade(p.colour, 60));
+    }
     Grid(s, 3, 3, piece, piece);
 }
 

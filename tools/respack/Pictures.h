@@ -28,6 +28,7 @@ struct PictureSpec {
     int count = 0;             // strips: the number of frames
     bool centred = false;      // strips: labels in the middle rather than at the left
     std::vector<int> heights;  // strips: a height per frame (default: all the picture's)
+    bool hollow = false;       // panel9: a border around a transparent centre
 };
 
 // The card faces' frame rectangles on a sheet of 13 columns by 5 rows (clubs, diamonds,

@@ -71,6 +71,18 @@ TEST_F(BuiltPack, EveryReferencedNameResolves) {
     EXPECT_FALSE(program_.Logged("Can't"));
 }
 
+TEST_F(BuiltPack, EverySeatVoiceIsALoadedEffect) {
+    for (const char* prefix : kSeatVoicePrefixes)
+        for (const char* suffix : kSeatVoiceSuffixes) {
+            const std::string name = std::string(prefix) + suffix;
+            SCOPED_TRACE(name);
+            ResourceSource* s = manager_->Find(kResourceEffect, name.c_str());
+            ASSERT_NE(s, nullptr);
+            EXPECT_NE(s->object, 0u);
+        }
+    EXPECT_FALSE(program_.Logged("Can't"));
+}
+
 TEST_F(BuiltPack, CardFacesHaveOneFramePerCardAndTheBack) {
     Animation a;
     ASSERT_TRUE(manager_->BuildAnimation(a, res_names::kGameCardFace, 0, 0));

@@ -239,8 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                       t.Write("resource.xml", "<resources></resources>");
                       t.Write("dlg_loading.bmp", "BM not a picture");
                   },
-                  kStartupOk,
-                  {"OnLoadResource", kMakeTime, "CommandLine:*"},
+                  // The description was taken; the frame then lacks its pictures.
+                  kStartupFrameworkFailed,
+                  {"OnLoadResource", kMakeTime, "CommandLine:*", "创建m_lpFrameBackFill失败!",
+                   "Can't initialize framework!"},
                   {"Loading resources*", "Can't load global resources!",
                    "Can't load input method module!"}},
         StartCase{"archive_without_description",

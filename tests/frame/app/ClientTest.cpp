@@ -126,11 +126,10 @@ TEST_F(ClientTest, CleanStartShowsTheWindowAndShutsDownInOrder) {
         testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(" table");
     WindowPixels shot;
     std::thread watcher([&] {
-        shot = CaptureWindowNamed(caption.c_str(), std::chrono::seconds(30),
-                                  [this](const WindowPixels& p) {
-                                      return p.At(p.width / 2, p.height / 2) == 0x1F5C3Au &&
-                                             HasLine(Log(), "网络连接失败!");
-                                  });
+        shot = CaptureWindowNamed(
+            caption.c_str(), std::chrono::seconds(30), [](const WindowPixels& p) {
+                return p.At(900, 100) == 0xFFFFFFu && p.At(p.width / 2, p.height / 2) != 0;
+            });
         EXPECT_TRUE(CloseWindowNamed(caption.c_str(), std::chrono::seconds(30)));
     });
     const ChildResult run = RunChild(Launch(), Env());
@@ -138,17 +137,25 @@ TEST_F(ClientTest, CleanStartShowsTheWindowAndShutsDownInOrder) {
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
     const std::string log = Log();
-    EXPECT_TRUE(LinesInOrder(log, {"QELT'S GAME ENGINE.", "Version: 2.6.1016", "OnLoadResource",
-                                   "Make Time = ", "CommandLine:" + dir_ + "client launch-",
-                                   "网络连接失败!", "Successful release."}))
+    EXPECT_TRUE(LinesInOrder(
+        log, {"QELT'S GAME ENGINE.", "Version: 2.6.1016", "OnLoadResource",
+              "Make Time = ", "CommandLine:" + dir_ + "client launch-", "Successful release."}))
         << log;
     EXPECT_EQ(log.rfind("] "), log.rfind("] Successful release.")) << log;  // the last line
     EXPECT_EQ(log.find("show!"), std::string::npos) << log;  // shows can be made and supported
 
-    ASSERT_GT(shot.width, 0) << "the window never showed the stand-in's background";
+    ASSERT_GT(shot.width, 0) << "the window never showed the frame";
     EXPECT_EQ(shot.width, 1024);
     EXPECT_EQ(shot.height, 768);
-    EXPECT_EQ(shot.At(512, 400), 0x1F5C3Au);  // the stand-in's background
+    // The frame: its back fill (a vertical gradient from 0x2E5D3A to 0x173322, about halfway
+    // at row 400) under the half-black fill, and the blank advertisement page.
+    const std::uint32_t back = shot.At(512, 400);
+    for (int shift : {16, 8, 0}) {
+        const int got = static_cast<int>((back >> shift) & 0xFF);
+        const int want = static_cast<int>((0x112316u >> shift) & 0xFF);
+        EXPECT_NEAR(got, want, 2) << std::hex << back;
+    }
+    EXPECT_EQ(shot.At(900, 100), 0xFFFFFFu);
     EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
 }
 
@@ -178,11 +185,9 @@ TEST_F(ClientTest, AFailedConnectionCountsDownTenSecondsAndCloses) {
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
     EXPECT_GE(seconds.count(), 9);
-    std::vector<std::string> lines = {"网络连接失败!"};
-    for (int i = 9; i >= 1; --i) lines.push_back("自动关闭倒计时,剩余" + std::to_string(i) + "秒");
-    lines.push_back("Successful release.");
-    EXPECT_TRUE(LinesInOrder(Log(), lines)) << Log();
-    EXPECT_EQ(Log().find("剩余0秒"), std::string::npos);
+    EXPECT_LT(seconds.count(), 20);
+    // The countdown's lines go to the chat view (the frame tests read them there).
+    EXPECT_TRUE(LinesInOrder(Log(), {"CommandLine:", "Successful release."})) << Log();
 }
 
 TEST_F(ClientTest, WithoutTheArchiveTheDescriptionBesideTheProgramIsUsed) {
@@ -190,10 +195,14 @@ TEST_F(ClientTest, WithoutTheArchiveTheDescriptionBesideTheProgramIsUsed) {
     // Ends by itself: the failed connection's countdown closes it.
     const ChildResult run = RunChild(Launch(), Env({"SDL_VIDEODRIVER=dummy"}));
     ASSERT_TRUE(run.exited) << run.err;
-    EXPECT_EQ(run.exitCode, kStartupOk) << run.err << Log();
+    // The description was taken: the frame, not the resource loading, finds its first
+    // picture missing.
+    EXPECT_EQ(run.exitCode, kStartupFrameworkFailed) << run.err << Log();
     EXPECT_TRUE(LinesInOrder(
-        Log(), {"OnLoadResource", "Make Time = ", "CommandLine:", "Successful release."}))
+        Log(), {"OnLoadResource", "Make Time = ", "CommandLine:", "创建m_lpFrameBackFill失败!",
+                "Can't initialize framework!", "Successful release."}))
         << Log();
+    EXPECT_FALSE(HasLine(Log(), "Can't load global resources!")) << Log();
 }
 
 // Without a sound device (ALSA asked for a card that does not exist) the client runs

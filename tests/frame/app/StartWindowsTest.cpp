@@ -145,12 +145,18 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
     std::string error;
     const std::string dir = MakeProgramPlace("app-review-windows", error);
     ASSERT_FALSE(dir.empty()) << error;
+    // The frame's pictures are read from the built pack.
+    fs::copy_file(RuntimeDir() + "resource.dat", dir + "resource.dat");
     // Enough pictures on disk that loading them keeps the dialog up for a while.
     std::ofstream(dir + "p.bmp", std::ios::binary) << GreyBmp(64, '\x40');
     std::ofstream(dir + "dlg_loading.bmp", std::ios::binary) << GreyBmp(136, '\x80');
     {
+        // The pack's own description (the frame's pictures, read from the pack) comes first.
+        std::ifstream packed(RuntimeDir() + "../assets/resource.xml", std::ios::binary);
+        ASSERT_TRUE(packed);
         std::ofstream xml(dir + "resource.xml");
-        xml << "<resources name=\"game\">";
+        xml << packed.rdbuf();
+        xml << "<resources name=\"load\">";
         for (int i = 0; i < 6000; ++i)
             xml << "<texture resname=\"p" << i << "\" filename=\"p.bmp\"/>";
         xml << "</resources>";

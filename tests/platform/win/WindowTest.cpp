@@ -176,6 +176,22 @@ TEST_F(WindowTest, SetWindowPosSendsMoveThenSizeOnlyForWhatChanged) {
     EXPECT_EQ(r.bottom, 60);
 }
 
+TEST_F(WindowTest, FlashWindowFlashesTheTopLevelWindowOnce) {
+    HWND main = Make();
+    HWND child = Make(WS_CHILD, 0, 0, 10, 10, main);
+    HWND other = Make();
+    SetForegroundWindow(other);
+    EXPECT_FALSE(FlashWindow(child, TRUE));
+    EXPECT_EQ(backend->State(main)->flashes, 1);
+    EXPECT_FALSE(FlashWindow(main, FALSE));  // no flash without invert
+    EXPECT_EQ(backend->State(main)->flashes, 1);
+    SetForegroundWindow(main);
+    EXPECT_TRUE(FlashWindow(main, TRUE));
+    EXPECT_EQ(backend->State(main)->flashes, 2);
+    EXPECT_EQ(backend->State(other)->flashes, 0);
+    EXPECT_FALSE(FlashWindow(nullptr, TRUE));
+}
+
 TEST_F(WindowTest, TopmostIsKeptUntilWithdrawn) {
     HWND hwnd = Make();
     SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

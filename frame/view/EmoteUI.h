@@ -1,0 +1,97 @@
+// The frame's quick-phrase panel: nine phrases a page from one of four phrase sets
+// (dialect or standard speech, male or female voice), with page buttons. A press on a
+// phrase reports its set and number to the owner (NotifyDialogResult).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/ui/uiStyleCtrl.h"
+#include "engine/ui/uiTextCtrl.h"
+
+class uiButton;
+
+struct PhraseRecord {
+    char say[256];
+    char ogg_res[256];
+    char ani_res[256];
+};
+
+// The panel's pick: p1 the voice kind, p2 the phrase's number.
+inline constexpr int NotifyDialogResult = 16;
+
+// The voice kinds and their elements in "Emote.xml".
+enum VoiceKind : int {
+    kVoiceDialectMale = 0,
+    kVoiceDialectFemale = 1,
+    kVoiceNormalMale = 2,
+    kVoiceNormalFemale = 3,
+};
+inline constexpr int kVoiceKinds = 4;
+inline constexpr int kMaxPhrases = 100;
+
+// Reads one set from the phrase file; a missing or unreadable file or set gives 0 phrases.
+int LoadEmoteSet(const char* path, PhraseRecord* phrases, int* count, int kind);
+
+class EmoteItem : public uiTextCtrl {
+public:
+    static constexpr int kShortenLimit = 26;
+
+    bool OnCreate(int width, int height) override;
+    void OnMouseLeave() override;
+
+    void SetPhrase(const PhraseRecord* phrase);
+    const PhraseRecord* GetPhrase() const { return phrase_; }
+    void SetHighlight(bool on);
+    bool IsHighlighted() const { return highlighted_ != 0; }
+    int HasText() const;
+    void SetTextColor(std::uint32_t argb);
+    const char* ShownText() const;
+    // Copies text into destination (room for limit + 3 bytes), whole double-byte characters
+    // only; the first character that does not fit becomes "...".
+    static void ShortenText(char* destination, const char* text, int limit);
+
+private:
+    GUI* highlightBack_ = nullptr;
+    uiTextCtrl* text_ = nullptr;
+    uiTextCtrl* note_ = nullptr;
+    const PhraseRecord* phrase_ = nullptr;
+    HXFONT font_ = 0;
+    std::int32_t highlighted_ = 0;
+};
+
+class EmoteUI : public uiStyleCtrl {
+public:
+    static constexpr int kRows = 9;
+
+    ~EmoteUI() override;
+    bool OnCreate(int width, int height) override;
+    void OnSize(int width, int height) override;
+    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+
+    // Kinds 0 to 3 are taken, others ignored. The page goes back to the first, so the rows
+    // never show one set while a pick reports another.
+    void SetVoiceKind(int kind);
+    int GetVoiceKind() const { return voiceKind_; }
+    void RefreshPage();
+    void ClearHighlight();
+    PhraseRecord GetPhrase(int kind, std::uint8_t index) const;
+    const char* GetAnimRes(int kind, std::uint8_t index) const;
+    // The set of a kind, for the loader.
+    PhraseRecord* Phrases(int kind) { return phrases_[kind]; }
+    std::int32_t* Count(int kind) { return &counts_[kind]; }
+    int GetCount(int kind) const { return counts_[kind]; }
+    int GetPage() const { return page_; }
+    uiButton* UpButton() const { return up_; }
+    uiButton* DownButton() const { return down_; }
+    EmoteItem* Row(int r) const { return rows_[r]; }
+
+private:
+    EmoteItem* highlighted_ = nullptr;
+    PhraseRecord phrases_[kVoiceKinds][kMaxPhrases] = {};
+    std::int32_t counts_[kVoiceKinds] = {};
+    std::int32_t page_ = 0;
+    uiButton* up_ = nullptr;
+    uiButton* down_ = nullptr;
+    std::int32_t voiceKind_ = 0;
+    EmoteItem* rows_[kRows] = {};
+};

@@ -1,0 +1,273 @@
+// The card game's table view: the one view the game gives the frame. It keeps the game's
+// state (TableState), routes the server's game messages to its handlers, shows the players at
+// the seats by view, and runs the own start button and start countdown.
+//
+// It makes and places the action buttons, the seats' strips, names, portraits, signs and hand
+// views, the clock, the dialogs, the settlement panel, the history box and the small-card
+// rows. Messages are refused at any length but their own; of their handlers it has the start
+// countdown's, the others take an accepted message without effect so far.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frame/view/GameViewBase.h"
+#include "table/GameMessageDispatch.h"
+#include "table/TableCountdowns.h"
+#include "table/TableSettings.h"
+#include "table/TableState.h"
+
+class ClockView;
+struct HintEntry;
+struct SelectionCheck;
+struct TrickState;
+class ConfirmDialog;
+class HandView;
+class HistoryBox;
+class PromptDialog;
+class SettingsDialog;
+class SettlePanel;
+class SmallCardRow;
+class SeatNumber;
+class uiButton;
+class uiTextCtrl;
+
+// The table's own action buttons, in the order they are made.
+enum class TableButton {
+    Start,
+    Play,
+    Hint,
+    Pass,
+    Shout,
+    NoShout,
+    Arrange,
+    Sort,
+    SeeCards,
+    AutoPlayOn,
+    AutoPlayOff,
+    LastHand,
+    HistoryOpen,
+    HistoryClose,
+    Count,
+};
+
+class GameTable : public GameViewBase, private GameMessageHandler {
+public:
+    static constexpr int kClientVersion = 120081117;
+    static constexpr int kStartCountdownTimer = 1004;
+    // The seat's video frame, whose rectangle places the seat's name and portrait.
+    static constexpr int kVideoFrameWidth = 126;
+    static constexpr int kVideoFrameHeight = 156;
+
+    // frame: the frame's services; null takes the frame's own at each use.
+    explicit GameTable(IGameFrame* frame = nullptr);
+    ~GameTable() override;
+
+    bool OnCreate(int width, int height) override;
+    void OnSize(int width, int height) override;
+    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    // A right button on the background clears the own hand's selection and disables the
+    // play button.
+    void OnRButton(int x, int y, GuiMouseKind kind) override;
+    // Keeps a dragged settlement panel or settings dialog inside the table.
+    void OnChildDrag(GUI* child, POINT* position) override;
+
+    bool OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) override;
+    void SetStartCountdown(std::uint8_t view, int seconds) override;
+    void ClearSeatTexts() override;
+    void OnPlayerEntered(SeatRecord record, int isOwn) override;
+    void OnPlayerLeft(SeatRecord record, int isOwn) override;
+    void OnPlayerUpdate(SeatRecord record) override;
+    void OnPlayerStatus(SeatRecord record) override;
+    void ShowStartButton(int show) override;
+    void OnPlayerAllLeave() override;
+    void ResetSeats() override;
+    // A tick of one of the table's countdowns (turn clock, last trick, settlement, see-cards
+    // answer, start countdown) as the frame reports it.
+    void OnTimer(int id, int remaining) override;
+    // The user closes the window: false keeps it open and asks first (a player in a running
+    // game); otherwise the settings are saved.
+    bool QueryExit() override;
+    void ShowSettings() override;
+
+    // ---- The game's course ----
+    // Clears the state of one game.
+    void ResetRoundState();
+    // Clears the table's signs, buttons and cards for a new game.
+    void HideTableSigns();
+    // The view's hand sorted by rank for display, the highest card first.
+    void SortSeatHand(std::uint8_t view);
+
+    // ---- The player's actions ----
+    void OnPlayButton();
+    void OnHintButton();
+    void OnPassButton();
+    void OnShoutButton();
+    void OnNoShoutButton();
+    void OnArrangeButton();
+    void OnSortButton();
+    void OnAutoPlayOnButton();
+    void OnAutoPlayOffButton();
+    void OnLastHandButton();
+    void OnSeeCardsButton();
+    void OpenHistory();
+    void CloseHistory();
+    // Shows the action buttons that fit the own auto-play state and the phase.
+    void UpdateAutoPlayButtons(bool on);
+    // Shows the buttons of a player or of an onlooker.
+    void UpdateModeButtons(std::uint8_t ownMode);
+    // The play check of the own hand's selection against the trick.
+    SelectionCheck CanPlaySelection();
+    const std::vector<HintEntry>& Hints() const { return hints_; }
+
+    // ---- Settings ----
+    // The settings file; "Config.ini" in the working folder unless set.
+    void SetConfigPath(std::string path);
+    table::TableSettings& Settings() { return config_.Settings(); }
+    // Plays a seat's voice: "<prefix by the seat's voice and number><suffix>".
+    void PlaySeatVoice(const char* suffix, int seatIndex);
+    // The names of the sounds the table played, newest last (kept for the last 64).
+    const std::vector<std::string>& PlayedSounds() const { return playedSounds_; }
+
+    // Places the controls of one seat (views 0-3 only) for a table of W x H.
+    void LayoutSeat(int width, int height, std::uint8_t view);
+    // Where the seat's video frame stands for a table of W x H; empty for no view.
+    static RECT VideoFrameRect(int width, int height, std::uint8_t view);
+    // Where the clock stands for a view; (0, 0) for no view.
+    POINT SignPosition(int width, int height, std::uint8_t view) const;
+    // The banker sign at a seat number's video frame; hidden for a number outside 1-4.
+    void PlaceBankerSign(int seatNumber);
+    // The partner sign beside a seat number's video frame; unchanged for a number outside 1-4.
+    void PlacePartnerSign(int seatNumber);
+    // Senders of the own seat's messages, each a zeroed record of the message's length.
+    void SendSeeCards(std::uint8_t type, std::uint32_t askerLow, std::uint32_t askerHigh);
+    void SendAutoPlay(std::uint8_t state);
+    // count 0 is a pass: the own seat index and zeros.
+    void SendPlay(const CardId* cards, int count, PlayType type, const JokerSubstitution& jokers);
+    void SendOutOfCards();
+    // The first-out and second-out signs at the view of their seats and shown; hidden for a
+    // seat number outside 1-4.
+    void PlaceFirstOutSign();
+    void PlaceSecondOutSign();
+    // The start button's action: ready sent, the own countdown defused, the button hidden.
+    void OnStartButton();
+
+    const TableState& State() const { return state_; }
+    uiButton* StartButton() const { return Button(TableButton::Start); }
+    uiButton* Button(TableButton b) const { return buttons_[static_cast<int>(b)]; }
+    HandView* Hand(std::uint8_t view) const { return hand_[view & 3]; }
+    HandView* Remaining(std::uint8_t view) const { return remaining_[view & 3]; }
+    HandView* Played(std::uint8_t view) const { return played_[view & 3]; }
+    HandView* LastTrick(std::uint8_t view) const { return lastTrick_[view & 3]; }
+    SeatNumber* SeatStrip(std::uint8_t view) const { return seatNumber_[view & 3]; }
+    GUI* BankerSign() const { return bankerSign_; }
+    GUI* PartnerSign() const { return partnerSign_; }
+    SettingsDialog* SettingsBox() const { return settings_; }
+    SettlePanel* Settlement() const { return settlement_; }
+    PromptDialog* ExitPrompt() const { return exitPrompt_; }
+    ConfirmDialog* SeeCardsDialog() const { return seeCardsDialog_; }
+    HistoryBox* History() const { return history_; }
+    SmallCardRow* SmallCards(std::uint8_t view) const;  // views 1-3
+    GUI* FirstOutSign() const { return firstOutSign_; }
+    GUI* SecondOutSign() const { return secondOutSign_; }
+    GUI* PassSign(std::uint8_t view) const { return passSign_[view & 3]; }
+    GUI* LastTrickPassSign(std::uint8_t view) const { return lastTrickPassSign_[view & 3]; }
+    GUI* AutoPlaySign(std::uint8_t view) const { return autoPlaySign_[view & 3]; }
+    ClockView* Clock() const { return clock_; }
+    uiTextCtrl* NameText(std::uint8_t view) const { return nameText_[view & 3]; }
+    GUI* Portrait(std::uint8_t view) const { return portrait_[view & 3]; }
+    GUI* ReadySign(std::uint8_t view) const { return readySign_[view & 3]; }
+    // The frame of "game.sex" the view's portrait shows: 0-3 male, 4-7 female.
+    int PortraitFrame(std::uint8_t view) const { return portraitFrame_[view & 3]; }
+
+private:
+    IGameFrame* Frame() const { return frame_ ? frame_ : GetFrameInterface(); }
+    std::uint8_t ViewOf(const SeatRecord& record) const;
+    template <class Msg>
+    void SendMessage(const Msg& m);
+    void RefreshSeat(std::uint8_t view);
+    bool OnMsgTimerStart(const MsgTimerStart& m) override;
+    bool OnMsgGameRule(const MsgGameRule& m) override;
+    bool OnMsgStartGame(const MsgStartGame& m) override;
+    bool OnMsgDeal(const MsgDeal& m) override;
+    bool OnMsgWatchedHand(const MsgWatchedHand& m) override;
+    bool OnMsgSmallCards(const MsgSmallCards& m) override;
+    bool OnMsgTurn(const MsgTurn& m) override;
+    bool OnMsgShout(const MsgShout& m) override;
+    bool OnMsgShoutEnd(const MsgShoutEnd& m) override;
+    bool OnMsgPlay(const MsgPlay& m) override;
+    bool OnMsgNewTrick(const MsgNewTrick& m) override;
+    bool OnMsgCardCounts(const MsgCardCounts& m) override;
+    bool OnMsgSeatScores(const MsgSeatScores& m) override;
+    bool OnMsgInfoValue(const MsgInfoValue& m) override;
+    bool OnMsgFinishOrder(const MsgFinishOrder& m) override;
+    bool OnMsgPartnerRevealed(const MsgPartnerRevealed& m) override;
+    bool OnMsgReconnect(const MsgReconnect& m) override;
+    bool OnMsgEndGame(const MsgEndGame& m) override;
+    bool OnMsgAutoPlay(const MsgAutoPlay& m) override;
+    bool OnMsgSeeCards(const MsgSeeCards& m) override;
+    bool OnMsgEventVoice(const MsgEventVoice& m) override;
+    bool IsOnlooker() const;
+    bool OwnTurn() const;
+    TrickState Trick();
+    void PrepareOwnTurn();
+    void EnableSortButtons();
+    void ShowButton(TableButton b, bool shown);
+    void Sound(const char* name);
+    void PlayFlourishOf(const MsgPlay& m, const CardId* ordered, bool leads);
+    void Shout(bool shouts);
+    void SelectionChanged();
+    void PlayRequest();
+    void OnDialogResult(GUI* dialog, NotifyParam p1, NotifyParam p2);
+    void ShowClockAt(std::uint8_t view, int seconds);
+    void ReturnCurrentTrick();
+
+    IGameFrame* frame_;
+    TableState state_;
+    bool MakeButton(TableButton which, const char* name, const char* animation, bool shown,
+                    bool enabled);
+    HandView* MakeHand(const char* format, int view, int perRow, int align, bool input);
+    GUI* MakeSign(const char* name, int x, int y, int w, int h);
+
+    std::array<uiButton*, static_cast<int>(TableButton::Count)> buttons_{};
+    std::array<SeatNumber*, 4> seatNumber_{};
+    std::array<HandView*, 4> hand_{}, remaining_{}, played_{}, lastTrick_{};
+    GUI* bankerSign_ = nullptr;
+    GUI* partnerSign_ = nullptr;
+    GUI* firstOutSign_ = nullptr;
+    SettingsDialog* settings_ = nullptr;
+    SettlePanel* settlement_ = nullptr;
+    PromptDialog* exitPrompt_ = nullptr;
+    ConfirmDialog* seeCardsDialog_ = nullptr;
+    HistoryBox* history_ = nullptr;
+    std::array<SmallCardRow*, 3> smallCardRows_{};  // right, top, left
+    GUI* secondOutSign_ = nullptr;
+    std::array<GUI*, 4> passSign_{}, lastTrickPassSign_{}, autoPlaySign_{};
+    void PlaceOutSign(GUI* sign, int seatNumber);
+    ClockView* clock_ = nullptr;
+    std::array<uiTextCtrl*, 4> nameText_{};
+    std::array<GUI*, 4> portrait_{};
+    std::array<GUI*, 4> readySign_{};
+    std::array<int, 4> portraitFrame_{};
+    std::vector<HintEntry> hints_;
+    table::TableConfig config_;
+    std::vector<std::string> playedSounds_;
+    // The raw bytes of the message being handled, for handlers that read it whole.
+    std::span<const std::uint8_t> packet_;
+    std::array<std::int32_t, 4> skyBombs_{};
+};
+
+template <class Msg>
+void GameTable::SendMessage(const Msg& m) {
+    const Encoded<Msg> bytes = Encode(m);
+    if (IGameFrame* f = Frame()) {
+        f->Send(static_cast<std::uint16_t>(Msg::kId), bytes.data(),
+                static_cast<std::uint16_t>(bytes.size()));
+    }
+}
+
+// The game's creator: a new table, or none when it cannot be allocated.
+GameViewBase* CreateGameTable();

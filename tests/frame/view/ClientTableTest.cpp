@@ -1,0 +1,181 @@
+// The real client at a table of the table server: the server's inner messages, sent in
+// relays right after the login, reach the frame's seats and its log, the onlooker's close
+// countdown ends the program without a leave message, and closing the window sends one.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "frame/view/InnerMessages.h"
+#include "tests/frame/app/ClientPlace.h"
+#include "tests/frame/view/Records.h"
+#include "tests/platform/win/WindowCloser.h"
+#include "tools/tableserver/TableServer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace std::chrono_literals;
+using viewtest::Put;
+using viewtest::Record;
+
+// The own user: id 2 * 2^32 + 1.
+constexpr std::uint32_t kOwnHigh = 2, kOwnLow = 1;
+
+tableserver::Packet Relay(std::uint16_t id, const Record& data) {
+    return {tableserver::kRelayIn,
+            tableserver::RelayPayload(id, tableserver::Bytes(data.begin(), data.end()))};
+}
+
+tableserver::Packet PlayerRecord(const viewtest::Player& p) {
+    const PlayerInfo info = viewtest::MakePlayer(p);
+    return Relay(FWXY_PLAYERINFO, Record(info.bytes, info.bytes + PlayerInfo::kSize));
+}
+
+tableserver::Packet Leave(std::uint32_t high, std::uint32_t low) {
+    Record r(72);
+    Put(r, 0, high);
+    Put(r, 4, low);
+    return Relay(FWXY_PLAYERLEAVE, r);
+}
+
+tableserver::Packet TableNumber(std::uint16_t number) {
+    Record r(16);
+    Put(r, 8, number);
+    return Relay(FWXY_TABLEDATA, r);
+}
+
+class ClientTable : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/client-table-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir_ = std::string(pattern) + "/";
+        for (const char* name :
+             {"client", "Corvane.so", "Mossel.so", "bass.so", "flash.ocx", "crashnotice",
+              "resource.dat", "GameLevel.xml", "Emote.xml", "ChatView.html", "imm32.so"}) {
+            std::error_code error;
+            if (fs::exists(RuntimeDir() + name))
+                fs::copy_file(RuntimeDir() + name, dir_ + name, error);
+            ASSERT_FALSE(error) << name << ": " << error.message();
+        }
+        std::error_code error;
+        fs::copy(RuntimeDir() + "Data", dir_ + "Data", fs::copy_options::recursive, error);
+        if (!fs::exists(dir_ + "resource.dat")) GTEST_SKIP() << "needs the built resource pack";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> Launch(std::uint16_t port) const {
+        const std::string caption = testing::UnitTest::GetInstance()->current_test_info()->name();
+        return {RuntimeDir() + "launch",
+                "--server",
+                "127.0.0.1:" + std::to_string(port),
+                "--user-id",
+                "8589934593",
+                "--account",
+                "tester",
+                "--room",
+                "Room 1",
+                "--caption",
+                caption,
+                "--library",
+                dir_ + "Mossel.so",
+                "--",
+                dir_ + "client"};
+    }
+    static std::vector<std::string> Env(std::vector<std::string> extra = {}) {
+        extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
+        extra.push_back("SDL_AUDIODRIVER=dummy");
+        if (!std::getenv("LSAN_OPTIONS"))
+            extra.push_back("LSAN_OPTIONS=suppressions=" CLIENT_SOURCE_DIR "/tests/lsan.supp");
+        return extra;
+    }
+    std::string Log() const { return ReadWholeFile(dir_ + "client~0.log"); }
+
+    std::string dir_;
+};
+
+TEST_F(ClientTable, WatchedPlayerLeavingEndsAnOnlookerAfterThreeSeconds) {
+    tableserver::Scenario scene;
+    scene.afterLogin = {
+        TableNumber(21),
+        PlayerRecord({kOwnHigh, kOwnLow, "me", 5, 1}),  // the own user watches seat 1
+        PlayerRecord({0, 9, "watched", 0, 1}),
+        PlayerRecord({0, 10, "other", 0, 2}),
+        Leave(0, 10),  // someone else: nothing ends
+        Leave(0, 9),
+    };
+    tableserver::TableServer server(scene);
+    const std::uint16_t port = server.Start();
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult run = RunChild(Launch(port), Env({"SDL_VIDEODRIVER=dummy"}), 30s);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err << Log();
+    EXPECT_GE(seconds.count(), 2);
+    EXPECT_LT(seconds.count(), 10);
+    ASSERT_TRUE(server.WaitFor(tableserver::kLogin, 1s));
+    EXPECT_EQ(server.CountOf(tableserver::kLeave), 0);  // the countdown's path sends none
+    const std::string log = Log();
+    const std::size_t table = log.find("] FWXY_TABLEDATA: 21");
+    const std::size_t other = log.find("] FWXY_PLAYERLEAVE: 10");
+    const std::size_t watched = log.find("] FWXY_PLAYERLEAVE: 9");
+    ASSERT_NE(table, std::string::npos) << log;
+    ASSERT_NE(other, std::string::npos) << log;
+    ASSERT_NE(watched, std::string::npos) << log;
+    EXPECT_LT(table, other);
+    EXPECT_LT(other, watched);
+}
+
+TEST_F(ClientTable, ClosingTheWindowAtTheTableSendsTheLeaveMessage) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
+    tableserver::Scenario scene;
+    scene.afterLogin = {TableNumber(3), PlayerRecord({kOwnHigh, kOwnLow, "me", 0, 0})};
+    tableserver::TableServer server(scene);
+    const std::uint16_t port = server.Start();
+    const std::string caption = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::thread closer([&] {
+        // The window is closed once the player record has been handled.
+        server.WaitFor(tableserver::kLogin, 30s);
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(CloseWindowNamed(caption.c_str(), std::chrono::seconds(30)));
+    });
+    const ChildResult run = RunChild(Launch(port), Env(), 60s);
+    closer.join();
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err << Log();
+    EXPECT_TRUE(server.WaitFor(tableserver::kLeave, 5s));
+    EXPECT_EQ(server.CountOf(tableserver::kLeave), 1);
+    EXPECT_NE(Log().find("] FWXY_TABLEDATA: 3"), std::string::npos) << Log();
+}
+
+TEST_F(ClientTable, ALostConnectionAtTheTableCountsDownTenSecondsWithoutLeaving) {
+    tableserver::Scenario scene;
+    scene.afterLogin = {PlayerRecord({kOwnHigh, kOwnLow, "me", 0, 2}), Leave(kOwnHigh, kOwnLow)};
+    tableserver::TableServer server(scene);
+    const std::uint16_t port = server.Start();
+    std::thread dropper([&] {
+        if (server.WaitFor(tableserver::kLogin, 30s)) {
+            std::this_thread::sleep_for(500ms);
+            server.CloseConnection();
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const ChildResult run = RunChild(Launch(port), Env({"SDL_VIDEODRIVER=dummy"}), 40s);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    dropper.join();
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err << Log();
+    EXPECT_GE(seconds.count(), 10);
+    EXPECT_LT(seconds.count(), 20);
+    EXPECT_EQ(server.CountOf(tableserver::kLeave), 0);
+    // The own leave emptied the table and did not end the program.
+    EXPECT_NE(Log().find("] FWXY_PLAYERLEAVE: 1"), std::string::npos) << Log();
+}
+
+}  // namespace

@@ -1,0 +1,504 @@
+// The frame built from the resource pack: every part at its place at the normal size and at
+// the work area's size, the start size, the title bar and buttons, the failures of each part,
+// and the start without a socket.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Paths.h"
+#include "engine/media/HtmlView.h"
+#include "engine/ui/uiButton.h"
+#include "engine/ui/uiRichView.h"
+#include "frame/net/NetTexts.h"
+#include "platform/win/Message.h"
+#include "platform/win/Window.h"
+#include "tests/frame/view/FrameFixture.h"
+
+namespace frametest {
+namespace {
+
+struct Place {
+    const char* name;
+    int x, y, w, h;
+};
+
+void ExpectPlaces(GameFrame* frame, const std::vector<Place>& places) {
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        GUI* part = frame->FindPart(p.name);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->GetX(), p.x);
+        EXPECT_EQ(part->GetY(), p.y);
+        EXPECT_EQ(part->GetWidth(), p.w);
+        EXPECT_EQ(part->GetHeight(), p.h);
+    }
+}
+
+// Title buttons share names (restore and maximise): by index.
+void ExpectButtonsAt(GameFrame* frame, const std::vector<std::pair<int, int>>& xs) {
+    for (const auto& [index, x] : xs) {
+        SCOPED_TRACE(index);
+        uiButton* b = frame->GetFrameButton(index);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetX(), x);
+        EXPECT_EQ(b->GetY(), 3);
+    }
+}
+
+RECT ChildWindowRect(HtmlWindow* view) {
+    RECT r{};
+    GetWindowRect(view->GetHwnd(), &r);
+    POINT origin{0, 0};
+    ClientToScreen(GetParent(view->GetHwnd()), &origin);
+    return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+}
+
+TEST_F(FrameTest, EveryPartAtItsPlaceAtTheNormalSize) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    EXPECT_EQ(frame->GetWidth(), 1024);
+    EXPECT_EQ(frame->GetHeight(), 768);
+    // The picture sizes of the pack: title pieces 8/16/8 x 25, band top and bottom 219 x 8,
+    // chat input 219 x 64, centre logo 200 x 60, send 44 x 20, emote 24 x 20, joke 44 x 20.
+    ExpectPlaces(frame, {
+                            {"窗口标题栏", 0, 0, 1024, 25},
+                            {"广告边框", 805, 25, 219, 250},
+                            {"TitleLeft", 0, 0, 8, 25},
+                            {"TitleCenter", 8, 0, 1008, 25},
+                            {"TitleRight", 1016, 0, 8, 25},
+                            {"Frame9宫", 0, 25, 805, 743},
+                            {"BackFill", 0, 0, 1024, 768},
+                            {"AlphaFill", 0, 0, 1024, 768},
+                            {"CenterLogo", 302, 366, 200, 60},
+                            {"playerlisttop", 805, 275, 219, 8},
+                            {"playerlistcenter", 805, 283, 219, 134},
+                            {"playerlistbottom", 805, 417, 219, 8},
+                            {"玩家列表", 810, 283, 204, 137},
+                            {"ChatInput", 805, 704, 219, 64},
+                            {"聊天框边框9宫", 805, 425, 219, 279},
+                            {"文本视图", 810, 430, 209, 269},
+                            {"聊天对象", 825, 725, 75, 12},
+                            {"编辑输入框", 820, 740, 144, 12},
+                            {"发送聊天按钮", 955, 740, 44, 20},
+                            {"表情按钮", 975, 720, 24, 20},
+                            {"表情背景框架", 605, 520, 180, 225},
+                            {"俏皮话按钮", 820, 721, 44, 20},
+                            {"游戏UI", 0, 25, 805, 743},
+                        });
+    using B = GameFrame;
+    ExpectButtonsAt(frame, {{B::CloseButton, 1000},
+                            {B::RestoreButton, 979},
+                            {B::MaxButton, 979},
+                            {B::MinButton, 958},
+                            {B::SetUpButton, 904},
+                            {B::PayButton, 850},
+                            {B::ShopButton, 796},
+                            {B::HelpButton, 742}});
+    EXPECT_TRUE(frame->GetFrameButton(B::MaxButton)->IsVisible());
+    EXPECT_FALSE(frame->GetFrameButton(B::RestoreButton)->IsVisible());
+    const RECT ad = ChildWindowRect(frame->AdView());
+    EXPECT_EQ(ad, (RECT{810, 31, 810 + 209, 31 + 238}));
+    // The window: the normal size centred on the 1280 x 1024 screen.
+    RECT window{};
+    GetClientRect(hwnd, &window);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    EXPECT_EQ(origin.x, 128);
+    EXPECT_EQ(origin.y, 128);
+    EXPECT_TRUE(frame->TitleBar()->IsNormalSize());
+    EXPECT_EQ(frame->IsMaximized(), 0);
+}
+
+TEST_F(FrameTest, EveryPartAtItsPlaceInTheWorkArea) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    frame->ToggleMaximize();
+    Pump();
+    ASSERT_EQ(frame->GetWidth(), 1280);
+    ASSERT_EQ(frame->GetHeight(), 984);
+    ExpectPlaces(frame, {
+                            {"窗口标题栏", 0, 0, 1280, 25},
+                            {"广告边框", 1061, 25, 219, 250},
+                            {"TitleCenter", 8, 0, 1264, 25},
+                            {"TitleRight", 1272, 0, 8, 25},
+                            {"Frame9宫", 0, 25, 1061, 959},
+                            {"BackFill", 0, 0, 1280, 984},
+                            {"CenterLogo", 430, 474, 200, 60},
+                            {"playerlisttop", 1061, 275, 219, 8},
+                            {"playerlistcenter", 1061, 283, 219, 134},
+                            {"playerlistbottom", 1061, 417, 219, 8},
+                            {"玩家列表", 1066, 283, 204, 137},
+                            {"ChatInput", 1061, 920, 219, 64},
+                            {"聊天框边框9宫", 1061, 425, 219, 495},
+                            {"文本视图", 1066, 430, 209, 485},
+                            {"聊天对象", 1081, 941, 75, 12},
+                            {"编辑输入框", 1076, 956, 144, 12},
+                            {"发送聊天按钮", 1211, 956, 44, 20},
+                            {"表情按钮", 1231, 936, 24, 20},
+                            {"表情背景框架", 861, 736, 180, 225},
+                            {"俏皮话按钮", 1076, 937, 44, 20},
+                            {"游戏UI", 0, 25, 1061, 959},
+                        });
+    using B = GameFrame;
+    ExpectButtonsAt(frame, {{B::CloseButton, 1256},
+                            {B::RestoreButton, 1235},
+                            {B::MinButton, 1214},
+                            {B::HelpButton, 998}});
+    EXPECT_FALSE(frame->GetFrameButton(B::MaxButton)->IsVisible());
+    EXPECT_TRUE(frame->GetFrameButton(B::RestoreButton)->IsVisible());
+    EXPECT_EQ(frame->IsMaximized(), 1);
+    const RECT ad = ChildWindowRect(frame->AdView());
+    EXPECT_EQ(ad, (RECT{1066, 31, 1066 + 209, 31 + 238}));
+    // And back.
+    frame->ToggleMaximize();
+    Pump();
+    EXPECT_EQ(frame->GetWidth(), 1024);
+    EXPECT_EQ(frame->GetHeight(), 768);
+}
+
+TEST_F(FrameTest, TableViewOffsetsMoveTheAdvertisementAndTheEditLine) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    frame->SetAdViewOffset(4, 10);
+    frame->SetAdViewSizeDelta(6, 100);  // the height delta is not used
+    frame->SetEditCtrlOffset(-5, 2);
+    frame->SetEditCtrlSizeDelta(20, 3);
+    frame->OnSize(1024, 768);
+    // x = 1024 - 219 + 4 + 5, y = 25 + 10 + 6; width 219 + 6 - 10, height 250 + 10 - 12.
+    EXPECT_EQ(ChildWindowRect(frame->AdView()), (RECT{814, 41, 814 + 215, 41 + 248}));
+    GUI* edit = frame->FindPart("编辑输入框");
+    EXPECT_EQ(edit->GetX(), 815);
+    EXPECT_EQ(edit->GetY(), 742);
+    EXPECT_EQ(edit->GetWidth(), 164);
+    EXPECT_EQ(edit->GetHeight(), 15);
+}
+
+TEST_F(FrameTest, StartsWithItsDataAndTheLaunchRecord) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    EXPECT_NE(Log().find("CommandLine:client " + key), std::string::npos) << Log();
+    // No "Config.ini" beside the program: the blank page.
+    EXPECT_EQ(frame->AdAddress(), "");
+    // The installed phrases: ten in each of the four sets, both voice buttons usable.
+    for (int kind = 0; kind < kVoiceKinds; ++kind) EXPECT_EQ(frame->Emotes()->GetCount(kind), 10);
+    EXPECT_TRUE(frame->DialectButton()->IsVisible() && frame->DialectButton()->IsEnabled());
+    EXPECT_TRUE(frame->NormalSpeechButton()->IsVisible());
+    EXPECT_EQ(frame->NormalSpeechButton()->GetX(), frame->DialectButton()->GetWidth());
+    EXPECT_FALSE(frame->EmoteBack()->IsVisible());
+    EXPECT_EQ(frame->PlayerList()->GetLevelCount(), 8);
+    EXPECT_EQ(frame->PlayerList()->GetTitleCount(), 6);
+    EXPECT_EQ(frame->SensitiveWords().size(), 5u);
+    EXPECT_FALSE(frame->GetFrameButton(GameFrame::PayButton)->IsEnabled());
+    EXPECT_FALSE(frame->GetFrameButton(GameFrame::ShopButton)->IsEnabled());
+    EXPECT_FALSE(frame->GetFrameButton(GameFrame::HelpButton)->IsEnabled());
+    EXPECT_EQ(static_cast<uiTextCtrl*>(frame->FindPart("房间名"))->GetText(),
+              std::string("Room 3"));
+    EXPECT_EQ(GetFrameInterface(), static_cast<IGameFrame*>(frame));
+    EXPECT_EQ(socket.host, "10.1.2.3");
+    EXPECT_EQ(socket.port, 7001);
+    EXPECT_EQ(frame->GetFrameButton(0), nullptr);
+    EXPECT_EQ(frame->GetFrameButton(12), nullptr);
+    EXPECT_NE(frame->GetFrameButton(11), nullptr);
+}
+
+// A program directory of its own: an advertisement address, and phrases of standard speech
+// only.
+TEST_F(FrameTest, TheDataBesideTheProgramDecidesTheAdvertisementAndTheVoiceButtons) {
+    char pattern[] = "/tmp/frame-data-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::string dir = std::string(pattern) + "/";
+    std::filesystem::create_symlink(RuntimeDir() + "/Mossel.so", dir + "Mossel.so");
+    std::ofstream(dir + "Config.ini") << "[WEB]\nADURL=http://ads.invalid/frame\n";
+    std::ofstream(dir + "Emote.xml") << "<normal_man><words say=\"a\"/></normal_man>"
+                                        "<normal_woman><words say=\"b\"/></normal_woman>";
+    ASSERT_TRUE(SetWorkDirectory(dir.c_str()));
+    ASSERT_TRUE(StartFrame()) << Log();
+    EXPECT_EQ(frame->AdAddress(), "http://ads.invalid/frame");
+    EXPECT_FALSE(frame->DialectButton()->IsVisible());
+    EXPECT_TRUE(frame->NormalSpeechButton()->IsVisible());
+    EXPECT_TRUE(frame->NormalSpeechButton()->IsEnabled());
+    EXPECT_EQ(frame->NormalSpeechButton()->GetX(), 0);
+    EXPECT_EQ(frame->NormalSpeechButton()->GetY(), 0);
+    EXPECT_EQ(frame->Emotes()->GetCount(kVoiceDialectMale), 0);
+    EXPECT_EQ(frame->Emotes()->GetCount(kVoiceNormalFemale), 1);
+    EXPECT_EQ(frame->PlayerList()->GetLevelCount(), 0);  // no level file here
+    EXPECT_TRUE(frame->SensitiveWords().empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(FrameTest, ASmallScreenStartsInTheWorkAreaWithTheSizeButtonsOff) {
+    backend->SetScreen(RECT{0, 0, 1280, 720}, RECT{0, 0, 1280, 690});
+    ASSERT_TRUE(StartFrame()) << Log();
+    EXPECT_EQ(frame->GetWidth(), 1280);
+    EXPECT_EQ(frame->GetHeight(), 690);
+    EXPECT_TRUE(frame->IsStartMaximized());
+    using B = GameFrame;
+    for (int index : {B::MinButton, B::MaxButton, B::RestoreButton})
+        EXPECT_FALSE(frame->GetFrameButton(index)->IsEnabled()) << index;
+    // Neither a press of the disabled restore button nor a double click changes the size.
+    frame->OnNotify(frame->GetFrameButton(B::RestoreButton), NotifyLButton, kMouseDown, 0);
+    frame->TitleBar()->OnLButton(5, 5, kMouseDoubleClick);
+    Pump();
+    EXPECT_EQ(frame->GetWidth(), 1280);
+    EXPECT_EQ(frame->GetHeight(), 690);
+}
+
+TEST_F(FrameTest, TheTitleBarDoubleClickTogglesAndALockedSizeStays) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    frame->TitleBar()->OnLButton(5, 5, kMouseDoubleClick);
+    Pump();
+    EXPECT_EQ(frame->GetWidth(), 1280);
+    frame->TitleBar()->EnableDoubleClick(false);
+    frame->TitleBar()->OnLButton(5, 5, kMouseDoubleClick);
+    Pump();
+    EXPECT_EQ(frame->GetWidth(), 1280);
+    frame->TitleBar()->EnableDoubleClick(true);
+    frame->SetSizeLocked(1);
+    frame->TitleBar()->OnLButton(5, 5, kMouseDoubleClick);
+    frame->OnNotify(frame->GetFrameButton(GameFrame::RestoreButton), NotifyLButton, kMouseDown, 0);
+    Pump();
+    EXPECT_EQ(frame->GetWidth(), 1280);
+    EXPECT_FALSE(IsIconic(hwnd));
+    frame->OnNotify(frame->GetFrameButton(GameFrame::MinButton), NotifyLButton, kMouseDown, 0);
+    EXPECT_FALSE(IsIconic(hwnd));
+    frame->SetSizeLocked(0);
+    frame->OnNotify(frame->GetFrameButton(GameFrame::MinButton), NotifyLButton, kMouseDown, 0);
+    Pump();
+    EXPECT_TRUE(IsIconic(hwnd));
+}
+
+TEST_F(FrameTest, TheCloseButtonPostsTheCloseRequest) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    frame->OnNotify(frame->GetFrameButton(GameFrame::CloseButton), NotifyLButton, kMouseDown, 0);
+    MSG msg;
+    bool closePosted = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        closePosted |= msg.message == WM_CLOSE && msg.hwnd == hwnd;
+    EXPECT_TRUE(closePosted);
+}
+
+TEST_F(FrameTest, TheSayAndVoiceButtonsShowThePhrasesOfTheOwnVoice) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    auto* say = static_cast<txtButton*>(frame->GetFrameButton(GameFrame::kSayButtonIndex));
+    frame->OnNotify(say, NotifyLButton, kMouseDown, 0);
+    EXPECT_TRUE(frame->EmoteBack()->IsVisible());
+    EXPECT_EQ(frame->Emotes()->Row(0)->HasText() > 0, true);
+    frame->EmoteBack()->Show(false);
+    struct Case {
+        std::uint8_t sex;
+        uiButton* button;
+        int kind;
+    };
+    const Case cases[] = {{1, frame->DialectButton(), kVoiceDialectMale},
+                          {0, frame->DialectButton(), kVoiceDialectFemale},
+                          {1, frame->NormalSpeechButton(), kVoiceNormalMale},
+                          {0, frame->NormalSpeechButton(), kVoiceNormalFemale}};
+    for (const Case& c : cases) {
+        frame->GameView()->SetSexFlag(c.sex);
+        frame->OnNotify(c.button, NotifyLButton, kMouseDown, 0);
+        EXPECT_EQ(frame->Emotes()->GetVoiceKind(), c.kind);
+        EXPECT_TRUE(frame->EmoteBack()->IsVisible());
+    }
+}
+
+// Each named part missing from the pack ends the creation with its line.
+TEST_F(FrameTest, EachMissingPictureFailsTheCreationWithItsLine) {
+    struct Case {
+        const char* resource;
+        const char* line;  // none: no line
+    };
+    const Case cases[] = {
+        {"frame.backfill", "创建m_lpFrameBackFill失败!"},
+        {"frame.centerlogo", "创建m_lpFrameCenterLogo失败!"},
+        {"frame.alphafill", "创建m_lpFrameAlphaFill失败!"},
+        {"frame.chatinput", "创建m_lpFrameChatInput失败!"},
+        {"frame.titleleft", "创建m_lpFrameTitleLeft失败!"},
+        {"frame.titlecenter", "创建m_lpFrameTitleCenter失败!"},
+        {"frame.titleright", "创建m_lpFrameTitleRight失败!"},
+        {"frame.frame9gong", "创建frame边框失败!"},
+        {"frame.playerlisttop", "创建playerlisttop失败!"},
+        {"frame.playerlistcenter", "创建playerlistcenter失败!"},
+        {"frame.playerlistbottom", "创建playerlistbottom失败!"},
+        {"frame.ad", "创建广告边框失败!"},
+        {"frame.chatview", nullptr},
+        {"frame.buttonclose", "创建buttonclose失败!"},
+        {"frame.buttonrestore", "创建buttonrestore失败!"},
+        {"frame.buttonmax", "创建buttonmax失败!"},
+        {"frame.buttonmin", "创建buttonmin失败!"},
+        {"frame.buttonpay", "创建buttonpay失败!"},
+        {"frame.buttonshop", "创建buttonshop失败!"},
+        {"frame.buttonhelp", "创建buttonhelp失败!"},
+        {"frame.buttonsetup", "创建buttonsetup失败!"},
+        {"frame.buttonsendchat", "创建buttonsendchat失败!"},
+        {"frame.buttonemote", "创建buttonemote失败!"},
+        {"frame.vertscroll", "创建frame.vertscroll失败"},
+        {"frame.horzscroll", "创建frame.horzscroll失败"},
+        {"frame.ListHeaderL", "创建frame.ListHeaderL失败"},
+        {"frame.ListHeaderM", "创建frame.ListHeaderM失败"},
+        {"frame.ListHeaderR", "创建frame.ListHeaderR失败"},
+        {"frame.emoteback", "创建表情背景失败!"},
+        {"frame.emotefybutton", nullptr},
+        {"frame.emotenormalbutton", nullptr},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resource);
+        // In a child process with a description of its own: exit 0 when the creation failed
+        // with the line, without a session, and left no frame behind.
+        EXPECT_EXIT(
+            {
+                LoadResources(c.resource);
+                const bool started = StartFrame();
+                const std::string log = Log();
+                const bool lined = !c.line || log.find(c.line) != std::string::npos;
+                std::fprintf(stderr, "%s", log.c_str());
+                ExitChild(!started && lined && socket.port == -1 && !GetFrameInterface() ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST_F(FrameTest, WithoutTheJokePictureTheSayButtonIsAHiddenTextButton) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LoadResources("frame.buttonjoke");
+            if (!StartFrame()) ExitChild(2);
+            auto* say = static_cast<txtButton*>(frame->GetFrameButton(GameFrame::kSayButtonIndex));
+            const bool ok =
+                std::strcmp(say->GetName(), "俏皮话") == 0 && say->GetWidth() == 150 &&
+                say->GetHeight() == 18 && !say->IsVisible() && say->Caption() &&
+                std::string(say->Caption()->GetText()) == "点击发送俏皮话            " &&
+                say->Caption()->GetTextColor() == 0xFF000000u;
+            ExitChild(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameTest, ATableViewThatCannotBeMadeFailsTheCreation) {
+    for (ViewKind kind : {ViewKind::kNone, ViewKind::kFailing}) {
+        g_viewKind = kind;
+        const std::size_t logStart = Log().size();
+        EXPECT_FALSE(StartFrame());
+        EXPECT_NE(Log().substr(logStart).find("创建游戏UI失败!"), std::string::npos) << Log();
+        EXPECT_EQ(socket.port, -1);
+    }
+}
+
+TEST_F(FrameTest, AFailedSessionStartFailsTheCreation) {
+    EXPECT_FALSE(StartFrame({"client"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Warning: 错误 : 命令行数据不完整!"}));
+}
+
+TEST_F(FrameTest, ConnectionMessagesGoToTheSessionAndGameMessagesToTheView) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    // Connected: the root hands the message to the frame and the session greets the server.
+    frame->OnConnect(&socket, 0);
+    Pump();
+    EXPECT_FALSE(socket.sent.empty());
+    // Two game messages queued by the connection reach the view in two frames, in order.
+    const std::uint8_t a[3] = {1, 2, 3}, b[1] = {9};
+    frame->QueuePacket(2001, a, 3);
+    frame->QueuePacket(2002, b, 1);
+    auto* view = static_cast<RecordingView*>(frame->GameView());
+    frame->OnUpdate(0);
+    ASSERT_EQ(view->packets.size(), 1u);
+    EXPECT_EQ(view->packets[0].id, 2001);
+    frame->OnUpdate(0);
+    ASSERT_EQ(view->packets.size(), 2u);
+    EXPECT_EQ(view->packets[1].id, 2002);
+    EXPECT_EQ(view->packets[1].data, std::vector<std::uint8_t>{9});
+    // The first player record turns the keep-alive on and makes the player's row.
+    EXPECT_FALSE(frame->Session().KeepAliveEnabled());
+    PlayerInfo info{};
+    info.Set<std::uint32_t>(0, 1);
+    info.Set<std::uint32_t>(4, 2);
+    std::memcpy(info.bytes + 8, "mina", 5);
+    frame->QueuePacket(4, info.bytes, PlayerInfo::kSize);
+    frame->OnUpdate(0);
+    EXPECT_TRUE(frame->Session().KeepAliveEnabled());
+    EXPECT_EQ(frame->PlayerList()->UserCount(), 1u);
+    EXPECT_NE(frame->PlayerList()->AddUser((1ull << 32) | 2, false), nullptr);
+}
+
+TEST_F(FrameTest, TheFrameGivesUpItsSocketFirstWhenItGoes) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    EXPECT_EQ(socket.destroyed, 0);
+    root->Destroy();
+    root = nullptr;
+    EXPECT_EQ(socket.destroyed, 1);
+    EXPECT_EQ(GetFrameInterface(), nullptr);
+}
+
+TEST_F(FrameTest, WithoutASocketTheFrameStartsAndStaysSilent) {
+    nettest::g_fakeSocket = nullptr;  // the network library makes none
+    ASSERT_TRUE(StartFrame()) << Log();
+    EXPECT_NE(Log().find("Can't create socket!"), std::string::npos);
+    EXPECT_EQ(frame->GetSocket(), nullptr);
+    const std::uint8_t data[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(frame->Send(1100, data, 4));
+    frame->SendReady();
+    // Messages from the server find no socket and are ignored; the frame goes on.
+    const std::uint8_t notice[8] = {};
+    frame->WndProc(WM_NET_PACKET, MAKEWPARAM(15, 8), reinterpret_cast<LPARAM>(notice));
+    for (int i = 0; i < 3; ++i) frame->OnUpdate(0);
+    EXPECT_TRUE(socket.sent.empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(FrameTest, SendRefusesMoreThanARelayHolds) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    frame->OnConnect(&socket, 0);
+    Pump();
+    socket.sent.clear();
+    std::vector<std::uint8_t> data(2041, 7);
+    EXPECT_FALSE(frame->Send(1100, data.data(), 2041));
+    EXPECT_TRUE(socket.sent.empty());
+    EXPECT_TRUE(frame->Send(1100, data.data(), 2040));
+    EXPECT_EQ(socket.sent.size(), 2048u);
+}
+
+TEST_F(FrameTest, SeatsAndViewsFollowTheOwnSeat) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    frame->SetSeatCount(0);
+    EXPECT_EQ(frame->GetSeatCount(), 4);
+    frame->SetSeatCount(9);
+    EXPECT_EQ(frame->GetSeatCount(), 4);
+    EXPECT_EQ(frame->GetSeatRecord(4), nullptr);
+    EXPECT_NE(frame->GetSeatRecord(3), nullptr);
+    EXPECT_EQ(frame->SeatToView(4), 0);
+    EXPECT_EQ(frame->ViewToSeat(4), 0);
+}
+
+TEST_F(FrameTest, CountdownsReportEachSecondAndZeroOnceMore) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    auto* view = static_cast<RecordingView*>(frame->GameView());
+    EXPECT_EQ(frame->SetTimer(1, 3), 1);
+    for (int i = 0; i < 5; ++i) frame->OnTimer(101);
+    EXPECT_EQ(view->timers, (std::vector<std::pair<int, int>>{{1, 2}, {1, 1}, {1, 0}, {1, 0}}));
+    EXPECT_EQ(frame->SetTimer(7, 0), 0);
+    EXPECT_EQ(frame->SetTimer(2, 5), 1);
+    EXPECT_EQ(frame->SetTimer(2, 0), 1);
+    view->timers.clear();
+    frame->OnTimer(102);
+    EXPECT_TRUE(view->timers.empty());
+}
+
+TEST_F(FrameTest, TheCloseCountdownWritesItsLinesIntoTheChatView) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    frame->WndProc(WM_NET_CONNECT, 0, 0);  // the connection failed
+    for (int i = 0; i < 9; ++i) frame->OnTimer(GameFrame::kCloseTimer);
+    const auto& lines = frame->TextView()->Lines();
+    ASSERT_GE(lines.size(), 10u);
+    const std::string last = lines.back();
+    EXPECT_NE(last.find("自动关闭倒计时,剩余1秒"), std::string::npos) << last;
+    EXPECT_NE(last.find("#966400"), std::string::npos) << last;  // a system line
+    MSG msg;
+    bool quit = false;
+    frame->OnTimer(GameFrame::kCloseTimer);
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) quit |= msg.message == WM_QUIT;
+    EXPECT_TRUE(quit);
+}
+
+}  // namespace
+}  // namespace frametest

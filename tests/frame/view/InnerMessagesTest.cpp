@@ -1,0 +1,253 @@
+#include "frame/view/InnerMessages.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/frame/view/Records.h"
+
+using namespace inner;
+using viewtest::Put;
+using viewtest::PutText;
+using viewtest::Record;
+
+namespace {
+
+// Whether the reader of an id takes a zeroed record of `length` bytes.
+bool Accepts(std::uint16_t id, std::size_t length) {
+    Record r(length);
+    Bytes b(r);
+    switch (id) {
+        case FWXY_SYSTEMTEXT:
+            return ReadSystemText(b).has_value();
+        case FWXY_TABLEDATA:
+            return ReadTableData(b).has_value();
+        case FWXY_PLAYERINFO:
+            return ReadPlayerInfo(b).has_value();
+        case FWXY_PLAYERLEAVE:
+            return ReadPlayerLeave(b).has_value();
+        case FWXY_PLAYERREADY:
+            return ReadPlayerReady(b).has_value();
+        case FWXY_GAMESTART:
+            return IsGameStart(b);
+        case FWXY_GAMEEND:
+            return IsGameEnd(b);
+        case FWXY_SERVERVERSION:
+            return ReadServerVersion(b).has_value();
+        case FWXY_TABLEFLAGS:
+            return ReadTableFlags(b).has_value();
+        case FWXY_CHATRELAY:
+            return ReadChatRelay(b).has_value();
+        case FWXY_WEBURL:
+            return ReadWebUrl(b).has_value();
+        default:
+            return false;
+    }
+}
+
+TEST(InnerMessages, EachRecordOnlyAtItsExactLength) {
+    const struct {
+        std::uint16_t id;
+        std::size_t length;
+    } cases[] = {{FWXY_SYSTEMTEXT, 331}, {FWXY_TABLEDATA, 16},    {FWXY_PLAYERINFO, 322},
+                 {FWXY_PLAYERLEAVE, 72}, {FWXY_PLAYERREADY, 12},  {FWXY_GAMESTART, 4},
+                 {FWXY_GAMEEND, 4},      {FWXY_SERVERVERSION, 4}, {FWXY_TABLEFLAGS, 16},
+                 {FWXY_CHATRELAY, 273},  {FWXY_WEBURL, 260}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(ExpectedLength(c.id), static_cast<int>(c.length));
+        EXPECT_TRUE(Accepts(c.id, c.length));
+        EXPECT_FALSE(Accepts(c.id, c.length - 1));
+        EXPECT_FALSE(Accepts(c.id, c.length + 1));
+        EXPECT_FALSE(Accepts(c.id, 0));
+    }
+    EXPECT_EQ(ExpectedLength(FWXY_TABLERULES), 166);
+    EXPECT_EQ(ExpectedLength(FWXY_CHATLINE), -1);
+    EXPECT_EQ(ExpectedLength(0), -1);
+    EXPECT_EQ(ExpectedLength(1024), -1);
+    EXPECT_EQ(ExpectedLength(3), -1);
+}
+
+TEST(InnerMessages, SystemTextJoinsPrefixAndTextInItsColour) {
+    Record r(331);
+    Put<std::uint32_t>(r, 7, 0xFF123456);
+    PutText(r, 11, "[sys]");
+    PutText(r, 75, "hello");
+    auto text = ReadSystemText(r);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->color, 0xFF123456u);
+    EXPECT_EQ(text->line, "[sys]hello");
+
+    // Fields without terminators stop at their ends.
+    std::memset(r.data() + 11, 'p', 64);
+    std::memset(r.data() + 75, 't', 256);
+    text = ReadSystemText(r);
+    EXPECT_EQ(text->line, std::string(64, 'p') + std::string(256, 't'));
+}
+
+TEST(InnerMessages, TableDataKeepsAllBytesAndTheNumber) {
+    Record r(16);
+    for (int i = 0; i < 16; ++i) r[i] = static_cast<std::uint8_t>(i + 1);
+    Put<std::uint16_t>(r, 8, 37);
+    auto data = ReadTableData(r);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->tableNumber, 37);
+    EXPECT_EQ(data->bytes[0], 1);
+    EXPECT_EQ(data->bytes[15], 16);
+}
+
+TEST(InnerMessages, UserIdsKeepTheLowHalfsTopBit) {
+    Record leave(72), ready(12);
+    for (Record* r : {&leave, &ready}) {
+        Put<std::uint32_t>(*r, 0, 3);
+        Put<std::uint32_t>(*r, 4, 0x80000001u);
+    }
+    const std::uint64_t id = 3ull * 4294967296ull + 0x80000001ull;
+    EXPECT_EQ(ReadPlayerLeave(leave), id);
+    EXPECT_EQ(ReadPlayerReady(ready), id);
+    EXPECT_EQ(WritePlayerReady(id),
+              (std::array<std::uint8_t, 12>{3, 0, 0, 0, 1, 0, 0, 0x80, 0, 0, 0, 0}));
+}
+
+TEST(InnerMessages, ServerVersionAndTableFlags) {
+    Record v(4);
+    Put<std::uint32_t>(v, 0, 2012060502);
+    EXPECT_EQ(ReadServerVersion(v), 2012060502u);
+
+    const struct {
+        std::int32_t a, b;
+        bool shows;
+    } flags[] = {{1, 1, true}, {1, 0, false}, {0, 1, false},
+                 {3, 5, true}, {2, 2, false}, {-1, -1, true}};
+    for (const auto& f : flags) {
+        Record r(16);
+        Put(r, 8, f.a);
+        Put(r, 12, f.b);
+        auto read = ReadTableFlags(r);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->ShowsStartButton(), f.shows) << f.a << " " << f.b;
+    }
+}
+
+TEST(InnerMessages, WebAddressKindAndText) {
+    Record r(260);
+    Put<std::uint32_t>(r, 0, kPayPage);
+    PutText(r, 4, "https://pay.example/x");
+    auto url = ReadWebUrl(r);
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->kind, 1u);
+    EXPECT_EQ(url->address, "https://pay.example/x");
+}
+
+TEST(InnerMessages, ChatRelayWrittenAndReadAtItsOffsets) {
+    ChatRelay typed{0, kTypedTextCode, 2, "abc"};
+    auto bytes = WriteChatRelay(typed);
+    EXPECT_EQ(bytes[4], 0x11);  // 10001 = 0x2711
+    EXPECT_EQ(bytes[5], 0x27);
+    EXPECT_EQ(bytes[8], 2);
+    for (int i = 9; i < 17; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    EXPECT_EQ(bytes[17], 'a');
+    EXPECT_EQ(bytes[20], 0);
+    auto back = ReadChatRelay(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->code, kTypedTextCode);
+    EXPECT_EQ(back->seat, 2);
+    EXPECT_EQ(back->text, "abc");
+    EXPECT_TRUE(back->IsTypedText());
+
+    // A text of 300 bytes sends its first 254; the last two bytes stay zero.
+    auto longText = WriteChatRelay({0, kTypedTextCode, 0, std::string(300, 'x')});
+    EXPECT_EQ(longText[17 + 253], 'x');
+    EXPECT_EQ(longText[17 + 254], 0);
+    EXPECT_EQ(longText[272], 0);
+    EXPECT_EQ(ReadChatRelay(longText)->text.size(), 254u);
+
+    auto phrase = ReadChatRelay(WriteChatRelay({3, 12, 1, ""}));
+    EXPECT_EQ(phrase->voiceKind, 3u);
+    EXPECT_TRUE(phrase->IsPhrase());
+    EXPECT_FALSE(ReadChatRelay(WriteChatRelay({0, 5000, 1, ""}))->IsPhrase());
+    EXPECT_FALSE(ReadChatRelay(WriteChatRelay({0, 5000, 1, ""}))->IsTypedText());
+}
+
+Record ChatLineRecord(std::uint8_t kind, const std::string& name, const std::string& second,
+                      std::int16_t textLength, const std::string& text, bool withFlag,
+                      std::uint8_t flag = 0) {
+    Record r;
+    r.push_back(kind);
+    r.push_back(static_cast<std::uint8_t>(name.size()));
+    for (char c : name) r.push_back(static_cast<std::uint8_t>(c));
+    r.push_back(static_cast<std::uint8_t>(second.size()));
+    for (char c : second) r.push_back(static_cast<std::uint8_t>(c));
+    r.push_back(static_cast<std::uint8_t>(textLength & 0xFF));
+    r.push_back(static_cast<std::uint8_t>((textLength >> 8) & 0xFF));
+    for (char c : text) r.push_back(static_cast<std::uint8_t>(c));
+    if (withFlag) r.push_back(flag);
+    return r;
+}
+
+TEST(InnerMessages, ChatLineFieldsInOrder) {
+    auto line = ReadChatLine(ChatLineRecord(2, "bob", "x", 5, "hello", true, 1));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->kind, 2);
+    EXPECT_EQ(line->name, "bob");
+    EXPECT_EQ(line->secondName, "x");
+    EXPECT_EQ(line->text, "hello");
+    EXPECT_EQ(line->flag, 1);
+
+    // Limits: names of 50 bytes and a text of 1023 are taken.
+    EXPECT_TRUE(ReadChatLine(ChatLineRecord(0, std::string(50, 'n'), std::string(50, 's'), 1023,
+                                            std::string(1023, 't'), true)));
+    // A zero inside a field ends it.
+    EXPECT_EQ(ReadChatLine(ChatLineRecord(0, "", "", 5, std::string("ab\0cd", 5), true))->text,
+              "ab");
+}
+
+TEST(InnerMessages, MalformedChatLinesAreIgnored) {
+    const Record cases[] = {
+        ChatLineRecord(0, std::string(51, 'n'), "", 1, "t", true),      // name too long
+        ChatLineRecord(0, "", std::string(51, 's'), 1, "t", true),      // second name too long
+        ChatLineRecord(0, "", "", -1, "", true),                        // negative text length
+        ChatLineRecord(0, "", "", 1024, std::string(1024, 't'), true),  // text too long
+        ChatLineRecord(0, "", "", 5, "abc", true),                      // text runs past the end
+        ChatLineRecord(0, "", "", 3, "abc", false),                     // no flag
+        ChatLineRecord(0, "abc", "", 0, "", true),                      // cut in the name below
+        Record{},
+        Record{0},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Record r = cases[i];
+        if (i == 6) r.resize(3);
+        EXPECT_FALSE(ReadChatLine(r)) << i;
+    }
+}
+
+TEST(InnerMessages, SeatRecordFromPlayerRecord) {
+    PlayerInfo info = viewtest::MakePlayer({1, 0x80000002u, std::string(64, 'N'), 0, 0x0102, 0xFF});
+    info.Set<std::uint8_t>(137, 1);
+    info.Set<std::int32_t>(165, 11);
+    info.Set<std::int64_t>(183, 0x100000007ll);
+    info.Set<std::int64_t>(191, -3);
+    info.Set<std::int32_t>(199, 12);
+    info.Set<std::int32_t>(207, 13);
+    info.Set<std::int32_t>(211, 20);
+    info.Set<std::int32_t>(215, 21);
+    info.Set<std::int32_t>(219, 22);
+    info.Set<std::int32_t>(223, 23);
+    SeatRecord r = MakeSeatRecord(info, 5);
+    EXPECT_EQ(std::string(r.nickname), std::string(63, 'N'));
+    EXPECT_EQ(r.userId, 4294967296ull + 0x80000002ull);
+    EXPECT_EQ(r.seat, 2);  // low byte of 0x0102
+    EXPECT_EQ(r.memberFlag, 1);
+    EXPECT_EQ(r.sex, -1);  // a signed byte widened
+    EXPECT_EQ(r.statusA, 11);
+    EXPECT_EQ(r.wealth, 7);  // low 32 bits
+    EXPECT_EQ(r.score, -3);
+    EXPECT_EQ(r.statusB, 12);
+    EXPECT_EQ(r.statusC, 13);
+    EXPECT_EQ(r.wins, 20);
+    EXPECT_EQ(r.losses, 21);
+    EXPECT_EQ(r.draws, 22);
+    EXPECT_EQ(r.escapes, 23);
+    EXPECT_EQ(r.reserved1, 0);
+    EXPECT_EQ(r.state, 5);
+}
+
+}  // namespace

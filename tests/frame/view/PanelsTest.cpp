@@ -1,0 +1,444 @@
+// The phrase panel, the player list, the table view's packet queue and the two data files.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "engine/ui/uiButton.h"
+#include "engine/ui/uiListCtrl.h"
+#include "engine/ui/uiScrollBar.h"
+#include "frame/view/EmoteUI.h"
+#include "frame/view/GameViewBase.h"
+#include "frame/view/uiUserList.h"
+#include "platform/win/Shell.h"
+#include "tests/frame/view/FrameFixture.h"
+
+namespace frametest {
+namespace {
+
+std::string TempFile(const std::string& name, const std::string& text) {
+    const std::string path = "/tmp/" + name + "-" + std::to_string(getpid());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// --- Phrase panel ---------------------------------------------------------------------------
+
+class EmotePanel : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        EnsureResources();
+        owner = uitest::Make("owner", 400, 300);
+        root->AddChild(owner, 0, 0);
+        panel = new EmoteUI;
+        ASSERT_TRUE(
+            panel->CreateFromAnimation("表情背景", "frame.emoteback", 180, 200, owner, nullptr));
+        ASSERT_TRUE(owner->AddChild(panel, 0, 0));
+        uitest::ClearCalls();
+    }
+    void Fill(int kind, int count) {
+        for (int i = 0; i < count; ++i)
+            std::snprintf(panel->Phrases(kind)[i].say, 256, "k%d p%d", kind, i);
+        *panel->Count(kind) = count;
+    }
+    int ShownRows() const {
+        int n = 0;
+        for (int r = 0; r < EmoteUI::kRows; ++r) n += panel->Row(r)->IsVisible();
+        return n;
+    }
+    uitest::RecordingElement* owner = nullptr;
+    EmoteUI* panel = nullptr;
+};
+
+TEST_F(EmotePanel, PagesOfNinePhrases) {
+    struct Case {
+        int count, page;
+        int shown;
+        bool up, down;
+        const char* first;
+    };
+    const Case cases[] = {
+        {9, 0, 9, false, false, "k2 p0"},   {10, 0, 9, false, true, "k2 p0"},
+        {10, 1, 1, true, false, "k2 p9"},   {100, 11, 1, true, false, "k2 p99"},
+        {100, 10, 9, true, true, "k2 p90"}, {0, 0, 0, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " phrases, page " << c.page);
+        Fill(2, c.count);
+        panel->SetVoiceKind(2);
+        panel->RefreshPage();
+        for (int p = 0; p < c.page; ++p)
+            panel->OnNotify(panel->DownButton(), NotifyButtonClick, 0, 0);
+        EXPECT_EQ(panel->GetPage(), c.page);
+        EXPECT_EQ(ShownRows(), c.shown);
+        EXPECT_EQ(panel->UpButton()->IsEnabled(), c.up);
+        EXPECT_EQ(panel->DownButton()->IsEnabled(), c.down);
+        EXPECT_STREQ(panel->Row(0)->ShownText(), c.first);
+    }
+}
+
+TEST_F(EmotePanel, APickReportsTheVoiceAndThePhraseNumber) {
+    Fill(3, 30);
+    panel->SetVoiceKind(3);
+    panel->RefreshPage();
+    panel->OnNotify(panel->DownButton(), NotifyButtonClick, 0, 0);
+    panel->OnNotify(panel->DownButton(), NotifyButtonClick, 0, 0);
+    uitest::ClearCalls();
+    panel->OnNotify(panel->Row(2), NotifyLButton, kMouseDown, 0);
+    EXPECT_EQ(uitest::CallsOf("owner:"), (std::vector<std::string>{"Notify(表情背景,16,3,20)"}));
+}
+
+// After a change of voice the panel shows, and a pick sends, phrases of the new voice.
+TEST_F(EmotePanel, AVoiceChangeShowsAndSendsTheNewVoicesPhrases) {
+    Fill(0, 30);
+    Fill(2, 5);
+    panel->SetVoiceKind(0);
+    panel->RefreshPage();
+    panel->OnNotify(panel->DownButton(), NotifyButtonClick, 0, 0);
+    panel->OnNotify(panel->DownButton(), NotifyButtonClick, 0, 0);
+    ASSERT_EQ(panel->GetPage(), 2);
+    panel->SetVoiceKind(2);
+    panel->RefreshPage();
+    EXPECT_EQ(panel->GetPage(), 0);
+    EXPECT_EQ(ShownRows(), 5);
+    EXPECT_STREQ(panel->Row(1)->ShownText(), "k2 p1");
+    EXPECT_FALSE(panel->DownButton()->IsEnabled());
+    uitest::ClearCalls();
+    panel->OnNotify(panel->Row(1), NotifyLButton, kMouseDown, 0);
+    EXPECT_EQ(uitest::CallsOf("owner:"), (std::vector<std::string>{"Notify(表情背景,16,2,1)"}));
+    const PhraseRecord sent = panel->GetPhrase(2, 1);
+    EXPECT_STREQ(sent.say, panel->Row(1)->ShownText());
+}
+
+TEST_F(EmotePanel, TheHighlightFollowsRowsWithText) {
+    Fill(2, 3);
+    panel->SetVoiceKind(2);
+    panel->RefreshPage();
+    panel->OnNotify(panel->Row(1), NotifyMouseEnter, 0, 0);
+    EXPECT_TRUE(panel->Row(1)->IsHighlighted());
+    panel->OnNotify(panel->Row(5), NotifyMouseEnter, 0, 0);  // an empty row
+    EXPECT_TRUE(panel->Row(1)->IsHighlighted());
+    EXPECT_FALSE(panel->Row(5)->IsHighlighted());
+    panel->OnNotify(panel->Row(2), NotifyMouseEnter, 0, 0);
+    EXPECT_FALSE(panel->Row(1)->IsHighlighted());
+    EXPECT_TRUE(panel->Row(2)->IsHighlighted());
+}
+
+TEST_F(EmotePanel, PhrasesOutsideTheSetsAreEmpty) {
+    Fill(1, 2);
+    std::strcpy(panel->Phrases(1)[1].ani_res, "flash\\a.swf");
+    EXPECT_STREQ(panel->GetAnimRes(1, 1), "flash\\a.swf");
+    EXPECT_EQ(panel->GetAnimRes(1, 0), nullptr);
+    EXPECT_EQ(panel->GetAnimRes(4, 0), nullptr);
+    EXPECT_EQ(panel->GetAnimRes(1, 100), nullptr);
+    EXPECT_STREQ(panel->GetPhrase(-1, 0).say, "");
+    EXPECT_STREQ(panel->GetPhrase(1, 100).say, "");
+    panel->SetVoiceKind(7);
+    EXPECT_EQ(panel->GetVoiceKind(), 0);
+}
+
+TEST(EmoteItemText, LongPhrasesAreShortenedOnWholeCharacters) {
+    const std::string han = "好";  // two bytes in code page 936
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {repeat("a", 30), repeat("a", 25) + "..."},
+        {repeat("a", 25), repeat("a", 25)},
+        {repeat(han, 13), repeat(han, 13)},
+        {repeat(han, 14), repeat(han, 13) + "..."},
+        {"a" + repeat(han, 13), "a" + repeat(han, 12) + "..."},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[EmoteItem::kShortenLimit + 4];
+        EmoteItem::ShortenText(out, c.text.c_str(), EmoteItem::kShortenLimit);
+        EXPECT_EQ(std::string(out), c.shown) << c.text.size();
+    }
+}
+
+TEST(EmoteFile, SetsAreReadByVoiceUpToAHundredPhrases) {
+    std::string xml = "<normal_man>";
+    for (int i = 0; i < 120; ++i)
+        xml += "<words say=\"s" + std::to_string(i) + "\" ogg_res=\"o\" ani_res=\"a.swf\"/>";
+    xml +=
+        "</normal_man><normal_woman><other say=\"first is not words\"/>"
+        "<words say=\"w\"/><x say=\"sibling\"/></normal_woman>";
+    const std::string path = TempFile("emote.xml", xml);
+    static PhraseRecord phrases[kMaxPhrases];
+    int count = -1;
+    EXPECT_EQ(LoadEmoteSet(path.c_str(), phrases, &count, kVoiceNormalMale), 100);
+    EXPECT_STREQ(phrases[99].say, "s99");
+    EXPECT_STREQ(phrases[0].ogg_res, "o");
+    EXPECT_EQ(LoadEmoteSet(path.c_str(), phrases, &count, kVoiceDialectMale), 0);
+    EXPECT_EQ(LoadEmoteSet(path.c_str(), phrases, &count, kVoiceNormalFemale), 2);
+    EXPECT_STREQ(phrases[0].say, "w");
+    EXPECT_STREQ(phrases[1].say, "sibling");
+    EXPECT_STREQ(phrases[0].ani_res, "");                            // a missing attribute is empty
+    EXPECT_EQ(LoadEmoteSet(path.c_str(), phrases, &count, 9), 100);  // reads normal_man
+    EXPECT_EQ(LoadEmoteSet("/nonexistent/Emote.xml", phrases, &count, 0), 0);
+    EXPECT_EQ(count, 0);
+    std::remove(path.c_str());
+}
+
+// --- Player list ----------------------------------------------------------------------------
+
+class PlayerList : public FrameTest {
+protected:
+    void SetUp() override {
+        FrameTest::SetUp();
+        EnsureResources();
+        list = new uiUserList;
+        ASSERT_TRUE(list->Create("玩家列表", 204, 137, nullptr, nullptr));
+        ASSERT_TRUE(root->AddChild(list, 0, 0));
+    }
+    static PlayerInfo Player(std::uint64_t id, int wins, int losses, int draws, int escapes) {
+        PlayerInfo p{};
+        p.Set<std::uint32_t>(0, static_cast<std::uint32_t>(id >> 32));
+        p.Set<std::uint32_t>(4, static_cast<std::uint32_t>(id));
+        std::snprintf(reinterpret_cast<char*>(p.bytes + 8), 64, "p%llu",
+                      static_cast<unsigned long long>(id));
+        p.Set<std::int32_t>(211, wins);
+        p.Set<std::int32_t>(215, losses);
+        p.Set<std::int32_t>(219, draws);
+        p.Set<std::int32_t>(223, escapes);
+        return p;
+    }
+    std::string Cell(std::uint64_t id, int column) {
+        char out[260];
+        list->List()->GetCellText(list->AddUser(id, false)->row, column, out);
+        return out;
+    }
+    void Add(const PlayerInfo& p) {
+        PlayerRow* row = list->AddUser(p.UserId(), true);
+        ASSERT_NE(row, nullptr);
+        row->SetPlayerInfo(p);
+        ASSERT_TRUE(list->RefreshUser(p.UserId()));
+    }
+    uiUserList* list = nullptr;
+};
+
+TEST_F(PlayerList, RowsShowTheRecordsCells) {
+    LevelEntry levels[3] = {{100, "A"}, {200, "B"}, {300, "C"}};
+    list->SetLevelTable(levels, 3);
+    list->SetTitleTable(levels, 3);
+    PlayerInfo p = Player(7, 3, 1, 0, 2);
+    p.Set<std::int64_t>(183, 5000000000);  // wealth beyond 32 bits
+    p.Set<std::int64_t>(191, 150);
+    p.Set<std::int32_t>(137, 1);  // member
+    Add(p);
+    Add(Player(8, 0, 0, 0, 0));
+    EXPECT_EQ(Cell(7, 0), "会员");
+    EXPECT_EQ(Cell(7, 1), "p7");
+    EXPECT_EQ(Cell(7, 2), "5000000000");
+    EXPECT_EQ(Cell(7, 3), "C");
+    EXPECT_EQ(Cell(7, 4), "B");
+    EXPECT_EQ(Cell(7, 5), "150");
+    EXPECT_EQ(Cell(7, 10), "4");
+    EXPECT_EQ(Cell(7, 11), "75.0%");
+    EXPECT_EQ(Cell(8, 0), "");
+    EXPECT_EQ(Cell(8, 11), "0.0%");
+    EXPECT_EQ(Cell(8, 4), "A");
+}
+
+TEST_F(PlayerList, TheOwnRowIsRedOnlyWhenTheIdWasKnownFirst) {
+    Add(Player(5, 0, 0, 0, 0));
+    list->SetOwnUserId(5);
+    Add(Player(6, 0, 0, 0, 0));
+    list->SetOwnUserId(6);
+    Add(Player(9, 0, 0, 0, 0));
+    list->SetOwnUserId(9);
+    PlayerRow* early = list->AddUser(5, false);
+    EXPECT_EQ(list->List()->GetCellTextColor(early->row, 1), 0xFF000000u);
+    list->RemoveUser(9);
+    Add(Player(9, 0, 0, 0, 0));
+    EXPECT_EQ(list->List()->GetCellTextColor(list->AddUser(9, false)->row, 1), 0xFFFF0000u);
+    EXPECT_EQ(list->List()->GetCellTextColor(early->row, 0), 0xFFFF0000u);
+}
+
+TEST_F(PlayerList, RowsAreKeptOncePerIdAndReused) {
+    Add(Player(1, 0, 0, 0, 0));
+    Add(Player(1, 2, 0, 0, 0));
+    EXPECT_EQ(list->UserCount(), 1u);
+    EXPECT_EQ(list->List()->GetRowCount(), 1);
+    EXPECT_EQ(Cell(1, 6), "2");
+    PlayerRow* first = list->AddUser(1, false);
+    EXPECT_TRUE(list->RemoveUser(1));
+    EXPECT_FALSE(list->RemoveUser(1));
+    EXPECT_FALSE(list->RefreshUser(1));
+    EXPECT_EQ(list->AddUser(1, false), nullptr);
+    EXPECT_EQ(list->AddUser(2, true), first);  // the pooled record
+    Add(Player(3, 0, 0, 0, 0));
+    EXPECT_EQ(list->FindUserByName("p3"), list->AddUser(3, false));
+    EXPECT_EQ(list->FindUserByName("nobody"), nullptr);
+    list->Clear();
+    EXPECT_EQ(list->UserCount(), 0u);
+    EXPECT_EQ(list->List()->GetRowCount(), 0);
+}
+
+TEST_F(PlayerList, LookupsTakeTheFirstThresholdAboveTheValue) {
+    LevelEntry levels[3] = {{100, "A"}, {200, "B"}, {300, "C"}};
+    list->SetLevelTable(levels, 3);
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {-1, "A"}, {0, "A"}, {50, "A"}, {100, "B"}, {299, "C"}, {300, "C"}, {1000000, "C"}};
+    for (const auto& [value, name] : cases) EXPECT_STREQ(list->GetLevelName(value), name) << value;
+    EXPECT_STREQ(list->GetTitleName(50), "");  // an empty table
+}
+
+// A full table of a hundred entries keeps its last one.
+TEST_F(PlayerList, AHundredLevelsAreAllUsed) {
+    static LevelEntry levels[kMaxLevels];
+    for (int i = 0; i < kMaxLevels; ++i) {
+        levels[i].threshold = (i + 1) * 10;
+        std::snprintf(levels[i].name, sizeof levels[i].name, "L%d", i);
+    }
+    list->SetLevelTable(levels, kMaxLevels);
+    EXPECT_EQ(list->GetLevelCount(), 100);
+    EXPECT_STREQ(list->GetLevelName(995), "L99");
+    EXPECT_STREQ(list->GetLevelName(2000), "L99");
+    list->SetLevelTable(levels, 150);
+    EXPECT_EQ(list->GetLevelCount(), 100);
+}
+
+TEST_F(PlayerList, TheWheelScrollsTenPixelsAndStopsAtTheEnds) {
+    for (std::uint64_t id = 1; id <= 20; ++id) Add(Player(id, 0, 0, 0, 0));
+    uiScrollBar* bar = list->VerticalBar();
+    ASSERT_GT(bar->GetRange(), 20);
+    list->OnMouseWheel(0, 0, false);
+    EXPECT_EQ(bar->GetPosition(), 10);
+    EXPECT_EQ(list->List()->GetScrollOffset().y, -10);
+    list->OnMouseWheel(0, 0, true);
+    list->OnMouseWheel(0, 0, true);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    EXPECT_EQ(list->List()->GetScrollOffset().y, 0);
+    for (int i = 0; i < 100; ++i) list->OnMouseWheel(0, 0, false);
+    EXPECT_EQ(bar->GetPosition(), bar->GetRange());
+}
+
+TEST_F(PlayerList, TheLayoutFollowsItsAdjustments) {
+    const int vw = list->VerticalBar()->GetWidth(), hh = list->HorizontalBar()->GetHeight();
+    EXPECT_EQ(list->List()->GetWidth(), 204 - vw);
+    EXPECT_EQ(list->List()->GetHeight(), 137 - hh - 5);
+    EXPECT_EQ(list->VerticalBar()->GetX(), 204 - vw + 4);
+    EXPECT_EQ(list->HorizontalBar()->GetY(), 137 - hh - 2);
+    list->SetListOffset(3, 4);
+    list->SetListSizeDelta(-10, -20);
+    list->SetVScrollOffset(1, 2);
+    list->SetVScrollSizeDelta(99, -6);
+    list->SetHScrollOffset(5, 6);
+    list->SetHScrollSizeDelta(-7, 99);
+    EXPECT_EQ(list->List()->GetX(), 3);
+    EXPECT_EQ(list->List()->GetY(), 4);
+    EXPECT_EQ(list->List()->GetWidth(), 204 - vw - 10);
+    EXPECT_EQ(list->List()->GetHeight(), 137 - hh - 25);
+    EXPECT_EQ(list->VerticalBar()->GetX(), 204 - vw + 5);
+    EXPECT_EQ(list->VerticalBar()->GetY(), 2);
+    EXPECT_EQ(list->VerticalBar()->GetHeight(), 137 - hh - 13);
+    EXPECT_EQ(list->HorizontalBar()->GetX(), 6);
+    EXPECT_EQ(list->HorizontalBar()->GetY(), 137 - hh + 4);
+    EXPECT_EQ(list->HorizontalBar()->GetWidth(), 204 - vw - 13);
+}
+
+TEST(LevelFile, TablesAreReadInFileOrderAsAtoiReadsThresholds) {
+    std::string xml =
+        "<level><lv dw=\"一\" jf=\" 12abc\"/><lv dw=\"二\"/>"
+        "<x dw=\"三\" jf=\"-5\"/></level><zhiwei>";
+    for (int i = 0; i < 150; ++i) xml += "<lv dw=\"t\" yz=\"" + std::to_string(i) + "\"/>";
+    xml += "</zhiwei>";
+    const std::string path = TempFile("levels.xml", xml);
+    static LevelEntry levels[kMaxLevels], titles[kMaxLevels];
+    int levelCount = -1, titleCount = -1;
+    EXPECT_TRUE(LoadGameLevels(path.c_str(), levels, &levelCount, titles, &titleCount));
+    ASSERT_EQ(levelCount, 3);
+    EXPECT_EQ(levels[0].threshold, 12);
+    EXPECT_EQ(levels[1].threshold, 0);
+    EXPECT_EQ(levels[2].threshold, -5);
+    EXPECT_STREQ(levels[2].name, "三");
+    EXPECT_EQ(titleCount, 100);
+    EXPECT_EQ(titles[99].threshold, 99);
+    std::remove(path.c_str());
+    EXPECT_FALSE(LoadGameLevels(path.c_str(), levels, &levelCount, titles, &titleCount));
+    EXPECT_EQ(levelCount, 0);
+    EXPECT_EQ(titleCount, 0);
+}
+
+// --- The table view's queue -----------------------------------------------------------------
+
+TEST(ViewQueue, MessagesAreHandledOneAtATimeInOrderFromRecycledRecords) {
+    RecordingView view;
+    const std::uint8_t longer[5] = {1, 2, 3, 4, 5}, shorter[2] = {8, 9};
+    EXPECT_FALSE(view.QueuePacket(1, longer, 0));
+    EXPECT_EQ(view.PendingCount(), 0u);
+    EXPECT_EQ(view.FreeCount(), 0u);
+    EXPECT_TRUE(view.QueuePacket(1025, longer, 5));
+    EXPECT_TRUE(view.QueuePacket(2000, shorter, 2));
+    EXPECT_TRUE(view.DispatchOnePacket());
+    ASSERT_EQ(view.packets.size(), 1u);
+    EXPECT_EQ(view.packets[0].id, 1025);
+    EXPECT_TRUE(view.DispatchOnePacket());
+    ASSERT_EQ(view.packets.size(), 2u);
+    EXPECT_EQ(view.packets[1].data, (std::vector<std::uint8_t>{8, 9}));
+    EXPECT_TRUE(view.DispatchOnePacket());  // nothing waiting
+    EXPECT_EQ(view.packets.size(), 2u);
+    EXPECT_EQ(view.FreeCount(), 2u);
+    // A reused record holds nothing of the longer message it held before.
+    EXPECT_TRUE(view.QueuePacket(3000, shorter, 1));
+    EXPECT_EQ(view.FreeCount(), 1u);
+    view.DispatchOnePacket();
+    EXPECT_EQ(view.packets[2].data, (std::vector<std::uint8_t>{8}));
+    // More than a record holds is refused.
+    std::vector<std::uint8_t> big(PacketRecord::kMaxData + 1, 1);
+    EXPECT_FALSE(view.QueuePacket(1, big.data(), static_cast<std::uint16_t>(big.size())));
+    EXPECT_TRUE(view.QueuePacket(1, big.data(), PacketRecord::kMaxData));
+}
+
+TEST(ViewQueue, DefaultsAndOwnUser) {
+    RecordingView view;
+    EXPECT_TRUE(view.QueryExit());
+    EXPECT_TRUE(view.InitGame());
+    RECT r{1, 2, 3, 4};
+    view.GetEmoteRect(SeatRecord{}, &r);
+    EXPECT_EQ(r, (RECT{0, 0, 0, 0}));
+    EXPECT_EQ(view.GetOwnUserId(), 0u);
+    view.SetOwnUserId(2, 1);
+    EXPECT_EQ(view.GetOwnUserId(), (1ull << 32) | 2);
+    std::string name(300, 'x');
+    view.SetOwnName(name.c_str());
+    EXPECT_EQ(std::strlen(view.GetOwnName()), 255u);
+    // No frame: the forwarders do nothing and give nothing.
+    EXPECT_EQ(view.GetFrameButton(1), nullptr);
+    EXPECT_EQ(view.AddChatText("x", 1), 0);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// Addresses from the server are opened only as web pages.
+TEST(WebAddress, OnlyWebPagesAreOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"http://pay.example/", true},  {"HTTPS://shop.example/x?y=1", true},
+        {"file:///etc/passwd", false},  {"/usr/bin/xterm", false},
+        {"javascript:alert(1)", false}, {"http://a b", false},
+        {"http://a\nb", false},         {"", false},
+        {"-http://x", false},           {nullptr, false},
+    };
+    for (const auto& [address, web] : cases)
+        EXPECT_EQ(platform::IsWebAddress(address), web) << (address ? address : "(null)");
+    EXPECT_FALSE(platform::OpenWebAddress("file:///etc/passwd"));
+}
+
+}  // namespace
+}  // namespace frametest

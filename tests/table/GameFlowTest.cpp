@@ -1,0 +1,674 @@
+// The game flow's logic: card records, display orders, the play check, the own turn with its
+// automatic pass and hints, the payloads of the user's actions and the end-of-game settlement.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/res/ReferencedResources.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "table/GameFlow.h"
+#include "table/HandView.h"
+#include "table/SeatWidgets.h"
+#include "table/SettlePanel.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+namespace {
+
+std::vector<CardId> Arranged(std::vector<CardId> cards) {
+    ArrangeByGroups(cards.data(), static_cast<int>(cards.size()));
+    return cards;
+}
+
+// ---- Card records ----
+
+TEST(DecodeCardTest, EveryIdGivesItsPointAndColour) {
+    struct Case {
+        int id, point, colour;
+    } cases[] = {
+        {1, 1, 1},   {9, 9, 1},   {13, 13, 1}, {14, 1, 2},  {25, 12, 2},
+        {26, 13, 2}, {27, 1, 3},  {38, 12, 3}, {39, 13, 3}, {40, 1, 4},
+        {51, 12, 4}, {52, 13, 4}, {53, 14, 0}, {54, 15, 0}, {55, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CardRecord r = DecodeCard(static_cast<CardId>(c.id));
+        EXPECT_EQ(r.id, c.id);
+        EXPECT_EQ(r.point, c.point) << c.id;
+        EXPECT_EQ(r.colour, c.colour) << c.id;
+        EXPECT_EQ(r.selected, 0);
+    }
+    // Every colour holds ace to king once.
+    for (int colour = 1; colour <= 4; ++colour)
+        for (int point = 1; point <= 13; ++point) {
+            const CardRecord r = DecodeCard(static_cast<CardId>((colour - 1) * 13 + point));
+            EXPECT_EQ(r.point, point);
+            EXPECT_EQ(r.colour, colour);
+        }
+}
+
+TEST(DecodeCardTest, NoCardAndBytesAboveTheBackGiveAZeroRecord) {
+    for (int id : {0, 56, 57, 100, 200, 255}) {
+        const CardRecord r = DecodeCard(static_cast<CardId>(id));
+        EXPECT_EQ(r.id | r.point | r.colour | r.selected, 0) << id;
+    }
+    for (int id = 56; id <= 255; ++id) EXPECT_EQ(DecodeCard(static_cast<CardId>(id)).id, 0) << id;
+}
+
+TEST(DecodeCardTest, RecordsAreBuiltInReverseAndAtMostAHand) {
+    const CardId cards[3] = {5, 18, 53};
+    CardRecord out[kCardSlots];
+    ASSERT_EQ(DecodeCardsReversed(cards, 3, out), 3u);
+    EXPECT_EQ(out[0].id, 53);
+    EXPECT_EQ(out[1].id, 18);
+    EXPECT_EQ(out[2].id, 5);
+
+    CardId many[40];
+    for (int i = 0; i < 40; ++i) many[i] = static_cast<CardId>(i + 1);
+    CardRecord full[kCardSlots];
+    ASSERT_EQ(DecodeCardsReversed(many, 40, full), 27u);
+    EXPECT_EQ(full[0].id, 27);
+    EXPECT_EQ(full[26].id, 1);
+}
+
+// ---- Ordering for display ----
+
+TEST(SortPlayForDisplayTest, AJokerStandsWhereItsPointWould) {
+    struct Case {
+        std::vector<CardId> play;
+        JokerSubstitution subst;
+        std::vector<CardId> expected;
+    } cases[] = {
+        // 5 5 6 7 7 and a joker read as 6: the joker beside the six.
+        {{5, 18, 19, 7, 20, 53}, {{{{53, 6}}}}, {5, 18, 53, 19, 7, 20}},
+        // Two jokers, each read as a point of its own, received in any order.
+        {{54, 53, 5, 16, 4, 3}, {{{{53, 4}, {54, 5}}}}, {3, 16, 4, 53, 5, 54}},
+        // No pair names a joker: as received.
+        {{5, 18, 19, 7, 20, 53}, {}, {5, 18, 19, 7, 20, 53}},
+        // The play holds two jokers, the substitution names one: as received.
+        {{5, 18, 53, 7, 20, 54}, {{{{53, 6}}}}, {5, 18, 53, 7, 20, 54}},
+        // Fewer than four cards: as received.
+        {{6, 53, 5}, {{{{53, 4}}}}, {6, 53, 5}},
+    };
+    for (auto& c : cases) {
+        SortPlayForDisplay(c.play.data(), static_cast<int>(c.play.size()), c.subst);
+        EXPECT_EQ(c.play, c.expected);
+    }
+}
+
+TEST(ArrangeByGroupsTest, GroupsBySizeThenRankThenId) {
+    // 3 3 3 5 5 K A 2 2 and a small joker, scrambled.
+    EXPECT_EQ(Arranged({13, 5, 53, 16, 2, 1, 29, 44, 3, 15}),
+              (std::vector<CardId>{29, 16, 3, 15, 2, 44, 5, 1, 13, 53}));
+    // Eight fours before a pair of nines; within the eight the higher ids first.
+    EXPECT_EQ(Arranged({9, 4, 17, 30, 43, 4, 17, 22, 30, 43}),
+              (std::vector<CardId>{43, 43, 30, 30, 17, 17, 4, 4, 22, 9}));
+}
+
+TEST(ArrangeByGroupsTest, ExactlyFourJokersLeadFewerFollow) {
+    EXPECT_EQ(Arranged({3, 54, 53, 7, 54, 16, 53}),
+              (std::vector<CardId>{53, 53, 54, 54, 16, 3, 7}));
+    EXPECT_EQ(Arranged({3, 54, 53, 7, 16, 53}), (std::vector<CardId>{16, 3, 7, 53, 53, 54}));
+}
+
+TEST(ArrangeByGroupsTest, EdgesKeepEveryCard) {
+    EXPECT_EQ(Arranged({54}), (std::vector<CardId>{54}));
+    std::vector<CardId> tooMany(28, 5);
+    tooMany[0] = 3;
+    EXPECT_EQ(Arranged(tooMany), tooMany);
+    // A hand record with zeros after its cards keeps the zeros at the end.
+    std::vector<CardId> record(kCardSlots, 0);
+    record[0] = 1;
+    record[1] = 3;
+    record[2] = 14;
+    const std::vector<CardId> arranged = Arranged(record);
+    EXPECT_EQ(std::vector<CardId>(arranged.begin(), arranged.begin() + 4),
+              (std::vector<CardId>{14, 1, 3, 0}));
+    EXPECT_EQ(std::count(arranged.begin(), arranged.end(), CardId{0}), kCardSlots - 3);
+    // A face-down card is not dropped.
+    EXPECT_EQ(Arranged({55, 3, 16}), (std::vector<CardId>{16, 3, 55}));
+}
+
+// ---- Payloads ----
+
+TEST(ActionPayloadTest, PlayPassShoutAutoPlayAndSeeCardsBytes) {
+    SelectionCheck play;
+    play.ok = true;
+    play.count = 3;
+    play.ids[0] = 53;
+    play.ids[1] = 5;
+    play.ids[2] = 18;
+    play.type = PlayType::Triple;
+    play.substitution.pairs[0] = {53, 5};
+    const PlayPayload p = MakePlayPayload(2, play);
+    PlayPayload expected{};
+    expected[0] = 2;
+    expected[1] = 3;
+    expected[3] = 3;  // the type, little-endian
+    expected[7] = 53;
+    expected[8] = 5;
+    expected[9] = 18;
+    expected[34] = 53;
+    expected[35] = 5;
+    EXPECT_EQ(p, expected);
+
+    PlayPayload pass{};
+    pass[0] = 3;
+    EXPECT_EQ(MakePassPayload(3), pass);
+    EXPECT_EQ(MakeShoutPayload(1, true), (std::array<std::uint8_t, 2>{1, 1}));
+    EXPECT_EQ(MakeShoutPayload(1, false), (std::array<std::uint8_t, 2>{1, 0}));
+    EXPECT_EQ(MakeAutoPlayPayload(0, true), (std::array<std::uint8_t, 2>{0, 1}));
+    EXPECT_EQ(MakeAutoPlayPayload(0, false), (std::array<std::uint8_t, 2>{0, 2}));
+
+    const auto see = MakeSeeCardsPayload(2, 0x11223344u, 0xAABBCCDDu, "abc");
+    const std::uint8_t head[12] = {2,    0x44, 0x33, 0x22, 0x11, 0xDD,
+                                   0xCC, 0xBB, 0xAA, 'a',  'b',  'c'};
+    EXPECT_EQ(std::memcmp(see.data(), head, sizeof head), 0);
+    for (std::size_t i = 12; i < see.size(); ++i) EXPECT_EQ(see[i], 0) << i;
+    const std::string longName(40, 'n');
+    const auto cut = MakeSeeCardsPayload(3, 1, 0, longName.c_str());
+    EXPECT_EQ(cut[9 + 30], 'n');
+    EXPECT_EQ(cut[40], 0);  // 31 bytes of name and its terminator
+}
+
+// ---- Which actions act ----
+
+TEST(ActionRulesTest, APlayRequestPlaysPassesOrDoesNothing) {
+    using A = PlayRequestAction;
+    struct Case {
+        std::int32_t phase;
+        bool ownTurn, onlooker, visible, enabled;
+        std::uint8_t lastView;
+        bool selected;
+        A action;
+    } cases[] = {
+        {2, true, false, true, true, 1, true, A::Play},
+        {2, true, false, true, false, 1, false, A::Pass},
+        {2, true, false, true, false, 1, true, A::None},   // a refused selection stays
+        {2, true, false, true, false, 0, false, A::None},  // the own play leads the trick
+        {2, true, false, true, false, 4, false, A::None},  // a free lead is never passed
+        {2, false, false, true, true, 1, true, A::None},   // not the own turn
+        {1, true, false, true, true, 1, true, A::None},    // the calling phase
+        {2, true, true, true, true, 1, true, A::None},     // an onlooker
+        {2, true, false, false, true, 1, true, A::None},   // the play button hidden
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecidePlayRequest(c.phase, c.ownTurn, c.onlooker, c.visible, c.enabled,
+                                    c.lastView, c.selected),
+                  c.action)
+            << c.phase << c.ownTurn << c.onlooker << c.visible << c.enabled << int(c.lastView);
+    EXPECT_TRUE(PassesWithoutHints(true, 2));
+    EXPECT_FALSE(PassesWithoutHints(true, 0));
+    EXPECT_FALSE(PassesWithoutHints(true, kNoView));
+    EXPECT_FALSE(PassesWithoutHints(false, 2));
+    EXPECT_TRUE(IsOwnPlayTurn(2, true, false));
+    EXPECT_FALSE(IsOwnPlayTurn(2, false, false));
+    EXPECT_FALSE(IsOwnPlayTurn(0, true, false));
+    EXPECT_FALSE(IsOwnPlayTurn(2, true, true));
+}
+
+TEST(ActionRulesTest, AutoPlayStateShowsItsButtons) {
+    const auto shown = [](const ActionButtonState& b) {
+        std::string s;
+        for (const std::optional<bool>& o :
+             {b.autoPlayOn, b.autoPlayOff, b.play, b.pass, b.hint, b.shout, b.noShout})
+            s += o ? (*o ? '1' : '0') : '-';
+        return s;
+    };
+    struct Case {
+        bool onlooker, on;
+        std::int32_t phase;
+        bool ownTurn;
+        const char* buttons;  // on, off, play, pass, hint, shout, no-shout
+    } cases[] = {
+        {false, true, 2, true, "0100000"},  {false, true, 0, false, "0100000"},
+        {false, false, 1, true, "1000011"}, {false, false, 1, false, "1000000"},
+        {false, false, 2, true, "1011100"}, {false, false, 2, false, "1000000"},
+        {false, false, 0, true, "-------"}, {true, true, 2, true, "-------"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(AutoPlayButtons(c.onlooker, c.on, c.phase, c.ownTurn)), c.buttons)
+            << c.onlooker << c.on << c.phase << c.ownTurn;
+}
+
+TEST(ActionRulesTest, ADealtHandNamesItsPrize) {
+    std::array<CardId, kCardSlots> dealt{};
+    const CardId cards[] = {5, 5, 18, 18, 31, 31, 44, 53, 53, 54, 54, 7};
+    std::copy(std::begin(cards), std::end(cards), dealt.begin());
+    char text[128];
+    ASSERT_TRUE(DealPrizeHint(dealt, text));
+    EXPECT_STREQ(text, "恭喜你摸到了\n【  四个王、七喜  】\n请在牌局结算后按提示领取\n奖品!");
+    dealt[10] = 6;  // three jokers and six fives
+    dealt[6] = 8;
+    EXPECT_FALSE(DealPrizeHint(dealt, text));
+    EXPECT_STREQ(text, "");
+}
+
+// ---- Tricks and texts ----
+
+TEST(TrickTest, ShownCardsAndANewTrick) {
+    std::array<CardId, kCardSlots> record{};
+    const CardId bytes[] = {3, 55, 54, 200, 0, 17};
+    std::copy(std::begin(bytes), std::end(bytes), record.begin());
+    EXPECT_EQ(ShownCards(record), (std::vector<CardId>{3, 54, 17}));
+
+    PlayRecords current{}, last{};
+    current[1][0] = 9;
+    current[3][0] = 22;
+    last[2][0] = 40;  // an earlier trick: replaced
+    StartNewTrick(current, last);
+    EXPECT_EQ(last[1][0], 9);
+    EXPECT_EQ(last[3][0], 22);
+    EXPECT_EQ(last[2][0], 0);
+    EXPECT_EQ(current, PlayRecords{});
+}
+
+TEST(SeatInfoTest, WarningLightsFinishOrderAndTheRejoinedClock) {
+    using W = WarningLight;
+    struct Case {
+        std::int32_t count;
+        bool visible;
+        W light;
+    } lights[] = {
+        {1, false, W::Start}, {1, true, W::Keep}, {0, true, W::Hide},
+        {0, false, W::Keep},  {2, true, W::Keep}, {5, false, W::Keep},
+    };
+    for (const Case& c : lights) EXPECT_EQ(WarningLightFor(c.count, c.visible), c.light);
+
+    std::uint8_t first = 0, second = 0;
+    const std::int32_t order[4] = {0, 2, 1, 7};
+    ApplyFinishOrder(order, first, second);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 2);
+    const std::int32_t later[4] = {0, 0, 0, 0};  // nobody named: the seats stay
+    ApplyFinishOrder(later, first, second);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, 2);
+
+    EXPECT_TRUE(ReconnectShowsClock(15, 2, true));
+    EXPECT_FALSE(ReconnectShowsClock(15, 0, true));  // the own turn: no clock
+    EXPECT_FALSE(ReconnectShowsClock(0, 2, true));
+    EXPECT_FALSE(ReconnectShowsClock(15, 2, false));
+    EXPECT_FALSE(ReconnectShowsClock(15, kNoView, true));
+}
+
+TEST(TextsTest, RuleTextsStayInTheirFields) {
+    std::array<char, 64> address;
+    address.fill('a');  // no terminator
+    std::array<char, 32> phone{};
+    std::memcpy(phone.data(), "12345", 5);
+    char addressOut[64], line[32];
+    GameRuleTexts(address, phone, addressOut, line);
+    EXPECT_EQ(std::strlen(addressOut), 63u);
+    EXPECT_STREQ(line, "咨询电话：12345");
+
+    phone.fill('1');  // 32 digits, no terminator: cut to 31 bytes of line
+    GameRuleTexts(address, phone, addressOut, line);
+    EXPECT_EQ(std::strlen(line), 31u);
+    EXPECT_EQ(std::string(line), std::string("咨询电话：") + std::string(21, '1'));
+
+    phone = {};
+    std::memcpy(phone.data(), "11111111111111111111中", 22);  // 20 digits and a character
+    GameRuleTexts(address, phone, addressOut, line);
+    EXPECT_EQ(std::string(line), std::string("咨询电话：") + std::string(20, '1'));  // not half
+}
+
+TEST(TextsTest, SeeCardsAnswersOfAnOnlooker) {
+    std::array<char, 32> bob{};
+    std::memcpy(bob.data(), "bob", 3);
+    struct Case {
+        std::uint8_t type;
+        bool accepted, answered;
+        const char* chat;
+    } cases[] = {
+        {0, false, false, ""},
+        {1, true, false, "对方正在处理申请要求，请稍后申请。"},
+        {2, false, false, ""},
+        {3, true, true, "bob同意了你申请看牌的要求。"},
+        {4, true, true, "对方拒绝了你申请看牌的要求。"},
+        {9, true, true, "对方拒绝了你申请看牌的要求。"},
+    };
+    for (const Case& c : cases) {
+        const SeeCardsReply r = OnlookerSeeCardsReply(c.type, bob);
+        EXPECT_EQ(r.accepted, c.accepted) << int(c.type);
+        EXPECT_EQ(r.answered, c.answered) << int(c.type);
+        EXPECT_STREQ(r.chat, c.chat);
+    }
+    char question[128];
+    SeeCardsQuestion(bob, question);
+    EXPECT_STREQ(question, "bob申请看你的牌，你同意吗？\n同意点确定，拒绝点取消。");
+    std::array<char, 32> full;
+    full.fill('z');  // no terminator: at most 31 bytes of it
+    SeeCardsQuestion(full, question);
+    EXPECT_EQ(std::string(question).find("申请"), 31u);
+}
+
+// ---- End of game ----
+
+struct EndGameBytes {
+    std::uint8_t b[kEndGameLength] = {};
+    void Result(int seat, std::int32_t v) { std::memcpy(&b[129 + 8 * seat], &v, 4); }
+    void Left(int seat, std::initializer_list<CardId> cards) {
+        int k = 0;
+        for (CardId c : cards) b[9 + 27 * seat + k++] = c;
+    }
+    std::span<const std::uint8_t> Span() const { return {b, sizeof b}; }
+};
+
+EndGameBytes SampleEnd() {
+    EndGameBytes m;
+    m.b[0] = 3;  // settlement with the names before the last departure
+    m.b[1] = 5;  // tied, reduced to 1
+    m.b[3] = 1;  // bare head
+    m.b[4] = 3;  // the seat number of the four jokers: seat index 2
+    const std::int32_t multiple = 8;
+    std::memcpy(&m.b[5], &multiple, 4);
+    m.Left(0, {3, 54, 16, 29, 56, 55});
+    m.b[117 + 1] = 1;  // seat 1 won
+    m.b[121 + 1] = 2;  // seat 1: two sevens of a kind
+    m.b[125 + 3] = 1;  // seat 3: one eight of a kind
+    m.Result(0, 30);
+    m.Result(1, -10);
+    m.Result(2, 5);
+    m.Result(3, -25);
+    return m;
+}
+
+TEST(EndGameTest, FiguresGoToTheViewsOfTheirSeats) {
+    // Own seat 1: seat 0 is view 3, seat 1 view 0, seat 2 view 1, seat 3 view 2.
+    const auto end = ReadEndGame(SampleEnd().Span(), 1);
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(end->showSettlement);
+    EXPECT_EQ(end->panelClass, 0);
+    EXPECT_TRUE(end->usePreviousNames);
+    EXPECT_EQ((std::vector<int>(end->flags, end->flags + 4)), (std::vector<int>{1, 0, 1, 0}));
+    EXPECT_EQ(end->multiple, 8);
+    EXPECT_TRUE(end->ownWon);
+    EXPECT_EQ((std::vector<int>(end->results, end->results + 4)),
+              (std::vector<int>{-10, 5, -25, 30}));
+    EXPECT_EQ((std::vector<int>(end->skyBombs, end->skyBombs + 4)), (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ((std::vector<int>(end->sevens, end->sevens + 4)), (std::vector<int>{2, 0, 0, 0}));
+    EXPECT_EQ((std::vector<int>(end->eights, end->eights + 4)), (std::vector<int>{0, 0, 1, 0}));
+    EXPECT_TRUE(end->ownPrize);
+    // Seat 0's cards by groups, the back and the byte above it as zero records after them.
+    const CardId expected[] = {29, 16, 3, 54, 0, 0, 0};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(end->remaining[3][k].id, expected[k]) << k;
+    EXPECT_EQ(end->remaining[3][0].point, 3);
+    EXPECT_EQ(end->remaining[0][0].id, 0);
+}
+
+TEST(EndGameTest, ClassesSkyBombsAndLengths) {
+    EndGameBytes m = SampleEnd();
+    struct Case {
+        std::uint8_t resultClass, jokerSeat;
+        bool show;
+        int panelClass;
+        std::vector<int> sky;
+    } cases[] = {
+        {1, 0, true, 1, {0, 0, 0, 0}},
+        {2, 4, true, 2, {0, 0, 1, 0}},
+        {4, 5, false, 0, {0, 0, 0, 0}},
+        {0, 1, false, 0, {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        m.b[0] = c.resultClass;
+        m.b[4] = c.jokerSeat;
+        const auto end = ReadEndGame(m.Span(), 1);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->showSettlement, c.show);
+        EXPECT_EQ(end->panelClass, c.panelClass);
+        EXPECT_FALSE(end->usePreviousNames);
+        EXPECT_EQ((std::vector<int>(end->skyBombs, end->skyBombs + 4)), c.sky);
+    }
+    EXPECT_FALSE(ReadEndGame(m.Span().first(160), 1));
+    std::vector<std::uint8_t> longer(m.b, m.b + kEndGameLength);
+    longer.push_back(0);
+    EXPECT_FALSE(ReadEndGame(longer, 1));
+}
+
+TEST(EndGameTest, ScoresKeepTheLastResultAndTheRunningTotal) {
+    std::int32_t last[4] = {}, totals[4] = {};
+    EndGameBytes m;
+    m.Result(0, 30);
+    KeepScores(*ReadEndGame(m.Span(), 0), last, totals);
+    m.Result(0, -10);
+    KeepScores(*ReadEndGame(m.Span(), 0), last, totals);
+    EXPECT_EQ(last[0], -10);
+    EXPECT_EQ(totals[0], 20);
+    EXPECT_EQ(totals[1], 0);
+}
+
+TEST(EndGameTest, PrizePatternNamesWhatTheHandHeld) {
+    struct Case {
+        bool jokers, eight, seven;
+        const char* text;
+    } cases[] = {
+        {true, true, false, "【  四个王、八喜  】"},
+        {true, false, true, "【  四个王、七喜  】"},
+        {false, true, true, "【  八喜、七喜  】"},
+        {false, false, true, "【  七喜  】"},
+        {true, true, true, "【  四个王、八喜、七喜  】"},
+    };
+    for (const Case& c : cases) {
+        char text[64];
+        PrizePatternText(c.jokers, c.eight, c.seven, text);
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+// ---- On the widgets ----
+
+class FlowWidgetTest : public tabletest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        hand = new HandView;
+        ASSERT_TRUE(hand->Create("hand", 1, 1, sink, nullptr));
+        sink->AddChild(hand, 100, 300);
+    }
+    void Deal(std::initializer_list<CardId> ids, std::initializer_list<CardId> selected = {}) {
+        std::vector<CardRecord> cards;
+        for (CardId id : ids) {
+            CardRecord r = DecodeCard(id);
+            for (CardId s : selected) r.selected |= s == id ? 1 : 0;
+            cards.push_back(r);
+        }
+        ASSERT_EQ(hand->SetCards(cards.data(), static_cast<std::uint32_t>(cards.size()), true),
+                  cards.size());
+    }
+    std::vector<CardId> Ids() const {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : hand->Cards()) ids.push_back(c.id);
+        return ids;
+    }
+    std::vector<CardId> Selected() const {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : hand->Cards())
+            if (c.selected) ids.push_back(c.id);
+        return ids;
+    }
+    // The trick with one play of view 1 to beat.
+    TrickState Facing(std::initializer_list<CardId> play, PlayType type, std::uint8_t view = 1) {
+        plays = {};
+        lastType = static_cast<std::int32_t>(type);
+        std::copy(play.begin(), play.end(), plays[view].begin());
+        return {view, lastType, plays};
+    }
+    TrickState Open() {
+        plays = {};
+        return {kNoView, lastType, plays};
+    }
+
+    HandView* hand = nullptr;
+    PlayRecords plays{};
+    std::int32_t lastType = 0;
+    CardRules rules;
+    std::vector<HintEntry> hints;
+};
+
+TEST_F(FlowWidgetTest, TheHandHoldsTheCalledCard) {
+    Deal({5, 18, 55});
+    EXPECT_TRUE(HoldsCard(*hand, 18));
+    EXPECT_FALSE(HoldsCard(*hand, 31));
+    EXPECT_FALSE(HoldsCard(*hand, 0));
+    EXPECT_FALSE(HoldsCard(*hand, 55));  // the back is no called card
+}
+
+TEST_F(FlowWidgetTest, SortAndArrangeTheHand) {
+    Deal({13, 1, 3, 40});
+    SortSeatHand(*hand);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{40, 1, 13, 3}));  // highest first, equal ranks by id
+    Deal({3, 16, 13, 5, 29});
+    ArrangeOwnHand(*hand);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{29, 16, 3, 13, 5}));
+    Deal({3, 16, 13, 5, 29}, {13, 29});
+    MoveSelectionFirst(*hand);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{13, 29, 3, 16, 5}));
+    EXPECT_TRUE(Selected().empty());
+    hand->RemoveAll(true);
+    SortSeatHand(*hand);
+    ArrangeOwnHand(*hand);
+    EXPECT_EQ(hand->GetCardCount(), 0u);
+}
+
+TEST_F(FlowWidgetTest, TheSortButtonAlternatesGroupsAndRanks) {
+    // As dealt: sorted by rank, highest first, not arranged.
+    Deal({3, 16, 9, 22, 35, 13});
+    SortSeatHand(*hand);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{13, 35, 22, 9, 16, 3}));
+    std::uint8_t arranged = 0;
+    ToggleSortArrange(*hand, arranged);
+    EXPECT_EQ(arranged, 1);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{35, 22, 9, 16, 3, 13}));  // the nines, the threes, K
+    ToggleSortArrange(*hand, arranged);
+    EXPECT_EQ(arranged, 0);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{13, 35, 22, 9, 16, 3}));
+}
+
+TEST_F(FlowWidgetTest, ThePlayCheckLeadsOnAnOpenTrickAndBeatsOtherwise) {
+    // A free lead: a stale last play type is dropped and a pair may lead.
+    lastType = static_cast<std::int32_t>(PlayType::Bomb);
+    TrickState open = Open();
+    Deal({3, 16, 5}, {3, 16});
+    SelectionCheck c = CanPlaySelection(*hand, open);
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(c.type, PlayType::Pair);
+    EXPECT_EQ(lastType, 0);
+    EXPECT_EQ(c.count, 2u);
+    EXPECT_EQ(c.ids[0], 3);
+    EXPECT_EQ(c.ids[1], 16);
+
+    TrickState single = Facing({4}, PlayType::Single);
+    Deal({3, 16, 5}, {3});
+    EXPECT_FALSE(CanPlaySelection(*hand, single).ok);  // a three does not beat a four
+    Deal({3, 16, 5}, {5});
+    c = CanPlaySelection(*hand, single);
+    EXPECT_TRUE(c.ok);
+    EXPECT_EQ(c.type, PlayType::Single);
+    Deal({3, 16, 5});
+    EXPECT_FALSE(CanPlaySelection(*hand, single).ok);  // nothing selected
+}
+
+TEST_F(FlowWidgetTest, AutomaticPassOnlyWithOneOrTwoCardsAgainstALargerPlay) {
+    struct Case {
+        std::vector<CardId> hand;
+        bool open;
+        std::vector<CardId> last;
+        PlayType type;
+        bool autoPass;
+    } cases[] = {
+        {{5}, false, {4, 17}, PlayType::Pair, true},
+        {{5, 18}, false, {4, 17, 30}, PlayType::Triple, true},
+        {{5, 18}, false, {4}, PlayType::Single, false},
+        {{5, 18}, false, {4, 17}, PlayType::Pair, false},
+        {{5}, true, {}, PlayType::Empty, false},
+        {{5, 18, 31}, false, {3, 16, 29, 42, 4}, PlayType::Bomb, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<CardRecord> records;
+        for (CardId id : c.hand) records.push_back(DecodeCard(id));
+        hand->SetCards(records.data(), static_cast<std::uint32_t>(records.size()), true);
+        plays = {};
+        std::copy(c.last.begin(), c.last.end(), plays[2].begin());
+        lastType = static_cast<std::int32_t>(c.type);
+        TrickState t{c.open ? kNoView : std::uint8_t{2}, lastType, plays};
+        hints.clear();
+        const OwnTurnPlan plan = PrepareOwnTurn(*hand, rules, t, hints);
+        EXPECT_EQ(plan.autoPass, c.autoPass) << c.hand.size() << " against " << c.last.size();
+        if (plan.autoPass) {
+            EXPECT_TRUE(hints.empty());
+        }
+    }
+    // Two cards facing a single: the hints are built normally.
+    Deal({5, 18});
+    TrickState t = Facing({4}, PlayType::Single);
+    const OwnTurnPlan plan = PrepareOwnTurn(*hand, rules, t, hints);
+    EXPECT_FALSE(plan.autoPass);
+    EXPECT_FALSE(hints.empty());
+    EXPECT_TRUE(plan.passEnabled);
+    EXPECT_FALSE(plan.playEnabled);
+}
+
+TEST_F(FlowWidgetTest, HintsCycleThroughTheBeatingCandidates) {
+    Deal({13, 9, 3});
+    TrickState t = Facing({4}, PlayType::Single);
+    std::uint8_t index = 3;  // left over from an earlier turn with more candidates
+    const OwnTurnPlan plan = PrepareOwnTurn(*hand, rules, t, hints);
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(index, 3);  // the preparation keeps the index
+    EXPECT_TRUE(plan.passEnabled);
+    const std::vector<std::vector<CardId>> expected = {{9}, {13}, {9}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(SelectNextHint(*hand, hints, index));
+        EXPECT_EQ(Selected(), e);
+        EXPECT_TRUE(CanPlaySelection(*hand, t).ok);
+    }
+    std::vector<HintEntry> none;
+    EXPECT_FALSE(SelectNextHint(*hand, none, index));
+}
+
+TEST_F(FlowWidgetTest, AFreeLeadOffersTheLeadSuggestionAndNoPass) {
+    Deal({13, 9, 3, 16});
+    TrickState open = Open();
+    const OwnTurnPlan plan = PrepareOwnTurn(*hand, rules, open, hints);
+    EXPECT_FALSE(plan.autoPass);
+    EXPECT_FALSE(plan.passEnabled);
+    EXPECT_FALSE(plan.playEnabled);
+    ASSERT_FALSE(hints.empty());
+    std::uint8_t index = 0;
+    ASSERT_TRUE(SelectNextHint(*hand, hints, index));
+    EXPECT_TRUE(CanPlaySelection(*hand, open).ok);
+    // The selected suggestion goes out as a play of the own seat.
+    const SelectionCheck c = CanPlaySelection(*hand, open);
+    const PlayPayload p = MakePlayPayload(0, c);
+    EXPECT_EQ(p[1], c.count);
+    EXPECT_EQ(std::vector<CardId>(p.begin() + 7, p.begin() + 7 + c.count), Selected());
+}
+
+TEST_F(FlowWidgetTest, TheSettlementShowsTheServersResults) {
+    auto* panel = new SettlePanel;
+    ASSERT_TRUE(
+        panel->CreateFromAnimation("结算框", res_names::kGameEndPanel, 0, 0, sink, nullptr));
+    sink->AddChild(panel, 200, 200);
+    panel->GUI::Show(false);
+    EndGameBytes m = SampleEnd();
+    m.b[0] = 2;
+    const auto end = ReadEndGame(m.Span(), 1);
+    ASSERT_TRUE(end);
+    char names[4][64] = {"own", "right", "top", "left"};
+    ShowSettlement(*panel, *end, names, 0);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_STREQ(panel->TotalLabel()->Text()->GetText(), "8");
+    EXPECT_STREQ(panel->MultiplierLine()->GetText(), "硬牌×4    绑×2    光头×4");
+    EXPECT_STREQ(panel->NameLabel(0)->Text()->GetText(), "own");
+    EXPECT_STREQ(panel->ScoreLabel(0)->Text()->GetText(), "-10");
+    EXPECT_STREQ(panel->ScoreLabel(3)->Text()->GetText(), "30");
+    EXPECT_STREQ(panel->BonusText(0, 0)->GetText(), "7喜×6");
+    EXPECT_STREQ(panel->BonusText(2, 1)->GetText(), "8喜×6");
+    EXPECT_STREQ(panel->BonusText(1, 2)->GetText(), "天炸×3");
+    EXPECT_STREQ(panel->BonusText(0, 2)->GetText(), "天炸×0");
+}
+
+}  // namespace

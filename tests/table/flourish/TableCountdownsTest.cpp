@@ -1,0 +1,196 @@
+// The table's countdowns on an injected clock, and what each tick does.
+#include "table/TableCountdowns.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Reports = std::vector<std::pair<int, int>>;
+
+struct CountdownsFixture : ::testing::Test {
+    std::int64_t now = 5000;
+    Reports reports;
+    table::Countdowns countdowns{[this] { return now; },
+                                 [this](int id, int r) { reports.emplace_back(id, r); }};
+
+    void AdvanceTo(std::int64_t t) {
+        now = t;
+        countdowns.Poll();
+    }
+};
+
+TEST_F(CountdownsFixture, ReportsEachSecondThenZeroOnceMore) {
+    EXPECT_EQ(countdowns.Set(table::kTurnClockTimer, 3), 1);
+    AdvanceTo(5999);
+    EXPECT_TRUE(reports.empty());
+    AdvanceTo(6000);
+    EXPECT_EQ(reports, (Reports{{1, 2}}));
+    AdvanceTo(9000);
+    EXPECT_EQ(reports, (Reports{{1, 2}, {1, 1}, {1, 0}, {1, 0}}));
+    EXPECT_FALSE(countdowns.Running(table::kTurnClockTimer));
+    AdvanceTo(20000);
+    EXPECT_EQ(reports.size(), 4u);
+}
+
+TEST_F(CountdownsFixture, ZeroSecondsStopsAndRestartBeginsAgain) {
+    countdowns.Set(table::kSettleTimer, 20);
+    AdvanceTo(7000);
+    EXPECT_EQ(reports, (Reports{{1002, 19}, {1002, 18}}));
+    EXPECT_EQ(countdowns.Set(table::kSettleTimer, 0), 1);
+    AdvanceTo(30000);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(countdowns.Set(7, 0), 0);
+
+    reports.clear();
+    countdowns.Set(table::kSeeCardsTimer, 10);
+    AdvanceTo(32500);
+    countdowns.Set(table::kSeeCardsTimer, 10);  // restarted half a second before a tick
+    AdvanceTo(33000);
+    EXPECT_EQ(reports, (Reports{{1003, 9}, {1003, 8}}));
+    AdvanceTo(33499);
+    EXPECT_EQ(reports.size(), 2u);
+    AdvanceTo(33500);
+    EXPECT_EQ(reports.back(), (std::pair{1003, 9}));
+}
+
+TEST_F(CountdownsFixture, SeveralIdsReportInTimeOrder) {
+    countdowns.Set(table::kLastTrickTimer, 2);
+    now = 5400;
+    countdowns.Set(table::kStartCountdownTimer, 2);
+    AdvanceTo(8000);  // both late: reports in the order they fell due
+    EXPECT_EQ(reports, (Reports{{1001, 1}, {1004, 1}, {1001, 0}, {1004, 0}, {1001, 0}}));
+    AdvanceTo(8400);
+    EXPECT_EQ(reports.back(), (std::pair{1004, 0}));
+}
+
+TEST(Countdowns, AReportMayRestartItsOwnCountdown) {
+    std::int64_t now = 5000;
+    Reports reports;
+    table::Countdowns* self = nullptr;
+    bool restarted = false;
+    table::Countdowns countdowns{[&] { return now; },
+                                 [&](int id, int r) {
+                                     reports.emplace_back(id, r);
+                                     if (!restarted) self->Set(id, 1);
+                                     restarted = true;
+                                 }};
+    self = &countdowns;
+    countdowns.Set(1, 1);
+    now = 9000;  // late: the tick of 6000 restarts the countdown from now
+    countdowns.Poll();
+    EXPECT_EQ(reports, (Reports{{1, 0}}));
+    now = 10000;
+    countdowns.Poll();
+    now = 11000;
+    countdowns.Poll();
+    now = 12000;
+    countdowns.Poll();
+    EXPECT_EQ(reports, (Reports{{1, 0}, {1, 0}, {1, 0}}));
+}
+
+struct TickCase {
+    const char* name;
+    int id;
+    int remaining;
+    table::CountdownState state;
+    table::CountdownActions expected;
+};
+
+table::CountdownState Clock(bool visible, bool autoPlay) {
+    table::CountdownState s;
+    s.clockVisible = visible;
+    s.turnSeatAutoPlay = autoPlay;
+    return s;
+}
+
+table::CountdownState Owner(int owner) {
+    table::CountdownState s;
+    s.startOwner = owner;
+    return s;
+}
+
+table::CountdownState SeeCards(bool visible) {
+    table::CountdownState s;
+    s.seeCardsDialogVisible = visible;
+    return s;
+}
+
+table::CountdownState Settle(bool visible) {
+    table::CountdownState s;
+    s.settlePanelVisible = visible;
+    return s;
+}
+
+table::CountdownActions Shows(int value, const char* sound, bool hide) {
+    table::CountdownActions a;
+    a.clockValue = value;
+    a.sound = sound;
+    a.hideClock = hide;
+    return a;
+}
+
+table::CountdownActions Nothing() {
+    return {};
+}
+
+table::CountdownActions With(bool table::CountdownActions::*flag) {
+    table::CountdownActions a;
+    a.*flag = true;
+    return a;
+}
+
+TEST(CountdownTick, EachIdAndMoment) {
+    using A = table::CountdownActions;
+    table::CountdownActions leave;
+    leave.hideClock = true;
+    leave.releaseStartCountdown = true;
+    leave.leaveTable = true;
+    table::CountdownActions release = leave;
+    release.leaveTable = false;
+    const TickCase cases[] = {
+        {"turn clock at 6", 1, 6, Clock(true, false), Shows(6, nullptr, false)},
+        {"turn clock at 5", 1, 5, Clock(true, false), Shows(5, "game.snd_5", false)},
+        {"turn clock at 5 on auto-play", 1, 5, Clock(true, true), Shows(5, nullptr, false)},
+        {"turn clock at 3 hidden", 1, 3, Clock(false, false), Shows(3, nullptr, false)},
+        {"turn clock at 1", 1, 1, Clock(true, false), Shows(1, "game.snd_1", false)},
+        {"turn clock at 0", 1, 0, Clock(true, false), Shows(0, "game.snd_0", true)},
+        {"turn clock at 0 on auto-play", 1, 0, Clock(true, true), Shows(0, nullptr, true)},
+        {"last trick at 1", 1001, 1, {}, Nothing()},
+        {"last trick at 0", 1001, 0, {}, With(&A::clearLastTrick)},
+        {"settlement at 2", 1002, 2, Settle(true), Nothing()},
+        {"settlement at 1", 1002, 1, Settle(true), With(&A::hideSettlePanel)},
+        {"settlement at 1, already hidden", 1002, 1, Settle(false), Nothing()},
+        {"settlement at 0", 1002, 0, Settle(true), Nothing()},
+        {"see-cards at 1", 1003, 1, SeeCards(true), Nothing()},
+        {"see-cards at 0", 1003, 0, SeeCards(true), With(&A::refuseSeeCards)},
+        {"see-cards at 0, answered", 1003, 0, SeeCards(false), Nothing()},
+        {"own start countdown at 10", 1004, 10, Owner(0), With(&A::startWarning)},
+        {"onlooker's start countdown at 10", 1004, 10, Owner(2), Nothing()},
+        {"own start countdown at 9", 1004, 9, Owner(0), Nothing()},
+        {"own start countdown at 0", 1004, 0, Owner(0), leave},
+        {"other seat's start countdown at 0", 1004, 0, Owner(2), release},
+        {"released start countdown at 0", 1004, 0, Owner(4), Nothing()},
+        {"unknown id", 1005, 0, Clock(true, false), Nothing()},
+    };
+    for (const TickCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const table::CountdownActions a = table::OnCountdownTick(c.id, c.remaining, c.state);
+        EXPECT_EQ(a.clockValue, c.expected.clockValue);
+        if (c.expected.sound)
+            EXPECT_STREQ(a.sound, c.expected.sound);
+        else
+            EXPECT_EQ(a.sound, nullptr);
+        EXPECT_EQ(a.hideClock, c.expected.hideClock);
+        EXPECT_EQ(a.clearLastTrick, c.expected.clearLastTrick);
+        EXPECT_EQ(a.hideSettlePanel, c.expected.hideSettlePanel);
+        EXPECT_EQ(a.refuseSeeCards, c.expected.refuseSeeCards);
+        EXPECT_EQ(a.startWarning, c.expected.startWarning);
+        EXPECT_EQ(a.releaseStartCountdown, c.expected.releaseStartCountdown);
+        EXPECT_EQ(a.leaveTable, c.expected.leaveTable);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,401 @@
+// Whole stretches of a game at the table: the server's messages in, real clicks on the own
+// hand and buttons, and the exact bytes the table sends back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/ui/uiButton.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "table/CardSprite.h"
+#include "table/GameFlow.h"
+#include "table/GameTable.h"
+#include "table/HandView.h"
+#include "table/SeatWidgets.h"
+#include "table/SettlePanel.h"
+#include "table/TableDialogs.h"
+#include "tests/table/view/RecordingFrame.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+namespace {
+
+using B = TableButton;
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint8_t kOwnSeat = 2;
+
+void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
+    for (int k = 0; k < 4; ++k)
+        b[at + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
+}
+
+class GameTableFlowTest : public tabletest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        frame.ownSeat = kOwnSeat;
+        table = new GameTable(&frame);
+        table->SetOwnSeat(kOwnSeat);
+        table->SetOwnMode(1);
+        ASSERT_TRUE(table->Create("游戏UI", 1, 1));
+        ASSERT_TRUE(root->AddChild(table, 0, 0));
+        table->SetSize(1024, 768);
+        Pump();
+    }
+
+    bool Packet(std::uint16_t id, const Bytes& b) {
+        return table->OnPacket(id, b.data(), static_cast<std::uint16_t>(b.size()));
+    }
+    // A deal of kind 2 (a new game) of the cards to the seat.
+    void Deal(std::uint8_t seat, std::initializer_list<CardId> cards) {
+        Bytes b(30, 0);
+        b[0] = 2;
+        b[1] = seat;
+        b[2] = static_cast<std::uint8_t>(cards.size());
+        std::copy(cards.begin(), cards.end(), b.begin() + 3);
+        ASSERT_TRUE(Packet(1028, b));
+    }
+    void Turn(std::uint8_t seatNumber, std::int32_t seconds, std::int32_t phase) {
+        Bytes b(9, 0);
+        b[0] = seatNumber;
+        PutI32(b, 1, seconds);
+        PutI32(b, 5, phase);
+        ASSERT_TRUE(Packet(1035, b));
+    }
+    void ServerPlay(std::uint8_t seat, std::initializer_list<CardId> cards, PlayType type) {
+        Bytes b(42, 0);
+        b[0] = seat;
+        b[1] = static_cast<std::uint8_t>(cards.size());
+        PutI32(b, 3, static_cast<std::int32_t>(type));
+        std::copy(cards.begin(), cards.end(), b.begin() + 7);
+        ASSERT_TRUE(Packet(1036, b));
+    }
+    std::vector<CardId> HandIds(std::uint8_t view) const {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : table->Hand(view)->Cards()) ids.push_back(c.id);
+        return ids;
+    }
+    // A press and release in the strip of own card i that no later card covers.
+    void ClickCard(int i) {
+        Click(1020, 764);  // far away: no double click with the previous press
+        const CardSprite* c = table->Hand(0)->CardAt(static_cast<std::uint32_t>(i));
+        Click(c->GetScreenX() + 9, c->GetScreenY() + 60);
+    }
+    void RightClickCard(int i) {
+        const CardSprite* c = table->Hand(0)->CardAt(static_cast<std::uint32_t>(i));
+        Press(2, c->GetScreenX() + 9, c->GetScreenY() + 60);
+        Release(2, c->GetScreenX() + 9, c->GetScreenY() + 60);
+    }
+    std::vector<Bytes> Sent(std::uint16_t id) const {
+        std::vector<Bytes> out;
+        for (const auto& [sentId, bytes] : frame.sent)
+            if (sentId == id) out.push_back(bytes);
+        return out;
+    }
+    bool Visible(B b) const { return table->Button(b)->IsVisible(); }
+    bool Enabled(B b) const { return table->Button(b)->IsEnabled(); }
+
+    tabletest::RecordingFrame frame;
+    GameTable* table = nullptr;
+};
+
+// The own hand of the tests: the 3 of the first colour (id 3) and of the second (16), the ace
+// (1), the two (2) and the small joker (53); sorted highest first: 53, 2, 1, 16, 3.
+TEST_F(GameTableFlowTest, DealIsEchoedBeforeTheHandChangesAndShowsTheHandHighestFirst) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    ASSERT_EQ(frame.sent.size(), 1u);
+    EXPECT_EQ(frame.sent[0].first, 1058);
+    Bytes echo(33, 0);
+    echo[0] = kOwnSeat;  // the seat as 32 bits
+    echo[4] = 2;
+    echo[5] = 5;
+    const CardId cards[] = {3, 16, 1, 2, 53};
+    std::copy(std::begin(cards), std::end(cards), echo.begin() + 6);
+    EXPECT_EQ(frame.sent[0].second, echo);
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{53, 2, 1, 16, 3}));
+    EXPECT_TRUE(table->Hand(0)->IsInputEnabled());
+
+    // Another seat's deal goes to its view (seat 3 sits right of seat 2).
+    Deal(3, {55, 55});
+    EXPECT_EQ(table->Hand(1)->GetCardCount(), 2u);
+    EXPECT_EQ(table->Hand(0)->GetCardCount(), 5u);
+}
+
+TEST_F(GameTableFlowTest, OwnTurnOnAFreeLeadShowsThePlayButtonsWithPassDisabledAndStartsTheClock) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(kOwnSeat + 1, 20, 2);
+    EXPECT_NE(std::find(frame.timers.begin(), frame.timers.end(), std::pair{1, 20}),
+              frame.timers.end());
+    EXPECT_TRUE(table->Clock()->IsVisible());
+    EXPECT_TRUE(Visible(B::Play));
+    EXPECT_TRUE(Visible(B::Hint));
+    EXPECT_TRUE(Visible(B::Pass));
+    EXPECT_FALSE(Enabled(B::Pass));
+    EXPECT_FALSE(Enabled(B::Play));  // nothing selected
+    EXPECT_TRUE(Enabled(B::Sort));
+    EXPECT_TRUE(Enabled(B::Arrange));
+}
+
+TEST_F(GameTableFlowTest, TheCallingTurnShowsTheShoutButtonsAndAClickSendsTheAnswerOnce) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(1, 15, 1);  // another seat calls first: no buttons
+    EXPECT_FALSE(Visible(B::Shout));
+    table->OnShoutButton();
+    EXPECT_TRUE(Sent(1037).empty());
+    Turn(kOwnSeat + 1, 15, 1);
+    ASSERT_TRUE(Visible(B::Shout));
+    ASSERT_TRUE(Visible(B::NoShout));
+    EXPECT_FALSE(Visible(B::Play));
+    ClickOn(table->Button(B::NoShout));
+    EXPECT_FALSE(Visible(B::Shout));
+    EXPECT_FALSE(Visible(B::NoShout));
+    EXPECT_EQ(Sent(1037), (std::vector<Bytes>{{kOwnSeat, 0}}));
+}
+
+TEST_F(GameTableFlowTest, ATurnOfNoSeatIsNeverTheOwnTurn) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    for (std::uint8_t seatNumber : {0, 5, 255}) {
+        SCOPED_TRACE(seatNumber);
+        Turn(seatNumber, 20, 2);
+        EXPECT_FALSE(Visible(B::Play));
+        EXPECT_FALSE(Visible(B::Pass));
+        table->OnPassButton();
+        EXPECT_TRUE(Sent(1036).empty());
+    }
+}
+
+TEST_F(GameTableFlowTest, CardsSelectedByClicksArePlayedAsTheExactPlayMessage) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(kOwnSeat + 1, 20, 2);
+    ClickCard(3);                   // 16
+    EXPECT_TRUE(Enabled(B::Play));  // a single 3 leads
+    ClickCard(4);                   // 3
+    ASSERT_TRUE(Visible(B::Play));
+    ASSERT_TRUE(Enabled(B::Play));
+    ClickOn(table->Button(B::Play));
+    const std::vector<Bytes> plays = Sent(1036);
+    ASSERT_EQ(plays.size(), 1u);
+    Bytes expected(42, 0);
+    expected[0] = kOwnSeat;
+    expected[1] = 2;
+    expected[3] = 2;   // a pair
+    expected[7] = 16;  // the selected cards in display order
+    expected[8] = 3;
+    EXPECT_EQ(plays[0], expected);
+    // The table itself moves nothing: the server's echo does.
+    EXPECT_EQ(table->Hand(0)->GetCardCount(), 5u);
+}
+
+TEST_F(GameTableFlowTest, AnUnplayableSelectionIsNeverSent) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(kOwnSeat + 1, 20, 2);
+    ClickCard(1);  // 2
+    ClickCard(2);  // ace: no play of two cards
+    EXPECT_FALSE(Enabled(B::Play));
+    table->OnPlayButton();
+    EXPECT_TRUE(Sent(1036).empty());
+}
+
+TEST_F(GameTableFlowTest, NoPassOnAFreeLeadNorOutOfTurn) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(kOwnSeat + 1, 20, 2);
+    table->OnPassButton();
+    RightClickCard(0);  // nothing selected: a right click asks to pass
+    EXPECT_TRUE(Sent(1036).empty());
+
+    // Another seat's turn: neither a play nor a pass leaves the table.
+    Turn(1, 20, 2);
+    EXPECT_FALSE(Visible(B::Play));
+    ClickCard(3);
+    ClickCard(4);
+    table->OnPlayButton();
+    table->OnPassButton();
+    table->OnHintButton();
+    EXPECT_TRUE(Sent(1036).empty());
+}
+
+TEST_F(GameTableFlowTest, PassOnAnotherSeatsPlayAndHintsCycle) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    ServerPlay(1, {14}, PlayType::Single);  // an ace by the seat on the left
+    EXPECT_EQ(table->State().lastPlayerView, 3);
+    Turn(kOwnSeat + 1, 20, 2);
+    EXPECT_TRUE(Enabled(B::Pass));
+    ASSERT_FALSE(table->Hints().empty());
+    ClickOn(table->Button(B::Hint));
+    EXPECT_TRUE(Enabled(B::Play));
+    ClickOn(table->Button(B::Pass));
+    const std::vector<Bytes> plays = Sent(1036);
+    ASSERT_EQ(plays.size(), 1u);
+    Bytes pass(42, 0);
+    pass[0] = kOwnSeat;
+    EXPECT_EQ(plays[0], pass);
+}
+
+TEST_F(GameTableFlowTest, HintClicksCycleThroughTheCandidatesAndStartAgainAtTheFirst) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    ServerPlay(1, {4}, PlayType::Single);  // a single 4
+    Turn(kOwnSeat + 1, 20, 2);
+    const std::vector<HintEntry> hints = table->Hints();
+    ASSERT_GE(hints.size(), 2u);  // the ace, the two and the small joker beat it
+    const auto selected = [&] {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : table->Hand(0)->Cards())
+            if (c.selected) ids.push_back(c.id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const auto cardsOf = [](const HintEntry& h) {
+        std::vector<CardId> ids;
+        for (int k = 0; k < h.count; ++k) ids.push_back(h.cards[k].id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    for (std::size_t click = 0; click <= hints.size(); ++click) {
+        SCOPED_TRACE(click);
+        ClickOn(table->Button(B::Hint));
+        EXPECT_EQ(selected(), cardsOf(hints[click % hints.size()]));
+        EXPECT_TRUE(Enabled(B::Play));
+    }
+}
+
+TEST_F(GameTableFlowTest, TheServersEchoShrinksTheHandAndANewTrickClearsTheTable) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    ServerPlay(kOwnSeat, {16, 3}, PlayType::Pair);
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{53, 2, 1}));
+    EXPECT_EQ(table->Played(0)->GetCardCount(), 2u);
+    EXPECT_EQ(table->State().lastPlayerView, 0);
+    EXPECT_EQ(table->State().lastPlayType, 2);
+
+    ServerPlay(3, {}, PlayType::Empty);  // the right seat passes
+    EXPECT_TRUE(table->PassSign(1)->IsVisible());
+    EXPECT_EQ(table->State().lastPlayerView, 0);
+
+    ASSERT_TRUE(Packet(1040, Bytes{kOwnSeat + 1}));
+    EXPECT_EQ(table->State().lastPlayerView, 4);
+    EXPECT_EQ(table->State().lastPlayType, 0);
+    EXPECT_EQ(table->Played(0)->GetCardCount(), 0u);
+    EXPECT_FALSE(table->PassSign(1)->IsVisible());
+    EXPECT_EQ(table->State().lastTrickPlays[0][0], 16);
+    EXPECT_EQ(table->State().lastTrickPlays[0][1], 3);
+    EXPECT_EQ(table->State().currentPlays[0][0], 0);
+
+    // The last hand shows the previous trick until its countdown ends.
+    Turn(kOwnSeat + 1, 20, 2);
+    ClickOn(table->Button(B::LastHand));
+    EXPECT_EQ(table->LastTrick(0)->GetCardCount(), 2u);
+    EXPECT_FALSE(table->Played(0)->IsVisible());
+    EXPECT_TRUE(table->LastTrickPassSign(1)->IsVisible());
+    EXPECT_EQ(frame.timers.back(), (std::pair{1001, 2}));
+    table->OnTimer(1001, 0);
+    EXPECT_EQ(table->LastTrick(0)->GetCardCount(), 0u);
+    EXPECT_TRUE(table->Played(0)->IsVisible());
+}
+
+TEST_F(GameTableFlowTest, APlayOfAnotherSeatIsRefusedForASeatOfFourOrMore) {
+    Bytes b(42, 0);
+    b[0] = 4;
+    b[1] = 1;
+    b[7] = 1;
+    EXPECT_FALSE(Packet(1036, b));
+    EXPECT_EQ(table->State().lastPlayerView, 4);
+}
+
+TEST_F(GameTableFlowTest, EndOfGameFillsTheSettlementWithTheServersResults) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Bytes b(161, 0);
+    b[0] = 1;  // class 1
+    PutI32(b, 5, 4);
+    b[9 + 27 * kOwnSeat] = 53;  // the own seat kept the small joker
+    b[117 + kOwnSeat] = 1;      // and won
+    for (int i = 0; i < 4; ++i) PutI32(b, 129 + 8 * i, (i % 2 == kOwnSeat % 2) ? 30 : -30);
+    ASSERT_TRUE(Packet(1046, b));
+    ASSERT_TRUE(table->Settlement()->IsVisible());
+    EXPECT_STREQ(table->Settlement()->TotalLabel()->Text()->GetText(), "4");
+    EXPECT_EQ(table->State().lastResults[0], 30);
+    EXPECT_EQ(table->State().lastResults[1], -30);
+    EXPECT_EQ(table->State().totals[0], 30);
+    EXPECT_EQ(table->Hand(0)->GetCardCount(), 0u);
+    EXPECT_EQ(table->Remaining(0)->GetCardCount(), 1u);
+    EXPECT_EQ(frame.timers.back(), (std::pair{1002, 20}));
+    EXPECT_EQ(frame.exitCountdown, 0);
+
+    // A second game adds to the running totals; the settlement goes at its countdown's end.
+    PutI32(b, 129 + 8 * kOwnSeat, -10);
+    ASSERT_TRUE(Packet(1046, b));
+    EXPECT_EQ(table->State().lastResults[0], -10);
+    EXPECT_EQ(table->State().totals[0], 20);
+    table->OnTimer(1002, 1);
+    EXPECT_FALSE(table->Settlement()->IsVisible());
+
+    b.pop_back();
+    EXPECT_FALSE(Packet(1046, b));
+    EXPECT_EQ(table->State().totals[0], 20);
+}
+
+TEST_F(GameTableFlowTest, TurnClockTicksShowTheSecondsLeft) {
+    Turn(1, 5, 2);
+    ASSERT_TRUE(table->Clock()->IsVisible());
+    table->OnTimer(1, 4);
+    table->OnTimer(1, 0);
+    EXPECT_FALSE(table->Clock()->IsVisible());
+}
+
+class GameTableSettingsTest : public GameTableFlowTest {
+protected:
+    void SetUp() override {
+        GameTableFlowTest::SetUp();
+        path = testing::TempDir() + "table_settings_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
+        std::ofstream(path) << "[WEB]\nurl=x\n[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
+        table->SetConfigPath(path);
+        table->Settings().sound = 0;
+    }
+    void TearDown() override {
+        std::remove(path.c_str());
+        GameTableFlowTest::TearDown();
+    }
+    std::string File() const {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    table::TableSettings Saved() const {
+        table::TableSettings s;
+        s.Load(path);
+        return s;
+    }
+    std::string path;
+};
+
+TEST_F(GameTableSettingsTest, ClosingWithNoGameRunningSavesTheSettings) {
+    frame.maximised = 1;
+    EXPECT_TRUE(table->QueryExit());
+    const table::TableSettings saved = Saved();
+    EXPECT_EQ(saved.sound, 0);
+    EXPECT_EQ(saved.startMaximized, 1);
+    EXPECT_NE(File().find("url"), std::string::npos) << File();
+}
+
+TEST_F(GameTableSettingsTest, ClosingDuringAGameAsksAndOnlyOkSavesSwitchesToAutoPlayAndQuits) {
+    frame.gameRunning = 1;
+    EXPECT_FALSE(table->QueryExit());
+    EXPECT_TRUE(table->ExitPrompt()->IsVisible());
+    EXPECT_EQ(Saved().sound, 1);
+    ClickOn(table->ExitPrompt()->Cancel());
+    EXPECT_EQ(Saved().sound, 1);
+    EXPECT_EQ(frame.quits, 0);
+
+    EXPECT_FALSE(table->QueryExit());
+    ClickOn(table->ExitPrompt()->Ok());
+    EXPECT_EQ(Saved().sound, 0);
+    EXPECT_EQ(frame.quits, 1);
+    ASSERT_EQ(Sent(1032).size(), 1u);
+    EXPECT_EQ(Sent(1032)[0], (Bytes{kOwnSeat, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// A frame for the table's tests that records the services the table uses.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "frame/view/IGameFrame.h"
+
+namespace tabletest {
+
+// The frame's services as the table uses them, recorded.
+class RecordingFrame : public IGameFrame {
+public:
+    std::vector<std::pair<int, int>> timers;
+    int readies = 0;
+    int clientVersion = 0;
+    int reservedFlag = 0;
+    int maximised = 0;
+    int ownSeat = -1;
+    int gameRunning = 0;
+    int quits = 0;
+    int exitCountdown = 0;
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
+
+    SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
+    SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
+    void OnPlayerRecord() override {}
+    void SendReady() override { ++readies; }
+    int IsGameRunning() override { return gameRunning; }
+    void SetGameRunning(int on) override { gameRunning = on; }
+    int SetTimer(int id, int seconds) override {
+        timers.emplace_back(id, seconds);
+        return 1;
+    }
+    void SetSeatCount(std::uint8_t) override {}
+    void SetReservedValue(int) override {}
+    int GetSeatCount() override { return 4; }
+    int GetPlayerCount() override { return 4; }
+    // Seat index to view for ownSeat 0-3; every seat is view 0 while ownSeat is unset.
+    std::uint8_t SeatToView(std::uint8_t seat) override {
+        if (ownSeat < 0) return 0;
+        return seat < 4 ? static_cast<std::uint8_t>((seat - ownSeat) & 3) : 4;
+    }
+    std::uint8_t ViewToSeat(std::uint8_t) override { return 0; }
+    int AddChatText(const char*, int) override { return 1; }
+    void ExitGame() override {}
+    void Quit() override { ++quits; }
+    void ExitAfterCountdown(int seconds) override { exitCountdown = seconds; }
+    int IsMaximized() override { return maximised; }
+    bool Send(std::uint16_t id, const void* data, std::uint16_t length) override {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        sent.emplace_back(id, std::vector<std::uint8_t>(b, b + length));
+        return true;
+    }
+    void SetStartMaximized(int) override {}
+    void SetClientVersion(int version) override { clientVersion = version; }
+    void SetSizeLocked(int) override {}
+    void SetReservedFlag(int flag) override { reservedFlag = flag; }
+    void SetRoomNameColor(std::uint32_t) override {}
+    void ReservedOperation(int) override {}
+    uiButton* GetFrameButton(int) override { return nullptr; }
+    uiEditCtrl* FindEditCtrl(int) override { return nullptr; }
+    GUI* FindChatInputFrame(int) override { return nullptr; }
+    uiEditCtrl* GetEditCtrl() override { return nullptr; }
+    void CreateLogo(const char*, int, int, int, int) override {}
+    void SetRoomName(const char*) override {}
+    void MoveRoomName(int, int) override {}
+    void SetUserListOffset(int, int) override {}
+    void SetUserListSizeDelta(int, int) override {}
+    void SetUserListHScrollOffset(int, int) override {}
+    void SetUserListHScrollSizeDelta(int, int) override {}
+    void SetUserListVScrollOffset(int, int) override {}
+    void SetUserListVScrollSizeDelta(int, int) override {}
+    void SetAdViewOffset(int, int) override {}
+    void SetAdViewSizeDelta(int, int) override {}
+    void SetEditCtrlOffset(int, int) override {}
+    void SetEditCtrlSizeDelta(int, int) override {}
+};
+
+}  // namespace tabletest
