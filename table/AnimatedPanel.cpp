@@ -275,7 +275,8 @@ bool AnimatedPanel::OnDraw(int x, int y, int width, int height) {
     // An empty clip would mean no clipping: a run's first frame of nothing draws nothing.
     if (clip.w > 0 && clip.h > 0) {
         painter->SetClip(cx, cy, clip.w, clip.h);
-        GUI::OnDraw(x, y, width, height);
+        // The picture itself goes to the clip's place, at its size when the panel stretches.
+        GUI::OnDraw(cx, cy, clip.w, clip.h);
         DrawChildren();
     }
     painter->SetClip(saved.left, saved.top, saved.right - saved.left, saved.bottom - saved.top);

@@ -2,7 +2,8 @@
 # Runs a test program under an X server of its own, so that no other test's window can
 # cover, take or change what it shows and reads back. The server picks a free display
 # itself (-displayfd), so any number of these run side by side. Without Xvfb the program
-# runs as it is (its display tests skip).
+# runs as it is (its display tests skip). The server's process id is in OWN_DISPLAY_SERVER,
+# for tests that take the display away.
 command -v Xvfb >/dev/null 2>&1 || exec "$@"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/own-display-XXXXXX") || exit 1
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
@@ -22,5 +23,6 @@ while [ ! -s "$dir/display" ]; do
     sleep 0.02
 done
 DISPLAY=":$(head -n 1 "$dir/display")"
-export DISPLAY
+OWN_DISPLAY_SERVER=$server
+export DISPLAY OWN_DISPLAY_SERVER
 "$@"

@@ -52,7 +52,6 @@ void BM_StartToFirstFrameAndShutdown(benchmark::State& state) {
         state.SkipWithError("needs a display (run it under xvfb-run -a)");
         return;
     }
-    setenv("CLIENT_NO_MESSAGE_BOXES", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     launch::Options options;

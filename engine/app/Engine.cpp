@@ -11,6 +11,7 @@
 #include "engine/media/FlashModule.h"
 #include "engine/media/FlashShowHost.h"
 #include "engine/media/Sound.h"
+#include "platform/win/DisplayLoss.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ bool EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* param
     if (!p.noLog) {
         if (!CreateLogger(p.logName, false, false)) return false;
     }
+    platform::SetDisplayLostHandler(
+        [] { LogPrintf(0, "Lost the connection to the display, the program ends!"); });
     if (banner) LogPrintf(0, "%s", banner);
     LogPrintf(0, "Version: %d.%d.%d", static_cast<int>(EngineVersion >> 24),
               static_cast<int>((EngineVersion >> 16) & 0xFF),

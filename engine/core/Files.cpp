@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "config/BuildSettings.h"
 #include "engine/core/AsciiCase.h"
 #include "engine/core/HostFile.h"
 #include "engine/core/Log.h"
@@ -16,12 +17,19 @@
 
 namespace {
 
-constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
+// Sizes are 64-bit up to this check; every size that passes it fits the DWORD of the
+// file interface.
+static_assert(build_settings::kMaxFileSize <= 0xFFFFFFFFu, "file sizes are DWORDs");
 
-// Reads a whole opened file into a new buffer of at least one byte; none on a short read.
-BYTE* ReadWhole(engine::HostFile& file, DWORD* size) {
-    if (file.Size() > kMaxFileSize) return nullptr;
-    const std::size_t n = static_cast<std::size_t>(file.Size());
+// Reads a whole opened file into a new buffer of at least one byte; none on a short read
+// or, with a line naming it, for a file over the size limit.
+BYTE* ReadWhole(engine::HostFile& file, const char* name, DWORD* size) {
+    const std::uint64_t fileSize = file.Size();
+    if (fileSize > build_settings::kMaxFileSize) {
+        LogFileTooLarge(name, fileSize);
+        return nullptr;
+    }
+    const std::size_t n = static_cast<std::size_t>(fileSize);
     auto* buffer = static_cast<BYTE*>(std::malloc(n > 0 ? n : 1));
     if (!buffer) return nullptr;
     if (file.Read(std::span(reinterpret_cast<std::byte*>(buffer), n)) != n) {
@@ -67,7 +75,7 @@ BYTE* ReadFileToMemory(const char* path, DWORD* size) {
     if (!path || !*path) return nullptr;
     auto file = engine::HostFile::OpenRead(path);
     if (!file) return nullptr;
-    return ReadWhole(*file, size);
+    return ReadWhole(*file, path, size);
 }
 
 BYTE* LoadFile(const char* name, DWORD* size) {
@@ -75,7 +83,7 @@ BYTE* LoadFile(const char* name, DWORD* size) {
     const std::string path = ResolvePath(name);
     if (!path.empty()) {
         if (auto file = engine::HostFile::OpenRead(path)) {
-            if (BYTE* buffer = ReadWhole(*file, size)) return buffer;
+            if (BYTE* buffer = ReadWhole(*file, name, size)) return buffer;
             LogPrintf(0, "Can't load '%s' from local disk.", name);
             return nullptr;
         }
@@ -85,6 +93,12 @@ BYTE* LoadFile(const char* name, DWORD* size) {
         return nullptr;
     }
     return LoadFileFromPacks(name, size);
+}
+
+void LogFileTooLarge(const char* name, std::uint64_t size) {
+    LogPrintf(0, "'%s' holds %llu bytes, more than the %llu bytes a file may have: not read.", name,
+              static_cast<unsigned long long>(size),
+              static_cast<unsigned long long>(build_settings::kMaxFileSize));
 }
 
 void FreeFileBuffer(void* buffer) {

@@ -3,19 +3,26 @@
 // block that the caller releases with FreeFileBuffer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/win/WinTypes.h"
 
 // The whole file at a path (disk only, no packs). Any failure returns none and leaves
-// *size alone. Used for files the program also writes, such as "Config.ini".
+// *size alone; a file over the size limit is not read (LogFileTooLarge). Used for files the program
+// also writes, such as "Config.ini".
 BYTE* ReadFileToMemory(const char* path, DWORD* size);
 
 // The whole file of a name: ResolvePath of the name on disk; when it is not there, a
 // relative name is looked up in the packs. Failures are logged ("Can't load '%s' from
-// local disk." and the packs' lines) and return none. An empty file gives a valid
+// local disk." and the packs' lines) and return none; a file or entry over the size limit
+// is not read and says so first (LogFileTooLarge). An empty file gives a valid
 // buffer with size 0.
 BYTE* LoadFile(const char* name, DWORD* size);
+
+// Logs that the file or pack entry of that name is over the build's size limit
+// (kMaxFileSize) and is not read.
+void LogFileTooLarge(const char* name, std::uint64_t size);
 
 // Releases a buffer of the operations above; none is ignored.
 void FreeFileBuffer(void* buffer);

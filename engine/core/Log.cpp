@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdlib>
@@ -84,6 +85,7 @@ bool Logger::Open(HINSTANCE module, const char* baseName, bool datedNames, bool 
     fill_ = 0;
     fileNumber_ = 0;
     flushCount_ = 0;
+    keptPaths_.clear();
     return OpenNextFile() >= 0;
 }
 
@@ -122,6 +124,11 @@ int Logger::OpenNextFile() {
         std::fprintf(file_, kFileCreated, name.c_str(), kLineEnd);
     }
     fileName_ = name;
+    keptPaths_.push_back(engine::ToHostPath(path));
+    while (keptPaths_.size() > static_cast<std::size_t>(kKeptFiles)) {
+        std::remove(keptPaths_.front().c_str());
+        keptPaths_.pop_front();
+    }
     return fileNumber_++;
 }
 
@@ -144,6 +151,8 @@ void Logger::Write(int level, std::string_view text) {
     std::memcpy(at + 3 + stamp, text.data(), text.size());
     std::memcpy(at + 3 + stamp + text.size(), kLineEnd, kLineEndSize);
     fill_ += 3 + stamp + text.size() + kLineEndSize;
+    lastLength_ = std::min(text.size(), sizeof lastText_);
+    std::memcpy(lastText_, text.data(), lastLength_);
 
     const int kind = level & 0xFF;
     if (kind != 0) {
@@ -154,6 +163,11 @@ void Logger::Write(int level, std::string_view text) {
             MessageBoxA(owner_, message.c_str(), "Error", MB_ICONERROR);
     }
     if (flushEachLine_) Flush();
+}
+
+std::string Logger::LastText() {
+    std::lock_guard<CRITICAL_SECTION> guard(lock_);
+    return std::string(lastText_, lastLength_);
 }
 
 void Logger::Flush() {
@@ -210,6 +224,11 @@ void DestroyLogger() {
 
 Logger* GetLogger() {
     return g_logger.load();
+}
+
+std::string LastLogLine() {
+    Logger* log = GetLogger();
+    return log ? log->LastText() : std::string();
 }
 
 void LogPrintf(int level, const char* format, ...) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ public:
     static constexpr std::size_t kHalfSize = 1 << 20;
     // Flushes written to the first file; every later file receives one more.
     static constexpr int kWritesPerFile = 3600;
+    // Files of this log kept on disk: a rotation removes the oldest beyond these, so a
+    // flood of lines cannot fill the directory.
+    static constexpr int kKeptFiles = 4;
 
     Logger();
     ~Logger();
@@ -45,6 +49,8 @@ public:
     const std::string& BaseName() const { return baseName_; }
     // Name (without directory) of the file being written.
     const std::string& FileName() const { return fileName_; }
+    // The text of the last line written, without its time stamp (cut to 512 bytes).
+    std::string LastText();
 
 private:
     std::string MakeFileName(int number) const;
@@ -60,7 +66,10 @@ private:
     std::string directory_;
     std::string baseName_;
     std::string fileName_;
+    std::deque<std::string> keptPaths_;  // host paths of this log's files, oldest first
     char timeText_[16] = {};
+    char lastText_[512] = {};  // the last line's text, cut to this size
+    std::size_t lastLength_ = 0;
     std::unique_ptr<char[]> buffer_;
     char* filling_ = nullptr;  // start of the half being filled
     std::size_t fill_ = 0;
@@ -76,6 +85,8 @@ bool CreateLogger(const char* baseName, bool consoleMirror, bool datedNames);
 void DestroyLogger();
 // The open log, or none.
 Logger* GetLogger();
+// The text of the open log's last line; empty without a log or before its first line.
+std::string LastLogLine();
 
 // printf-style line to the log: level 0 only writes it, 1 also shows it in a "Warning"
 // box, others in an "Error" box. Does nothing at all while no log is open. The text is

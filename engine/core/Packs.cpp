@@ -10,6 +10,8 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "config/BuildSettings.h"
+#include "engine/core/Files.h"
 #include "engine/core/HostFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -62,20 +64,24 @@ std::optional<zip_uint64_t> FindEntry(PackRecord& pack, const std::string& key) 
 bool IsPlausible(const zip_stat_t& stat, std::uint64_t archiveSize) {
     constexpr zip_uint64_t kMaxDeflateRatio = 1032;  // deflate's largest expansion
     const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-    if ((stat.valid & needed) != needed || stat.size > 0xFFFFFFFFu || stat.comp_size > archiveSize)
-        return false;
+    if ((stat.valid & needed) != needed || stat.comp_size > archiveSize) return false;
     if (stat.comp_method == ZIP_CM_STORE) return stat.size <= stat.comp_size;
     if (stat.comp_method == ZIP_CM_DEFLATE) return stat.size / kMaxDeflateRatio <= stat.comp_size;
     return false;
 }
 
-// The whole entry, or none when it cannot be delivered complete and intact.
-BYTE* ReadEntry(PackRecord& pack, zip_uint64_t index, DWORD* size) {
+// The whole entry, or none when it cannot be delivered complete and intact. Its size is
+// checked against the limit before anything is allocated or inflated.
+BYTE* ReadEntry(PackRecord& pack, zip_uint64_t index, const std::string& key, DWORD* size) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(pack.archive.get(), index, 0, &stat) != 0 ||
         !IsPlausible(stat, pack.archiveSize))
         return nullptr;
+    if (stat.size > build_settings::kMaxFileSize) {
+        LogFileTooLarge(key.c_str(), stat.size);
+        return nullptr;
+    }
     const bool encrypted =
         (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
     const char* password = encrypted && !pack.password.empty() ? pack.password.c_str() : nullptr;
@@ -155,7 +161,7 @@ BYTE* LoadFileFromPacks(const char* name, DWORD* size) {
     for (PackRecord* pack = g_packs.get(); pack; pack = pack->next.get()) {
         const auto index = FindEntry(*pack, key);
         if (!index) continue;
-        if (BYTE* buffer = ReadEntry(*pack, *index, size)) return buffer;
+        if (BYTE* buffer = ReadEntry(*pack, *index, key, size)) return buffer;
         LogPrintf(0, "Can't load '%s' from packs '%s'.", key.c_str(), pack->name.c_str());
         return nullptr;
     }

@@ -1,7 +1,8 @@
 #include "engine/core/XmlReader.h"
 
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Files.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -21,31 +23,43 @@ namespace {
 std::atomic<std::uint32_t> g_loads{0};
 static_assert(sizeof(std::uintptr_t) >= 8, "handles hold a load number and an index");
 
-constexpr std::size_t kParsePadding = 16;
+// Whitespace inside attribute values stays as written; element text loses its leading and
+// trailing whitespace; CR LF becomes LF.
+constexpr unsigned kParseOptions =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_trim_pcdata;
 
-bool NameMatches(const TiXmlElement* element, const char* name, bool noCase) {
+bool NameMatches(pugi::xml_node element, const char* name, bool noCase) {
     if (!name) return true;
-    const char* value = element->Value();
+    const char* value = element.name();
     return noCase ? EqualsNoCaseAscii(value, name) : std::strcmp(value, name) == 0;
 }
 
-// UTF-8 when the text says so (byte-order mark, or an XML declaration naming UTF-8);
-// otherwise legacy, so double-byte CP936 characters are taken byte by byte.
-TiXmlEncoding DetectEncoding(std::string_view text) {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return TIXML_ENCODING_UTF8;
-    if (text.substr(0, 5) != "<?xml") return TIXML_ENCODING_LEGACY;
-    const std::string_view decl = text.substr(0, text.find("?>"));
-    const std::size_t at = decl.find("encoding");
-    if (at == std::string_view::npos) return TIXML_ENCODING_LEGACY;
-    std::string_view value = decl.substr(at + 8);
-    const std::size_t open = value.find_first_of("\"'");
-    if (open == std::string_view::npos) return TIXML_ENCODING_LEGACY;
-    value.remove_prefix(open + 1);
-    value = value.substr(0, value.find_first_of("\"'"));
-    return EqualsNoCaseAscii(std::string(value).c_str(), "UTF-8") ||
-                   EqualsNoCaseAscii(std::string(value).c_str(), "UTF8")
-               ? TIXML_ENCODING_UTF8
-               : TIXML_ENCODING_LEGACY;
+pugi::xml_node NextElement(pugi::xml_node node) {
+    while (node && node.type() != pugi::node_element) node = node.next_sibling();
+    return node;
+}
+
+// The deepest element nesting of the document, walked without recursion; stops counting
+// once it passes limit.
+int ElementDepth(const pugi::xml_document& document, int limit) {
+    int depth = 1;
+    int deepest = 0;
+    pugi::xml_node node = document.first_child();
+    while (node && deepest <= limit) {
+        if (node.type() == pugi::node_element) deepest = std::max(deepest, depth);
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node != document && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node == document) break;
+        node = node.next_sibling();
+    }
+    return deepest;
 }
 
 class XmlDocument final : public XmlReader {
@@ -58,17 +72,17 @@ public:
         DWORD size = 0;
         FileBufferPtr buffer(ReadFileToMemory(path, &size));
         if (!buffer) return nullptr;
-        return Parse(std::string(reinterpret_cast<const char*>(buffer.get()), size), encoding);
+        return Parse(std::string_view(reinterpret_cast<const char*>(buffer.get()), size));
     }
 
     XmlHandle LoadMemory(const char* text, int length, int encoding) override {
         if (encoding != 0 && encoding != 1) return nullptr;
         Clear();
         if (!text || length < 0) return nullptr;
-        return Parse(std::string(text, static_cast<std::size_t>(length)), encoding);
+        return Parse(std::string_view(text, static_cast<std::size_t>(length)));
     }
 
-    XmlHandle Root() override { return Register(document_.RootElement()); }
+    XmlHandle Root() override { return Register(document_.document_element()); }
 
     XmlHandle FirstChild(XmlHandle handle, const char* name) override {
         return FindChild(handle, name, false);
@@ -84,21 +98,23 @@ public:
     }
 
     const char* GetName(XmlHandle handle, const char* defaultValue) override {
-        const TiXmlElement* element = Known(handle);
-        return element ? element->Value() : defaultValue;
+        const pugi::xml_node element = Known(handle);
+        return element ? element.name() : defaultValue;
     }
 
+    // The text of the element's first child when that is text.
     const char* GetText(XmlHandle handle, const char* defaultValue) override {
-        const TiXmlElement* element = Known(handle);
-        const char* text = element ? element->GetText() : nullptr;
-        return text ? text : defaultValue;
+        const pugi::xml_node first = Known(handle).first_child();
+        const bool text = first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata;
+        return text ? first.value() : defaultValue;
     }
 
     const char* GetAttribute(XmlHandle handle, const char* name,
                              const char* defaultValue) override {
-        const TiXmlElement* element = Known(handle);
-        const char* value = element && name ? element->Attribute(name) : nullptr;
-        return value ? value : defaultValue;
+        const pugi::xml_node element = Known(handle);
+        if (!element || !name) return defaultValue;
+        const pugi::xml_attribute a = element.attribute(name);
+        return a ? a.value() : defaultValue;
     }
 
     float GetAttributeFloat(XmlHandle handle, const char* name, float defaultValue) override {
@@ -113,10 +129,10 @@ public:
 
     const char* GetAttributeNoCase(XmlHandle handle, const char* name,
                                    const char* defaultValue) override {
-        const TiXmlElement* element = Known(handle);
+        const pugi::xml_node element = Known(handle);
         if (!element || !name) return defaultValue;
-        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
-            if (EqualsNoCaseAscii(a->Name(), name)) return a->Value();
+        for (const pugi::xml_attribute a : element.attributes())
+            if (EqualsNoCaseAscii(a.name(), name)) return a.value();
         return defaultValue;
     }
 
@@ -131,10 +147,10 @@ public:
     }
 
     BOOL IsDescendant(XmlHandle element, XmlHandle ancestor) override {
-        const TiXmlElement* child = Known(element);
-        const TiXmlNode* top = ancestor ? Known(ancestor) : document_.RootElement();
+        const pugi::xml_node child = Known(element);
+        const pugi::xml_node top = ancestor ? Known(ancestor) : document_.document_element();
         if (!child || !top) return 0;
-        for (const TiXmlNode* n = child->Parent(); n; n = n->Parent())
+        for (pugi::xml_node n = child.parent(); n; n = n.parent())
             if (n == top) return 1;
         return 0;
     }
@@ -143,19 +159,25 @@ private:
     ~XmlDocument() override = default;
 
     void Clear() {
-        document_.Clear();
+        document_.reset();
         elements_.clear();
         indices_.clear();
         load_ = ++g_loads;
     }
 
-    XmlHandle Parse(std::string text, int encoding) {
-        const TiXmlEncoding chosen = encoding == 1 ? TIXML_ENCODING_UTF8 : DetectEncoding(text);
-        // The parser can step past the terminating zero (a multi-byte lead byte or an
-        // entity at the very end); the padding keeps those reads inside the buffer.
-        text.append(kParsePadding, '\0');
-        document_.Parse(text.c_str(), nullptr, chosen);
-        if (document_.Error()) {
+    // The bytes are parsed as they are (the parser does not check UTF-8 and no declaration
+    // makes it convert), so CP936 double-byte characters pass unchanged, and a UTF-8
+    // byte-order mark is skipped. The parser is not recursive; the depth is checked after.
+    XmlHandle Parse(std::string_view text) {
+        const pugi::xml_parse_result result =
+            document_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+        if (!result) {
+            Clear();
+            return nullptr;
+        }
+        if (ElementDepth(document_, kMaxXmlDepth) > kMaxXmlDepth) {
+            LogPrintf(0, "XML document nests its elements deeper than %d levels: refused.",
+                      kMaxXmlDepth);
             Clear();
             return nullptr;
         }
@@ -164,43 +186,45 @@ private:
 
     // The handle of an element: this load's number and the element's place in the list
     // of returned elements (the same element always gets the same handle).
-    XmlHandle Register(const TiXmlElement* element) {
+    XmlHandle Register(pugi::xml_node element) {
         if (!element) return nullptr;
-        auto [it, added] = indices_.try_emplace(element, elements_.size());
+        auto [it, added] = indices_.try_emplace(element.internal_object(), elements_.size());
         if (added) elements_.push_back(element);
         const std::uintptr_t value = (static_cast<std::uintptr_t>(load_) << 32) | (it->second + 1);
         return reinterpret_cast<XmlHandle>(value);
     }
 
     // The element behind a handle this reader returned since the last load, or none.
-    const TiXmlElement* Known(XmlHandle handle) const {
+    pugi::xml_node Known(XmlHandle handle) const {
         const auto value = reinterpret_cast<std::uintptr_t>(handle);
-        if ((value >> 32) != load_) return nullptr;
+        if ((value >> 32) != load_) return {};
         const std::uintptr_t index = value & 0xFFFFFFFFu;
-        if (index == 0 || index > elements_.size()) return nullptr;
+        if (index == 0 || index > elements_.size()) return {};
         return elements_[index - 1];
     }
 
     XmlHandle FindChild(XmlHandle handle, const char* name, bool noCase) {
-        const TiXmlElement* parent = Known(handle);
-        const TiXmlNode* from = parent ? static_cast<const TiXmlNode*>(parent) : &document_;
-        for (const TiXmlElement* e = from->FirstChildElement(); e; e = e->NextSiblingElement())
+        const pugi::xml_node parent = Known(handle);
+        const pugi::xml_node from = parent ? parent : document_;
+        for (pugi::xml_node e = NextElement(from.first_child()); e;
+             e = NextElement(e.next_sibling()))
             if (NameMatches(e, name, noCase)) return Register(e);
         return nullptr;
     }
 
     XmlHandle FindSibling(XmlHandle handle, const char* name, bool noCase) {
-        const TiXmlElement* element = Known(handle);
+        const pugi::xml_node element = Known(handle);
         if (!element) return nullptr;
-        for (const TiXmlElement* e = element->NextSiblingElement(); e; e = e->NextSiblingElement())
+        for (pugi::xml_node e = NextElement(element.next_sibling()); e;
+             e = NextElement(e.next_sibling()))
             if (NameMatches(e, name, noCase)) return Register(e);
         return nullptr;
     }
 
-    TiXmlDocument document_;
+    pugi::xml_document document_;
     std::uint32_t load_ = ++g_loads;
-    std::vector<const TiXmlElement*> elements_;
-    std::unordered_map<const TiXmlElement*, std::size_t> indices_;
+    std::vector<pugi::xml_node> elements_;
+    std::unordered_map<const void*, std::size_t> indices_;
 };
 
 }  // namespace

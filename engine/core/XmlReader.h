@@ -1,12 +1,15 @@
-// A read-only XML document over TinyXML, addressed by element handles. A handle is
+// A read-only XML document over pugixml, addressed by element handles. A handle is
 // accepted only when this reader returned it since the document was last loaded; any
 // other value (a handle of an older document or another reader, a stray pointer) is
-// foreign and treated as none, never dereferenced. Texts stay in the document's bytes: CP936 files
-// are parsed as legacy 8-bit text unless they declare UTF-8 or start with its byte-order mark.
+// foreign and treated as none, never dereferenced. Texts stay in the document's bytes: CP936
+// and UTF-8 text pass byte for byte (a UTF-8 byte-order mark is skipped).
 #pragma once
 
 #include "engine/core/AsciiCase.h"
 #include "platform/win/WinTypes.h"
+
+// Deepest element nesting a document may have; a deeper one is refused with a log line.
+inline constexpr int kMaxXmlDepth = 256;
 
 // Opaque; none is nullptr.
 using XmlHandle = const void*;

@@ -1,5 +1,6 @@
 #include "engine/res/ResourceManager.h"
 
+#include <climits>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -181,8 +182,8 @@ bool ResourceManager::LoadAnimationSource(const std::string& name, ResourceSourc
     return animation != nullptr;
 }
 
-bool ResourceManager::LoadDescription(const char* textOrPath, int length, const char* password,
-                                      bool lazy) {
+bool ResourceManager::LoadDescription(const char* textOrPath, std::uint64_t length,
+                                      const char* password, bool lazy) {
     XmlReader* xml = CreateXmlReader();
     if (!xml) {
         LogPrintf(0, "Can't create xml parser! '%s'", textOrPath ? textOrPath : "");
@@ -196,9 +197,11 @@ bool ResourceManager::LoadDescription(const char* textOrPath, int length, const 
     std::string baseDir;
     XmlHandle root = nullptr;
     if (length > 0) {
-        root = textOrPath ? xml->LoadMemory(textOrPath, length, 0) : nullptr;
+        if (textOrPath && length <= INT_MAX)
+            root = xml->LoadMemory(textOrPath, static_cast<int>(length), 0);
         if (!root) {
-            LogPrintf(0, "XML Loading string parser failure![%d]", length);
+            LogPrintf(0, "XML Loading string parser failure![%llu]",
+                      static_cast<unsigned long long>(length));
             return false;
         }
     } else {
@@ -373,7 +376,8 @@ void DestroyResourceManager() {
     m.destroyed = true;
 }
 
-bool LoadResourceDescription(const char* textOrPath, int length, const char* password, bool lazy) {
+bool LoadResourceDescription(const char* textOrPath, std::uint64_t length, const char* password,
+                             bool lazy) {
     ResourceManager* m = GetResourceManager();
     return m && m->LoadDescription(textOrPath, length, password, lazy);
 }

@@ -59,7 +59,8 @@ public:
 
     // Registers the description's entries (text of that length, or the file at the path when
     // length is 0). With lazy false, textures and animations wait in the pending lists.
-    bool LoadDescription(const char* textOrPath, int length, const char* password, bool lazy);
+    bool LoadDescription(const char* textOrPath, std::uint64_t length, const char* password,
+                         bool lazy);
     // Loads every pending texture, then every pending animation, posting progress messages
     // (message, ResourceLoadProgress, ...) to the window when one is given and message > 1024.
     bool LoadPending(HWND window, UINT message);
@@ -118,7 +119,8 @@ private:
 ResourceManager* GetResourceManager();
 void DestroyResourceManager();
 
-bool LoadResourceDescription(const char* textOrPath, int length, const char* password, bool lazy);
+bool LoadResourceDescription(const char* textOrPath, std::uint64_t length, const char* password,
+                             bool lazy);
 bool LoadPendingResources(HWND window, UINT message);
 
 // The loaded object of a resource (see ResourceSource), or 0.

@@ -426,11 +426,11 @@ void uiListCtrl::OnChildDrag(GUI* child, POINT* position) {
     position->y = child->GetScreenY();
     if (column == 0) {
         position->x = child->GetScreenX();
-        return;
+    } else {
+        GUI* left = columns_[static_cast<std::size_t>(column) - 1].header;
+        position->x = std::max(position->x, left->GetScreenX() + minColumnWidth_);
+        left->SetSize(position->x - left->GetScreenX(), left->GetHeight());
     }
-    GUI* left = columns_[static_cast<std::size_t>(column) - 1].header;
-    position->x = std::max(position->x, left->GetScreenX() + minColumnWidth_);
-    left->SetSize(position->x - left->GetScreenX(), left->GetHeight());
     LayoutColumns();
 }
 

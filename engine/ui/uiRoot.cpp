@@ -282,6 +282,11 @@ int uiRoot::FrameLoop() {
     frameEndEvent_ = std::make_unique<platform::ManualResetEvent>();
     frameEndEvent_->Reset();
     const HWND parent = ::GetParent(hwnd_);
+    // Frames are due at whole intervals from the start, so the rate holds however late the
+    // wait ends; after a stall the schedule starts again from the late frame.
+    const auto intervalTicks =
+        static_cast<std::int64_t>(interval * static_cast<double>(ticksPerMs));
+    std::int64_t due = last.QuadPart + intervalTicks;
     while (running_) {
         if (!parent) {
             MSG msg;
@@ -295,13 +300,22 @@ int uiRoot::FrameLoop() {
             }
         }
         QueryPerformanceCounter(&now);
-        const double elapsed =
-            static_cast<double>(now.QuadPart - last.QuadPart) / static_cast<double>(ticksPerMs);
-        if (elapsed < interval) {
-            Sleep(sleepMs_);
+        if (now.QuadPart < due) {
+            if (!running_) break;
+            // Until the frame is due or a message arrives, whichever comes first.
+            const std::int64_t left = due - now.QuadPart;
+            const auto waitMs = static_cast<DWORD>((left + ticksPerMs - 1) / ticksPerMs);
+            if (parent)
+                Sleep(waitMs);
+            else
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, waitMs, QS_ALLINPUT);
             continue;
         }
+        const double elapsed =
+            static_cast<double>(now.QuadPart - last.QuadPart) / static_cast<double>(ticksPerMs);
         last = now;
+        due += intervalTicks;
+        if (due <= now.QuadPart) due = now.QuadPart + intervalTicks;
         float dt = static_cast<float>(elapsed * 0.001);
         // A stall, a drag of the window or a breakpoint counts as one normal frame.
         if (dt > 0.2f) dt = static_cast<float>(interval * 0.001);

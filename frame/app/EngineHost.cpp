@@ -8,7 +8,7 @@
 
 bool EngineHost::LoadResourceDescription(const char* textOrPath, DWORD length, const char* password,
                                          bool lazy) {
-    return ::LoadResourceDescription(textOrPath, static_cast<int>(length), password, lazy);
+    return ::LoadResourceDescription(textOrPath, length, password, lazy);
 }
 
 bool EngineHost::LoadPendingResources(HWND window, UINT message) {

@@ -1,6 +1,7 @@
 #include "frame/app/WinMain.h"
 
 #include <cstdio>
+#include <string>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -11,6 +12,7 @@
 #include "frame/net/NetLibrary.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/win/ProcessArguments.h"
+#include "platform/win/Text.h"
 #include "platform/win/Window.h"
 
 namespace {
@@ -71,6 +73,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showC
                                                                        : kStartupEngineFailed;
         }
         app.ReleaseLoadingDialog();
+        // The failing step's line also goes to the terminal, in UTF-8.
+        if (status != kStartupOk) {
+            const std::string line = platform::Cp936ToUtf8(LastLogLine());
+            if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+        }
         app.Exit(nullptr);
     }
     network.Unload();

@@ -47,6 +47,7 @@ bool GameConnection::Connect(HWND notify, const char* host, const char* portText
     }
     recvFill_ = 0;
     protocolError_ = false;
+    queueFault_ = false;
     connected_ = false;
     socket_ = socket;
     notifyWindow_ = notify;
@@ -94,6 +95,14 @@ void GameConnection::Disconnect() {
 void GameConnection::QueuePacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) {
     if (length == 0 || length > PacketRecord::kMaxData || !data) return;
     std::lock_guard lock(queueLock_);
+    if (deferredQueue_.size() >= kMaxQueuedRecords) {
+        if (!queueFault_.exchange(true)) {
+            LogPrintf(0, "Deferred queue full (%zu records): connection closed.",
+                      deferredQueue_.size());
+            PostMessageA(notifyWindow_, WM_NET_CLOSE, 0, 0);
+        }
+        return;
+    }
     std::unique_ptr<PacketRecord> record;
     if (!freeRecords_.empty()) {
         record = std::move(freeRecords_.front());
@@ -208,12 +217,13 @@ bool GameConnection::SendRelay(const RelayRecord& relay) {
 
 void GameConnection::OnReceive(NetSocket* socket) {
     // After a protocol error nothing more is taken; the socket is closed from the main thread.
-    if (protocolError_ || closing_ || !socket) return;
+    if (protocolError_ || closing_ || queueFault_ || !socket) return;
     const int n = socket->Recv(recvBuffer_ + recvFill_, kRecvBufferSize - recvFill_, 0);
     if (n <= 0) return;
     recvFill_ += n;
     int pos = 0;
-    while (recvFill_ - pos >= 4 && !closing_) {
+    batch_.clear();
+    while (recvFill_ - pos >= 4) {
         const std::uint16_t length = gfx::Le16(recvBuffer_ + pos);
         const std::uint16_t id = gfx::Le16(recvBuffer_ + pos + 2);
         if (length > kMaxPayload) {
@@ -222,9 +232,12 @@ void GameConnection::OnReceive(NetSocket* socket) {
             break;
         }
         if (pos + 4 + length > recvFill_) break;
-        Deliver(id, recvBuffer_ + pos + 4, length);
+        batch_.push_back({id, length, pos + 4});
         pos += 4 + length;
     }
+    // One hand-over for all of them: the main thread is woken once, not once per packet.
+    if (!batch_.empty() && !closing_)
+        platform::RunOnWindowThread(notifyWindow_, [this] { DeliverBatch(); });
     if (pos > 0) {
         std::memmove(recvBuffer_, recvBuffer_ + pos, static_cast<std::size_t>(recvFill_ - pos));
         recvFill_ -= pos;
@@ -240,15 +253,23 @@ void GameConnection::ReportOverflow() {
     PostMessageA(notifyWindow_, WM_NET_CLOSE, 0, 0);
 }
 
+void GameConnection::DeliverBatch() {
+    // Each payload is deciphered only after the packets before it were handled: one of them
+    // may have changed the key. Packets handed over before a disconnect still reach the
+    // window and find no socket; after a queue fault none is handled.
+    for (const Cut& cut : batch_) {
+        if (queueFault_) break;
+        Deliver(cut.id, recvBuffer_ + cut.offset, cut.length);
+    }
+}
+
 void GameConnection::Deliver(std::uint16_t id, std::uint8_t* payload, std::uint16_t length) {
     cipher_.Decrypt(payload, payload, length, build_settings::kCipherIv, 0);
     // A text payload is terminated while it is handled; the byte is put back afterwards.
     const std::uint8_t following = payload[length];
     payload[length] = 0;
-    if (!closing_) {
-        SendMessageA(notifyWindow_, WM_NET_PACKET, (static_cast<WPARAM>(length) << 16) | id,
-                     reinterpret_cast<LPARAM>(payload));
-    }
+    SendMessageA(notifyWindow_, WM_NET_PACKET, (static_cast<WPARAM>(length) << 16) | id,
+                 reinterpret_cast<LPARAM>(payload));
     payload[length] = following;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "frame/net/PacketCipher.h"
 #include "frame/net/PlatformProtocol.h"
@@ -34,6 +35,11 @@ public:
     static constexpr int kSendBufferSize = 2048;
     // Room for relay data: the send buffer less the header and the relay's id and length.
     static constexpr int kMaxRelayData = kSendBufferSize - 8;
+    // Records the deferred queue holds at most (about 8 MiB): the frame takes one record per
+    // frame, so a server that sends faster than that for minutes is not following the
+    // protocol. A record beyond them ends the connection as a protocol fault rather than
+    // dropping a record that the table's state depends on.
+    static constexpr std::size_t kMaxQueuedRecords = 4096;
 
     // `createSocket` makes the socket objects; null takes the registered library entry
     // (GetSocketInterface) at each Connect.
@@ -56,8 +62,9 @@ public:
     const PacketCipher& Cipher() const { return cipher_; }
 
     // Deferred queue of inner records (main thread). Records of length 0 or above 2048 are
-    // not queued. Peek gives the first record's data (valid until Pop) or null, leaving id
-    // and length as they were.
+    // not queued; a record that finds the queue full is not queued either, and the
+    // connection then takes no more packets and reports its end (WM_NET_CLOSE 0). Peek gives the
+    // first record's data (valid until Pop) or null, leaving id and length as they were.
     void QueuePacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length);
     const std::uint8_t* PeekPacket(std::uint16_t* id, std::uint16_t* length);
     void PopPacket();
@@ -83,6 +90,8 @@ private:
     template <class WritePayload>
     bool SendPacket(std::uint16_t id, int capacity, WritePayload&& writePayload);
     bool SendAll(int size);
+    // Main thread: deciphers and handles each packet of the batch in order.
+    void DeliverBatch();
     void Deliver(std::uint16_t id, std::uint8_t* payload, std::uint16_t length);
     void ReportOverflow();
 
@@ -93,11 +102,19 @@ private:
     HWND notifyWindow_ = nullptr;
     std::atomic<bool> connected_{false};
     std::atomic<bool> closing_{false};
+    std::atomic<bool> queueFault_{false};  // the deferred queue overflowed
 
-    // Network thread only.
+    // Network thread only; the main thread uses them during a hand-over, while the network
+    // thread waits for it.
     std::uint8_t recvBuffer_[kRecvBufferSize + 1];  // + the zero written after a payload
     int recvFill_ = 0;
     bool protocolError_ = false;
+    struct Cut {
+        std::uint16_t id;
+        std::uint16_t length;
+        int offset;  // of the payload in recvBuffer_
+    };
+    std::vector<Cut> batch_;  // the complete packets of the current receive
 
     CRITICAL_SECTION queueLock_;
     std::list<std::unique_ptr<PacketRecord>> deferredQueue_;

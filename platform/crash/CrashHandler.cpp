@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,8 +108,12 @@ void ShowNotice(int lastError) {
     text[length] = '\0';
 
     // A plain fork: no atfork handlers run in a crashing process.
+    const pid_t parent = getpid();
     const long child = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
     if (child == 0) {
+        // The notice goes with the crashed process when that is ended while it is up.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(0);
         char* const argv[] = {g_noticePath, text, nullptr};
         if (g_noticePath[0] != '\0') execve(g_noticePath, argv, environ);
         char line[sizeof g_noticeCaptionUtf8 + sizeof g_noticeTextUtf8 + 40];

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace corvane {
@@ -151,6 +152,7 @@ bool TcpSocket::FlushLocked() {
 }
 
 void TcpSocket::Loop() {
+    bool received = false;
     for (;;) {
         pollfd fds[2] = {{-1, 0, 0}, {wakeFd_, POLLIN, 0}};
         {
@@ -159,6 +161,14 @@ void TcpSocket::Loop() {
             fds[0].fd = fd_;
             fds[0].events =
                 static_cast<short>((readPaused_ ? 0 : POLLIN) | (pending_.empty() ? 0 : POLLOUT));
+        }
+        // Right after data the next often follows within microseconds (the peer's answer to
+        // ours): look a little while before sleeping, which saves the wake-up.
+        if (received) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+            while (poll(fds, 2, 0) == 0 && std::chrono::steady_clock::now() < until) {
+            }
+            received = false;
         }
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
@@ -192,6 +202,7 @@ void TcpSocket::Loop() {
             if (eof_ || error_ != 0) break;
             // A sink that took nothing is not called again until it asks with room.
             if (!tookData_) readPaused_ = true;
+            received = tookData_;
         } else if (paused && (ev & (POLLHUP | POLLERR))) {
             std::lock_guard lock(mutex_);
             int err = 0;

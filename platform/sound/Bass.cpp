@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -276,17 +278,43 @@ Mixer& TheMixer() {
     return mixer;
 }
 
+// ALSA prints every failed probe of a missing sound card to stderr; the engine reports a
+// device that cannot be opened in its log instead. The library stays loaded, so the
+// handler stays in place for SDL's ALSA driver.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    static const bool done = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = alsa ? reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))
+                            : nullptr)
+            set(IgnoreAlsaError);
+        return true;
+    }();
+    (void)done;
+}
+
 bool OpenDevice(Mixer& m, int device, int freq) {
     const char* name = nullptr;
     if (device == kDeviceNoSound) {
         // Everything runs as with a device; the output goes nowhere.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
+    // SDL installs no handlers for SIGTERM and SIGINT: they keep their default action, or
+    // the window layer's handling once its windows are up.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    QuietAlsa();
     bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (device == kDeviceNoSound) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!ok) return false;
     if (device > 0) name = SDL_GetAudioDeviceName(device - 1, 0);
-    if ((device > 0 && !name) || Mix_OpenAudioDevice(freq, AUDIO_S16SYS, 2, 1024, name, 0) != 0) {
+    // Output that goes nowhere needs no short blocks: large ones wake the mixing thread a
+    // few times a second instead of forty.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int block = driver && std::strcmp(driver, "dummy") == 0 ? 2048 : 1024;
+    if ((device > 0 && !name) || Mix_OpenAudioDevice(freq, AUDIO_S16SYS, 2, block, name, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

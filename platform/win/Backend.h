@@ -71,6 +71,17 @@ public:
     // Appends what happened since the last call.
     virtual void Poll(std::vector<NativeEvent>& events) = 0;
 
+    enum class WaitResult { Unsupported, TimedOut, Woken };
+    // On the backend's thread: blocks for up to timeoutMs (-1: no limit) until native input
+    // is waiting or another thread calls WakeNative. Unsupported, at once, when this backend
+    // cannot wait; the caller then waits on its own queue and polls the native side after.
+    virtual WaitResult WaitNative(int timeoutMs) {
+        (void)timeoutMs;
+        return WaitResult::Unsupported;
+    }
+    // Any thread: ends a WaitNative under way, or the next one, at once.
+    virtual void WakeNative() {}
+
     virtual POINT CursorPosition() = 0;
     virtual void WarpCursor(POINT screen) = 0;
     virtual void CaptureMouse(bool on) = 0;

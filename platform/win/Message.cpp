@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "platform/win/Backend.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Keys.h"
 #include "platform/win/WindowObject.h"
@@ -33,6 +34,12 @@ bool Accepts(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
     return (!filter || msg.hwnd == filter) && RangeAccepts(msg.message, filterMin, filterMax);
 }
 
+std::int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Runs every call that other threads have sent to this thread's windows.
 void RunSentCalls(ThreadQueue& queue) {
     for (;;) {
@@ -42,12 +49,17 @@ void RunSentCalls(ThreadQueue& queue) {
             if (queue.sent.empty()) return;
             call = queue.sent.front();
             queue.sent.pop_front();
+            queue.sentWaiting = !queue.sent.empty();
             ++queue.runningSends;
         }
-        const LRESULT result =
-            CallWindowProcedure(call->hwnd, call->message, call->wParam, call->lParam);
+        LRESULT result = 1;
+        if (call->run)
+            call->run();
+        else
+            result = CallWindowProcedure(call->hwnd, call->message, call->wParam, call->lParam);
         std::lock_guard lock(queue.mutex);
         --queue.runningSends;
+        queue.lastSentDone = SteadyNanoseconds();
         if (!call->done) {
             call->result = result;
             call->done = true;
@@ -80,7 +92,9 @@ bool TakePosted(ThreadQueue& queue, MSG* msg, HWND filter, UINT filterMin, UINT 
 bool TakePaint(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
     if (!RangeAccepts(WM_PAINT, filterMin, filterMax)) return false;
     // Children are painted after their top-level window, like the system's paint order.
-    std::vector<HWND> pending = ThreadWindows();
+    // The list is kept per thread: every pump and wait looks, so no allocation each time.
+    thread_local std::vector<HWND> pending;
+    ThreadWindows(pending);
     for (std::size_t i = 0; i < pending.size(); ++i) {
         Window* w = FindWindowObject(pending[i]);
         if (!w) continue;
@@ -126,7 +140,78 @@ std::int64_t NextTimerIn(ThreadQueue& queue) {
     return best;
 }
 
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Something the pump would take right now. Lock held.
+bool QueuedInput(const ThreadQueue& queue, std::int64_t now) {
+    if (!queue.posted.empty() || !queue.sent.empty() || queue.quitPending) return true;
+    return std::any_of(queue.timers.begin(), queue.timers.end(),
+                       [now](const TimerEntry& t) { return t.dueMs <= now; });
+}
+
+bool HasInput(ThreadQueue& queue) {
+    {
+        std::lock_guard lock(queue.mutex);
+        if (QueuedInput(queue, NowMilliseconds())) return true;
+    }
+    MSG paint;
+    return TakePaint(&paint, nullptr, 0, 0);
+}
+
+// Blocks for up to waitMs (-1: no limit) until the queue is woken or, on the backend's
+// thread, native input arrives. Returns early when something is queued already; true when
+// the native side may have input (the caller's pump takes it).
+bool BlockForInput(ThreadQueue& queue, std::int64_t waitMs) {
+    // Right after a call sent from another thread, the next one usually follows within
+    // microseconds (a server's answer to our answer): look for it a little while before
+    // sleeping, which saves the wake-up on both sides. An idle thread never spins.
+    constexpr std::int64_t kSpinAfterSendNs = 2'000'000;
+    constexpr std::int64_t kSpinNs = 100'000;
+    const std::int64_t spinFrom = SteadyNanoseconds();
+    if (spinFrom - queue.lastSentDone.load() < kSpinAfterSendNs) {
+        const std::int64_t spin =
+            waitMs < 0 ? kSpinNs : std::min<std::int64_t>(kSpinNs, waitMs * 1'000'000);
+        const std::int64_t until = spinFrom + spin;
+        while (!queue.sentWaiting.load(std::memory_order_acquire) && SteadyNanoseconds() < until)
+            CpuRelax();
+        if (queue.sentWaiting.load()) return false;
+    }
+    const int limit = static_cast<int>(std::min<std::int64_t>(waitMs, 0x7FFFFFFF));
+    WindowBackend* backend = OnBackendThread() ? ActiveBackend() : nullptr;
+    if (backend) {
+        {
+            std::lock_guard lock(queue.mutex);
+            if (QueuedInput(queue, NowMilliseconds())) return false;
+            queue.nativeWaiter = backend;
+        }
+        const auto result = backend->WaitNative(limit);
+        std::lock_guard lock(queue.mutex);
+        queue.nativeWaiter = nullptr;
+        if (result != WindowBackend::WaitResult::Unsupported)
+            return result == WindowBackend::WaitResult::Woken;
+    }
+    std::unique_lock lock(queue.mutex);
+    if (QueuedInput(queue, NowMilliseconds())) return false;
+    if (waitMs < 0)
+        queue.wake.wait(lock);
+    else
+        queue.wake.wait_for(lock, std::chrono::milliseconds(waitMs));
+    return false;
+}
+
 }  // namespace
+
+void ThreadQueue::Wake() {
+    wake.notify_all();
+    if (nativeWaiter) {
+        nativeWaiter->WakeNative();
+        nativeWaiter = nullptr;
+    }
+}
 
 void ThreadQueue::ReleaseSends(HWND hwnd) {
     for (auto it = sent.begin(); it != sent.end();) {
@@ -139,6 +224,7 @@ void ThreadQueue::ReleaseSends(HWND hwnd) {
         (*it)->finished.notify_all();
         it = sent.erase(it);
     }
+    sentWaiting = !sent.empty();
 }
 
 void ThreadQueue::ForgetWindow(HWND hwnd) {
@@ -172,7 +258,30 @@ void WakeThreadQueue(HWND hwnd) {
     if (!QueueOf(hwnd, queue, thread, registry)) return;
     registry.unlock();
     std::lock_guard lock(queue->mutex);
-    queue->wake.notify_all();
+    queue->Wake();
+}
+
+bool RunOnWindowThread(HWND hwnd, std::function<void()> call) {
+    std::shared_ptr<ThreadQueue> queue;
+    std::thread::id thread;
+    std::unique_lock<std::mutex> registry;
+    if (!call || !QueueOf(hwnd, queue, thread, registry)) return false;
+    if (thread == std::this_thread::get_id()) {
+        registry.unlock();
+        call();
+        return true;
+    }
+    std::unique_lock lock(queue->mutex);
+    if (queue->shut) return false;
+    auto sent = std::make_shared<SentCall>();
+    sent->hwnd = hwnd;
+    sent->run = std::move(call);
+    queue->sent.push_back(sent);
+    queue->sentWaiting = true;
+    queue->Wake();
+    registry.unlock();
+    sent->finished.wait(lock, [&] { return sent->done; });
+    return sent->result != 0;
 }
 
 }  // namespace platform
@@ -197,7 +306,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.lParam = lParam;
     msg.time = GetTickCount();
     queue->posted.push_back(msg);
-    queue->wake.notify_all();
+    queue->Wake();
     return TRUE;
 }
 
@@ -220,7 +329,8 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     call->wParam = wParam;
     call->lParam = lParam;
     queue->sent.push_back(call);
-    queue->wake.notify_all();
+    queue->sentWaiting = true;
+    queue->Wake();
     registry.unlock();
     call->finished.wait(lock, [&] { return call->done; });
     return call->result;
@@ -244,24 +354,37 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     return platform::TakeTimer(*queue, msg, hwnd, filterMin, filterMax, remove) ? TRUE : FALSE;
 }
 
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask) {
+    (void)handles;
+    (void)waitAll;
+    (void)wakeMask;
+    if (count != 0) return WAIT_FAILED;
+    auto queue = platform::CurrentQueue();
+    const bool forever = milliseconds == INFINITE;
+    const std::int64_t deadline = platform::NowMilliseconds() + milliseconds;
+    for (bool first = true;; first = false) {
+        std::int64_t waitMs = forever ? -1 : deadline - platform::NowMilliseconds();
+        // What waits already counts first; once the time is up, it is up.
+        if ((first || forever || waitMs > 0) && platform::HasInput(*queue)) return WAIT_OBJECT_0;
+        if (!forever && waitMs <= 0) return WAIT_TIMEOUT;
+        const std::int64_t timerIn = platform::NextTimerIn(*queue);
+        if (timerIn >= 0) waitMs = waitMs < 0 ? timerIn : std::min(waitMs, timerIn);
+        if (platform::TimeSourceIsManual() && waitMs >= 0) {
+            // A manual clock only moves when slept on: sleep to the deadline or the timer.
+            Sleep(static_cast<DWORD>(std::max<std::int64_t>(1, waitMs)));
+            continue;
+        }
+        if (platform::BlockForInput(*queue, waitMs)) return WAIT_OBJECT_0;
+    }
+}
+
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (!msg) return -1;
-    auto queue = platform::CurrentQueue();
     for (;;) {
         if (PeekMessageA(msg, hwnd, filterMin, filterMax, PM_REMOVE))
             return msg->message == WM_QUIT ? FALSE : TRUE;
-        const std::int64_t timerIn = platform::NextTimerIn(*queue);
-        if (platform::TimeSourceIsManual() && timerIn >= 0) {
-            // A manual clock only moves when slept on: sleep to the next timer.
-            Sleep(static_cast<DWORD>(std::max<std::int64_t>(1, timerIn)));
-            continue;
-        }
-        // Native input is polled, so the wait is short; posts and sends wake it at once.
-        std::int64_t waitMs = 5;
-        if (timerIn >= 0) waitMs = std::min(waitMs, timerIn);
-        std::unique_lock lock(queue->mutex);
-        if (!queue->posted.empty() || !queue->sent.empty() || queue->quitPending) continue;
-        queue->wake.wait_for(lock, std::chrono::milliseconds(waitMs));
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
     }
 }
 
@@ -312,7 +435,7 @@ void PostQuitMessage(int exitCode) {
     std::lock_guard lock(queue->mutex);
     queue->quitPending = true;
     queue->quitCode = exitCode;
-    queue->wake.notify_all();
+    queue->Wake();
 }
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
@@ -341,7 +464,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
     it->intervalMs = interval;
     it->dueMs = platform::NowMilliseconds() + interval;
     it->proc = proc;
-    queue->wake.notify_all();
+    queue->Wake();
     return id ? id : 1;
 }
 

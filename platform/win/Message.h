@@ -4,6 +4,8 @@
 // posted messages, sent messages and timers are delivered while that thread pumps.
 #pragma once
 
+#include <functional>
+
 #include "platform/win/WinTypes.h"
 
 struct MSG {
@@ -18,6 +20,9 @@ struct MSG {
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 enum : UINT { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001 };
+enum : DWORD { QS_ALLINPUT = 0x04FF };
+enum : DWORD { WAIT_OBJECT_0 = 0, WAIT_TIMEOUT = 258, WAIT_FAILED = 0xFFFFFFFF };
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 
 // Queues the message for the window's thread. FALSE for a handle that is not a window or
 // whose thread has shut its queue down. A null handle posts to the calling thread.
@@ -38,6 +43,13 @@ BOOL InSendMessage();
 // hwnd filters by window (null: all of the thread's messages); min/max filter by number
 // (both 0: all).
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+// Waits until the calling thread has something to pump (a posted message or input, a
+// message sent from another thread, the quit message, a paint request, a due timer) or the
+// time is up: WAIT_OBJECT_0 or WAIT_TIMEOUT. Returns at once when something is waiting
+// already. This layer waits on the thread's messages alone: count must be 0 and handles is
+// ignored (WAIT_FAILED otherwise).
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                DWORD milliseconds, DWORD wakeMask);
 // Waits for a message; 0 when it is WM_QUIT, -1 for a null msg.
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 // Keys that make characters without text input (Backspace, Tab, Enter, Escape) post a
@@ -62,5 +74,10 @@ void ShutdownThreadQueue();
 
 // Wakes a thread blocked in GetMessageA (used by backends when native input arrives).
 void WakeThreadQueue(HWND hwnd);
+
+// Runs `call` on the window's thread the way SendMessageA runs a window procedure: at once
+// on that thread, otherwise during its pump while the caller waits. False, with nothing run,
+// when the handle is no window or the window or its thread's queue goes first.
+bool RunOnWindowThread(HWND hwnd, std::function<void()> call);
 
 }  // namespace platform

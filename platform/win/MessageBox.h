@@ -1,5 +1,6 @@
-// Modal message boxes. Every box of the program goes through one hook, so tests and CI can
-// turn boxes into log lines and nothing ever blocks. Texts are CP936.
+// Modal message boxes, drawn with the Chinese face in a small window of their own
+// (BoxWindow.h). Every box of the program goes through one hook, so tests can turn boxes
+// into lines and nothing ever blocks. Texts are CP936.
 #pragma once
 
 #include <functional>
@@ -20,9 +21,9 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 using MessageBoxHook =
     std::function<int(HWND owner, const char* text, const char* caption, UINT type)>;
 
-// Shows a box (or hands it to the hook) and returns the button pressed. With no hook and
-// the environment variable CLIENT_NO_MESSAGE_BOXES set, the box is written to stderr and
-// IDOK returned.
+// Shows a box (or hands it to the hook) and returns the button pressed. A box that cannot
+// be shown (no display, or a video driver without a screen such as SDL's "dummy") is
+// written to stderr as "[caption] text" in UTF-8, and its first button returned.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // Installs a hook (an empty function restores the default); returns the previous one.

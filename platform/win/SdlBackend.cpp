@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/Keys.h"
+#include "platform/win/SdlWait.h"
 #include "platform/win/SdlWindow.h"
+#include "platform/win/Termination.h"
 #include "platform/win/Text.h"
 
 namespace platform {
@@ -183,6 +187,7 @@ public:
     ~SdlBackend() override {
         // A backend that replaces this one was made first and is the current one already.
         if (g_sdl == this) g_sdl = nullptr;
+        wait_.Detach();
         for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         // With nothing else of SDL running, its own helpers go too.
@@ -197,8 +202,13 @@ public:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_IME_INTERNAL_EDITING, "1");
+        // SIGTERM and SIGINT close the windows, and end the process in any state soon after
+        // (Termination.h), not through SDL's quit event alone.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         videoUp_ = true;
+        WatchDisplayConnection();
+        CatchTermination();
         SDL_StopTextInput();
         return true;
     }
@@ -222,6 +232,7 @@ public:
                              std::max(1, window.Width()), std::max(1, window.Height()), flags);
         if (!native->window) return false;
         window.native = native.get();
+        wait_.Attach(native->window);
         const Uint32 id = SDL_GetWindowID(native->window);
         byId_[id] = {window.handle, std::move(native)};
         return true;
@@ -288,13 +299,49 @@ public:
 
     void Poll(std::vector<NativeEvent>& events) override {
         if (!videoUp_) return;
+        if (TakeTerminationRequest()) {
+            NativeEvent quit;
+            quit.type = NativeEvent::Type::Quit;
+            events.push_back(quit);
+        }
+        // While the waits find the display quiet (they look at what it has sent before they
+        // block), the pump itself runs only now and then, for SDL's own work. A termination
+        // request is looked for on every call.
+        constexpr int kQuietPumpEvery = 8;
+        if (quiet_ && ++quietPolls_ < kQuietPumpEvery) return;
+        quietPolls_ = 0;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Translate(e, events);
     }
 
+    WaitResult WaitNative(int timeoutMs) override {
+        if (!videoUp_) return WaitResult::Unsupported;
+        switch (wait_.Wait(timeoutMs)) {
+            case SdlWait::Result::TimedOut:
+                quiet_ = true;
+                return WaitResult::TimedOut;
+            case SdlWait::Result::Woken:
+                quiet_ = false;
+                return WaitResult::Woken;
+            default:
+                return WaitResult::Unsupported;
+        }
+    }
+
+    void WakeNative() override { wait_.Wake(); }
+
     POINT CursorPosition() override {
         int x = 0, y = 0;
-        if (videoUp_) SDL_GetGlobalMouseState(&x, &y);
+        if (!videoUp_) return POINT{x, y};
+        // Over one of the program's windows SDL knows the pointer from its events; only
+        // outside them is the display asked (a round trip).
+        if (SDL_Window* focus = SDL_GetMouseFocus()) {
+            int wx = 0, wy = 0;
+            SDL_GetWindowPosition(focus, &wx, &wy);
+            SDL_GetMouseState(&x, &y);
+            return POINT{wx + x, wy + y};
+        }
+        SDL_GetGlobalMouseState(&x, &y);
         return POINT{x, y};
     }
 
@@ -520,6 +567,9 @@ private:
     }
 
     bool videoUp_ = false;
+    SdlWait wait_;
+    bool quiet_ = false;  // the last wait timed out with nothing from the display
+    int quietPolls_ = 0;
     std::map<Uint32, Entry> byId_;
     std::map<int, SDL_Cursor*> cursors_;
 };

@@ -105,14 +105,19 @@ bool QueueOf(HWND hwnd, std::shared_ptr<ThreadQueue>& queue, std::thread::id& th
 }
 
 std::vector<HWND> ThreadWindows() {
-    std::lock_guard lock(g_registryMutex);
     std::vector<HWND> out;
+    ThreadWindows(out);
+    return out;
+}
+
+void ThreadWindows(std::vector<HWND>& out) {
+    std::lock_guard lock(g_registryMutex);
+    out.clear();
     for (HWND h : g_topLevel) {
         auto it = g_windows.find(h);
         if (it != g_windows.end() && it->second->thread == std::this_thread::get_id())
             out.push_back(h);
     }
-    return out;
 }
 
 std::vector<HWND> TopLevelWindows() {

@@ -2,8 +2,11 @@
 // message queue. Only the layer's sources and its backends include this header.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +37,7 @@ struct SentCall {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    std::function<void()> run;  // set: run this instead of the window procedure
     LRESULT result = 0;
     bool done = false;
     std::condition_variable finished;
@@ -47,6 +51,8 @@ struct TimerEntry {
     TIMERPROC proc = nullptr;
 };
 
+class WindowBackend;
+
 class ThreadQueue {
 public:
     std::mutex mutex;
@@ -59,7 +65,15 @@ public:
     bool shut = false;
     std::thread::id thread;
     int runningSends = 0;  // nesting depth of sent messages being run
+    // The backend the thread is blocked in while it waits for native input, else null.
+    WindowBackend* nativeWaiter = nullptr;
+    // Steady-clock nanoseconds when a call sent from another thread last finished, and
+    // whether one is queued (read without the lock by a waiting thread).
+    std::atomic<std::int64_t> lastSentDone{0};
+    std::atomic<bool> sentWaiting{false};
 
+    // Wakes the queue's thread wherever it waits for new messages. Lock held.
+    void Wake();
     // Completes every waiting call (for hwnd, or all with nullptr) with 0. Lock held.
     void ReleaseSends(HWND hwnd);
     // Drops what is queued for a destroyed window. Lock held.
@@ -110,6 +124,7 @@ bool QueueOf(HWND hwnd, std::shared_ptr<ThreadQueue>& queue, std::thread::id& th
              std::unique_lock<std::mutex>& registryLock);
 // Top-level windows of the calling thread, bottom to top.
 std::vector<HWND> ThreadWindows();
+void ThreadWindows(std::vector<HWND>& out);  // the same into `out`, reusing its room
 // Calls the window procedure (0 for a handle that is no window).
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Runs the native input of the active backend (on the backend's thread only).

@@ -1,5 +1,6 @@
 #include "tools/launch/Launch.h"
 
+#include <getopt.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 
 #include "frame/net/SharedData.h"
@@ -49,77 +51,138 @@ bool Put(char (&field)[N], const std::string& utf8, const char* name, std::strin
     return true;
 }
 
+// The names of the shared-data blocks in the system's shared memory: the library keeps a
+// block named N as "mossel-" and the bytes of N in hexadecimal.
+std::vector<std::string> SharedBlockNames() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.rfind("mossel-", 0) != 0 || file.size() % 2 == 0) continue;
+        std::string name;
+        for (std::size_t i = 7; i + 1 < file.size(); i += 2) {
+            const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+            name += static_cast<char>(digit(file[i]) << 4 | digit(file[i + 1]));
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
+}
+
 }  // namespace
+
+int RemoveStaleRecords(SharedData& shared, QWMRemoveProc remove) {
+    if (!remove) return 0;
+    int removed = 0;
+    for (const std::string& name : SharedBlockNames()) {
+        if (!shared.Read(name.c_str())) continue;
+        const auto owner = static_cast<pid_t>(shared.Record().reserved0);
+        if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH && remove(name.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
 
 const char* Usage() {
     return "usage: launch --server HOST:PORT --user-id ID --account NAME --room ROOM\n"
            "              [--caption TEXT] [--login-word N] [--key KEY] [--library PATH]\n"
            "              [--] PROGRAM [ARGS...]\n"
+           "       launch --help\n"
            "Writes a launch record and starts PROGRAM with the record's key as its first\n"
            "argument; the record is removed when the program ends.\n";
 }
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+    enum Key { kServer = 1, kUserId, kLoginWord, kAccount, kRoom, kCaption, kKey, kLibrary };
+    static const option kOptions[] = {{"server", required_argument, nullptr, kServer},
+                                      {"user-id", required_argument, nullptr, kUserId},
+                                      {"login-word", required_argument, nullptr, kLoginWord},
+                                      {"account", required_argument, nullptr, kAccount},
+                                      {"room", required_argument, nullptr, kRoom},
+                                      {"caption", required_argument, nullptr, kCaption},
+                                      {"key", required_argument, nullptr, kKey},
+                                      {"library", required_argument, nullptr, kLibrary},
+                                      {"help", no_argument, nullptr, 'h'},
+                                      {nullptr, 0, nullptr, 0}};
+    // getopt_long's argument vector: a program name, then the arguments; it stops at the
+    // first one that is not an option (the program to start) or after "--".
+    std::vector<std::string> text = {"launch"};
+    text.insert(text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(text.size());
+    optind = 0;  // a fresh scan
+    opterr = 0;
+
     Options o;
     bool haveServer = false, haveUser = false, haveAccount = false, haveRoom = false;
-    std::size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--") {
-            ++i;
-            break;
-        }
-        if (a.rfind("--", 0) != 0) break;
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return std::nullopt;
-        }
-        const std::string& v = args[++i];
+    for (int key; (key = getopt_long(argc, argv.data(), "+:h", kOptions, nullptr)) != -1;) {
+        const std::string v = optarg ? optarg : "";
         std::uint64_t n = 0;
-        if (a == "--server") {
-            const auto colon = v.rfind(':');
-            if (colon == std::string::npos || colon == 0 ||
-                !ParseUnsigned(v.substr(colon + 1), 65535, n) || n == 0) {
-                error = "--server needs HOST:PORT with a port from 1 to 65535";
+        switch (key) {
+            case 'h':
+                o.help = true;
+                return o;
+            case ':':
+                error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";
                 return std::nullopt;
-            }
-            o.host = v.substr(0, colon);
-            o.port = std::to_string(n);
-            haveServer = true;
-        } else if (a == "--user-id") {
-            if (!ParseUnsigned(v, UINT64_MAX, n)) {
-                error = "--user-id needs an unsigned 64-bit number";
+            case '?':
+                error = "unknown option " + std::string(argv[static_cast<std::size_t>(optind - 1)]);
                 return std::nullopt;
+            case kServer: {
+                const auto colon = v.rfind(':');
+                if (colon == std::string::npos || colon == 0 ||
+                    !ParseUnsigned(v.substr(colon + 1), 65535, n) || n == 0) {
+                    error = "--server needs HOST:PORT with a port from 1 to 65535";
+                    return std::nullopt;
+                }
+                o.host = v.substr(0, colon);
+                o.port = std::to_string(n);
+                haveServer = true;
+                break;
             }
-            o.userId = n;
-            haveUser = true;
-        } else if (a == "--login-word") {
-            if (!ParseUnsigned(v, UINT32_MAX, n)) {
-                error = "--login-word needs an unsigned 32-bit number";
-                return std::nullopt;
-            }
-            o.loginWord = static_cast<std::uint32_t>(n);
-        } else if (a == "--account") {
-            o.account = v;
-            haveAccount = !v.empty();
-        } else if (a == "--room") {
-            o.room = v;
-            haveRoom = true;
-        } else if (a == "--caption") {
-            o.caption = v;
-        } else if (a == "--key") {
-            if (v.empty() || v.find(' ') != std::string::npos || v.size() > 120) {
-                error = "--key needs 1 to 120 bytes without blanks";
-                return std::nullopt;
-            }
-            o.key = v;
-        } else if (a == "--library") {
-            o.library = v;
-        } else {
-            error = "unknown option " + a;
-            return std::nullopt;
+            case kUserId:
+                if (!ParseUnsigned(v, UINT64_MAX, n)) {
+                    error = "--user-id needs an unsigned 64-bit number";
+                    return std::nullopt;
+                }
+                o.userId = n;
+                haveUser = true;
+                break;
+            case kLoginWord:
+                if (!ParseUnsigned(v, UINT32_MAX, n)) {
+                    error = "--login-word needs an unsigned 32-bit number";
+                    return std::nullopt;
+                }
+                o.loginWord = static_cast<std::uint32_t>(n);
+                break;
+            case kAccount:
+                o.account = v;
+                haveAccount = !v.empty();
+                break;
+            case kRoom:
+                o.room = v;
+                haveRoom = true;
+                break;
+            case kCaption:
+                o.caption = v;
+                break;
+            case kKey:
+                if (v.empty() || v.find(' ') != std::string::npos || v.size() > 120) {
+                    error = "--key needs 1 to 120 bytes without blanks";
+                    return std::nullopt;
+                }
+                o.key = v;
+                break;
+            case kLibrary:
+                o.library = v;
+                break;
+            default:
+                break;
         }
     }
+    const std::size_t i = static_cast<std::size_t>(optind - 1);  // into args
     o.command.assign(args.begin() + static_cast<long>(i), args.end());
     if (!haveServer || !haveUser || !haveAccount || !haveRoom) {
         error = "--server, --user-id, --account and --room are required";
@@ -167,14 +230,17 @@ int Run(const Options& options, std::string& error) {
         error = "cannot load the shared-data library " + options.library;
         return 1;
     }
-    shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&*record));
+    platform::Module library;
+    QWMRemoveProc remove = nullptr;
+    if (library.Open(options.library)) remove = library.Entry<QWMRemoveProc>("QWMRemove");
+    RemoveStaleRecords(shared, remove);
+    LaunchRecord owned = *record;
+    owned.reserved0 = static_cast<std::uint32_t>(getpid());
+    shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&owned));
     if (!shared.Write(key.c_str())) {
         error = "cannot write the launch record under " + key;
         return 1;
     }
-    platform::Module library;
-    QWMRemoveProc remove = nullptr;
-    if (library.Open(options.library)) remove = library.Entry<QWMRemoveProc>("QWMRemove");
     auto removeRecord = [&] {
         if (remove) remove(key.c_str());
     };

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "frame/net/LaunchRecord.h"
+#include "frame/net/SharedData.h"
+#include "platform/shared/SharedStore.h"
 
 namespace launch {
 
@@ -24,9 +26,11 @@ struct Options {
     std::string key;  // empty: a fresh random key
     std::string library = "Mossel.dll";
     std::vector<std::string> command;  // the program and its further arguments
+    bool help = false;                 // --help: nothing else was read
 };
 
-// Parses the arguments after the program name; on failure returns nullopt and sets error.
+// Parses the arguments after the program name (getopt_long: "--name value" or
+// "--name=value", up to the program or "--"); on failure returns nullopt and sets error.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
 // The record for the options, texts converted to code page 936; nullopt with an error
@@ -36,9 +40,15 @@ std::optional<LaunchRecord> BuildRecord(const Options& options, std::string& err
 // A key that no other launch is using: "launch-" and 16 random hex digits.
 std::string MakeKey();
 
-// Writes the record, runs the command with the key inserted as its second token, waits,
-// removes the record. Returns the program's exit status (128 + signal when it was killed),
-// or 1 with an error when the record cannot be written or the program cannot be started.
+// Removes the launch records whose launcher is gone (a launch that was killed leaves its
+// record behind): each record names its launcher's process in its otherwise unused second
+// field. Records without one are kept. Returns how many were removed.
+int RemoveStaleRecords(SharedData& shared, QWMRemoveProc remove);
+
+// Removes stale records, writes the record (naming this process as its launcher), runs the
+// command with the key inserted as its second token, waits, removes the record. Returns the
+// program's exit status (128 + signal when it was killed), or 1 with an error when the record
+// cannot be written or the program cannot be started.
 int Run(const Options& options, std::string& error);
 
 const char* Usage();

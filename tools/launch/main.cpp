@@ -7,15 +7,19 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-        std::fputs(launch::Usage(), args.empty() ? stderr : stdout);
-        return args.empty() ? 2 : 0;
+    if (args.empty()) {
+        std::fputs(launch::Usage(), stderr);
+        return 2;
     }
     std::string error;
     const auto options = launch::ParseArguments(args, error);
     if (!options) {
         std::fprintf(stderr, "launch: %s\n%s", error.c_str(), launch::Usage());
         return 2;
+    }
+    if (options->help) {
+        std::fputs(launch::Usage(), stdout);
+        return 0;
     }
     const int status = launch::Run(*options, error);
     if (!error.empty()) std::fprintf(stderr, "launch: %s\n", error.c_str());

@@ -1,6 +1,6 @@
 #include "tools/respack/PackBuilder.h"
 
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,17 +26,20 @@ namespace {
 // Longest qualified name an animation frame can hold (its fields are 64 bytes).
 constexpr size_t kMaxQualifiedName = 63;
 
-std::string Attr(const TiXmlElement* e, const char* name) {
-    const char* v = e->Attribute(name);
-    return v ? v : "";
+// The manifest and scripts are read byte for byte, as the client reads them.
+constexpr unsigned kParseOptions =
+    pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_trim_pcdata;
+
+std::string Attr(pugi::xml_node e, const char* name) {
+    return e.attribute(name).value();
 }
 
-int IntAttr(const TiXmlElement* e, const char* name, int fallback = 0) {
-    const char* v = e->Attribute(name);
+int IntAttr(pugi::xml_node e, const char* name, int fallback = 0) {
+    const char* v = e.attribute(name).value();
     return v && *v ? std::atoi(v) : fallback;
 }
 
-Argb ColourAttr(const TiXmlElement* e, const char* name) {
+Argb ColourAttr(pugi::xml_node e, const char* name) {
     const std::string v = Attr(e, name);  // #RRGGBB or #AARRGGBB
     if ((v.size() != 7 && v.size() != 9) || v[0] != '#') return 0;
     const auto value = static_cast<Argb>(std::strtoul(v.c_str() + 1, nullptr, 16));
@@ -68,7 +71,7 @@ bool ReadAsset(const std::string& path, std::vector<unsigned char>& out) {
 }
 
 // The comma-separated entries of a list attribute, empty ones kept ("a,,b" is three).
-std::vector<std::string> ListAttr(const TiXmlElement* e, const char* name) {
+std::vector<std::string> ListAttr(pugi::xml_node e, const char* name) {
     std::vector<std::string> out;
     const std::string v = Attr(e, name);
     if (v.empty()) return out;
@@ -98,9 +101,8 @@ std::string Script(const std::string& texture, const std::vector<FrameRect>& fra
 
 }  // namespace
 
-bool PackBuilder::CardSheet(const TiXmlElement* e, const PictureSpec& spec,
-                            const std::string& where, Sheet& sheet,
-                            std::vector<unsigned char>& png) {
+bool PackBuilder::CardSheet(pugi::xml_node e, const PictureSpec& spec, const std::string& where,
+                            Sheet& sheet, std::vector<unsigned char>& png) {
     const std::string file = Attr(e, "sheet");
     if (file.empty() || file.find("..") != std::string::npos || file[0] == '/')
         return Fail(where + "card faces need sheet=, a file name inside the generated directory");
@@ -149,20 +151,20 @@ bool PackBuilder::Register(int type, const std::string& ns, const std::string& r
 }
 
 bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) {
-    TiXmlDocument doc;
-    const std::string text(manifest);
-    doc.Parse(text.c_str());
-    if (doc.Error()) return Fail(std::string("manifest is not valid XML: ") + doc.ErrorDesc());
-    const TiXmlElement* pack = doc.RootElement();
-    if (!pack || std::string(pack->Value()) != "pack") return Fail("manifest root must be <pack>");
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(manifest.data(), manifest.size(), kParseOptions, pugi::encoding_utf8);
+    if (!parsed) return Fail(std::string("manifest is not valid XML: ") + parsed.description());
+    const pugi::xml_node pack = doc.document_element();
+    if (!pack || std::string(pack.name()) != "pack") return Fail("manifest root must be <pack>");
     std::vector<std::pair<std::string, std::string>> scripts;  // qualified, file
-    for (const TiXmlElement* res = pack->FirstChildElement("resources"); res;
-         res = res->NextSiblingElement("resources")) {
+    for (pugi::xml_node res = pack.child("resources"); res; res = res.next_sibling("resources")) {
         const std::string ns = Attr(res, "name");
         if (!IsValidResourceName(ns))
             return Fail("namespace \"" + ns + "\" is empty or holds '.', '/' or '\\'");
-        for (const TiXmlElement* e = res->FirstChildElement(); e; e = e->NextSiblingElement()) {
-            const std::string what = e->Value();
+        for (const pugi::xml_node e : res.children()) {
+            if (e.type() != pugi::node_element) continue;
+            const std::string what = e.name();
             const std::string resname = Attr(e, "resname");
             const std::string where = "\"" + ns + "." + resname + "\": ";
             if (what == "picture") {
@@ -262,19 +264,19 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
 bool PackBuilder::CheckScript(const std::string& qualified, const std::string& file) {
     const std::vector<unsigned char>& bytes = entries_[file];
     const std::string text(bytes.begin(), bytes.end());
-    TiXmlDocument doc;
-    doc.Parse(text.c_str());
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
     const std::string where = "animation \"" + qualified + "\" (" + file + "): ";
-    if (doc.Error()) return Fail(where + "not valid XML: " + doc.ErrorDesc());
-    const TiXmlElement* root = doc.RootElement();
-    if (!root || Fold(root->Value()) != "animation")
-        return Fail(where + "root must be <animation>");
+    if (!parsed) return Fail(where + "not valid XML: " + parsed.description());
+    const pugi::xml_node root = doc.document_element();
+    if (!root || Fold(root.name()) != "animation") return Fail(where + "root must be <animation>");
     int frames = 0;
-    for (const TiXmlElement* f = root->FirstChildElement(); f; f = f->NextSiblingElement()) {
-        if (Fold(f->Value()) != "aniframe") continue;
+    for (const pugi::xml_node f : root.children()) {
+        if (f.type() != pugi::node_element || Fold(f.name()) != "aniframe") continue;
         const std::string n = "frame " + std::to_string(frames) + " ";
         ++frames;
-        if (!f->Attribute("alpha"))
+        if (!f.attribute("alpha"))
             return Fail(where + n + "has no alpha attribute (a missing alpha draws nothing)");
         std::string texture = Attr(f, "texture");
         if (texture.empty()) texture = Attr(f, "texresname");
@@ -306,8 +308,7 @@ bool PackBuilder::CheckScript(const std::string& qualified, const std::string& f
     return true;
 }
 
-bool PackBuilder::SeatVoices(const TiXmlElement* e, const std::string& ns,
-                             const std::string& assetDir) {
+bool PackBuilder::SeatVoices(pugi::xml_node e, const std::string& ns, const std::string& assetDir) {
     const std::string list = Attr(e, "list");
     std::vector<unsigned char> text;
     if (list.empty() || !ReadAsset(assetDir + "/" + list, text))

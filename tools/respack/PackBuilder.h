@@ -28,7 +28,9 @@
 
 #include "tools/respack/Pictures.h"
 
-class TiXmlElement;
+namespace pugi {
+class xml_node;
+}
 
 namespace respack {
 
@@ -60,7 +62,7 @@ private:
 
     bool Fail(std::string message);
     // The card faces: the rendered sheet's bytes become the texture, its cells the frames.
-    bool CardSheet(const TiXmlElement* e, const PictureSpec& spec, const std::string& where,
+    bool CardSheet(pugi::xml_node e, const PictureSpec& spec, const std::string& where,
                    Sheet& sheet, std::vector<unsigned char>& png);
     // sharesFile: the name points at a file an earlier name produced; bytes are unused.
     bool Register(int type, const std::string& ns, const std::string& resname,
@@ -68,7 +70,7 @@ private:
                   bool sharesFile = false);
     // The seats' voices: every line of the list, spoken male and female by the build, under
     // the names snd_<m|g>_<seat 1-4>_<suffix>.
-    bool SeatVoices(const TiXmlElement* e, const std::string& ns, const std::string& assetDir);
+    bool SeatVoices(pugi::xml_node e, const std::string& ns, const std::string& assetDir);
     bool CheckScript(const std::string& qualified, const std::string& file);
     bool CheckReferenced();
 

@@ -2,7 +2,7 @@
 // program directory: "flash/dao.swf", and with a phrase file ("Emote.xml") one phrase
 // animation for every movie that a phrase names as its ani_res. A name is used only when it
 // is a relative path of plain components ending in ".swf"; others are reported and skipped.
-#include <tinyxml.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -47,18 +47,17 @@ int main(int argc, char** argv) {
     const fs::path dir = argv[1];
     bool ok = Write(dir / "flash" / "dao.swf", swf::DaoMovie());
     if (argc == 3) {
-        TiXmlDocument doc;
-        if (!doc.LoadFile(argv[2])) {
+        pugi::xml_document doc;
+        if (!doc.load_file(argv[2])) {
             std::fprintf(stderr, "swfmake: cannot read %s\n", argv[2]);
             return 1;
         }
         std::set<std::string> made;
         for (const char* set : {"fangyan_man", "fangyan_woman", "normal_man", "normal_woman"}) {
-            const TiXmlElement* e = doc.FirstChildElement(set);
-            e = e ? e->FirstChildElement("words") : nullptr;
-            for (; e; e = e->NextSiblingElement()) {
-                const char* ani = e->Attribute("ani_res");
-                if (!ani || !*ani) continue;
+            for (pugi::xml_node e = doc.child(set).child("words"); e; e = e.next_sibling()) {
+                if (e.type() != pugi::node_element) continue;
+                const char* ani = e.attribute("ani_res").value();
+                if (!*ani) continue;
                 const std::string name = MovieName(ani);
                 if (name.empty()) {
                     std::fprintf(stderr, "swfmake: skipping the movie name %s\n", ani);

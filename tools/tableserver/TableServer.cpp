@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,6 +73,8 @@ struct TableServer::Connection {
     Bytes key;
     PacketSplitter splitter;
     bool open = true;
+    int greetingsAnswered = -1;  // counting while the greeting rounds run
+    std::thread flood;           // writes the relay flood
 };
 
 TableServer::TableServer(Scenario scenario) : scenario_(std::move(scenario)) {}
@@ -121,6 +124,8 @@ void TableServer::Stop() {
     for (Connection* c : all)
         if (c->thread.joinable()) c->thread.join();
     for (Connection* c : all)
+        if (c->flood.joinable()) c->flood.join();
+    for (Connection* c : all)
         if (c->fd >= 0) close(c->fd);
     close(listenFd_);
     close(wakeFd_);
@@ -148,19 +153,28 @@ void TableServer::AcceptLoop() {
     }
 }
 
-bool TableServer::SendOn(Connection& c, const Packet& packet) {
-    std::lock_guard lock(c.sendMutex);
-    if (!c.open) return false;
-    const Bytes wire = EncodePacket(c.key, packet);
+namespace {
+
+// Writes all of `bytes` to the socket; false when the connection fails first.
+bool WriteAll(int fd, const Bytes& bytes) {
     std::size_t sent = 0;
-    while (sent < wire.size()) {
-        const ssize_t n = send(c.fd, wire.data() + sent, wire.size() - sent, MSG_NOSIGNAL);
+    while (sent < bytes.size()) {
+        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
             return false;
         }
         sent += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+}  // namespace
+
+bool TableServer::SendOn(Connection& c, const Packet& packet) {
+    std::lock_guard lock(c.sendMutex);
+    if (!c.open) return false;
+    if (!WriteAll(c.fd, EncodePacket(c.key, packet))) return false;
     if (packet.id == kKey &&
         (scenario_.key.size() == 16 || scenario_.key.size() == 24 || scenario_.key.size() == 32))
         c.key = scenario_.key;  // both directions use the new key from the next packet on
@@ -173,7 +187,15 @@ void TableServer::Handle(Connection& c, const Packet& packet) {
             SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
             break;
         case kAck:
-            SendOn(c, {kKey, KeyPayload(scenario_.key)});
+            if (c.greetingsAnswered < 0) {
+                SendOn(c, {kKey, KeyPayload(scenario_.key)});
+            } else if (++c.greetingsAnswered < scenario_.greetingRounds) {
+                SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
+            } else {
+                c.greetingsAnswered = -1;
+                Log("greeting rounds answered: " + std::to_string(scenario_.greetingRounds));
+                SendRelayFlood(c, scenario_.relayFlood);
+            }
             break;
         case kVersion:
             SendOn(c,
@@ -182,10 +204,47 @@ void TableServer::Handle(Connection& c, const Packet& packet) {
             break;
         case kLogin:
             for (const Packet& p : scenario_.afterLogin) SendOn(c, p);
+            if (scenario_.greetingRounds > 0) {
+                c.greetingsAnswered = 0;
+                SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
+            } else {
+                SendRelayFlood(c, scenario_.relayFlood);
+            }
             break;
         default:
             break;
     }
+}
+
+bool TableServer::FloodRelays(int count) {
+    Connection* c = Newest();
+    if (!c || count <= 0) return false;
+    SendRelayFlood(*c, count);
+    return true;
+}
+
+void TableServer::SendRelayFlood(Connection& c, int count) {
+    if (count <= 0) return;
+    Bytes wire;
+    {
+        std::lock_guard lock(c.sendMutex);
+        const Packet relay{kRelayIn, RelayPayload(1100, {0x7E})};
+        const Bytes one = EncodePacket(c.key, relay);
+        wire.reserve(one.size() * static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) wire.insert(wire.end(), one.begin(), one.end());
+    }
+    // Written from a thread of its own in pieces, so the connection goes on reading and
+    // sending meanwhile.
+    if (c.flood.joinable()) return;
+    c.flood = std::thread([this, &c, count, wire = std::move(wire)] {
+        constexpr std::size_t kPiece = 65536;
+        bool sent = true;
+        for (std::size_t at = 0; sent && at < wire.size(); at += kPiece)
+            sent = SendRaw(c, Bytes(wire.begin() + static_cast<std::ptrdiff_t>(at),
+                                    wire.begin() + static_cast<std::ptrdiff_t>(
+                                                       std::min(at + kPiece, wire.size()))));
+        Log("relay flood of " + std::to_string(count) + (sent ? " sent" : " cut off"));
+    });
 }
 
 void TableServer::Serve(Connection& c) {
@@ -196,8 +255,14 @@ void TableServer::Serve(Connection& c) {
         [[maybe_unused]] ssize_t n =
             send(c.fd, scenario_.garbage.data(), scenario_.garbage.size(), MSG_NOSIGNAL);
     }
+    bool received = false;
     while (active) {
         pollfd fds[2] = {{c.fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        // An answer usually follows within microseconds: look briefly before sleeping, so
+        // round trips measure the client rather than this thread's wake-up.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (received && poll(fds, 2, 0) == 0 && std::chrono::steady_clock::now() < until) {
+        }
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             break;
@@ -206,6 +271,7 @@ void TableServer::Serve(Connection& c) {
         std::uint8_t buffer[4096];
         const ssize_t n = recv(c.fd, buffer, sizeof buffer, 0);
         if (n <= 0) break;
+        received = true;
         c.splitter.Feed(buffer, static_cast<std::size_t>(n));
         for (;;) {
             std::optional<Packet> packet;
@@ -291,11 +357,12 @@ bool TableServer::Send(const Packet& packet) {
 
 bool TableServer::SendRaw(const Bytes& bytes) {
     Connection* c = Newest();
-    if (!c) return false;
-    std::lock_guard lock(c->sendMutex);
-    if (!c->open) return false;
-    return send(c->fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-           static_cast<ssize_t>(bytes.size());
+    return c && SendRaw(*c, bytes);
+}
+
+bool TableServer::SendRaw(Connection& c, const Bytes& bytes) {
+    std::lock_guard lock(c.sendMutex);
+    return c.open && WriteAll(c.fd, bytes);
 }
 
 void TableServer::CloseConnection() {

@@ -78,6 +78,11 @@ struct Scenario {
     std::vector<Packet> afterLogin;  // sent once the login has arrived
     Bytes garbage;
     bool closeOnLeave = true;
+    // After the login: a greeting, and one more for each answer until this many greetings
+    // were answered (one round trip each, the way a slow handshake goes).
+    int greetingRounds = 0;
+    // After the login and the greetings: this many one-byte relays, written at once.
+    int relayFlood = 0;
 };
 
 struct Received {
@@ -110,6 +115,9 @@ public:
     // To the newest open connection, under its current key; false when there is none.
     bool Send(const Packet& packet);
     bool SendRaw(const Bytes& bytes);
+    // Writes `count` one-byte relays to the newest connection at once (from a thread of its
+    // own); false when there is no connection.
+    bool FloodRelays(int count);
     // Closes the newest connection.
     void CloseConnection();
 
@@ -122,6 +130,8 @@ private:
     void Serve(Connection& connection);
     void Handle(Connection& connection, const Packet& packet);
     bool SendOn(Connection& connection, const Packet& packet);
+    bool SendRaw(Connection& connection, const Bytes& bytes);
+    void SendRelayFlood(Connection& connection, int count);
     Connection* Newest();  // the newest connection, null when there is none
     void Log(const std::string& line);
 

@@ -1,15 +1,19 @@
-// The table server on the command line:
+// The table server on the command line (getopt_long; `tableserver --help`):
 //   tableserver [--port N] [--key-length N] [--login-result N] [--server-version N]
 //               [--mode normal|close|garbage|silent] [--text TEXT]... [--notice TITLE:TEXT]...
+//               [--greeting-rounds N] [--relay-flood N]
 // Listens on 127.0.0.1, answers the handshake and prints one line per event until it is
 // interrupted. Each --text is sent as a server text and each --notice as a notice once the
-// client has logged in; the login result's notice is the first --notice, if any.
+// client has logged in; the login result's notice is the first --notice, if any. Then
+// --greeting-rounds sends a greeting and one more for each answer until N were answered,
+// and --relay-flood writes N one-byte relays at once.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <getopt.h>
 #include <unistd.h>
 
 #include "tools/tableserver/TableServer.h"
@@ -22,11 +26,15 @@ void OnSignal(int) {
     g_stop = 1;
 }
 
+constexpr char kUsage[] =
+    "usage: tableserver [--port N] [--key-length N] [--login-result N]\n"
+    "                   [--server-version N] [--mode normal|close|garbage|silent]\n"
+    "                   [--text TEXT]... [--notice TITLE:TEXT]...\n"
+    "                   [--greeting-rounds N] [--relay-flood N]\n"
+    "       tableserver --help\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: tableserver [--port N] [--key-length N] [--login-result N]\n"
-                 "                   [--server-version N] [--mode normal|close|garbage|silent]\n"
-                 "                   [--text TEXT]... [--notice TITLE:TEXT]...\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -43,53 +51,102 @@ int main(int argc, char** argv) {
     tableserver::Scenario scenario;
     long port = 6000;
     bool haveNotice = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc) return Usage();
-        const char* value = argv[++i];
+    enum Key {
+        kPort = 1,
+        kKeyLength,
+        kLoginResult,
+        kServerVersion,
+        kMode,
+        kNotice,
+        kText,
+        kGreetingRounds,
+        kRelayFlood
+    };
+    static const option kOptions[] = {
+        {"port", required_argument, nullptr, kPort},
+        {"key-length", required_argument, nullptr, kKeyLength},
+        {"login-result", required_argument, nullptr, kLoginResult},
+        {"server-version", required_argument, nullptr, kServerVersion},
+        {"mode", required_argument, nullptr, kMode},
+        {"notice", required_argument, nullptr, kNotice},
+        {"text", required_argument, nullptr, kText},
+        {"greeting-rounds", required_argument, nullptr, kGreetingRounds},
+        {"relay-flood", required_argument, nullptr, kRelayFlood},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0}};
+    opterr = 0;
+    for (int key; (key = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1;) {
+        const char* value = optarg;
         long n = 0;
-        if (arg == "--port" && ParseNumber(value, 65535, n)) {
-            port = n;
-        } else if (arg == "--key-length" && ParseNumber(value, 255, n)) {
-            scenario.key.assign(static_cast<std::size_t>(n), 0);
-            for (long k = 0; k < n; ++k)
-                scenario.key[static_cast<std::size_t>(k)] =
-                    static_cast<std::uint8_t>(0xA5 ^ (k * 7));
-        } else if (arg == "--login-result" && ParseNumber(value, 255, n)) {
-            scenario.loginResult = static_cast<std::uint8_t>(n);
-        } else if (arg == "--server-version" && ParseNumber(value, 0x7FFFFFFF, n)) {
-            scenario.serverVersion = static_cast<std::uint32_t>(n);
-        } else if (arg == "--mode") {
-            const std::string mode = value;
-            if (mode == "normal") {
-                scenario.behaviour = tableserver::Behaviour::Normal;
-            } else if (mode == "close") {
-                scenario.behaviour = tableserver::Behaviour::CloseAtOnce;
-            } else if (mode == "garbage") {
-                scenario.behaviour = tableserver::Behaviour::Garbage;
-                scenario.garbage = {0xFF, 0xFF, 0x01, 0x00, 0xDE, 0xAD, 0xBE, 0xEF};
-            } else if (mode == "silent") {
-                scenario.behaviour = tableserver::Behaviour::Silent;
-            } else {
-                return Usage();
+        switch (key) {
+            case 'h':
+                std::fputs(kUsage, stdout);
+                return 0;
+            case kPort:
+                if (!ParseNumber(value, 65535, n)) return Usage();
+                port = n;
+                break;
+            case kKeyLength:
+                if (!ParseNumber(value, 255, n)) return Usage();
+                scenario.key.assign(static_cast<std::size_t>(n), 0);
+                for (long k = 0; k < n; ++k)
+                    scenario.key[static_cast<std::size_t>(k)] =
+                        static_cast<std::uint8_t>(0xA5 ^ (k * 7));
+                break;
+            case kLoginResult:
+                if (!ParseNumber(value, 255, n)) return Usage();
+                scenario.loginResult = static_cast<std::uint8_t>(n);
+                break;
+            case kServerVersion:
+                if (!ParseNumber(value, 0x7FFFFFFF, n)) return Usage();
+                scenario.serverVersion = static_cast<std::uint32_t>(n);
+                break;
+            case kMode: {
+                const std::string mode = value;
+                if (mode == "normal") {
+                    scenario.behaviour = tableserver::Behaviour::Normal;
+                } else if (mode == "close") {
+                    scenario.behaviour = tableserver::Behaviour::CloseAtOnce;
+                } else if (mode == "garbage") {
+                    scenario.behaviour = tableserver::Behaviour::Garbage;
+                    scenario.garbage = {0xFF, 0xFF, 0x01, 0x00, 0xDE, 0xAD, 0xBE, 0xEF};
+                } else if (mode == "silent") {
+                    scenario.behaviour = tableserver::Behaviour::Silent;
+                } else {
+                    return Usage();
+                }
+                break;
             }
-        } else if (arg == "--notice") {
-            const std::string notice = value;
-            const auto colon = notice.find(':');
-            if (colon == std::string::npos) return Usage();
-            tableserver::Notice n;
-            n.title = notice.substr(0, colon);
-            n.text = notice.substr(colon + 1);
-            if (!haveNotice) scenario.notice = n;
-            haveNotice = true;
-            scenario.afterLogin.push_back({tableserver::kNotice, tableserver::NoticePayload(n)});
-        } else if (arg == "--text") {
-            scenario.afterLogin.push_back(
-                {tableserver::kServerText, tableserver::ServerTextPayload(1, value)});
-        } else {
-            return Usage();
+            case kNotice: {
+                const std::string notice = value;
+                const auto colon = notice.find(':');
+                if (colon == std::string::npos) return Usage();
+                tableserver::Notice n;
+                n.title = notice.substr(0, colon);
+                n.text = notice.substr(colon + 1);
+                if (!haveNotice) scenario.notice = n;
+                haveNotice = true;
+                scenario.afterLogin.push_back(
+                    {tableserver::kNotice, tableserver::NoticePayload(n)});
+                break;
+            }
+            case kText:
+                scenario.afterLogin.push_back(
+                    {tableserver::kServerText, tableserver::ServerTextPayload(1, value)});
+                break;
+            case kGreetingRounds:
+                if (!ParseNumber(value, 100000000, n)) return Usage();
+                scenario.greetingRounds = static_cast<int>(n);
+                break;
+            case kRelayFlood:
+                if (!ParseNumber(value, 10000000, n)) return Usage();
+                scenario.relayFlood = static_cast<int>(n);
+                break;
+            default:  // an unknown option or one without its value
+                return Usage();
         }
     }
+    if (optind < argc) return Usage();  // no plain arguments
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     tableserver::TableServer server(scenario);

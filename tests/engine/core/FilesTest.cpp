@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "config/BuildSettings.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/core/Packs.h"
@@ -168,6 +170,62 @@ TEST_F(FilesTest, SizesTheEntryCannotHoldAreRefused) {
         EXPECT_EQ(Load("s.bin"), "<none>");
         EXPECT_NE(LogText().find("Can't load 'S.BIN' from packs"), std::string::npos);
     }
+}
+
+// Sizes over the build's limit are refused, naming the entry, before anything is allocated
+// or inflated: a deflated entry of 3 MB whose directory claims more (sizes its data could
+// inflate to, so only the limit stops them; 3,000,000,000 is past the signed 32-bit range).
+TEST_F(FilesTest, EntriesOverTheSizeLimitAreRefusedBeforeReading) {
+    std::string data(3'000'000, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : data) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const std::uint64_t claims[] = {build_settings::kMaxFileSize + 1, 1u << 30, 3'000'000'000u};
+    for (const std::uint64_t claim : claims) {
+        SCOPED_TRACE(claim);
+        DetachAllPacks();
+        const std::string path = MakePack("huge.dat", {{"data/Huge.xml", data}}, "");
+        std::string bytes = ReadFile(path);
+        const std::size_t central = bytes.find("PK\x01\x02");
+        ASSERT_NE(central, std::string::npos);
+        for (int i = 0; i < 4; ++i) {
+            bytes[central + 24 + i] = static_cast<char>(claim >> (8 * i));
+            bytes[22 + i] = static_cast<char>(claim >> (8 * i));  // the local header's
+        }
+        WriteFile(path, bytes);
+        ASSERT_TRUE(AttachPack(path.c_str(), nullptr));
+        EXPECT_EQ(Load("data/huge.xml"), "<none>");
+        EXPECT_TRUE(Logged("'DATA\\HUGE.XML' holds " + std::to_string(claim) +
+                           " bytes, more than the " + std::to_string(build_settings::kMaxFileSize) +
+                           " bytes a file may have: not read."))
+            << LogText();
+        EXPECT_TRUE(Logged("Can't load 'DATA\\HUGE.XML' from packs '" +
+                           std::string(ResolvePath(path.c_str())) + "'."));
+    }
+}
+
+// A loose file of the limit's size is read whole; one byte more is not read, from the work
+// directory or by path. The files are sparse: nothing is written to disk.
+TEST_F(FilesTest, LooseFilesOverTheSizeLimitAreRefused) {
+    const std::string path = dir / "big.bin";
+    WriteFile(path, "");
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(build_settings::kMaxFileSize)), 0);
+    DWORD size = 0;
+    FileBufferPtr whole(LoadFile("big.bin", &size));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(size, build_settings::kMaxFileSize);
+    whole.reset();
+
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(build_settings::kMaxFileSize + 1)), 0);
+    EXPECT_EQ(Load("big.bin"), "<none>");
+    const std::string line =
+        "holds " + std::to_string(build_settings::kMaxFileSize + 1) + " bytes, more than the " +
+        std::to_string(build_settings::kMaxFileSize) + " bytes a file may have: not read.";
+    EXPECT_TRUE(Logged("'big.bin' " + line)) << LogText();
+    EXPECT_TRUE(Logged("Can't load 'big.bin' from local disk."));
+    size = 7;
+    EXPECT_EQ(ReadFileToMemory(path.c_str(), &size), nullptr);
+    EXPECT_EQ(size, 7u);
+    EXPECT_TRUE(Logged("'" + path + "' " + line)) << LogText();
 }
 
 TEST_F(FilesTest, UnencryptedAndEmptyEntriesReadWhole) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -170,6 +172,57 @@ TEST_F(LogTest, RotatesAfterTheFixedNumberOfWrites) {
     EXPECT_EQ(CountLines(third), 1 + 5);
     EXPECT_NE(third.find("] line 7201\r\n\r"), std::string::npos);
     EXPECT_EQ(GetLogger()->FileName(), "Game~2.log");
+}
+
+// The log's own files in the directory, by name.
+std::vector<std::string> LogFilesIn(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".log") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(LogTest, AFloodOfLinesKeepsOnlyTheNewestFiles) {
+    // Files that are not this run's own stay as they are.
+    std::FILE* other = std::fopen((dir / "Other~0.log").c_str(), "wb");
+    ASSERT_NE(other, nullptr);
+    std::fclose(other);
+    ASSERT_TRUE(CreateLogger(nullptr, false, false));
+    const int files = Logger::kKeptFiles + 3;  // Game~0 .. Game~6
+    const int total = Logger::kWritesPerFile + (files - 1) * (Logger::kWritesPerFile + 1);
+    for (int i = 0; i < total; ++i) LogPrintf(0, "server text %d", i);
+    EXPECT_EQ(GetLogger()->FileName(), "Game~6.log");
+
+    std::vector<std::string> want{"Game~3.log", "Game~4.log", "Game~5.log", "Game~6.log",
+                                  "Other~0.log"};
+    ASSERT_EQ(Logger::kKeptFiles, 4);
+    EXPECT_EQ(LogFilesIn(dir.Path()), want);
+    std::uintmax_t bytes = 0;
+    for (const std::string& name : LogFilesIn(dir.Path()))
+        bytes += std::filesystem::file_size(dir / name);
+    EXPECT_LT(bytes, std::uintmax_t{4} * (Logger::kWritesPerFile + 3) * 40);
+    // The rotation itself is unchanged: Game~5 is a full file that names Game~6 last.
+    const std::string fifth = LogFile(5);
+    EXPECT_EQ(CountLines(fifth), 1 + (Logger::kWritesPerFile + 1) + 1);
+    EXPECT_NE(fifth.find("Game~6.log!\r\n\r"), std::string::npos);
+    EXPECT_NE(LogFile(6).find("] server text " + std::to_string(total - 1) + "\r\n\r"),
+              std::string::npos);
+}
+
+TEST_F(LogTest, AFloodWithDatedNamesKeepsOnlyTheNewestFiles) {
+    ASSERT_TRUE(CreateLogger(nullptr, false, true));
+    const int total =
+        Logger::kWritesPerFile + (Logger::kKeptFiles + 1) * (Logger::kWritesPerFile + 1);
+    for (int i = 0; i < total; ++i) LogPrintf(0, "server text %d", i);
+    const std::vector<std::string> names = LogFilesIn(dir.Path());
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(Logger::kKeptFiles));
+    // The newest, the one being written, is among them; the first two have gone.
+    EXPECT_NE(std::find(names.begin(), names.end(), GetLogger()->FileName()), names.end());
+    for (const std::string& name : names) {
+        EXPECT_EQ(name.find("]Game~0.log"), std::string::npos) << name;
+        EXPECT_EQ(name.find("]Game~1.log"), std::string::npos) << name;
+    }
 }
 
 TEST_F(LogTest, FailedRotationEndsTheProcess) {

@@ -144,4 +144,34 @@ TEST(XmlReader, Cp936TextSurvives) {
     EXPECT_STREQ(xml->GetAttribute(r, "v", ""), "\xe4\xb8\xad");
 }
 
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<e>";
+    for (int i = 0; i < depth; ++i) text += "</e>";
+    return text;
+}
+
+// Nesting up to the limit is read; one level more, or 50,000 levels (which overflowed the
+// stack of a recursive parser), is refused. Text nodes and siblings do not add depth.
+TEST(XmlReader, RefusesDocumentsNestedDeeperThanTheLimit) {
+    struct Case {
+        std::string text;
+        bool read;
+    } cases[] = {
+        {Nested(kMaxXmlDepth), true},
+        {"<r>" + Nested(kMaxXmlDepth - 1) + "text</r><!-- x -->", true},
+        {"<r><a/><b/><c>" + Nested(kMaxXmlDepth - 2) + "</c></r>", true},
+        {Nested(kMaxXmlDepth + 1), false},
+        {"<r><a/>" + Nested(kMaxXmlDepth) + "</r>", false},
+        {Nested(50000), false},
+    };
+    for (const Case& c : cases) {
+        XmlPtr xml(CreateXmlReader());
+        EXPECT_EQ(Load(*xml, c.text) != nullptr, c.read) << c.text.size();
+        if (!c.read) {
+            EXPECT_EQ(xml->Root(), nullptr);
+        }
+    }
+}
+
 }  // namespace

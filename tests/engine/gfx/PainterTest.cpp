@@ -502,6 +502,58 @@ TEST_F(PainterTest, SeveralDirtyRectanglesShowWhatAWholeRedrawShows) {
     DeletePainter(&whole);
 }
 
+// A wide frame of layers that cross each other, in every mode and form and as a tile, gives
+// what the same Texture operations give in order; with a line drawn whole over it as well.
+class WidePainterTest : public gfxtest::PainterFixture<1024, 40> {};
+
+TEST_F(WidePainterTest, LayersGiveWhatTheDirectOperationsGive) {
+    TextureQuad q = Quad(300, 30, 0);
+    Texture& picture = *TexturePool().Get(q.texture);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 300; ++x)
+            picture.Row(y)[x] = static_cast<std::uint32_t>((x * 7 + y * 29) % 3 == 0 ? 0
+                                                           : (x + y) % 5 == 0        ? 255
+                                                                              : (x * 13 + y) % 256)
+                                    << 24 |
+                                static_cast<std::uint32_t>(x * 0x10307 + y * 0x2311);
+    // The surface keeps the last frame where nothing covers it, so the expected one does too.
+    Texture expected(1024, 40, 0u);
+    for (const bool line : {false, true}) {
+        expected.FillRect(0, 0, 512, 40, 0xFF203040);
+        expected.BlitAlpha(100, 5, picture, 0, 0, 300, 30, 128);
+        expected.BlitAdditive(250, 12, picture, 0, 0, 300, 28, 255);
+        expected.BlendColorSubtractive(600, 3, picture, 0, 0, 300, 30, 0xC0FF8040);
+        expected.BlitGrey(800, 20, picture, 0, 0, 224, 20, 200);
+        expected.Tile(10, 14, 700, 20, picture, 0, 0, 300, 30, 255, nullptr);
+        expected.Blit(380, 0, picture, 0, 0, 300, 30);
+        if (line) expected.Line(0, 39, 1023, 0, 0x80FFFFFF);
+        Frame([&] {
+            painter_->InvalidateAll();
+            painter_->FillRect(nullptr, 0, 0, 512, 40, 0xFF203040);
+            q.alpha = 128;
+            painter_->DrawTexture(nullptr, 100, 5, 0, 0, 0, &q);
+            q.alpha = 255;
+            painter_->SetBlendMode(kBlendAdditive);
+            const RECT shorter{250, 12, 550, 40};
+            painter_->DrawTexture(&shorter, 250, 12, 0, 0, 0, &q);
+            painter_->SetBlendMode(kBlendSubtractive);
+            painter_->DrawTexture(nullptr, 600, 3, 0, 0, 0xC0FF8040, &q);
+            painter_->SetBlendMode(kBlendGrey);
+            q.alpha = 200;
+            painter_->DrawTexture(nullptr, 800, 20, 0, 0, 0, &q);
+            q.alpha = 255;
+            painter_->SetBlendMode(0);
+            painter_->DrawTexture(nullptr, 10, 14, 700, 20, 0, &q);
+            painter_->DrawTexture(nullptr, 380, 0, 0, 0, 0, &q);
+            if (line) painter_->DrawLine(nullptr, 0, 39, 1023, 0, 0x80FFFFFF);
+        });
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 1024; ++x)
+                ASSERT_EQ(sink_.Pixel(x, y), expected.Pixel(x, y))
+                    << "line " << line << " at " << x << "," << y;
+    }
+}
+
 class ScreenshotTest : public PainterTest {
 protected:
     void SetUp() override {

@@ -141,6 +141,23 @@ TEST_F(Description, UnreadableDescriptionsFail) {
                                 MakeAppPath("missing.xml") + "]"));
 }
 
+// A description of 50,000 nested elements (a few hundred kilobytes) is refused with a line
+// that says why, from memory and from a file.
+TEST_F(Description, DeeplyNestedDescriptionIsRefused) {
+    std::string text = "<resources>";
+    for (int i = 0; i < 50000; ++i) text += "<texture>";
+    for (int i = 0; i < 50000; ++i) text += "</texture>";
+    text += "</resources>";
+    EXPECT_FALSE(Load(text));
+    EXPECT_TRUE(
+        program_.Logged("XML Loading string parser failure![" + std::to_string(text.size()) + "]"));
+    program_.Write("deep.xml", text);
+    EXPECT_FALSE(manager_.LoadDescription("deep.xml", 0, nullptr, true));
+    EXPECT_TRUE(program_.Logged(std::string("XML Loading document parser failure![") +
+                                MakeAppPath("deep.xml") + "]"));
+    EXPECT_TRUE(program_.Logged("XML document nests its elements deeper than 256 levels"));
+}
+
 TEST_F(Description, FileDescriptionResolvesNamesBesideIt) {
     program_.Write("data/desc.xml",
                    R"(<resources><texture resname="t" filename="inner.tex"/></resources>)");

@@ -398,6 +398,17 @@ TEST_F(ListTest, ColumnsTakeTheirHeadersAndWidths) {
     const ListHeaderItem bad{0, &uncreated, 0};
     EXPECT_EQ(list->AddColumn(&bad), -1);
     EXPECT_EQ(list->GetColumnCount(), 2);
+
+    // Rows start under the taller strip: row 0 covers screen y 44 to 61.
+    ListRow* first = list->AddRow("x", false);
+    const struct {
+        int y;
+        ListRow* row;
+    } hits[] = {{43, nullptr}, {44, first}, {61, first}, {62, nullptr}};
+    for (const auto& h : hits) {
+        const POINT point{15, h.y};
+        EXPECT_EQ(list->RowAtPoint(&point), h.row) << h.y;
+    }
 }
 
 TEST_F(ListTest, DraggingAHeaderResizesTheColumnToItsLeft) {
@@ -421,12 +432,15 @@ TEST_F(ListTest, DraggingAHeaderResizesTheColumnToItsLeft) {
     Release(1, 120, 40);
     EXPECT_TRUE(owner->Take().empty()) << "a drag is no click";
 
-    // The first header stays where it is.
+    // The first header stays where it is; its drag steps lay the columns out all the same.
     list->SetMinColumnWidth(60);
     Press(1, 15, 25);
+    const int changes = owner->contentChanges;
     Move(60, 30);
     Frame();
+    EXPECT_GT(owner->contentChanges, changes);
     EXPECT_EQ(list->GetChild(0)->GetScreenX(), 10);
+    EXPECT_EQ(list->GetChild(0)->GetScreenY(), 20);
     EXPECT_EQ(list->GetColumnWidth(0), 105);
     Release(1, 60, 30);
     // The minimum is the one in force at the drag.

@@ -49,30 +49,42 @@ protected:
     std::vector<float> steps;
 };
 
-TEST_F(LoopReview, FrameRateIsClampedAndFramesStartAtTheFirstPollAfterTheInterval) {
+TEST_F(LoopReview, FrameRateIsClampedAndFramesStartAtTheirInterval) {
+    // Frame k is due k intervals after the loop's start and starts at the first whole
+    // millisecond from then: at 30 fps at 34, 67, 100 and 134 ms.
+    using Gaps3 = std::vector<std::int64_t>;
     const struct {
         DWORD fps;
         DWORD wantFps;
-        std::int64_t gap;  // ms between frames with 1 ms sleeps
-    } cases[] = {{0, 30, 34},     {30, 30, 34},    {60, 60, 17},   {7, 7, 143},
-                 {1000, 1000, 1}, {1001, 1000, 1}, {5000, 1000, 1}};
+        Gaps3 gaps;  // ms between the four frames
+    } cases[] = {{0, 30, {33, 33, 34}},   {30, 30, {33, 33, 34}},  {60, 60, {17, 16, 17}},
+                 {7, 7, {143, 143, 143}}, {1000, 1000, {1, 1, 1}}, {1001, 1000, {1, 1, 1}},
+                 {5000, 1000, {1, 1, 1}}};
     TearDown();  // each case makes a root of its own
     for (const auto& c : cases) {
         SetUp();
         RunFrames(4, c.fps);
         EXPECT_EQ(root->GetFps(), c.wantFps) << c.fps;
-        EXPECT_EQ(Gaps(), (std::vector<std::int64_t>(3, c.gap))) << c.fps;
-        EXPECT_NEAR(steps.back(), c.gap * 0.001, 1e-6) << c.fps;
+        EXPECT_EQ(Gaps(), c.gaps) << c.fps;
+        EXPECT_NEAR(steps.back(), c.gaps.back() * 0.001, 1e-6) << c.fps;
         TearDown();
     }
     SetUp();
+}
+
+TEST_F(LoopReview, TheFrameRateHoldsOverASecond) {
+    // 31 frames at 30 fps span exactly one second: the late start of one frame is not
+    // carried into the next.
+    RunFrames(31, 30);
+    ASSERT_EQ(times.size(), 31u);
+    EXPECT_EQ(times.back() - times.front(), 1000);
 }
 
 TEST_F(LoopReview, LongStallsCountAsOneNormalFrame) {
     const struct {
         std::int64_t stall;
         float dt;
-    } cases[] = {{2000, 1.0f / 30}, {201, 1.0f / 30}, {200, 0.2f}, {150, 0.15f}, {0, 0.034f}};
+    } cases[] = {{2000, 1.0f / 30}, {201, 1.0f / 30}, {200, 0.2f}, {150, 0.15f}, {0, 0.033f}};
     for (const auto& c : cases) {
         RunFrames(3, 30, [&](int n) {
             if (n == 2) clock.AdvanceMilliseconds(c.stall);

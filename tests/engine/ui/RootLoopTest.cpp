@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/win/Clock.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Message.h"
 #include "platform/win/Window.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -129,12 +132,43 @@ TEST_F(LoopTest, PacesFramesAndCapsTheTimeStep) {
     });
     EXPECT_EQ(root->GetFps(), 30u);
     ASSERT_EQ(steps.size(), 6u);
-    EXPECT_NEAR(steps[0], 0.034f, 1e-6);  // 33.3 ms, polled in 1 ms sleeps
-    EXPECT_NEAR(steps[1], 0.034f, 1e-6);
+    // Frames are due at whole intervals (33.3 ms) and start at the first millisecond after.
+    EXPECT_NEAR(steps[0], 0.034f, 1e-6);     // at 34 ms
+    EXPECT_NEAR(steps[1], 0.033f, 1e-6);     // at 67 ms
     EXPECT_NEAR(steps[2], 1.0f / 30, 1e-6);  // the stall counts as one normal frame
     EXPECT_NEAR(steps[3], 0.034f, 1e-6);
     EXPECT_FLOAT_EQ(steps[4], 0.2f);  // 0.2 s stays
     EXPECT_FALSE(root->IsRunning());
+}
+
+// The loop on the real clock at one frame a second: between frames it waits, and a call
+// sent from another thread is run in that wait, not at the next frame.
+class WaitingLoopTest : public uitest::RootTest {};
+
+TEST_F(WaitingLoopTest, AMessageFromAnotherThreadIsHandledBeforeTheNextFrame) {
+    int frames = 0;
+    int framesWhenRun = -1;
+    std::thread sender;
+    std::chrono::steady_clock::time_point firstFrame;
+    RecordingElement* e = Make("ticker");
+    e->onUpdate = [&](RecordingElement&, float) {
+        if (++frames != 1) return;
+        firstFrame = std::chrono::steady_clock::now();
+        sender = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            platform::RunOnWindowThread(hwnd, [&] {
+                framesWhenRun = frames;
+                PostQuitMessage(0);
+            });
+        });
+    };
+    root->AddChild(e, 0, 0);
+    EXPECT_TRUE(root->Run(0, 0, 1, 1));
+    const auto took = std::chrono::steady_clock::now() - firstFrame;
+    sender.join();
+    EXPECT_EQ(framesWhenRun, 1);
+    EXPECT_EQ(frames, 1);  // the quit ended the wait; no frame was due yet
+    EXPECT_LT(took, std::chrono::milliseconds(900));
 }
 
 TEST_F(LoopTest, FrameRateIsLimitedToAThousand) {

@@ -221,12 +221,23 @@ TEST_F(ScrollBarTest, RangesClampPageStepAndPosition) {
 
 TEST_F(ScrollBarTest, PartsAreLaidOutAlongTheBar) {
     uiScrollBar* bar = Bar("lists.hbar", false);  // 100 long: 46 pixels for the thumb to travel
-    const struct { int position, thumbX; } cases[] = {{0, 16}, {50, 39}, {33, 31}, {100, 62}};
+    // The thumb at 16 + truncate(46 * position / range).
+    const struct {
+        int range, position, thumbX;
+    } cases[] = {
+        {100, 0, 16}, {100, 50, 39}, {100, 33, 31}, {100, 100, 62}, {7, 3, 35},  // 19.71
+        {7, 6, 55},                                                              // 39.43
+        {3, 1, 31},                                                              // 15.33
+        {3, 2, 46},                                                              // 30.67
+        {1, 1, 62},
+    };
     for (const auto& c : cases) {
+        bar->SetRange(c.range, 10, 1);
         bar->SetPosition(c.position);
-        EXPECT_EQ(bar->GetThumb()->GetX(), c.thumbX) << c.position;
+        EXPECT_EQ(bar->GetThumb()->GetX(), c.thumbX) << c.range << " " << c.position;
         EXPECT_EQ(bar->GetThumb()->GetY(), 0);
     }
+    bar->SetRange(100, 10, 1);
     EXPECT_EQ(bar->GetPreviousButton()->GetX(), 0);
     EXPECT_EQ(bar->GetNextButton()->GetX(), 82);
     EXPECT_EQ(bar->GetTrack()->GetX(), 16);
@@ -340,6 +351,29 @@ TEST_F(ScrollBarTest, TrackPressesMoveByAPage) {
     AfterDoubleClickTime();
     Click(120, 25);
     EXPECT_TRUE(owner->Take().empty());
+
+    // A vertical bar at screen y 50 compares y with the thumb's top, 16 + 46 * position / 100
+    // into the bar; the arrows cover 50 to 66 and 132 to 150.
+    uiScrollBar* v = Bar("lists.vbar", true);
+    v->MoveTo(200, 50);
+    v->SetRange(100, 30, 1);
+    v->SetPosition(50);  // thumb top at 89
+    const struct {
+        int y;
+        const char* note;
+    } vertical[] = {
+        {70, "v 20"},   // above it: the thumb goes to 75
+        {120, "v 50"},  // below it: back to 89
+    };
+    for (const auto& p : vertical) {
+        AfterDoubleClickTime();
+        Click(205, p.y);
+        EXPECT_EQ(owner->Take(), (Strings{p.note})) << p.y;
+    }
+    v->GetThumb()->EnableInput(false);
+    AfterDoubleClickTime();
+    Click(205, 89);
+    EXPECT_EQ(owner->Take(), (Strings{"v 50"})) << "on the thumb's top edge";
 }
 
 TEST_F(ScrollBarTest, DraggingTheThumbMapsItsPlaceToThePosition) {
@@ -378,6 +412,28 @@ TEST_F(ScrollBarTest, DraggingTheThumbMapsItsPlaceToThePosition) {
     EXPECT_EQ(bar->GetPosition(), 50);
     EXPECT_TRUE(owner->Take().empty());
     bar->SetSize(100, 0);
+
+    // Range 7 over 46 pixels of travel: the drag step at screen x P is clamped to 26 ... 72
+    // and maps to truncate((P - 26) / 46 * 7); only a change is reported.
+    bar->SetRange(7, 1, 1);
+    bar->SetPosition(0);
+    const struct {
+        LONG x, placedX;
+        int position;
+        const char* note;
+    } steps[] = {
+        {26, 26, 0, nullptr}, {33, 33, 1, "h 1"},    {32, 32, 0, "h 0"}, {71, 71, 6, "h 6"},
+        {72, 72, 7, "h 7"},   {200, 72, 7, nullptr}, {0, 26, 0, "h 0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.x);
+        POINT at{step.x, 20};
+        bar->OnChildDrag(bar->GetThumb(), &at);
+        EXPECT_EQ(at.x, step.placedX);
+        EXPECT_EQ(bar->GetPosition(), step.position);
+        EXPECT_EQ(owner->Take(), step.note ? Strings{step.note} : Strings{});
+    }
+    bar->SetRange(100, 10, 1);
 
     // A vertical bar drags along y, holding x.
     uiScrollBar* v = Bar("lists.vbar", true);

@@ -106,7 +106,8 @@ TEST_F(TextCtrlTest, AlignmentPlacesTheTextInsideTheElement) {
     } cases[] = {
         {13, 17, -1, -1, 10, 20, "a"}, {13, 17, 0, 0, 13, 22, "a"},  {13, 17, 1, 1, 17, 25, "a"},
         {13, 17, 0, 1, 13, 25, "a"},   {13, 17, 5, -7, 10, 20, "a"}, {4, 6, 0, 0, 6, 17, "ab"},
-        {4, 6, 1, 1, 2, 14, "ab"},
+        {4, 6, 1, 1, 2, 14, "ab"},     {5, 7, 0, 0, 7, 18, "ab"},  // -7 / 2 and -5 / 2 truncate
+                                                                   // toward zero: -3 and -2
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hAlign << "," << c.vAlign << " " << c.width);

@@ -133,7 +133,6 @@ public:
     // realWindow: the client's window is on the test's own display, where the test can
     // close it; otherwise SDL's dummy video driver stands in for the screen.
     static std::vector<std::string> Env(std::vector<std::string> extra, bool realWindow = false) {
-        extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
         extra.push_back("SDL_AUDIODRIVER=dummy");
         if (!realWindow) extra.push_back("SDL_VIDEODRIVER=dummy");
         if (!std::getenv("LSAN_OPTIONS"))

@@ -21,6 +21,7 @@
 
 #include "config/BuildSettings.h"
 #include "frame/app/WinMain.h"
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/Text.h"
 #include "tests/frame/app/ClientPlace.h"
 #include "tests/platform/crash/ChildProcess.h"
@@ -95,12 +96,16 @@ public:
         return args;
     }
     std::vector<std::string> Env(std::vector<std::string> extra = {}) {
-        extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
         extra.push_back("SDL_AUDIODRIVER=dummy");
         // Under the leak checker, the system libraries' process-long blocks are known ones.
         if (!std::getenv("LSAN_OPTIONS"))
             extra.push_back("LSAN_OPTIONS=suppressions=" SOURCE_DIR "/tests/lsan.supp");
         return extra;
+    }
+    // The caption Launch gives the window.
+    static std::string Caption() {
+        return testing::UnitTest::GetInstance()->current_test_info()->name() +
+               std::string(" table");
     }
     // The log, as UTF-8.
     std::string Log() { return platform::Cp936ToUtf8(ReadWholeFile(dir_ + "client~0.log")); }
@@ -200,6 +205,24 @@ TEST_F(ClientTest, WithoutTheArchiveTheDescriptionBesideTheProgramIsUsed) {
     EXPECT_FALSE(HasLine(Log(), "Can't load global resources!")) << Log();
 }
 
+// Without a sound device (ALSA asked for a card that does not exist) the client runs
+// without sound, says so in one log line, and ALSA's complaints stay off the terminal.
+TEST_F(ClientTest, WithoutASoundDeviceOneLineSaysSoAndTheTerminalStaysClean) {
+    InstallPack();
+    const ChildResult run = RunChild(
+        Launch(), Env({"SDL_AUDIODRIVER=alsa", "ALSA_CARD=no-such-card", "SDL_VIDEODRIVER=dummy"}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
+    EXPECT_EQ(run.err.find("ALSA"), std::string::npos) << run.err;
+    const std::string log = Log();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("sound"); at != std::string::npos;
+         at = log.find("sound", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_TRUE(HasLine(log, "Sound system init failed, using no sound!")) << log;
+}
+
 TEST_F(ClientTest, ACrashWritesTheDumpBesideTheProgramAndShowsTheNotice) {
     InstallPack();
     const Child launch = StartChild(Launch(), Env({"SDL_VIDEODRIVER=dummy"}));
@@ -218,6 +241,84 @@ TEST_F(ClientTest, ACrashWritesTheDumpBesideTheProgramAndShowsTheNotice) {
     EXPECT_NE(Log().find("CommandLine:"), std::string::npos);
 }
 
+// The display going away ends the client at once, with its own status, a line in the log
+// and one on the standard error (Xlib's own exit used to hang in the window layer's
+// shutdown, spinning on the dead connection).
+TEST_F(ClientTest, LosingTheDisplayEndsTheProgramAtOnce) {
+    if (!std::getenv("OWN_DISPLAY_SERVER"))
+        GTEST_SKIP() << "needs a display of its own (Xvfb, started by OwnDisplay.sh)";
+    InstallPack();
+    const Child launch = StartChild(Launch(), Env());
+    ASSERT_TRUE(WaitForWindowNamed(Caption().c_str(), std::chrono::seconds(30)));
+    ASSERT_TRUE(KillOwnDisplay());
+    const auto lost = std::chrono::steady_clock::now();
+    const ChildResult run = WaitChild(launch, std::chrono::seconds(30));
+    const auto took = std::chrono::steady_clock::now() - lost;
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, platform::kDisplayLostStatus) << run.err;
+    EXPECT_LT(took, std::chrono::seconds(5));  // a bound for a hang, not a speed goal
+    const std::string line = "Lost the connection to the display, the program ends!";
+    EXPECT_TRUE(HasLine(Log(), line)) << Log();
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+}
+
+bool ProcessGone(const std::string& executable, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::error_code error;
+            found = found || fs::read_symlink(entry.path() / "exe", error) == executable;
+        }
+        if (!found) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// SIGTERM ends the client in every state: while it runs it closes the window the normal way
+// (and the program shuts down in order); with a message box up (the command line lacks its
+// key) or the crash notice up, the process ends by the signal a moment later, the notice
+// with it. The states follow one another on the test's display.
+TEST_F(ClientTest, TerminationEndsTheProgramInAnyState) {
+    if (!HaveDisplay()) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
+    enum class State { kRunning, kMessageBox, kCrashNotice };
+    for (const State state : {State::kRunning, State::kMessageBox, State::kCrashNotice}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        fs::remove(dir_ + "resource.dat");
+        InstallPack();
+        const std::vector<std::string> env = Env();
+        const Child child = state == State::kMessageBox ? StartChild({dir_ + "client"}, env)
+                                                        : StartChild(Launch(), env);
+        const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(20));
+        ASSERT_GT(client, 0);
+        if (state == State::kMessageBox) {
+            ASSERT_TRUE(WaitForWindowNamed("Warning", std::chrono::seconds(30)));
+        } else {
+            ASSERT_TRUE(WaitForWindowNamed(Caption().c_str(), std::chrono::seconds(30)));
+        }
+        if (state == State::kCrashNotice) {
+            kill(client, SIGSEGV);
+            ASSERT_TRUE(WaitForWindowNamed("异常警告", std::chrono::seconds(30)));
+        }
+        kill(client, SIGTERM);
+        const ChildResult run = WaitChild(child, std::chrono::seconds(30));
+        switch (state) {
+            case State::kRunning:
+                EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
+                EXPECT_TRUE(LinesInOrder(Log(), {"CommandLine:", "Successful release."})) << Log();
+                break;
+            case State::kMessageBox:
+                EXPECT_EQ(run.signal, SIGTERM) << run.err;
+                break;
+            case State::kCrashNotice:
+                EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;  // the launcher reports it
+                break;
+        }
+        EXPECT_TRUE(ProcessGone(dir_ + "crashnotice", std::chrono::seconds(5)));
+    }
+}
+
 struct FailureCase {
     const char* name;
     void (*arrange)(ClientTest&, std::string& dir);
@@ -225,7 +326,7 @@ struct FailureCase {
     std::vector<std::string> args;
     int status;
     std::vector<std::string> lines;  // in the log, in order; with none no log is written
-    const char* err;                 // in the standard error, or none
+    const char* err;                 // in the standard error (the failing step's line), or none
     const char* videoDriver = "dummy";
 };
 
@@ -277,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     kStartupEngineFailed,
                     {"Version: 2.6.1016", "Can't load sound module ", "Successful release."},
-                    nullptr},
+                    "Can't load sound module "},
         FailureCase{"missing_pack_and_description",
                     NoArrangement,
                     true,
@@ -285,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kStartupResourcesFailed,
                     {"OnLoadResource", "Loading resources configuration ",
                      "Can't load global resources!", "Successful release."},
-                    nullptr},
+                    "Can't load global resources!"},
         FailureCase{"broken_pack",
                     [](ClientTest&, std::string& dir) {
                         std::ofstream(dir + "resource.dat", std::ios::binary) << "PK\3\4 broken";
@@ -294,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     kStartupResourcesFailed,
                     {"Loading resources configuration ", "Can't load global resources!"},
-                    nullptr},
+                    "Can't load global resources!"},
         FailureCase{
             "pack_with_another_password",
             [](ClientTest& t, std::string&) {
@@ -304,7 +405,30 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             kStartupResourcesFailed,
             {"Loading resources resource.dat failure!", "Can't load global resources!"},
-            nullptr},
+            "Can't load global resources!"},
+        // A pack of 3 MB whose directory says the description inflates to 1 GiB: refused
+        // before anything is allocated, the start ends as for any unreadable description.
+        FailureCase{
+            "description_claiming_a_gibibyte",
+            [](ClientTest& t, std::string& dir) {
+                std::string noise(3'000'000, '\0');
+                std::uint32_t x = 1;
+                for (char& c : noise) c = static_cast<char>((x = x * 69069u + 1u) >> 24);
+                t.WritePack(build_settings::kPackPassword, {{"resource.xml", noise}});
+                std::string pack = ReadWholeFile(dir + "resource.dat");
+                const std::size_t central = pack.find("PK\x01\x02");
+                ASSERT_NE(central, std::string::npos);
+                for (const std::size_t at : {std::size_t{22}, central + 24})
+                    for (int i = 0; i < 4; ++i) pack[at + i] = "\0\0\0\x40"[i];
+                std::ofstream(dir + "resource.dat", std::ios::binary) << pack;
+            },
+            true,
+            {},
+            kStartupResourcesFailed,
+            {"OnLoadResource", "'RESOURCE.XML' holds 1073741824 bytes",
+             "Can't load 'RESOURCE.XML' from packs", "Loading resources resource.dat failure!",
+             "Can't load global resources!", "Successful release."},
+            "Can't load global resources!"},
         FailureCase{"no_window",
                     [](ClientTest& t, std::string&) { t.InstallPack(); },
                     true,
@@ -312,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kStartupWindowFailed,
                     {"Can't create window Qanfo!", "Can't create framework interfaces!",
                      "Successful release."},
-                    nullptr,
+                    "Can't create framework interfaces!",
                     "no-such-video-driver"},
         FailureCase{"missing_launch_record",
                     [](ClientTest& t, std::string&) { t.InstallPack(); },
@@ -320,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"no-such-record"},
                     kStartupFrameworkFailed,
                     {"CommandLine:", "Can't initialize framework!", "Successful release."},
-                    nullptr},
+                    "Can't initialize framework!"},
         FailureCase{
             "too_few_tokens",
             [](ClientTest& t, std::string&) { t.InstallPack(); },
@@ -328,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             kStartupFrameworkFailed,
             {"错误 : 命令行数据不完整!", "Can't initialize framework!", "Successful release."},
-            nullptr}),
+            "Can't initialize framework!"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
         {RuntimeDir() + "launch", "--server", "127.0.0.1:" + std::to_string(ClosedPort()),
          "--user-id", "4294967301", "--account", "reviewer", "--room", "Room 3", "--caption",
          caption, "--library", dir + "Mossel.so", "--", dir + "client"},
-        {"CLIENT_NO_MESSAGE_BOXES=1", "SDL_AUDIODRIVER=dummy"});
+        {"SDL_AUDIODRIVER=dummy"});
     const pid_t client = FindProcess(dir + "client", std::chrono::seconds(30));
     ASSERT_GT(client, 0);
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <future>
 
 #include "config/BuildSettings.h"
@@ -18,6 +21,14 @@ namespace {
 using nettest::FakeSocket;
 using nettest::Hex;
 using Bytes = std::vector<std::uint8_t>;
+
+// Resident memory of this process.
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 Bytes DefaultKey() {
     return Bytes(build_settings::kCipherDefaultKey, build_settings::kCipherDefaultKey + 32);
@@ -375,6 +386,105 @@ TEST_F(GameConnectionTest, DisconnectWhileAHandOverWaitsDoesNotDeadlock) {
     connection->Disconnect();  // joins the thread while running its hand-over
     EXPECT_EQ(socket.destroyed, 1);
     EXPECT_EQ(window.Count(WM_NET_PACKET), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameConnectionTest, AllPacketsOfAReceiveAreHandedOverInOneWake) {
+    ConnectAndOpen();
+    constexpr int kPackets = 300;
+    Bytes wire;
+    for (int i = 0; i < kPackets; ++i) {
+        const Bytes p = ServerPacket(static_cast<std::uint16_t>(1000 + i),
+                                     {static_cast<std::uint8_t>(i), 0x33});
+        wire.insert(wire.end(), p.begin(), p.end());
+    }
+    std::promise<void> entered;
+    socket.ioThread = std::thread([&] {
+        entered.set_value();
+        socket.Arrive(wire);
+    });
+    entered.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // One pump runs the one hand-over: every packet, in order, each as WM_NET_PACKET.
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    ASSERT_EQ(window.Count(WM_NET_PACKET), kPackets);
+    for (int i = 0; i < kPackets; ++i) {
+        EXPECT_EQ(LOWORD(window.received[i].wParam), 1000 + i);
+        EXPECT_EQ(window.received[i].payload, (Bytes{static_cast<std::uint8_t>(i), 0x33}));
+        EXPECT_TRUE(window.received[i].terminated);
+    }
+    socket.ioThread.join();
+}
+
+TEST_F(GameConnectionTest, AKeySetByAPacketDeciphersTheNextPacketOfTheSameReceive) {
+    ConnectAndOpen();
+    const Bytes key(24, 0x5A);
+    window.handler = [&](UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_NET_PACKET && LOWORD(wParam) == 3)
+            connection->SetKey(key.data(), static_cast<std::uint16_t>(key.size()));
+    };
+    Bytes wire = ServerPacket(3, Hex("01 02"));
+    const Bytes next = ServerPacket(4, Hex("10 20 30 40 50"), key);
+    wire.insert(wire.end(), next.begin(), next.end());
+    socket.Arrive(wire);
+    ASSERT_EQ(window.Count(WM_NET_PACKET), 2);
+    EXPECT_EQ(window.received[0].payload, Hex("01 02"));
+    EXPECT_EQ(window.received[1].payload, Hex("10 20 30 40 50"));
+}
+
+TEST_F(GameConnectionTest, AFloodOfRelaysKeepsTheQueueBoundedAndEndsTheConnection) {
+    ConnectAndOpen();
+    // The frame's relay handling: every packet's byte is queued as an inner record.
+    int handled = 0;
+    window.handler = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != WM_NET_PACKET) return;
+        ++handled;
+        connection->QueuePacket(LOWORD(wParam), reinterpret_cast<const std::uint8_t*>(lParam),
+                                HIWORD(wParam));
+    };
+    window.received.reserve(GameConnection::kMaxQueuedRecords + 8);
+    const Bytes one = ServerPacket(1100, {0x7E});
+    const std::size_t before = ResidentBytes();
+    constexpr int kRelays = 100000;
+    constexpr int kPerReceive = GameConnection::kRecvBufferSize / 5;
+    Bytes chunk;
+    for (int sent = 0; sent < kRelays; sent += kPerReceive) {
+        chunk.clear();
+        for (int i = 0; i < kPerReceive && sent + i < kRelays; ++i)
+            chunk.insert(chunk.end(), one.begin(), one.end());
+        socket.Arrive(chunk);
+        window.received.clear();  // the recording is not what is measured
+    }
+    const std::size_t grown = ResidentBytes() - std::min(before, ResidentBytes());
+    // The queue holds its cap (about 8 MiB of records) and no more; the record that found
+    // it full ends the connection, and nothing after it is handled.
+    EXPECT_EQ(handled, static_cast<int>(GameConnection::kMaxQueuedRecords) + 1);
+    EXPECT_LT(grown, std::size_t{16} << 20);
+    std::size_t queued = 0;
+    std::uint16_t id = 0, length = 0;
+    while (const std::uint8_t* data = connection->PeekPacket(&id, &length)) {
+        EXPECT_EQ(id, 1100);
+        EXPECT_EQ(length, 1);
+        EXPECT_EQ(data[0], 0x7E);
+        connection->PopPacket();
+        ++queued;
+    }
+    EXPECT_EQ(queued, GameConnection::kMaxQueuedRecords);
+    ASSERT_TRUE(window.PumpUntil([&] { return window.Count(WM_NET_CLOSE) == 1; }));
+    EXPECT_EQ(window.received.back().wParam, 0u);
+    socket.lastRecvRoom = -1;
+    socket.Arrive(one);
+    EXPECT_EQ(socket.lastRecvRoom, -1);  // nothing more is taken from the socket
+    // A new connection starts with an empty queue that takes records again.
+    socket.chunks.clear();
+    ConnectAndOpen();
+    connection->QueuePacket(1101, one.data(), 1);
+    EXPECT_NE(connection->PeekPacket(&id, &length), nullptr);
+    EXPECT_EQ(id, 1101);
 }
 
 }  // namespace

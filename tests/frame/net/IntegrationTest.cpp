@@ -283,4 +283,33 @@ TEST_F(IntegrationTest, DisconnectingWhilePacketsPourInReturnsPromptly) {
     EXPECT_FALSE(HasLine("flood"));             // ... and found no socket
 }
 
+TEST_F(IntegrationTest, GreetingRoundsAreAnsweredOneAfterAnother) {
+    Scenario s;
+    s.greetingRounds = 300;
+    Start(s);
+    // The handshake's answer, then one per round, each only after its greeting.
+    ASSERT_TRUE(Await(tableserver::kAck, s.greetingRounds + 1).has_value());
+    EXPECT_EQ(server->CountOf(tableserver::kAck), s.greetingRounds + 1);
+    EXPECT_EQ(server->CountOf(tableserver::kLogin), 1);
+}
+
+TEST_F(IntegrationTest, ARelayFloodEndsTheConnectionAtTheQueuesBound) {
+    Start(Scenario{});
+    ASSERT_TRUE(Await(tableserver::kLogin).has_value());
+    ASSERT_TRUE(server->FloodRelays(20000));
+    ASSERT_TRUE(PumpUntilLine("[系统提示]网络连接断开!"));
+    EXPECT_TRUE(server->WaitForClosed(1, 5s));
+    // The queue holds its bound of records, the flood's in order; nothing beyond it.
+    std::size_t queued = 0;
+    std::uint16_t id = 0, length = 0;
+    while (const std::uint8_t* data = connection.PeekPacket(&id, &length)) {
+        ASSERT_EQ(id, 1100);
+        ASSERT_EQ(length, 1);
+        ASSERT_EQ(data[0], 0x7E);
+        connection.PopPacket();
+        ++queued;
+    }
+    EXPECT_EQ(queued, GameConnection::kMaxQueuedRecords);
+}
+
 }  // namespace

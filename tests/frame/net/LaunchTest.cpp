@@ -2,6 +2,7 @@
 // client program.
 #include "tools/launch/Launch.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <sstream>
 
 #include "frame/net/SharedData.h"
+#include "platform/module/Module.h"
+#include "platform/shared/SharedStore.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace {
@@ -19,6 +22,22 @@ namespace {
 std::string RuntimeDir() {
     const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
     return dir ? dir : ".";
+}
+
+// Runs a shell command; its standard output, and its exit status (-1 when it did not exit).
+struct CommandResult {
+    int status = -1;
+    std::string out;
+};
+CommandResult RunCommand(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) result.out += buffer;
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    return result;
 }
 
 struct ArgsCase {
@@ -59,6 +78,10 @@ TEST(Launch, ArgumentsNeedServerUserAccountRoomAndProgram) {
         {"login word over 32 bits", with({"--login-word", "4294967296", "p"}), false},
         {"unknown option", with({"--colour", "red", "p"}), false},
         {"missing value", with({"--key"}), false},
+        {"name=value form",
+         {"--server=h:1", "--user-id=5", "--account=a", "--room=r", "prog"},
+         true},
+        {"value that looks like an option", with({"--caption", "--key", "prog"}), true},
     };
     for (const ArgsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,14 +126,8 @@ TEST(Launch, StartsTheProgramWithTheKeyAndRemovesTheRecord) {
                                 "/launch' --server 127.0.0.1:6001 --user-id 4294967298 "
                                 "--account 'li si' --room 'Room 1' --caption Cap --login-word 9 "
                                 "-- ./launch_probe extra 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 7) << output;  // the program's own status
+    const auto [status, output] = RunCommand(command);
+    EXPECT_EQ(status, 7) << output;  // the program's own status
 
     std::map<std::string, std::string> fields;
     std::istringstream lines(output);
@@ -135,6 +152,72 @@ TEST(Launch, StartsTheProgramWithTheKeyAndRemovesTheRecord) {
     EXPECT_FALSE(shared.Read(fields["key"].c_str()));  // removed after the run
 }
 
+// A killed launch leaves its record behind; the next launch removes every record whose
+// launcher is gone, and keeps those whose launcher still runs or that name none.
+TEST(Launch, RecordsOfLaunchersThatAreGoneAreRemoved) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string tag = std::to_string(getpid());
+    const struct {
+        std::string key;
+        std::uint32_t owner;
+        bool kept;
+    } records[] = {{"launch-gone-" + tag, static_cast<std::uint32_t>(gone), false},
+                   {"launch-alive-" + tag, static_cast<std::uint32_t>(getpid()), true},
+                   {"launch-unowned-" + tag, 0, true}};
+    SharedData shared;
+    ASSERT_TRUE(shared.Load((RuntimeDir() + "/Mossel.so").c_str()));
+    for (const auto& r : records) {
+        LaunchRecord record{};
+        record.reserved0 = r.owner;
+        shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&record));
+        ASSERT_TRUE(shared.Write(r.key.c_str()));
+    }
+    const std::string command = "CLIENT_RUNTIME_DIR='" + RuntimeDir() + "' '" + RuntimeDir() +
+                                "/launch' --server 127.0.0.1:6001 --user-id 1 --account a "
+                                "--room r -- ./launch_probe > /dev/null 2>&1";
+    EXPECT_EQ(RunCommand(command).status, 7);
+    platform::Module library;
+    ASSERT_TRUE(library.Open(RuntimeDir() + "/Mossel.so"));
+    const auto remove = library.Entry<QWMRemoveProc>("QWMRemove");
+    ASSERT_TRUE(remove);
+    for (const auto& r : records) {
+        SharedData fresh;
+        ASSERT_TRUE(fresh.Load((RuntimeDir() + "/Mossel.so").c_str()));
+        EXPECT_EQ(fresh.Read(r.key.c_str()), r.kept) << r.key;
+        remove(r.key.c_str());
+    }
+}
+
+// Both tools print their help on stdout with status 0; a wrong switch prints the usage
+// on stderr with status 2.
+TEST(ToolCommandLines, HelpGoesToStdoutAndWrongSwitchesFail) {
+    const struct {
+        std::string tool, args;
+        int status;
+        bool usageOnStdout;
+    } cases[] = {
+        {"tableserver", "--help", 0, true},
+        {"tableserver", "--no-such", 2, false},
+        {"tableserver", "--port", 2, false},
+        {"tableserver", "--port 70000", 2, false},
+        {"tableserver", "stray", 2, false},
+        {"launch", "--help", 0, true},
+        {"launch", "", 2, false},
+        {"launch", "--no-such x", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool + " " + c.args);
+        const std::string command =
+            "'" + RuntimeDir() + "/" + c.tool + "' " + c.args + " 2>/dev/null";
+        const auto [status, out] = RunCommand(command);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out.rfind("usage: " + c.tool, 0) == 0, c.usageOnStdout) << out;
+    }
+}
+
 TEST(Launch, AProgramThatCannotStartFails) {
     const std::string key = "launch-test-missing-" + std::to_string(getpid());
     std::string error;
@@ -157,14 +240,8 @@ TEST(Launch, AStartedClientLogsInToTheRecordsServer) {
                                 "/launch' --server 127.0.0.1:" + std::to_string(port) +
                                 " --user-id 8589934593 --account frank --room R --login-word 5 "
                                 "-- ./net_standin_client 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    const auto [status, output] = RunCommand(command);
+    EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("own 8589934593"), std::string::npos) << output;
     const auto login = server.WaitFor(tableserver::kLogin, std::chrono::seconds(5));
     ASSERT_TRUE(login);

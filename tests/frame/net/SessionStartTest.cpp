@@ -38,6 +38,7 @@ public:
 
 class SessionStartTest : public ::testing::Test {
 protected:
+    MessageBoxHook previousHook;
     void SetUp() override {
         // The log lands beside the program: a directory of the test's own.
         std::string pattern =
@@ -46,7 +47,7 @@ protected:
         dir_ = pattern;
         SetProgramFilePath(dir_ + "/client");
         ASSERT_TRUE(CreateLogger("net_session_start", false, false));
-        SetMessageBoxHook([this](HWND, const char* text, const char* caption, UINT) {
+        previousHook = SetMessageBoxHook([this](HWND, const char* text, const char* caption, UINT) {
             boxes.push_back(std::string(caption) + ": " + platform::Cp936ToUtf8(text));
             return IDOK;
         });
@@ -56,7 +57,7 @@ protected:
         remove = module.Entry<QWMRemoveProc>("QWMRemove");
     }
     void TearDown() override {
-        SetMessageBoxHook({});
+        SetMessageBoxHook(previousHook);
         DestroyLogger();
         SetWorkDirectory("");
         SetProgramFilePath("");

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The victims run with a video driver that has no screen, so the crash notice they start
+// writes its line to stderr instead of showing a box.
+constexpr char kNoScreen[] = "SDL_VIDEODRIVER=dummy";
+
 constexpr std::uint32_t kThreadList = 3, kModuleList = 4, kMemoryList = 5, kException = 6,
                         kSystemInfo = 7, kMiscInfo = 15, kLinuxMaps = 0x47670009;
 constexpr std::uint64_t kFaultAddress = 0x1234560;
@@ -145,7 +149,7 @@ TEST_P(CrashModes, WritesDumpShowsNoticeAndExitsWithSignalStatus) {
     const std::string dumpPath = TestDirectory() + name + ".dmp";
     std::remove(dumpPath.c_str());
 
-    const ChildResult run = RunChild({Victim(), c.mode, name}, {"CLIENT_NO_MESSAGE_BOXES=1"});
+    const ChildResult run = RunChild({Victim(), c.mode, name}, {kNoScreen});
     ASSERT_TRUE(run.exited) << "killed by signal " << run.signal << "\n" << run.err;
     EXPECT_EQ(run.exitCode, 128 + c.signal);
     EXPECT_NE(
@@ -193,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashModes,
                          });
 
 TEST(CrashHandler, ReassertRestoresReplacedHandlers) {
-    const ChildResult run =
-        RunChild({Victim(), "replaced", "victim_reassert"}, {"CLIENT_NO_MESSAGE_BOXES=1"});
+    const ChildResult run = RunChild({Victim(), "replaced", "victim_reassert"}, {kNoScreen});
     EXPECT_EQ(run.out, "2\n");  // SIGSEGV and SIGBUS were replaced
     EXPECT_EQ(run.exitCode, 128 + SIGSEGV);
     std::remove((TestDirectory() + "victim_reassert.dmp").c_str());
@@ -206,8 +209,7 @@ TEST(CrashHandler, DumpNameIsSanitisedAndEarlierDumpReplaced) {
         std::ofstream old(dumpPath, std::ios::binary);
         old << std::string(4 << 20, '\xFF');
     }
-    const ChildResult run =
-        RunChild({Victim(), "write", "victim run.v2"}, {"CLIENT_NO_MESSAGE_BOXES=1"});
+    const ChildResult run = RunChild({Victim(), "write", "victim run.v2"}, {kNoScreen});
     EXPECT_EQ(run.exitCode, 128 + SIGSEGV);
     const Dump d = ReadDump(dumpPath);  // also checks that nothing of the old file is left
     EXPECT_EQ(d.address, kFaultAddress);
@@ -215,8 +217,7 @@ TEST(CrashHandler, DumpNameIsSanitisedAndEarlierDumpReplaced) {
 }
 
 TEST(CrashHandler, UnwritableDumpFallsBackToTheDefaultActionSilently) {
-    const ChildResult run =
-        RunChild({Victim(), "write", "no-such-dir/victim"}, {"CLIENT_NO_MESSAGE_BOXES=1"});
+    const ChildResult run = RunChild({Victim(), "write", "no-such-dir/victim"}, {kNoScreen});
     EXPECT_FALSE(run.exited);
     EXPECT_EQ(run.signal, SIGSEGV);
     EXPECT_EQ(run.err.find("异常警告"), std::string::npos) << run.err;
@@ -240,8 +241,7 @@ TEST(CrashHandler, LldbOpensTheDumpAndNamesTheCrashingFunction) {
     const std::string debugger = FindOnPath("lldb");
     if (debugger.empty()) GTEST_SKIP() << "lldb is not installed";
     const std::string dumpPath = TestDirectory() + "victim_lldb.dmp";
-    const ChildResult crash =
-        RunChild({Victim(), "write", "victim_lldb"}, {"CLIENT_NO_MESSAGE_BOXES=1"});
+    const ChildResult crash = RunChild({Victim(), "write", "victim_lldb"}, {kNoScreen});
     ASSERT_EQ(crash.exitCode, 128 + SIGSEGV);
     const ChildResult lldb = RunChild({debugger, "--no-lldbinit", "--batch", "-c", dumpPath, "-o",
                                        "thread list", "-o", "bt", "-o", "image list"});

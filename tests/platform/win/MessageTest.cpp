@@ -4,6 +4,7 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "platform/win/Clock.h"
 #include "platform/win/HeadlessBackend.h"
@@ -201,6 +202,78 @@ TEST_F(MessageTest, GetMessageWakesForAPostFromAnotherThread) {
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
     EXPECT_EQ(msg.message, WM_NET_CLOSE);
     poster.join();
+}
+
+TEST_F(MessageTest, TimedWaitEndsForWhatComesFirst) {
+    // Something already waiting ends the wait at once; a manual clock shows no time passed.
+    platform::ManualClock clock;
+    platform::ScopedTimeSource useClock(&clock);
+    PostMessageA(hwnd, WM_USER, 0, 0);
+    const std::int64_t start = platform::NowMilliseconds();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 500, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(platform::NowMilliseconds(), start);
+    wintest::Pump();
+    // Nothing waiting: the whole time passes.
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 40, QS_ALLINPUT), WAIT_TIMEOUT);
+    EXPECT_EQ(platform::NowMilliseconds(), start + 40);
+    // A timer due before the time is up ends the wait when it is due.
+    SetTimer(hwnd, 5, 25, nullptr);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 500, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(platform::NowMilliseconds(), start + 65);
+    KillTimer(hwnd, 5);
+    // A sent message and the quit message count too; handles are not waited on here.
+    PostQuitMessage(0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT), WAIT_OBJECT_0);
+    wintest::Pump();
+    HANDLE none = nullptr;
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &none, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+}
+
+TEST_F(MessageTest, TimedWaitWakesForAMessageFromAnotherThread) {
+    // The wait would last a minute; a post or a send from another thread ends it.
+    for (const bool send : {false, true}) {
+        std::thread other = wintest::SendOrPostSoon(hwnd, send, send ? WM_USER + 3 : WM_USER + 4);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 60000, QS_ALLINPUT), WAIT_OBJECT_0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << send;
+        wintest::Pump();
+        other.join();
+    }
+    EXPECT_EQ(Messages({WM_USER + 3}).size(), 1u);
+    EXPECT_EQ(Messages({WM_USER + 4}).size(), 1u);
+}
+
+TEST_F(MessageTest, RunOnWindowThreadRunsAtOnceOrInThePumpAndIsReleasedByDestruction) {
+    int ran = 0;
+    EXPECT_TRUE(platform::RunOnWindowThread(hwnd, [&] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+    // From another thread: run during this thread's pump, in the order sent.
+    std::vector<int> order;
+    std::thread other([&] {
+        platform::RunOnWindowThread(hwnd, [&] { order.push_back(1); });
+        SendMessageA(hwnd, WM_USER + 5, 0, 0);
+        platform::RunOnWindowThread(hwnd, [&] { order.push_back(3); });
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (order.size() < 2 && std::chrono::steady_clock::now() < end) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        wintest::Pump();
+    }
+    other.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+    EXPECT_EQ(Messages({WM_USER + 5}).size(), 1u);
+    // A window destroyed first releases the waiting caller with false, nothing run.
+    std::promise<bool> result;
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        result.set_value(platform::RunOnWindowThread(hwnd, [&] { ++ran; }));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    DestroyWindow(hwnd);
+    late.join();
+    EXPECT_FALSE(result.get_future().get());
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(platform::RunOnWindowThread(hwnd, [&] { ++ran; }));
 }
 
 TEST_F(MessageTest, TranslateMessagePutsTheCharacterRightAfterItsKey) {

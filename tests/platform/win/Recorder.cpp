@@ -1,5 +1,6 @@
 #include "tests/platform/win/Recorder.h"
 
+#include <chrono>
 #include <map>
 
 namespace wintest {
@@ -66,6 +67,16 @@ int Pump(HWND filter) {
         ++n;
     }
     return n;
+}
+
+std::thread SendOrPostSoon(HWND hwnd, bool send, UINT message) {
+    return std::thread([hwnd, send, message] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (send)
+            SendMessageA(hwnd, message, 0, 0);
+        else
+            PostMessageA(hwnd, message, 0, 0);
+    });
 }
 
 }  // namespace wintest

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/win/Window.h"
@@ -29,5 +30,8 @@ HWND MakeWindow(DWORD style = WS_POPUP, int x = 100, int y = 50, int w = 200, in
 
 // Dispatches everything waiting; returns the number of messages dispatched.
 int Pump(HWND filter = nullptr);
+
+// A thread that, after a short delay, sends (or posts) `message` to hwnd; join it.
+std::thread SendOrPostSoon(HWND hwnd, bool send, UINT message);
 
 }  // namespace wintest

@@ -1,13 +1,20 @@
 // The SDL2 backend on a real display (the test script runs it under Xvfb).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
+#include "platform/win/Message.h"
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowSurface.h"
 #include "tests/platform/win/Recorder.h"
+
+// Last: it brings in Xlib, whose macros (None, Bool) clash with the headers above.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -135,6 +142,58 @@ TEST_F(SdlWindowTest, SdlEventsBecomeWindowMessages) {
     expected.emplace_back(WM_IME_CHAR, 0xD6D0);
     expected.emplace_back(WM_MOUSEWHEEL, 0xFF88);  // flipped: one notch toward the user
     EXPECT_EQ(got, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Waits for the thread's messages on the real display; true when the wait ended early.
+bool WaitEndsEarly(DWORD timeoutMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const DWORD result = MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
+    const auto took = std::chrono::steady_clock::now() - start;
+    return result == WAIT_OBJECT_0 && took < std::chrono::milliseconds(timeoutMs / 2);
+}
+
+TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    // Nothing waiting: the whole time passes.
+    wintest::Pump();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
+    // A post and a send from another thread end a long wait at once.
+    for (const bool send : {false, true}) {
+        std::thread other = wintest::SendOrPostSoon(hwnd, send, send ? WM_USER + 21 : WM_USER + 20);
+        EXPECT_TRUE(WaitEndsEarly(20000)) << send;
+        wintest::Pump();
+        other.join();
+    }
+    EXPECT_EQ(wintest::Messages({WM_USER + 20, WM_USER + 21}),
+              (std::vector<UINT>{WM_USER + 20, WM_USER + 21}));
+    // An event from the display ends it too: here one that another connection sends to
+    // this window alone (nothing else on the display sees it).
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(hwnd), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    const ::Window target = info.info.x11.window;
+    wintest::Pump();
+    std::thread sender([target] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Display* other = XOpenDisplay(nullptr);
+        if (!other) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(other, "CLIENT_TEST_PING", False);
+        event.xclient.format = 32;
+        XSendEvent(other, target, False, NoEventMask, &event);
+        XCloseDisplay(other);
+    });
+    EXPECT_TRUE(WaitEndsEarly(20000));
+    sender.join();
+    wintest::Pump();
 }
 
 }  // namespace

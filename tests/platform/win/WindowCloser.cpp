@@ -2,11 +2,43 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace {
+
+// The display, with X errors ignored: windows of other processes come and go while a test
+// looks at them, and a request on one that has just gone is no reason to end the test
+// (Xlib's default handler exits).
+Display* OpenDisplay() {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    return XOpenDisplay(nullptr);
+}
+
+bool HasName(Display* display, Window window, const char* name) {
+    bool same = false;
+    char* title = nullptr;
+    if (XFetchName(display, window, &title) && title) {
+        same = std::string(title) == name;
+        XFree(title);
+    }
+    if (same) return true;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                           &items, &after, &value) == Success &&
+        value) {
+        same = std::string(reinterpret_cast<const char*>(value)) == name;
+        XFree(value);
+    }
+    return same;
+}
 
 // The viewable top-level window of that name, or None.
 Window FindWindowNamed(Display* display, const char* name) {
@@ -15,13 +47,11 @@ Window FindWindowNamed(Display* display, const char* name) {
     unsigned count = 0;
     XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
     for (unsigned i = 0; i < count && found == None; ++i) {
-        char* title = nullptr;
-        if (!XFetchName(display, children[i], &title) || !title) continue;
         XWindowAttributes attributes;
-        if (std::string(title) == name && XGetWindowAttributes(display, children[i], &attributes) &&
+        if (HasName(display, children[i], name) &&
+            XGetWindowAttributes(display, children[i], &attributes) &&
             attributes.map_state == IsViewable)
             found = children[i];
-        XFree(title);
     }
     if (children) XFree(children);
     return found;
@@ -46,8 +76,20 @@ WindowPixels ReadPixels(Display* display, Window window) {
 
 }  // namespace
 
+bool WaitForWindowNamed(const char* name, std::chrono::seconds timeout) {
+    Display* display = OpenDisplay();
+    if (!display) return false;
+    bool found = false;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!(found = FindWindowNamed(display, name) != None) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XCloseDisplay(display);
+    return found;
+}
+
 bool CloseWindowNamed(const char* name, std::chrono::seconds timeout) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (!display) return false;
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
@@ -75,7 +117,7 @@ bool CloseWindowNamed(const char* name, std::chrono::seconds timeout) {
 
 WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
                                 const std::function<bool(const WindowPixels&)>& ready) {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (!display) return {};
     WindowPixels pixels;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -89,4 +131,9 @@ WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
     }
     XCloseDisplay(display);
     return pixels;
+}
+
+bool KillOwnDisplay() {
+    const char* server = std::getenv("OWN_DISPLAY_SERVER");
+    return server && kill(static_cast<pid_t>(std::atoi(server)), SIGKILL) == 0;
 }

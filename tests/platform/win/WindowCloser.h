@@ -1,6 +1,7 @@
-// What a test does to the client's windows from outside, through the X server: read a
-// top-level window's pixels as they are on the screen, and ask it to close (the window
-// manager's delete request). Each waits for the window of the given name to appear.
+// What a test does to the client's windows from outside, through the X server: wait for a
+// top-level window, read its pixels as they are on the screen, and ask it to close (the
+// window manager's delete request). Each waits for the window of the given name (WM_NAME or
+// the UTF-8 _NET_WM_NAME) to appear. X errors on windows that have just gone are ignored.
 #pragma once
 
 #include <chrono>
@@ -16,8 +17,12 @@ struct WindowPixels {
     std::uint32_t At(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };
 
+bool WaitForWindowNamed(const char* name, std::chrono::seconds timeout);
 bool CloseWindowNamed(const char* name, std::chrono::seconds timeout);
 // The window's pixels once `ready` accepts them (read again every 50 ms until then); none
 // (width 0) when the window did not appear or never showed what `ready` waits for.
 WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
                                 const std::function<bool(const WindowPixels&)>& ready);
+
+// Ends the test's own X server (OwnDisplay.sh) at once; false when there is none.
+bool KillOwnDisplay();

@@ -1,6 +1,9 @@
 // Scripted show and hide runs, the hint boxes' four seconds, and the prize dialog's link.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "platform/win/Window.h"
@@ -151,6 +154,91 @@ TEST_F(AnimatedPanelTest, QueuedMovesFollowTheirCurves) {
     EXPECT_EQ(p->Wobble(1, 0, 6, 10, 0.0, 0), 1);
     EXPECT_EQ(p->GetMoveSteps().size(), 7u);
     EXPECT_EQ(p->AlphaQueue().back(), 255);
+}
+
+TEST_F(AnimatedPanelTest, AnchoredRunsQueueOneClipSizePerStep) {
+    // Steps of floor(stored / n); growing from 1 x 1 and ending on the stored size,
+    // shrinking from the stored size less 1 and dropping any size that is not above 0.
+    const struct {
+        const char* name;
+        int width, height, steps, show;
+        std::vector<std::pair<int, int>> sizes;
+    } cases[] = {
+        {"grow 10 x 10 in 3", 10, 10, 3, 1, {{1, 1}, {4, 4}, {7, 7}, {10, 10}}},
+        {"shrink 10 x 10 in 3", 10, 10, 3, 0, {{9, 9}, {6, 6}, {3, 3}}},
+        {"steps of 0 stay at 1", 3, 3, 4, 1, {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {3, 3}}},
+        {"shrink 2 x 8 in 4", 2, 8, 4, 0, {{1, 7}, {1, 5}, {1, 3}, {1, 1}}},
+        {"the last shrink step reaches 0 and is dropped",
+         8,
+         8,
+         8,
+         0,
+         {{7, 7}, {6, 6}, {5, 5}, {4, 4}, {3, 3}, {2, 2}, {1, 1}}},
+        {"a width that runs out first", 9, 3, 3, 0, {{8, 2}, {5, 1}}},
+    };
+    AnimatedPanel* p = MakePanel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p->SetStoredSize(c.width, c.height);
+        p->Animate(c.show, 0, 0, 1, 0, 0, c.steps);
+        std::vector<std::pair<int, int>> sizes;
+        for (const auto& s : p->SizeQueue()) sizes.emplace_back(s.w, s.h);
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_TRUE(p->AlphaQueue().empty());
+        EXPECT_TRUE(p->PositionQueue().empty());
+    }
+}
+
+TEST_F(AnimatedPanelTest, TheAnchorPlacesEachClipWithinTheFullSize) {
+    // A 40 x 20 panel at (100, 100) grows in 4 steps of 10 x 5: the first two clips are
+    // 1 x 1 and 11 x 6, halves truncated (1 / 2 = 0, 11 / 2 = 5, 6 / 2 = 3). The panel's
+    // own picture is drawn at the clip's place and size (a stretching panel shows the size),
+    // its children under the clip.
+    const struct {
+        int anchor;
+        POINT first, second;
+    } cases[] = {
+        {1, {100, 100}, {100, 100}}, {2, {100, 110}, {100, 107}}, {3, {100, 119}, {100, 114}},
+        {4, {120, 119}, {115, 114}}, {5, {139, 119}, {129, 114}}, {6, {120, 110}, {115, 107}},
+        {7, {139, 100}, {129, 100}}, {8, {120, 100}, {115, 100}}, {9, {120, 110}, {115, 107}},
+    };
+    auto* painter = uitest::CurrentPainter();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        AnimatedPanel* p = MakePanel();
+        p->SetStretch(true);
+        auto* text = new uiTextCtrl;
+        ASSERT_TRUE(text->Create("text", 40, 20, p, nullptr));
+        p->AddChild(text, 0, 0);
+        text->SetText("clipped");
+        p->SetStoredSize(40, 20);
+        p->Animate(1, 0, 0, c.anchor, 0, 0, 4);
+        const struct {
+            POINT at;
+            int w, h;
+        } clips[] = {{c.first, 1, 1}, {c.second, 11, 6}};
+        for (const auto& [at, w, h] : clips) {
+            painter->texts.clear();
+            painter->blits.clear();
+            p->Invalidate(nullptr, true);
+            Frame();
+            ASSERT_EQ(painter->blits.size(), 1u);
+            EXPECT_EQ(painter->blits[0].x, at.x);
+            EXPECT_EQ(painter->blits[0].y, at.y);
+            EXPECT_EQ(painter->blits[0].w, w);
+            EXPECT_EQ(painter->blits[0].h, h);
+            for (const auto& t : painter->texts) {
+                if (t.text != "clipped") continue;
+                EXPECT_EQ(t.painterClip.left, at.x);
+                EXPECT_EQ(t.painterClip.top, at.y);
+                EXPECT_EQ(t.painterClip.right - t.painterClip.left, w);
+                EXPECT_EQ(t.painterClip.bottom - t.painterClip.top, h);
+            }
+        }
+        p->Stop();
+        p->Detach(false);
+        delete p;
+    }
 }
 
 TEST_F(AnimatedPanelTest, AHintStaysAboutFourSecondsAndARepeatRestartsIt) {

@@ -2,6 +2,10 @@
 // are clicked, and hide.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiPushButton.h"
@@ -24,6 +28,53 @@ protected:
         return d;
     }
 };
+
+// One member of a dialog: its name, place and, for texts, size, text and colour.
+struct Member {
+    const char* name;
+    int x, y;
+    int w = -1, h = -1;          // -1: the picture's size, not checked
+    const char* text = nullptr;  // texts only
+};
+
+// The dialog's children in order against the expected members.
+void ExpectMembers(const GUI* dialog, const std::vector<Member>& members) {
+    ASSERT_EQ(dialog->GetChildCount(), members.size());
+    for (std::uint32_t i = 0; i < members.size(); ++i) {
+        const Member& m = members[i];
+        const GUI* child = dialog->GetChild(i);
+        SCOPED_TRACE(std::string(m.name) + " #" + std::to_string(i));
+        EXPECT_STREQ(child->GetName(), m.name);
+        EXPECT_EQ(child->GetX(), m.x);
+        EXPECT_EQ(child->GetY(), m.y);
+        if (m.w >= 0) EXPECT_EQ(child->GetWidth(), m.w);
+        if (m.h >= 0) EXPECT_EQ(child->GetHeight(), m.h);
+        if (m.text) {
+            const auto* text = dynamic_cast<const uiTextCtrl*>(child);
+            ASSERT_NE(text, nullptr);
+            EXPECT_STREQ(text->GetText(), m.text);
+            EXPECT_EQ(text->GetTextColor(), 0xFFFFFFFFu);
+            EXPECT_FALSE(text->IsInputEnabled());
+        }
+    }
+}
+
+TEST_F(DialogsTest, EachDialogPlacesItsMembers) {
+    ExpectMembers(Make<PromptDialog>(), {{"提示", 95, 5, 180, 12, ""},
+                                         {"提示", 25, 50, 210, 30, ""},
+                                         {"确认", 40, 90},
+                                         {"取消", 150, 90}});
+    ExpectMembers(Make<ConfirmDialog>(),
+                  {{"提示", 30, 50, 210, 30, ""}, {"确认", 40, 90}, {"取消", 150, 90}});
+    ExpectMembers(Make<SettingsDialog>(), {{"声音", 30, 32},
+                                           {"置顶", 30, 55},
+                                           {"提示", 30, 78},
+                                           {"确认", 40, 100},
+                                           {"取消", 150, 100},
+                                           {"文本", 60, 33, 80, 12, "是否打开声音"},
+                                           {"文本", 60, 56, 80, 12, "是否窗口前置"},
+                                           {"文本", 60, 79, 80, 12, "是否窗口提示"}});
+}
 
 TEST_F(DialogsTest, ThePromptAnswersYesOrNoAndHides) {
     auto* d = Make<PromptDialog>();

@@ -79,6 +79,17 @@ TEST_F(HandViewTest, LayoutSizesTheViewAndPlacesEveryRow) {
         {"per row 0 counts as 1", 3, 0, 0, 18, 20, 82, 2 * 20 + 106 + 20, 2, 0, 60},
         {"steps 0 count as 1", 3, 14, 0, 0, 0, 2 + 82, 126, 2, 2, 20},
         {"side seat", 9, 14, 0, 18, 30, 8 * 18 + 82, 126, 8, 8 * 18, 20},
+        // 27 as 14 + 13: the short row is 298 wide in 316, centred at 9, at the right 18.
+        {"27 centred, row start", 27, 14, 1, 18, 20, 316, 146, 14, 9, 40},
+        {"27 centred, row end", 27, 14, 1, 18, 20, 316, 146, 26, 9 + 12 * 18, 40},
+        {"27 right", 27, 14, 2, 18, 20, 316, 146, 26, 18 + 12 * 18, 40},
+        {"any other alignment is right", 27, 14, -1, 18, 20, 316, 146, 14, 18, 40},
+        // 27 as three full rows of 9: no short row, the last row starts at 0 whatever the align.
+        {"27 by 9, last row", 27, 9, 1, 18, 20, 226, 2 * 20 + 126, 18, 0, 60},
+        {"27 by 9, last card", 27, 9, 2, 18, 20, 226, 166, 26, 8 * 18, 60},
+        // 303 wide, a lone last card 82 wide: (303 - 82) / 2 = 110 truncated.
+        {"centring truncates", 15, 14, 1, 17, 20, 13 * 17 + 82, 146, 14, 110, 40},
+        {"rows y step apart", 20, 14, 0, 18, 30, 316, 30 + 126, 19, 5 * 18, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -106,6 +106,9 @@ TEST_F(PanelsTest, TheMultiplierLineKeepsItsBlanks) {
         {3, {}, ""},
         {0, {{0, 7, 1, 0}}, "清×2    光头×4"},
         {1, {{1, 1, 1, 1}}, "找朋友×1    绑×2    清×2    光头×4"},
+        {2, {{0, 0, 1, 0}}, "硬牌×4    光头×4"},
+        {-1, {{0, 1, 0, 0}}, "清×2    "},
+        {0, {{0, 0, 0, 9}}, ""},  // the fourth flag byte names no multiplier
     };
     for (const auto& c : cases) {
         Settlement s;
@@ -251,6 +254,12 @@ TEST_F(PanelsTest, TheInfoPanelStacksItsStripsByMode) {
         info->SetSmallCard(id);
         EXPECT_FALSE(info->SmallCard()->IsVisible());
     }
+    // A called card in a mode without one takes its frame but stays hidden.
+    info->SetMode(0);
+    info->SetSmallCard(14);
+    EXPECT_EQ(FrameOf(info->SmallCard()), 13);
+    EXPECT_FALSE(info->SmallCard()->IsVisible());
+    EXPECT_EQ(info->GetWidth(), info->Background(1)->GetWidth());
     info->SetMode(9);  // only shows the panel and stores the mode
     EXPECT_EQ(info->GetMode(), 9);
 }
@@ -320,6 +329,40 @@ TEST_F(HistoryTest, TheSheetSlidesInAndOutAndHidesOnlyWhenClosed) {
     EXPECT_TRUE(sink->Take(NotifyMoveDone).empty());  // the box keeps its sheet's moves
 }
 
+TEST_F(HistoryTest, EachSlideStepsEquallyAndThenTakesItsRemainder) {
+    ScoreHistoryPanel* sheet = box->Sheet();
+    // Each row: the slide, the frames it runs, the sheet's y after each of them. Opening
+    // from -108 goes 5 a frame (108 / 20) and then the 8 left over; closing from 0 goes
+    // 5 a frame to -100 with nothing left over; turning back down from -50 goes 2 a frame
+    // (50 / 20) and then the 10 left over.
+    const struct {
+        bool open;
+        int frames;
+        std::vector<int> ys;
+    } cases[] = {
+        {true, 22, {-103, -98, -93, -88, -83, -78, -73, -68, -63, -58, -53,
+                    -48,  -43, -38, -33, -28, -23, -18, -13, -8,  0,   0}},
+        {false, 10, {-5, -10, -15, -20, -25, -30, -35, -40, -45, -50}},
+        {true, 22, {-48, -46, -44, -42, -40, -38, -36, -34, -32, -30, -28,
+                    -26, -24, -22, -20, -18, -16, -14, -12, -10, 0,   0}},
+        {false, 21, {-5,  -10, -15, -20, -25, -30, -35, -40, -45,  -50, -55,
+                     -60, -65, -70, -75, -80, -85, -90, -95, -100, -100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.open ? "opening" : "closing");
+        box->Slide(c.open);
+        for (int i = 0; i < c.frames; ++i) {
+            Frame();
+            EXPECT_EQ(sheet->GetY(), c.ys[static_cast<std::size_t>(i)]) << "frame " << i + 1;
+            EXPECT_EQ(sheet->GetX(), 0);
+        }
+    }
+    // The closing step of the last slide came with its final frame: the slide is over and
+    // the sheet is hidden.
+    EXPECT_FALSE(box->IsSliding());
+    EXPECT_FALSE(sheet->IsVisible());
+}
+
 TEST_F(HistoryTest, TheBoxClipsTheSheetToItsOwnRectangle) {
     auto* painter = uitest::CurrentPainter();
     Frame();
@@ -356,6 +399,14 @@ TEST_F(PanelsTest, SmallCardRowsLayTheirCardsOutInRows) {
         {"short row", {1, 2, 3}, 5, 3, 1, 3},
         {"face-down and invalid ids leave no gap", {1, 55, 0, 2, 60, 3}, 7, 3, 1, 3},
         {"per row 0 counts as 1", {1, 2}, 0, 1, 3, 2},
+        {"9 by 7: a full row and two", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 7, 7, 2, 9},
+        {"14 by 7: two full rows open a third",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+         7,
+         7,
+         3,
+         14},
+        {"27 in one row of 27", {}, 27, 27, 2, 27},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

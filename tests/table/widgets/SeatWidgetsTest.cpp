@@ -28,8 +28,18 @@ TEST_F(SeatWidgetsTest, TheClockShowsTwoDigitsAndTicksTheLastSeconds) {
         std::uint32_t seconds;
         int tens, ones;
         bool ticks;
-    } cases[] = {{125, 2, 5, false}, {104, 0, 4, true}, {7, 0, 7, false}, {5, 0, 5, false},
-                 {4, 0, 4, true},    {0, 0, 0, true},   {99, 9, 9, false}};
+    } cases[] = {{125, 2, 5, false},
+                 {104, 0, 4, true},
+                 {7, 0, 7, false},
+                 {5, 0, 5, false},
+                 {4, 0, 4, true},
+                 {0, 0, 0, true},
+                 {99, 9, 9, false},
+                 // Only the seconds mod 100 count: 100 shows 00 and ticks, 205 shows 05.
+                 {100, 0, 0, true},
+                 {205, 0, 5, false},
+                 {10, 1, 0, false},
+                 {1, 0, 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         clock->SetValue(c.seconds);
@@ -69,6 +79,29 @@ TEST_F(SeatWidgetsTest, SeatNumbersPlaceTheirDigitsByHowManyThereAre) {
     EXPECT_EQ(FrameOf(strip->CardDigit(0)), 7);
     strip->ShowTwoDigits(-3);  // never below 0
     EXPECT_EQ(FrameOf(strip->CardDigit(0)), 0);
+    const struct {
+        int cardsLeft;
+        bool tens;
+        int onesX, onesFrame, tensFrame;
+    } twoDigitCases[] = {
+        {10, true, 147 + w, 0, 1},        // a 0 in the ones still shows beside the tens
+        {100, false, 147 + w / 2, 0, 0},  // counted mod 100
+        {199, true, 147 + w, 9, 9},
+        {9, false, 147 + w / 2, 9, 0},
+    };
+    for (const auto& c : twoDigitCases) {
+        SCOPED_TRACE(c.cardsLeft);
+        strip->ShowTwoDigits(c.cardsLeft);
+        EXPECT_TRUE(strip->CardDigit(0)->IsVisible());
+        EXPECT_EQ(strip->CardDigit(1)->IsVisible(), c.tens);
+        EXPECT_EQ(strip->CardDigit(0)->GetX(), c.onesX);
+        EXPECT_EQ(strip->CardDigit(0)->GetY(), 5);
+        EXPECT_EQ(FrameOf(strip->CardDigit(0)), c.onesFrame);
+        if (c.tens) {
+            EXPECT_EQ(strip->CardDigit(1)->GetX(), 147);
+            EXPECT_EQ(FrameOf(strip->CardDigit(1)), c.tensFrame);
+        }
+    }
 
     const struct {
         int score;
@@ -81,6 +114,11 @@ TEST_F(SeatWidgetsTest, SeatNumbersPlaceTheirDigitsByHowManyThereAre) {
         {255, true, true, 44, 44 + w, 44 + 2 * w, {5, 5, 2}},
         {1007, false, false, 44, 44 + w / 2, 44 + w, {7, 0, 0}},
         {305, true, true, 44, 44 + w, 44 + 2 * w, {5, 0, 3}},
+        // Hundreds above 0 show all three digits, zeros included.
+        {100, true, true, 44, 44 + w, 44 + 2 * w, {0, 0, 1}},
+        {10, false, true, 44, 44 + w / 2, 44 + w / 2 + w, {0, 1, 0}},
+        {1000, false, false, 44, 44 + w / 2, 44 + w, {0, 0, 0}},
+        {-5, false, false, 44, 44 + w / 2, 44 + w, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);

@@ -1,0 +1,20 @@
+// Loss of the display connection. Xlib answers a broken connection by calling exit(), whose
+// exit handlers then wait on that same connection for ever; instead the process ends at
+// once, after a line on the standard error and the installed handler's last words.
+#pragma once
+
+namespace platform {
+
+// Exit status of a process whose display went away.
+inline constexpr int kDisplayLostStatus = 16;
+
+// Called on the thread that found the connection broken, just before the process ends (the
+// engine writes its log line there). None removes it.
+void SetDisplayLostHandler(void (*handler)());
+
+// Watches every X11 connection of the process (Xlib's I/O error handler); harmless under
+// other video drivers. The window layer and the message boxes call it once their video is
+// up; calling it again changes nothing.
+void WatchDisplayConnection();
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// SIGTERM and SIGINT while windows are up. The first signal asks the window loop to close
+// the windows the normal way (the program then shuts down in order), a further one to quit
+// the loop; whatever state the process is in (a modal box, the crash notice, a shutdown
+// that hangs), it ends by the first signal's default action kTerminationGrace seconds
+// after it.
+#pragma once
+
+namespace platform {
+
+// Seconds between the first request and the forced end.
+inline constexpr unsigned kTerminationGrace = 2;
+
+// Installs the handlers; safe to call more than once.
+void CatchTermination();
+
+// Whether a request arrived since the last call (each request is reported once).
+bool TakeTerminationRequest();
+
+}  // namespace platform
