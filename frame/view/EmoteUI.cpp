@@ -1,13 +1,11 @@
 #include "frame/view/EmoteUI.h"
 
-#include <tinyxml.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "engine/core/HostFile.h"
+#include "engine/core/XmlReader.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
@@ -17,8 +15,8 @@ namespace {
 constexpr const char* kSetElements[kVoiceKinds] = {"fangyan_man", "fangyan_woman", "normal_man",
                                                    "normal_woman"};
 
-void CopyAttribute(char* out, std::size_t size, const TiXmlElement* e, const char* name) {
-    const char* value = e->Attribute(name);
+void CopyAttribute(char* out, std::size_t size, XmlReader& doc, XmlHandle e, const char* name) {
+    const char* value = doc.GetAttribute(e, name, "");
     std::strncpy(out, value ? value : "", size - 1);
     out[size - 1] = 0;
 }
@@ -31,17 +29,18 @@ bool IsLeadByte(unsigned char c) {
 
 int LoadEmoteSet(const char* path, PhraseRecord* phrases, int* count, int kind) {
     *count = 0;
-    TiXmlDocument doc;
-    if (!path || !doc.LoadFile(engine::ToHostPath(path).c_str())) return 0;
+    std::unique_ptr<XmlReader, void (*)(XmlReader*)> doc(CreateXmlReader(),
+                                                         [](XmlReader* r) { r->Release(); });
+    if (!path || !doc || !doc->LoadFile(path, 0)) return 0;
     const char* setName = kind >= 0 && kind < kVoiceKinds ? kSetElements[kind] : "normal_man";
-    const TiXmlElement* set = doc.FirstChildElement(setName);
+    const XmlHandle set = doc->FirstChild(nullptr, setName);
     if (!set) return 0;
-    for (const TiXmlElement* e = set->FirstChildElement("words"); e && *count < kMaxPhrases;
-         e = e->NextSiblingElement()) {
+    for (XmlHandle e = doc->FirstChild(set, "words"); e && *count < kMaxPhrases;
+         e = doc->NextSibling(e, nullptr)) {
         PhraseRecord& p = phrases[*count];
-        CopyAttribute(p.say, sizeof p.say, e, "say");
-        CopyAttribute(p.ogg_res, sizeof p.ogg_res, e, "ogg_res");
-        CopyAttribute(p.ani_res, sizeof p.ani_res, e, "ani_res");
+        CopyAttribute(p.say, sizeof p.say, *doc, e, "say");
+        CopyAttribute(p.ogg_res, sizeof p.ogg_res, *doc, e, "ogg_res");
+        CopyAttribute(p.ani_res, sizeof p.ani_res, *doc, e, "ani_res");
         ++*count;
     }
     return *count;

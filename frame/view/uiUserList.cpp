@@ -1,7 +1,5 @@
 #include "frame/view/uiUserList.h"
 
-#include <tinyxml.h>
-
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +7,8 @@
 #include <mutex>
 #include <new>
 
-#include "engine/core/HostFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/XmlReader.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiListCtrl.h"
 #include "engine/ui/uiListHeaderButton.h"
@@ -30,15 +28,14 @@ constexpr Column kColumnsTable[uiUserList::kColumns] = {
     {"胜利", 50}, {"失败", 50}, {"平局", 50}, {"逃跑", 50}, {"盘数", 50}, {"胜率", 50},
 };
 
-int ReadTable(const TiXmlDocument& doc, const char* tableName, const char* thresholdName,
-              LevelEntry* table) {
-    const TiXmlElement* top = doc.FirstChildElement(tableName);
+int ReadTable(XmlReader& doc, const char* tableName, const char* thresholdName, LevelEntry* table) {
+    const XmlHandle top = doc.FirstChild(nullptr, tableName);
     if (!top) return 0;
     int count = 0;
-    for (const TiXmlElement* e = top->FirstChildElement("lv"); e && count < kMaxLevels;
-         e = e->NextSiblingElement()) {
-        const char* name = e->Attribute("dw");
-        const char* threshold = e->Attribute(thresholdName);
+    for (XmlHandle e = doc.FirstChild(top, "lv"); e && count < kMaxLevels;
+         e = doc.NextSibling(e, nullptr)) {
+        const char* name = doc.GetAttribute(e, "dw", "");
+        const char* threshold = doc.GetAttribute(e, thresholdName, "");
         std::strncpy(table[count].name, name ? name : "", sizeof table[count].name - 1);
         table[count].name[sizeof table[count].name - 1] = 0;
         table[count].threshold = std::atoi(threshold ? threshold : "");
@@ -53,10 +50,11 @@ bool LoadGameLevels(const char* path, LevelEntry* levels, int* levelCount, Level
                     int* titleCount) {
     *levelCount = 0;
     *titleCount = 0;
-    TiXmlDocument doc;
-    if (!path || !doc.LoadFile(engine::ToHostPath(path).c_str())) return false;
-    *levelCount = ReadTable(doc, "level", "jf", levels);
-    *titleCount = ReadTable(doc, "zhiwei", "yz", titles);
+    std::unique_ptr<XmlReader, void (*)(XmlReader*)> doc(CreateXmlReader(),
+                                                         [](XmlReader* r) { r->Release(); });
+    if (!path || !doc || !doc->LoadFile(path, 0)) return false;
+    *levelCount = ReadTable(*doc, "level", "jf", levels);
+    *titleCount = ReadTable(*doc, "zhiwei", "yz", titles);
     return true;
 }
 

@@ -87,7 +87,6 @@ protected:
                 dir_ + "client"};
     }
     static std::vector<std::string> Env(std::vector<std::string> extra = {}) {
-        extra.push_back("CLIENT_NO_MESSAGE_BOXES=1");
         extra.push_back("SDL_AUDIODRIVER=dummy");
         if (!std::getenv("LSAN_OPTIONS"))
             extra.push_back("LSAN_OPTIONS=suppressions=" CLIENT_SOURCE_DIR "/tests/lsan.supp");

@@ -93,7 +93,7 @@ TEST(FrameScreenshot, TheEmptyFrameMatchesTheReference) {
         RunChild({RuntimeDir() + "launch", "--server", "127.0.0.1:" + std::to_string(ClosedPort()),
                   "--user-id", "4294967301", "--account", "tester", "--room", "Room 1", "--caption",
                   caption, "--library", dir + "Mossel.so", "--", dir + "client"},
-                 {"CLIENT_NO_MESSAGE_BOXES=1", "SDL_AUDIODRIVER=dummy"}, std::chrono::seconds(90));
+                 {"SDL_AUDIODRIVER=dummy"}, std::chrono::seconds(90));
     watcher.join();
     fs::remove_all(dir);
     ASSERT_TRUE(run.exited) << run.err;
