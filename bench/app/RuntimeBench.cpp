@@ -13,8 +13,6 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_runtime   (CLIENT_RUNTIME_DIR: where the
 //                        client and its modules lie; default ../../bin beside this)
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -36,6 +34,10 @@
 #include "frame/net/GameConnection.h"
 #include "tests/platform/win/WindowCloser.h"
 #include "tools/tableserver/TableServer.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

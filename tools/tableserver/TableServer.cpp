@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -74,7 +75,14 @@ struct TableServer::Connection {
     PacketSplitter splitter;
     bool open = true;
     int greetingsAnswered = -1;  // counting while the greeting rounds run
+    std::mutex floodMutex;       // guards flood: started and joined from different threads
     std::thread flood;           // writes the relay flood
+    std::unique_ptr<TableSession> session;
+    std::thread scriptThread;
+    std::mutex scriptMutex;  // guards ended for the script's waits
+    std::condition_variable scriptWake;
+    bool ended = false;
+    Login login;
 };
 
 TableServer::TableServer(Scenario scenario) : scenario_(std::move(scenario)) {}
@@ -123,8 +131,7 @@ void TableServer::Stop() {
     }
     for (Connection* c : all)
         if (c->thread.joinable()) c->thread.join();
-    for (Connection* c : all)
-        if (c->flood.joinable()) c->flood.join();
+    for (Connection* c : all) JoinFlood(*c);  // a flood asked for after the connection ended
     for (Connection* c : all)
         if (c->fd >= 0) close(c->fd);
     close(listenFd_);
@@ -140,6 +147,13 @@ void TableServer::AcceptLoop() {
         if (!(fds[0].revents & POLLIN)) continue;
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        // Many small records follow each other: without this each waits for the peer's ack.
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        const auto ms = scenario_.sendTimeout.count();
+        const timeval limit{static_cast<time_t>(ms / 1000),
+                            static_cast<suseconds_t>(ms % 1000 * 1000)};
+        setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
         std::lock_guard lock(mutex_);
         auto connection = std::make_unique<Connection>();
         connection->number = static_cast<int>(connections_.size()) + 1;
@@ -153,15 +167,19 @@ void TableServer::AcceptLoop() {
     }
 }
 
-namespace {
-
-// Writes all of `bytes` to the socket; false when the connection fails first.
-bool WriteAll(int fd, const Bytes& bytes) {
+bool TableServer::WriteAll(Connection& c, const Bytes& bytes) {
+    if (!c.open) return false;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = send(c.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // The peer stopped reading: drop it rather than wait for ever.
+                Log("connection " + std::to_string(c.number) + " stopped reading");
+                c.open = false;
+                shutdown(c.fd, SHUT_RDWR);
+            }
             return false;
         }
         sent += static_cast<std::size_t>(n);
@@ -169,12 +187,9 @@ bool WriteAll(int fd, const Bytes& bytes) {
     return true;
 }
 
-}  // namespace
-
 bool TableServer::SendOn(Connection& c, const Packet& packet) {
     std::lock_guard lock(c.sendMutex);
-    if (!c.open) return false;
-    if (!WriteAll(c.fd, EncodePacket(c.key, packet))) return false;
+    if (!WriteAll(c, EncodePacket(c.key, packet))) return false;
     if (packet.id == kKey &&
         (scenario_.key.size() == 16 || scenario_.key.size() == 24 || scenario_.key.size() == 32))
         c.key = scenario_.key;  // both directions use the new key from the next packet on
@@ -204,12 +219,10 @@ void TableServer::Handle(Connection& c, const Packet& packet) {
             break;
         case kLogin:
             for (const Packet& p : scenario_.afterLogin) SendOn(c, p);
-            if (scenario_.greetingRounds > 0) {
-                c.greetingsAnswered = 0;
-                SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
-            } else {
-                SendRelayFlood(c, scenario_.relayFlood);
-            }
+            OnLogin(c, packet);
+            break;
+        case kRelayOut:
+            OnRelayOut(c, packet);
             break;
         default:
             break;
@@ -235,6 +248,7 @@ void TableServer::SendRelayFlood(Connection& c, int count) {
     }
     // Written from a thread of its own in pieces, so the connection goes on reading and
     // sending meanwhile.
+    std::lock_guard lock(c.floodMutex);
     if (c.flood.joinable()) return;
     c.flood = std::thread([this, &c, count, wire = std::move(wire)] {
         constexpr std::size_t kPiece = 65536;
@@ -247,14 +261,111 @@ void TableServer::SendRelayFlood(Connection& c, int count) {
     });
 }
 
+void TableServer::JoinFlood(Connection& c) {
+    std::thread flood;
+    {
+        std::lock_guard lock(c.floodMutex);
+        flood = std::move(c.flood);
+    }
+    if (flood.joinable()) flood.join();
+}
+
+void TableServer::OnLogin(Connection& c, const Packet& packet) {
+    if (scenario_.greetingRounds > 0) {
+        c.greetingsAnswered = 0;
+        SendOn(c, {kHello, PayloadBuilder().U32(1).Take()});
+    } else {
+        SendRelayFlood(c, scenario_.relayFlood);
+    }
+    if (c.session || c.scriptThread.joinable()) return;  // one table or script per connection
+    Login login;
+    try {
+        login = ParseLogin(packet.payload);
+    } catch (const WireError&) {
+        Log("connection " + std::to_string(c.number) + " login too short");
+        return;
+    }
+    c.login = login;
+    if (scenario_.table.enabled) {
+        c.session = std::make_unique<TableSession>(
+            scenario_.table, login.userIdHigh, login.userIdLow, login.account,
+            [this, &c](std::uint16_t id, const Bytes& data) {
+                return SendOn(c, {kRelayIn, RelayPayload(id, data)});
+            },
+            [&c] {
+                std::lock_guard lock(c.sendMutex);
+                shutdown(c.fd, SHUT_RDWR);
+            },
+            [this](const std::string& line) { Log(line); });
+        c.session->Begin();
+    }
+    if (!scenario_.script.empty())
+        c.scriptThread = std::thread(&TableServer::RunScript, this, std::ref(c));
+}
+
+void TableServer::OnRelayOut(Connection& c, const Packet& packet) {
+    if (packet.payload.size() < 4) {
+        Log("connection " + std::to_string(c.number) + " relay of " +
+            std::to_string(packet.payload.size()) + " bytes");
+        return;
+    }
+    const std::uint16_t id =
+        static_cast<std::uint16_t>(packet.payload[0] | (packet.payload[1] << 8));
+    const std::size_t length = packet.payload[2] | (packet.payload[3] << 8);
+    if (packet.payload.size() != 4 + length) {
+        Log("connection " + std::to_string(c.number) + " relay " + std::to_string(id) + " says " +
+            std::to_string(length) + " bytes, carries " +
+            std::to_string(packet.payload.size() - 4));
+        return;
+    }
+    Bytes data(packet.payload.begin() + 4, packet.payload.end());
+    if (c.session) {
+        c.session->OnRelay(id, data);
+    } else if (id == kChatRelay && data.size() == RecordLength(kChatRelay)) {
+        SendOn(c, {kRelayIn, RelayPayload(id, data)});  // chat goes back to its sender too
+    }
+}
+
+void TableServer::RunScript(Connection& c) {
+    for (const ScriptStep& step : scenario_.script) {
+        {
+            std::unique_lock lock(c.scriptMutex);
+            if (c.scriptWake.wait_for(lock, step.delay, [&c] { return c.ended; })) return;
+        }
+        switch (step.kind) {
+            case ScriptStep::Kind::Relay:
+                SendOn(c, {kRelayIn, RelayPayload(step.id, step.data)});
+                break;
+            case ScriptStep::Kind::Packet:
+                SendOn(c, {step.id, step.data});
+                break;
+            case ScriptStep::Kind::Raw:
+                SendRaw(c, step.data);
+                break;
+            case ScriptStep::Kind::Own: {
+                PlayerRecord own;
+                own.idHigh = c.login.userIdHigh;
+                own.idLow = c.login.userIdLow;
+                own.nickname = c.login.account;
+                own.seat = static_cast<std::int16_t>(step.id);
+                own.state = step.data.empty() ? 0 : step.data[0];
+                SendOn(c, {kRelayIn, RelayPayload(kPlayerInfo, EncodePlayerInfo(own))});
+                break;
+            }
+            case ScriptStep::Kind::Close: {
+                Log("connection " + std::to_string(c.number) + " dropped by the script");
+                std::lock_guard lock(c.sendMutex);
+                shutdown(c.fd, SHUT_RDWR);
+                return;
+            }
+        }
+    }
+}
+
 void TableServer::Serve(Connection& c) {
     Log("connection " + std::to_string(c.number) + " accepted");
     bool active = scenario_.behaviour != Behaviour::CloseAtOnce;
-    if (scenario_.behaviour == Behaviour::Garbage) {
-        std::lock_guard lock(c.sendMutex);
-        [[maybe_unused]] ssize_t n =
-            send(c.fd, scenario_.garbage.data(), scenario_.garbage.size(), MSG_NOSIGNAL);
-    }
+    if (scenario_.behaviour == Behaviour::Garbage) SendRaw(c, scenario_.garbage);
     bool received = false;
     while (active) {
         pollfd fds[2] = {{c.fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
@@ -296,11 +407,21 @@ void TableServer::Serve(Connection& c) {
             if (packet->id == kLeave && scenario_.closeOnLeave) active = false;
         }
     }
+    // First the socket, outside the lock: a send blocked on a peer that stopped reading holds
+    // the lock and returns only when the socket shuts down.
+    shutdown(c.fd, SHUT_RDWR);
     {
         std::lock_guard lock(c.sendMutex);
         c.open = false;
-        shutdown(c.fd, SHUT_RDWR);
     }
+    {
+        std::lock_guard lock(c.scriptMutex);
+        c.ended = true;
+    }
+    c.scriptWake.notify_all();
+    if (c.scriptThread.joinable()) c.scriptThread.join();
+    JoinFlood(c);
+    if (c.session) c.session->Stop();
     Log("connection " + std::to_string(c.number) + " closed");
     std::lock_guard lock(mutex_);
     ++closed_;
@@ -355,6 +476,24 @@ bool TableServer::Send(const Packet& packet) {
     return c && SendOn(*c, packet);
 }
 
+std::vector<EndGameRecord> TableServer::TableResults() const {
+    const TableSession* session = nullptr;
+    {
+        std::lock_guard lock(mutex_);  // not held while the session is asked
+        if (!connections_.empty()) session = connections_.back()->session.get();
+    }
+    return session ? session->Results() : std::vector<EndGameRecord>{};
+}
+
+bool TableServer::WaitForGames(int games, std::chrono::milliseconds timeout) const {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        if (static_cast<int>(TableResults().size()) >= games) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return static_cast<int>(TableResults().size()) >= games;
+}
+
 bool TableServer::SendRaw(const Bytes& bytes) {
     Connection* c = Newest();
     return c && SendRaw(*c, bytes);
@@ -362,7 +501,7 @@ bool TableServer::SendRaw(const Bytes& bytes) {
 
 bool TableServer::SendRaw(Connection& c, const Bytes& bytes) {
     std::lock_guard lock(c.sendMutex);
-    return c.open && WriteAll(c.fd, bytes);
+    return WriteAll(c, bytes);
 }
 
 void TableServer::CloseConnection() {

@@ -1,7 +1,9 @@
 // A game server for the client to talk to over loopback: it answers the platform
 // handshake (greeting, key exchange, version, login result), takes keep-alives, relays and
-// the leave message, and can send server texts, notices and any packet on request. Each
-// connection runs on its own thread; everything received is recorded for inspection.
+// the leave message, and can send server texts, notices and any packet on request. After the
+// login it can seat the client at a card table with computer players (TableSession) and play a
+// scripted scene (timed relays, packets, raw bytes, a dropped connection). Each connection runs
+// on its own thread; everything received is recorded for inspection.
 #pragma once
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/tableserver/TableSession.h"
 #include "tools/tableserver/Wire.h"
 
 namespace tableserver {
@@ -69,6 +72,21 @@ enum class Behaviour {
     Silent,       // reads, never sends
 };
 
+// One step of a scripted scene, run after the login on the connection's script thread.
+struct ScriptStep {
+    enum class Kind {
+        Relay,   // a relay record {id, data}
+        Packet,  // a whole packet {id, data} under the current key
+        Raw,     // data as it is, not enciphered
+        Close,   // the server drops the connection
+        Own,     // the client's own player record from its login: seat id, state data[0]
+    };
+    std::chrono::milliseconds delay{0};  // after the previous step
+    Kind kind = Kind::Relay;
+    std::uint16_t id = 0;
+    Bytes data;
+};
+
 struct Scenario {
     Behaviour behaviour = Behaviour::Normal;
     Bytes key = Bytes(16, 0x5A);  // sent with KEY; installed when of 16, 24 or 32 bytes
@@ -83,6 +101,10 @@ struct Scenario {
     int greetingRounds = 0;
     // After the login and the greetings: this many one-byte relays, written at once.
     int relayFlood = 0;
+    // A send that waits this long for a peer that does not read drops the connection.
+    std::chrono::milliseconds sendTimeout{5000};
+    TableSetup table;                // table.enabled seats the client after the login
+    std::vector<ScriptStep> script;  // run after the login
 };
 
 struct Received {
@@ -121,6 +143,11 @@ public:
     // Closes the newest connection.
     void CloseConnection();
 
+    // The results of the games of the newest connection's table, oldest first.
+    std::vector<EndGameRecord> TableResults() const;
+    // Waits until the newest connection's table has finished `games` games.
+    bool WaitForGames(int games, std::chrono::milliseconds timeout) const;
+
     // Receives a line per event (the command-line server prints them).
     void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
 
@@ -131,9 +158,15 @@ private:
     void Handle(Connection& connection, const Packet& packet);
     bool SendOn(Connection& connection, const Packet& packet);
     bool SendRaw(Connection& connection, const Bytes& bytes);
+    // Writes all of `bytes` with sendMutex held; drops a peer that stops reading.
+    bool WriteAll(Connection& connection, const Bytes& bytes);
+    void JoinFlood(Connection& connection);
     void SendRelayFlood(Connection& connection, int count);
     Connection* Newest();  // the newest connection, null when there is none
     void Log(const std::string& line);
+    void RunScript(Connection& connection);
+    void OnLogin(Connection& connection, const Packet& packet);
+    void OnRelayOut(Connection& connection, const Packet& packet);
 
     Scenario scenario_;
     int listenFd_ = -1;

@@ -2,20 +2,26 @@
 //   tableserver [--port N] [--key-length N] [--login-result N] [--server-version N]
 //               [--mode normal|close|garbage|silent] [--text TEXT]... [--notice TITLE:TEXT]...
 //               [--greeting-rounds N] [--relay-flood N]
+//               [--practice] [--scene NAME] [--seat N] [--seed N] [--games N]
+//               [--turn-seconds N] [--call-seconds N] [--start-seconds N] [--bot-delay-ms N]
 // Listens on 127.0.0.1, answers the handshake and prints one line per event until it is
 // interrupted. Each --text is sent as a server text and each --notice as a notice once the
 // client has logged in; the login result's notice is the first --notice, if any. Then
 // --greeting-rounds sends a greeting and one more for each answer until N were answered,
-// and --relay-flood writes N one-byte relays at once.
+// and --relay-flood writes N one-byte relays at once. --practice seats the client with three
+// computer players and plays games one after another; --scene plays one of the scripted
+// scenes; the other switches adjust the table.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <getopt.h>
 #include <unistd.h>
 
+#include "tools/tableserver/Scenes.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace {
@@ -31,7 +37,11 @@ constexpr char kUsage[] =
     "                   [--server-version N] [--mode normal|close|garbage|silent]\n"
     "                   [--text TEXT]... [--notice TITLE:TEXT]...\n"
     "                   [--greeting-rounds N] [--relay-flood N]\n"
-    "       tableserver --help\n";
+    "                   [--practice] [--scene NAME] [--seat N] [--seed N] [--games N]\n"
+    "                   [--turn-seconds N] [--call-seconds N] [--start-seconds N]\n"
+    "                   [--bot-delay-ms N]\n"
+    "       tableserver --help\n"
+    "scenes: practice|game|onlooker|join-leave|chat|system-texts|drop|rejoin|malformed\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -60,8 +70,20 @@ int main(int argc, char** argv) {
         kNotice,
         kText,
         kGreetingRounds,
-        kRelayFlood
+        kRelayFlood,
+        kPractice,
+        kScene,
+        kSeat,
+        kSeed,
+        kGames,
+        kTurnSeconds,
+        kCallSeconds,
+        kStartSeconds,
+        kBotDelay,
     };
+    // Table switches apply after the scene, whatever their order.
+    std::optional<tableserver::Scene> scene;
+    std::optional<long> seat, seed, games, turnSeconds, callSeconds, startSeconds, botDelay;
     static const option kOptions[] = {
         {"port", required_argument, nullptr, kPort},
         {"key-length", required_argument, nullptr, kKeyLength},
@@ -72,6 +94,15 @@ int main(int argc, char** argv) {
         {"text", required_argument, nullptr, kText},
         {"greeting-rounds", required_argument, nullptr, kGreetingRounds},
         {"relay-flood", required_argument, nullptr, kRelayFlood},
+        {"practice", no_argument, nullptr, kPractice},
+        {"scene", required_argument, nullptr, kScene},
+        {"seat", required_argument, nullptr, kSeat},
+        {"seed", required_argument, nullptr, kSeed},
+        {"games", required_argument, nullptr, kGames},
+        {"turn-seconds", required_argument, nullptr, kTurnSeconds},
+        {"call-seconds", required_argument, nullptr, kCallSeconds},
+        {"start-seconds", required_argument, nullptr, kStartSeconds},
+        {"bot-delay-ms", required_argument, nullptr, kBotDelay},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0}};
     opterr = 0;
@@ -142,11 +173,41 @@ int main(int argc, char** argv) {
                 if (!ParseNumber(value, 10000000, n)) return Usage();
                 scenario.relayFlood = static_cast<int>(n);
                 break;
+            case kPractice:
+                scene = tableserver::Scene::Practice;
+                break;
+            case kScene:
+                scene = tableserver::SceneByName(value);
+                if (!scene) return Usage();
+                break;
+            case kSeat:
+            case kSeed:
+            case kGames:
+            case kTurnSeconds:
+            case kCallSeconds:
+            case kStartSeconds:
+            case kBotDelay: {
+                const long max = key == kSeat ? 3 : key == kSeed ? 0x7FFFFFFF : 100000;
+                if (!ParseNumber(value, max, n)) return Usage();
+                std::optional<long>* slots[] = {&seat,        &seed,         &games,   &turnSeconds,
+                                                &callSeconds, &startSeconds, &botDelay};
+                *slots[key - kSeat] = n;
+                break;
+            }
             default:  // an unknown option or one without its value
                 return Usage();
         }
     }
     if (optind < argc) return Usage();  // no plain arguments
+    if (scene) tableserver::ApplyScene(*scene, scenario);
+    tableserver::TableSetup& table = scenario.table;
+    if (seat) table.ownSeat = static_cast<int>(*seat);
+    if (seed) table.seed = static_cast<std::uint32_t>(*seed);
+    if (games) table.games = static_cast<int>(*games);
+    if (turnSeconds) table.turnSeconds = static_cast<std::int32_t>(*turnSeconds);
+    if (callSeconds) table.callSeconds = static_cast<std::int32_t>(*callSeconds);
+    if (startSeconds) table.startSeconds = static_cast<std::int32_t>(*startSeconds);
+    if (botDelay) table.botDelay = std::chrono::milliseconds(*botDelay);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     tableserver::TableServer server(scenario);
