@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kCaption[] = "Qanfo";  // the window caption scripts/practice gives
+// The server's lines for the client's login message and for the deal of the first game.
+constexpr char kLoggedIn[] = "message 11100";
+constexpr char kFirstDeal[] = "game 1 starts";
 
 bool LinesInOrder(const std::string& log, const std::vector<std::string>& lines) {
     std::size_t at = 0;
@@ -133,17 +136,17 @@ public:
 
 TEST_F(PracticeTable, TheClientLogsInIsSeatedAndTheServerStopsWithIt) {
     const Child script = Start();
-    WindowPixels shot =
-        CaptureWindowNamed(kCaption, std::chrono::seconds(30), [this](const WindowPixels&) {
-            return ServerLog().find("game 1 starts") != std::string::npos;
+    // The window once the server has dealt and the frame has drawn (the window is not one
+    // colour); none when that does not happen in time.
+    const WindowPixels shot =
+        CaptureWindowNamed(kCaption, std::chrono::seconds(30), [this](const WindowPixels& p) {
+            bool drawn = false;
+            for (const std::uint32_t rgb : p.rgb) drawn = drawn || rgb != p.rgb[0];
+            return drawn && ServerLog().find(kFirstDeal) != std::string::npos;
         });
     ASSERT_GT(shot.width, 0) << Diagnosis(script);
     EXPECT_EQ(shot.width, 1024);
     EXPECT_EQ(shot.height, 768);
-    // The frame has drawn: the window is not one colour.
-    bool drawn = false;
-    for (std::uint32_t p : shot.rgb) drawn = drawn || p != shot.rgb[0];
-    EXPECT_TRUE(drawn);
     EXPECT_TRUE(CloseWindowNamed(kCaption, std::chrono::seconds(30)));
     const ChildResult run = WaitChild(script, std::chrono::seconds(60));
     ASSERT_TRUE(run.exited) << run.err;
@@ -153,7 +156,7 @@ TEST_F(PracticeTable, TheClientLogsInIsSeatedAndTheServerStopsWithIt) {
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>{}) << log;
     // The server took the login and seated the client at a table that has begun its game.
     const std::string server = ServerLog();
-    EXPECT_TRUE(server.find("message 11100") < server.find("game 1 starts")) << server;
+    EXPECT_TRUE(server.find(kLoggedIn) < server.find(kFirstDeal)) << server;
     ExpectCleanEnd(run);
 }
 
@@ -176,9 +179,9 @@ class LostTable : public PracticeTable, public testing::WithParamInterface<LossC
 TEST_P(LostTable, TheClientReportsTheLossAndEndsNormally) {
     const LossCase& c = GetParam();
     const Child script = Start(c.serverArgs);
-    ASSERT_TRUE(ServerSaid("message 11100", std::chrono::seconds(30))) << Diagnosis(script);
+    ASSERT_TRUE(ServerSaid(kLoggedIn, std::chrono::seconds(30))) << Diagnosis(script);
     if (c.killServer) {
-        ASSERT_TRUE(ServerSaid("game 1 starts", std::chrono::seconds(30))) << ServerLog();
+        ASSERT_TRUE(ServerSaid(kFirstDeal, std::chrono::seconds(30))) << ServerLog();
         const pid_t server = FindProcess(dir_ + "tableserver", std::chrono::seconds(5));
         ASSERT_GT(server, 0);
         kill(server, SIGKILL);
@@ -210,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the server goes with it.
 TEST_F(PracticeTable, TheScriptEndsWithTheClientsStatus) {
     const Child script = Start();
-    ASSERT_TRUE(ServerSaid("game 1 starts", std::chrono::seconds(30))) << Diagnosis(script);
+    ASSERT_TRUE(ServerSaid(kFirstDeal, std::chrono::seconds(30))) << Diagnosis(script);
     const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(5));
     ASSERT_GT(client, 0);
     kill(client, SIGSEGV);
