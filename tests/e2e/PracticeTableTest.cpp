@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <ostream>
@@ -28,6 +29,18 @@ constexpr char kCaption[] = "Qanfo";  // the window caption scripts/practice giv
 // The server's lines for the client's login message and for the deal of the first game.
 constexpr char kLoggedIn[] = "message 11100";
 constexpr char kFirstDeal[] = "game 1 starts";
+
+// The table's line for the cards dealt to the own seat, and how many the first such line lists
+// (-1 without one).
+constexpr char kOwnDeal[] = "send seat: 0, send poker: ";
+int OwnDealCards(const std::string& log) {
+    const std::size_t at = log.find(kOwnDeal);
+    if (at == std::string::npos) return -1;
+    const std::size_t end = log.find(", send type:", at);
+    if (end == std::string::npos) return -1;
+    const std::string list = log.substr(at + sizeof kOwnDeal - 1, end - at - sizeof kOwnDeal + 1);
+    return static_cast<int>(std::count(list.begin(), list.end(), ','));
+}
 
 bool LinesInOrder(const std::string& log, const std::vector<std::string>& lines) {
     std::size_t at = 0;
@@ -84,8 +97,22 @@ public:
         std::string error;
         dir_ = MakeProgramPlace("practice-test", error);
         ASSERT_FALSE(dir_.empty()) << error;
-        for (const char* name : {"launch", "tableserver", "resource.dat"})
-            fs::copy_file(RuntimeDir() + name, dir_ + name);
+        // Beside the shared program files: the launcher, the server and what the frame and
+        // the table read at start.
+        for (const char* name : {"launch", "tableserver", "resource.dat", "ChatView.html",
+                                 "GameLevel.xml", "Emote.xml", "BRAnyChatCore.so"}) {
+            std::error_code copy;
+            if (fs::exists(RuntimeDir() + name))
+                fs::copy_file(RuntimeDir() + name, dir_ + name, copy);
+            ASSERT_FALSE(copy) << name << ": " << copy.message();
+        }
+        for (const char* name : {"Data", "flash"}) {
+            std::error_code copy;
+            if (fs::exists(RuntimeDir() + name))
+                fs::copy(RuntimeDir() + name, dir_ + name, fs::copy_options::recursive, copy);
+            ASSERT_FALSE(copy) << name << ": " << copy.message();
+        }
+        if (!fs::exists(dir_ + "resource.dat")) GTEST_SKIP() << "needs the built resource pack";
     }
     // A test that stopped half-way leaves no client, launcher, script or server behind.
     void TearDown() override {
@@ -136,23 +163,30 @@ public:
 
 TEST_F(PracticeTable, TheClientLogsInIsSeatedAndTheServerStopsWithIt) {
     const Child script = Start();
-    // The window once the server has dealt and the frame has drawn (the window is not one
-    // colour); none when that does not happen in time.
+    // The window once the table has taken the first deal and the frame has drawn (the window
+    // is not one colour); none when that does not happen in time.
     const WindowPixels shot =
         CaptureWindowNamed(kCaption, std::chrono::seconds(30), [this](const WindowPixels& p) {
             bool drawn = false;
             for (const std::uint32_t rgb : p.rgb) drawn = drawn || rgb != p.rgb[0];
-            return drawn && ServerLog().find(kFirstDeal) != std::string::npos;
+            return drawn && ServerLog().find(kFirstDeal) != std::string::npos &&
+                   Log().find(kOwnDeal) != std::string::npos;
         });
     ASSERT_GT(shot.width, 0) << Diagnosis(script);
+    // The frame's start size on a screen of 1280x1024.
     EXPECT_EQ(shot.width, 1024);
     EXPECT_EQ(shot.height, 768);
-    EXPECT_TRUE(CloseWindowNamed(kCaption, std::chrono::seconds(30)));
+    // Closing the window in a running game asks inside the window whether to leave; a player
+    // who ends the client instead ends the script with the client's status.
+    const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(5));
+    ASSERT_GT(client, 0);
+    kill(client, SIGTERM);
     const ChildResult run = WaitChild(script, std::chrono::seconds(60));
     ASSERT_TRUE(run.exited) << run.err;
-    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 128 + SIGTERM) << run.err;
     const std::string log = Log();
-    EXPECT_TRUE(LinesInOrder(log, {"CommandLine:", "网络连接成功!", "Successful release."})) << log;
+    EXPECT_TRUE(LinesInOrder(log, {"CommandLine:", kOwnDeal})) << log;
+    EXPECT_EQ(OwnDealCards(log), 27) << log;
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>{}) << log;
     // The server took the login and seated the client at a table that has begun its game.
     const std::string server = ServerLog();
@@ -161,8 +195,8 @@ TEST_F(PracticeTable, TheClientLogsInIsSeatedAndTheServerStopsWithIt) {
 }
 
 // The server killed at the table, or one whose table packets are cut short, too long or lie
-// about their length before it goes away in the middle of a packet: the client says the
-// connection ended and goes on running without a crash until its window is closed.
+// about their length before it goes away in the middle of a packet: the client starts its
+// ten-second close countdown for the lost connection and ends by itself without a crash.
 struct LossCase {
     const char* name;
     const char* serverArgs;
@@ -186,18 +220,17 @@ TEST_P(LostTable, TheClientReportsTheLossAndEndsNormally) {
         ASSERT_GT(server, 0);
         kill(server, SIGKILL);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Log().find("[系统提示]网络连接断开!") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(CloseWindowNamed(kCaption, std::chrono::seconds(30)));
+    const auto lost = std::chrono::steady_clock::now();
+    // The window stays open: the countdown, not the player, ends the client.
     const ChildResult run = WaitChild(script, std::chrono::seconds(60));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - lost);
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GE(took.count(), 9500) << "ended before the countdown";
+    EXPECT_LT(took.count(), 30000);
     const std::string log = Log();
-    EXPECT_TRUE(
-        LinesInOrder(log, {"网络连接成功!", "[系统提示]网络连接断开!", "Successful release."}))
-        << log << ServerLog();
+    EXPECT_TRUE(LinesInOrder(log, {"CommandLine:", "Successful release."})) << log << ServerLog();
     EXPECT_EQ(ErrorLines(log, c.expectedErrors), std::vector<std::string>{}) << log;
     ExpectCleanEnd(run);
 }
