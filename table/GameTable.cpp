@@ -603,8 +603,10 @@ void GameTable::ShowStartButton(int show) {
 
 void GameTable::OnStartButton() {
     PlaySound(res_names::kGameSoundSelect, 100, 0, 1.0f, false);
-    state_.ResetRoundState();
-    if (clock_) clock_->Show(false);
+    // The last game's settlement and remaining cards go: the new game needs the table.
+    if (settlement_ && settlement_->IsVisible()) settlement_->Show(false);
+    ResetRoundState();
+    HideTableSigns();
     state_.countdownOwner = kNoView;
     if (IGameFrame* f = Frame()) f->SendReady();
     if (StartButton()) StartButton()->Show(false);

@@ -336,6 +336,25 @@ TEST_F(GameTableFlowTest, EndOfGameFillsTheSettlementWithTheServersResults) {
     EXPECT_EQ(table->State().totals[0], 20);
 }
 
+TEST_F(GameTableFlowTest, TheStartButtonClearsTheLastGamesSettlementAndCards) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Bytes b(161, 0);
+    b[0] = 2;            // class 2
+    b[9 + 27 * 3] = 40;  // seat 3 (view 1) kept a card
+    ASSERT_TRUE(Packet(1046, b));
+    ASSERT_TRUE(table->Settlement()->IsVisible());
+    ASSERT_EQ(table->Remaining(1)->GetCardCount(), 1u);
+    table->ShowStartButton(1);
+    Pump();
+    frame.readies = 0;
+    ClickOn(table->StartButton());
+    EXPECT_EQ(frame.readies, 1);
+    EXPECT_FALSE(table->StartButton()->IsVisible());
+    EXPECT_FALSE(table->Settlement()->IsVisible());  // it would stand over the next game
+    EXPECT_EQ(table->Remaining(1)->GetCardCount(), 0u);
+    EXPECT_FALSE(table->Clock()->IsVisible());
+}
+
 TEST_F(GameTableFlowTest, TurnClockTicksShowTheSecondsLeft) {
     Turn(1, 5, 2);
     ASSERT_TRUE(table->Clock()->IsVisible());
