@@ -178,7 +178,6 @@ void TablePlayer::NoteAutomaticPass() {
 
 void TablePlayer::Play() {
     Move move = Situation();
-    const TableState& state = table_.State();
     if (!table_.Button(TableButton::Hint)->IsVisible()) Fault("own turn without the hint button");
     if (table_.Button(TableButton::Pass)->IsEnabled() == move.freeLead)
         Fault(move.freeLead ? "pass enabled on a free lead" : "pass disabled facing a play");

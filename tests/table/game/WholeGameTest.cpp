@@ -23,6 +23,8 @@
 #include "frame/app/GameDescriptor.h"
 #include "frame/net/SharedData.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/SdlBackend.h"
+#include "platform/win/Window.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
 #include "table/SeatWidgets.h"
@@ -30,6 +32,7 @@
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/table/game/ClientFrame.h"
 #include "tests/table/game/TablePlayer.h"
+#include "tests/table/game/XClicker.h"
 #include "tests/table/widgets/WidgetFixture.h"
 #include "tools/tableserver/TableServer.h"
 
@@ -43,6 +46,7 @@ namespace ts = tableserver;
 
 constexpr int kOwnSeat = 1;
 constexpr std::uint32_t kOwnHigh = 0, kOwnLow = 77;
+constexpr char kCaption[] = "Whole game";
 
 const GameCreator kCreator{CreateGameTable};
 
@@ -65,7 +69,7 @@ int ShownCount(const SeatNumber& strip) {
     return strip.CardDigit(1)->IsVisible() ? digit(strip.CardDigit(1)) * 10 + ones : ones;
 }
 
-class WholeGame : public uitest::RootTest {
+class WholeGame : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         ASSERT_TRUE(InitEnginePools());
@@ -85,8 +89,21 @@ protected:
     }
 
     void SetUp() override {
-        RootTest::SetUp();
-        backend->SetScreen(RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 984});
+        if (OnScreen()) {
+            if (!std::getenv("DISPLAY") || !clicker_.Ready())
+                GTEST_SKIP() << "needs a display with the XTest extension";
+            platform::InstallBackend(platform::CreateSdlBackend());
+            root = new uiRoot(nullptr, uitest::FakePainters());
+            hwnd = root->Create(kCaption, 400, 300, 0x161, nullptr);
+            ASSERT_NE(hwnd, nullptr);
+            uitest::CurrentPainter()->root = root;
+            ShowWindow(hwnd, SW_SHOW);
+        } else {
+            root = uitest::MakeHeadlessRoot(backend, hwnd, uitest::FakePainters(),
+                                            [](uiRoot* r) { uitest::CurrentPainter()->root = r; });
+            ASSERT_NE(hwnd, nullptr);
+            backend->SetScreen(RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 984});
+        }
         const std::string logName = "whole_game_test-" + std::to_string(getpid());
         ASSERT_TRUE(CreateLogger(logName.c_str(), false, false));
         SetMessageBoxHook([this](HWND, const char* text, const char* caption, UINT) {
@@ -97,7 +114,9 @@ protected:
     }
 
     void TearDown() override {
-        RootTest::TearDown();
+        if (root) root->Destroy();
+        root = nullptr;
+        uitest::PumpMessages();
         if (server_) server_->Stop();
         std::string path;
         if (Logger* logger = GetLogger()) path = logger->Directory() + logger->FileName();
@@ -105,6 +124,29 @@ protected:
         if (!path.empty()) std::remove(path.c_str());
         SetMessageBoxHook({});
         SetWorkDirectory("");
+    }
+
+    // The headless backend, or the SDL backend on the test's own X server with clicks made
+    // by the X server.
+    virtual bool OnScreen() const { return false; }
+
+    void Pump() { uitest::PumpMessages(); }
+    void Frame() { uitest::RunFrame(root, uitest::CurrentPainter()); }
+    void Click(int button, int x, int y) {
+        if (OnScreen()) {
+            clicker_.Click(button, x, y);
+            // The click has reached the window once the loop has run a little while.
+            const auto end = std::chrono::steady_clock::now() + 40ms;
+            while (std::chrono::steady_clock::now() < end) {
+                Pump();
+                std::this_thread::sleep_for(1ms);
+            }
+            return;
+        }
+        backend->Press(hwnd, button, x, y);
+        Pump();
+        backend->Release(hwnd, button, x, y);
+        Pump();
     }
 
     // Starts the server with the table and the frame that logs in to it.
@@ -125,6 +167,7 @@ protected:
         std::snprintf(r.serverPort, sizeof r.serverPort, "%u", port);
         std::strcpy(r.account, "tester");
         std::strcpy(r.roomName, "Room 1");
+        std::strcpy(r.caption, kCaption);
         r.userIdHigh = kOwnHigh;
         r.userIdLow = kOwnLow;
         writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
@@ -134,13 +177,11 @@ protected:
         ASSERT_NE(frame_, nullptr);
         table_ = dynamic_cast<GameTable*>(view);
         ASSERT_NE(table_, nullptr);
+        if (OnScreen()) {
+            ASSERT_TRUE(clicker_.Find(kCaption, 10s));
+        }
         player_ = std::make_unique<TablePlayer>(
-            *table_,
-            [this](int button, int x, int y) {
-                Press(button, x, y);
-                Release(button, x, y);
-            },
-            setup.seed);
+            *table_, [this](int button, int x, int y) { Click(button, x, y); }, setup.seed);
     }
 
     // One turn of the frame loop.
@@ -387,6 +428,10 @@ protected:
     bool autoPlayOn_ = false, autoPlayOff_ = false;
     int autoPlays_ = 0, autoPlaysAtOn_ = 0;
 
+    platform::HeadlessBackend* backend = nullptr;
+    uiRoot* root = nullptr;
+    HWND hwnd = nullptr;
+    gametest::XClicker clicker_;
     std::unique_ptr<ts::TableServer> server_;
     std::mutex logMutex_;
     std::vector<std::string> serverLog_;
@@ -396,18 +441,26 @@ protected:
     std::unique_ptr<TablePlayer> player_;
 };
 
-TEST_F(WholeGame, ClientPlaysThreeSeededGamesToTheSettlementByClicks) {
+ts::TableSetup Table(int games, std::uint32_t seed) {
     ts::TableSetup setup;
     setup.enabled = true;
     setup.ownSeat = kOwnSeat;
-    setup.games = 3;
-    setup.seed = 11;
+    setup.games = games;
+    setup.seed = seed;
     setup.turnSeconds = 90;
     setup.callSeconds = 90;
     setup.startSeconds = 0;
     setup.botDelay = 5ms;
     setup.pause = 100ms;
-    Sit(setup);
+    return setup;
+}
+
+#ifndef WHOLE_GAME_ON_SCREEN
+
+// Three games, seeds 11 to 13: the hint button cycled and the last trick shown in the first,
+// auto-play on and off in the second.
+TEST_F(WholeGame, ClientPlaysThreeSeededGamesToTheSettlementByClicks) {
+    Sit(Table(3, 11));
     player_->CycleHintsNextTurn();
     autoPlayAtGame_ = 2;
     ASSERT_TRUE(PlayUntil([&] { return server_->WaitForGames(3, 0ms) && settled_; }, 120s))
@@ -425,5 +478,31 @@ TEST_F(WholeGame, ClientPlaysThreeSeededGamesToTheSettlementByClicks) {
     EXPECT_EQ(SentCount(ts::kAutoPlay), 2);
     EXPECT_EQ(SentCount(ts::kPlayerReady), 3);  // the start button of every game
 }
+
+#else
+
+class WholeGameOnScreen : public WholeGame {
+protected:
+    bool OnScreen() const override { return true; }
+};
+
+// One game in a real window, every click made by the X server.
+TEST_F(WholeGameOnScreen, ClientPlaysAGameToTheSettlementByClicksInItsWindow) {
+    Sit(Table(1, 21));
+    player_->CycleHintsNextTurn();
+    ASSERT_TRUE(PlayUntil([&] { return server_->WaitForGames(1, 0ms) && settled_; }, 240s))
+        << Situation();
+    for (const std::string& f : player_->Faults()) ADD_FAILURE() << f;
+    CheckServerLog();
+    CheckSentMoves();
+    CheckSettlements();
+    EXPECT_EQ(games_, 1);
+    EXPECT_GE(countChecks_, 5);
+    EXPECT_EQ(player_->HintCycles(), 1);
+    EXPECT_TRUE(lastTrickShown_);
+    EXPECT_EQ(SentCount(ts::kPlayerReady), 1);
+}
+
+#endif
 
 }  // namespace
