@@ -99,6 +99,18 @@ bool TablePlayer::ClickCard(CardId id) {
     return false;
 }
 
+bool TablePlayer::RightClickHand() {
+    const HandView& hand = *table_.Hand(0);
+    int x = 0, y = 0;
+    for (std::uint32_t i = 0; i < hand.GetCardCount(); ++i)
+        if (VisiblePoint(*hand.CardAt(i), x, y)) {
+            ClickAt(2, x, y);
+            ++rightClicks_;
+            return true;
+        }
+    return false;
+}
+
 bool TablePlayer::Act() {
     const TableState& state = table_.State();
     if (Shown(table_, TableButton::Start) && table_.Button(TableButton::Start)->IsEnabled()) {
@@ -208,18 +220,20 @@ void TablePlayer::Play() {
         if (SelectedIds() != chosen) Fault("the clicks selected other cards");
     }
 
+    // Now and then the move is asked for with a right click on the hand instead.
+    const bool rightClick = random_() % 4 == 0;
     if (chosen.empty()) {
         if (move.freeLead) {
             Fault("nothing to lead");
             return;
         }
         move.pass = true;
-        ClickButton(TableButton::Pass);
+        if (!rightClick || !RightClickHand()) ClickButton(TableButton::Pass);
     } else {
         move.cards = chosen;
         if (!table_.Button(TableButton::Play)->IsEnabled())
             Fault("play button disabled for a legal selection");
-        ClickButton(TableButton::Play);
+        if (!rightClick || !RightClickHand()) ClickButton(TableButton::Play);
     }
     moves_.push_back(std::move(move));
     awaiting_ = true;

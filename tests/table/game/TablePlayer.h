@@ -48,6 +48,7 @@ public:
     bool Awaiting() const { return awaiting_; }
     const std::vector<Move>& Moves() const { return moves_; }
     int HintCycles() const { return hintCycles_; }
+    int RightClicks() const { return rightClicks_; }
     // Whatever the player saw that should not be: an illegal hint, a selection that the
     // clicks did not make, a play button that does not fit the selection.
     const std::vector<std::string>& Faults() const { return faults_; }
@@ -62,6 +63,8 @@ private:
     void Play();
     void NoteAutomaticPass();
     Move Situation() const;
+    // A right click on a card of the own hand: the table plays the selection or passes.
+    bool RightClickHand();
     // Left-clicks the own card with this id that is not selected yet.
     bool ClickCard(CardId id);
     // A point of the element that no later sibling covers.
@@ -77,6 +80,7 @@ private:
     bool cycleHints_ = false;
     bool shout_ = false;
     int hintCycles_ = 0;
+    int rightClicks_ = 0;
     bool awaiting_ = false;      // a move was sent; the server's answer hides the buttons
     bool autoPassSeen_ = false;  // this turn's automatic pass is recorded
     int lastX_ = -100, lastY_ = -100;

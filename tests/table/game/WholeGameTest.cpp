@@ -477,6 +477,23 @@ TEST_F(WholeGame, ClientPlaysThreeSeededGamesToTheSettlementByClicks) {
     EXPECT_GE(autoPlays_, 2);
     EXPECT_EQ(SentCount(ts::kAutoPlay), 2);
     EXPECT_EQ(SentCount(ts::kPlayerReady), 3);  // the start button of every game
+    EXPECT_GE(player_->RightClicks(), 1);
+}
+
+// The own seat shouts at its first call and plays alone against the other three.
+TEST_F(WholeGame, AShoutingClientPlaysASoloGameToItsSettlement) {
+    Sit(Table(1, 31));
+    player_->ShoutNextCall();
+    ASSERT_TRUE(PlayUntil([&] { return server_->WaitForGames(1, 0ms) && settled_; }, 60s))
+        << Situation();
+    for (const std::string& f : player_->Faults()) ADD_FAILURE() << f;
+    CheckServerLog();
+    CheckSentMoves();
+    CheckSettlements();
+    ASSERT_EQ(server_->TableResults().size(), 1u);
+    EXPECT_EQ(server_->TableResults()[0].resultClass, 2);  // a solo game
+    EXPECT_EQ(table_->State().bankerSeat, kOwnSeat + 1);
+    EXPECT_EQ(SentCount(ts::kShout), 1);
 }
 
 #else
