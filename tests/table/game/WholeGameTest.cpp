@@ -394,7 +394,18 @@ protected:
                     << "game " << g << " row " << r;
             EXPECT_EQ(settlements_[g].multiple, std::to_string(results[g].multiple));
             const char* klass = results[g].resultClass == 1 ? "\xd5\xd2" : "\xd3\xb2";
-            EXPECT_EQ(settlements_[g].line.rfind(klass, 0), 0u) << settlements_[g].line;
+            const std::string& line = settlements_[g].line;
+            EXPECT_EQ(line.rfind(klass, 0), 0u) << line;
+            // The multipliers' texts (code page 936): bound, clean, bald.
+            EXPECT_EQ(line.find("\xb0\xf3\xa1\xc1"
+                                "2") != std::string::npos,
+                      results[g].bound != 0);
+            EXPECT_EQ(line.find("\xc7\xe5\xa1\xc1"
+                                "2") != std::string::npos,
+                      results[g].clean != 0);
+            EXPECT_EQ(line.find("\xb9\xe2\xcd\xb7\xa1\xc1"
+                                "4") != std::string::npos,
+                      results[g].bald != 0);
         }
     }
     void CheckServerLog() {
