@@ -25,6 +25,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/SdlBackend.h"
 #include "platform/win/Window.h"
+#include "table/CardSprite.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
 #include "table/SeatWidgets.h"
@@ -117,6 +118,7 @@ protected:
         if (root) root->Destroy();
         root = nullptr;
         uitest::PumpMessages();
+        ClearCardSpritePool();  // the sprites the hands gave back, kept for the next game
         if (server_) server_->Stop();
         std::string path;
         if (Logger* logger = GetLogger()) path = logger->Directory() + logger->FileName();
