@@ -422,6 +422,19 @@ protected:
         }
     }
 
+    // Plays until the server has finished `games` games and the last settlement is shown,
+    // then checks the whole run: the player's observations, the server's log, every move
+    // sent and every settlement.
+    void PlayGames(int games, std::chrono::seconds timeout) {
+        ASSERT_TRUE(
+            PlayUntil([&] { return server_->WaitForGames(games, 0ms) && settled_; }, timeout))
+            << Situation();
+        for (const std::string& f : player_->Faults()) ADD_FAILURE() << f;
+        CheckServerLog();
+        CheckSentMoves();
+        CheckSettlements();
+    }
+
     struct Shown {
         std::string scores[4];
         std::string multiple;
@@ -476,12 +489,7 @@ TEST_F(WholeGame, ClientPlaysThreeSeededGamesToTheSettlementByClicks) {
     Sit(Table(3, 11));
     player_->CycleHintsNextTurn();
     autoPlayAtGame_ = 2;
-    ASSERT_TRUE(PlayUntil([&] { return server_->WaitForGames(3, 0ms) && settled_; }, 120s))
-        << Situation();
-    for (const std::string& f : player_->Faults()) ADD_FAILURE() << f;
-    CheckServerLog();
-    CheckSentMoves();
-    CheckSettlements();
+    ASSERT_NO_FATAL_FAILURE(PlayGames(3, 120s));
     EXPECT_EQ(games_, 3);
     EXPECT_GE(countChecks_, 10);
     EXPECT_EQ(player_->HintCycles(), 1);
@@ -497,12 +505,7 @@ TEST_F(WholeGame, ClientPlaysThreeSeededGamesToTheSettlementByClicks) {
 TEST_F(WholeGame, AShoutingClientPlaysASoloGameToItsSettlement) {
     Sit(Table(1, 31));
     player_->ShoutNextCall();
-    ASSERT_TRUE(PlayUntil([&] { return server_->WaitForGames(1, 0ms) && settled_; }, 60s))
-        << Situation();
-    for (const std::string& f : player_->Faults()) ADD_FAILURE() << f;
-    CheckServerLog();
-    CheckSentMoves();
-    CheckSettlements();
+    ASSERT_NO_FATAL_FAILURE(PlayGames(1, 60s));
     ASSERT_EQ(server_->TableResults().size(), 1u);
     EXPECT_EQ(server_->TableResults()[0].resultClass, 2);  // a solo game
     EXPECT_EQ(table_->State().bankerSeat, kOwnSeat + 1);
@@ -520,12 +523,7 @@ protected:
 TEST_F(WholeGameOnScreen, ClientPlaysAGameToTheSettlementByClicksInItsWindow) {
     Sit(Table(1, 21));
     player_->CycleHintsNextTurn();
-    ASSERT_TRUE(PlayUntil([&] { return server_->WaitForGames(1, 0ms) && settled_; }, 240s))
-        << Situation();
-    for (const std::string& f : player_->Faults()) ADD_FAILURE() << f;
-    CheckServerLog();
-    CheckSentMoves();
-    CheckSettlements();
+    ASSERT_NO_FATAL_FAILURE(PlayGames(1, 240s));
     EXPECT_EQ(games_, 1);
     EXPECT_GE(countChecks_, 5);
     EXPECT_EQ(player_->HintCycles(), 1);
