@@ -280,6 +280,10 @@ protected:
                 s.scores[r] = table_->Settlement()->ScoreLabel(r)->Text()->GetText();
             s.multiple = table_->Settlement()->TotalLabel()->Text()->GetText();
             s.line = table_->Settlement()->MultiplierLine()->GetText();
+            for (std::uint8_t v = 0; v < 4; ++v) {
+                s.remaining[v] = TablePlayer::Ids(*table_->Remaining(v));
+                s.totals[v] = table_->State().totals[v];
+            }
             settlements_.push_back(s);
         }
         settled_ = settled;
@@ -396,6 +400,18 @@ protected:
                     << "game " << g << " row " << r;
             EXPECT_EQ(settlements_[g].multiple, std::to_string(results[g].multiple));
             const char* klass = results[g].resultClass == 1 ? "\xd5\xd2" : "\xd3\xb2";
+            // Every seat's remaining cards lie on the table; the history adds up the results.
+            for (int v = 0; v < 4; ++v) {
+                const int seat = (v + kOwnSeat) & 3;
+                std::vector<CardId> left;
+                for (CardId id : results[g].remaining[seat])
+                    if (id >= 1 && id <= 54) left.push_back(id);
+                EXPECT_EQ(settlements_[g].remaining[v], Sorted(left))
+                    << "game " << g << " view " << v;
+                std::int32_t total = 0;
+                for (std::size_t k = 0; k <= g; ++k) total += results[k].results[seat];
+                EXPECT_EQ(settlements_[g].totals[v], total) << "game " << g << " view " << v;
+            }
             const std::string& line = settlements_[g].line;
             EXPECT_EQ(line.rfind(klass, 0), 0u) << line;
             // The multipliers' texts (code page 936): bound, clean, bald.
@@ -439,6 +455,8 @@ protected:
         std::string scores[4];
         std::string multiple;
         std::string line;
+        std::array<std::vector<CardId>, 4> remaining;  // per view
+        std::array<std::int32_t, 4> totals{};          // the score history's running totals
     };
     std::uint32_t handCount_ = 0;
     std::vector<CardId> dealt_;
