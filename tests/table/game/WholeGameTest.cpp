@@ -435,6 +435,7 @@ protected:
             EXPECT_EQ(line.find("refused"), std::string::npos) << line << " after" << before;
             EXPECT_EQ(line.find("timed out"), std::string::npos) << line;
             EXPECT_EQ(line.find("differs"), std::string::npos) << line;
+            EXPECT_EQ(line.find("but holds cards"), std::string::npos) << line;
         }
     }
 
