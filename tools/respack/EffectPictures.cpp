@@ -108,7 +108,8 @@ void SwingingBomb(const PictureSpec& p, Sheet& s) {
     const int n = std::max(2, p.count);
     Frames(p, s, n, [&](Canvas& c, int x, int y, int i) {
         static const int kSway[] = {0, 1, 2, 1, 0, -1, -2, -1};
-        const int r = std::min(p.width, p.height) * 2 / 5;
+        // Small enough that the spark stays inside the frame.
+        const int r = std::min(p.width, p.height) / 3;
         const int shift = kSway[i % 8] * p.width / 16;
         BombShape(c, x + p.width / 2 + shift, y + p.height - r - 4, r, i);
     });
