@@ -150,6 +150,17 @@ public:
         }
         return false;
     }
+    // The window once the table has taken the first deal and the frame has drawn (the window
+    // is not one colour); none when that does not happen in time.
+    WindowPixels WindowAfterTheFirstDeal() const {
+        return CaptureWindowNamed(
+            kCaption, std::chrono::seconds(30), [this](const WindowPixels& p) {
+                bool drawn = false;
+                for (const std::uint32_t rgb : p.rgb) drawn = drawn || rgb != p.rgb[0];
+                return drawn && ServerLog().find(kFirstDeal) != std::string::npos &&
+                       Log().find(kOwnDeal) != std::string::npos;
+            });
+    }
     // After every run: no crash, no server left, the script's temporary place removed.
     void ExpectCleanEnd(const ChildResult& run) {
         EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
@@ -164,15 +175,7 @@ public:
 
 TEST_F(PracticeTable, TheClientLogsInIsSeatedAndTheServerStopsWithIt) {
     const Child script = Start();
-    // The window once the table has taken the first deal and the frame has drawn (the window
-    // is not one colour); none when that does not happen in time.
-    const WindowPixels shot =
-        CaptureWindowNamed(kCaption, std::chrono::seconds(30), [this](const WindowPixels& p) {
-            bool drawn = false;
-            for (const std::uint32_t rgb : p.rgb) drawn = drawn || rgb != p.rgb[0];
-            return drawn && ServerLog().find(kFirstDeal) != std::string::npos &&
-                   Log().find(kOwnDeal) != std::string::npos;
-        });
+    const WindowPixels shot = WindowAfterTheFirstDeal();
     ASSERT_GT(shot.width, 0) << Diagnosis(script);
     // Without a settings file the frame starts maximised: the work area of the 1280x1024
     // screen.
@@ -249,12 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PracticeTable, ASavedNormalSizeStartsTheFrameInItsOwnSize) {
     std::ofstream(dir_ + "Config.ini") << "[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
     const Child script = Start();
-    const WindowPixels shot =
-        CaptureWindowNamed(kCaption, std::chrono::seconds(30), [this](const WindowPixels& p) {
-            bool drawn = false;
-            for (const std::uint32_t rgb : p.rgb) drawn = drawn || rgb != p.rgb[0];
-            return drawn && ServerLog().find(kFirstDeal) != std::string::npos;
-        });
+    const WindowPixels shot = WindowAfterTheFirstDeal();
     ASSERT_GT(shot.width, 0) << Diagnosis(script);
     EXPECT_EQ(shot.width, 1024);
     EXPECT_EQ(shot.height, 768);
