@@ -63,7 +63,6 @@ GUI* Make(GUI& table, const ElementSource& s) {
 }  // namespace
 
 bool TableEffects::Create(GUI& table, SoundPlayer sound) {
-    table_ = &table;
     sound_ = std::move(sound);
     for (GUI*& light : warningLights_) {
         auto e = std::make_unique<GUI>();
@@ -88,11 +87,12 @@ bool TableEffects::Create(GUI& table, SoundPlayer sound) {
         slot = Make(table, s);
         if (!slot) return false;
     }
+    table_ = &table;  // only a complete set plays
     return true;
 }
 
 void TableEffects::Layout(int W, int H, VideoFrameOf videoFrame) {
-    if (!daoPlayer_) return;
+    if (!table_) return;
     daoPlayer_->MoveTo(W - 200 - daoPlayer_->GetWidth(), (H - daoPlayer_->GetHeight()) / 2);
     Element(EffectElement::Bomb)->CenterIn(table_, 0, 0);
     Element(EffectElement::Hema)->CenterIn(table_, 0, 0);

@@ -40,7 +40,7 @@ public:
 
     // Makes the effect elements, the dao player and the four warning lights as hidden
     // children of the table that notify it; false at the first one that cannot be made
-    // (those made stay in the table's tree).
+    // (those made stay in the table's tree, and nothing plays).
     bool Create(GUI& table, SoundPlayer sound);
     // Places the dao player, the bomb, the hema and the warning lights for W x H.
     void Layout(int width, int height, VideoFrameOf videoFrame);
