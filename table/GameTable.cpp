@@ -52,9 +52,6 @@ GameTable::~GameTable() = default;
 bool GameTable::OnCreate(int, int) {
     state_.names = {};
     state_.previousNames = {};
-    // The sound setting read at construction takes effect.
-    const table::TableSettings& config = config_.Settings();
-    EnableSound(config.sound != 0);
 
     auto settings = std::make_unique<SettingsDialog>();
     const bool settingsMade = settings->CreateFromTexture("设置对话框", kButtonsTexture, 267, 397,
@@ -161,6 +158,7 @@ bool GameTable::OnCreate(int, int) {
     history_ = Attach(this, std::move(history), historyMade);
     if (!history_) return false;
     history_->EnableInput(false);
+    if (!CreateEffects()) return false;
 
     auto prompt = std::make_unique<PromptDialog>();
     const bool promptMade =
@@ -182,6 +180,7 @@ bool GameTable::OnCreate(int, int) {
     settlement_->Show(false);
     settlement_->SetDraggable(true);
 
+    ApplyStartSettings();
     // From here on the server is told the table's version rather than 0.
     if (IGameFrame* f = Frame()) {
         f->SetClientVersion(kClientVersion);
@@ -387,6 +386,7 @@ void GameTable::PlaceSecondOutSign() {
 
 void GameTable::OnSize(int W, int H) {
     if (!hand_[0]) return;  // not created yet
+    effects_.Layout(W, H, &GameTable::VideoFrameRect);
     const bool maximised = Frame() && Frame()->IsMaximized();
     for (int v = 0; v < kSeatCount; ++v) {
         const bool side = v == 1 || v == 3;

@@ -17,6 +17,7 @@
 #include "frame/view/GameViewBase.h"
 #include "table/GameMessageDispatch.h"
 #include "table/TableCountdowns.h"
+#include "table/TableEffects.h"
 #include "table/TableSettings.h"
 #include "table/TableState.h"
 
@@ -132,6 +133,9 @@ public:
     // The names of the sounds the table played, newest last (kept for the last 64).
     const std::vector<std::string>& PlayedSounds() const { return playedSounds_; }
 
+    // The effect elements, the dao player and the seats' warning lights.
+    const table::TableEffects& Effects() const { return effects_; }
+
     // Places the controls of one seat (views 0-3 only) for a table of W x H.
     void LayoutSeat(int width, int height, std::uint8_t view);
     // Where the seat's video frame stands for a table of W x H; empty for no view.
@@ -224,6 +228,11 @@ private:
     void OnDialogResult(GUI* dialog, NotifyParam p1, NotifyParam p2);
     void ShowClockAt(std::uint8_t view, int seconds);
     void ReturnCurrentTrick();
+    // Makes the effect elements; false when one cannot be made.
+    bool CreateEffects();
+    // The settings read at construction take effect: the frame's start size, sound and the
+    // window kept on top.
+    void ApplyStartSettings();
 
     IGameFrame* frame_;
     TableState state_;
@@ -258,6 +267,7 @@ private:
     // The raw bytes of the message being handled, for handlers that read it whole.
     std::span<const std::uint8_t> packet_;
     std::array<std::int32_t, 4> skyBombs_{};
+    table::TableEffects effects_;
 };
 
 template <class Msg>

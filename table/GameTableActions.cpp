@@ -58,6 +58,8 @@ std::int32_t GameTable::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPa
             return 1;
         }
     }
+    if ((code == NotifyAnimationDone || code == NotifyMoveDone) && effects_.OnNotify(sender, code))
+        return 1;
     if (code == NotifyDialogResult && sender) {
         OnDialogResult(sender, p1, p2);
         return 1;

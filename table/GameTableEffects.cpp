@@ -40,18 +40,34 @@ void GameTable::PlayFlourishOf(const MsgPlay& m, const CardId* ordered, bool lea
     const PlayInfo info =
         table::PlayForFlourish(CardRules::Classify(cards, std::min<int>(m.count, kCardSlots)),
                                static_cast<PlayType>(m.type));
+    // The effect first, with its own sound, then the seat's voice.
+    effects_.Play(table::PlayEffectOf(info));
     const std::uint8_t v = SeatIndexToView(m.seat, GetOwnSeat());
     if (!m.noVoice && IsView(v)) {
         const std::string voice = table::PatternVoiceSound(info, m.seat, state_.sexFlags[v] != 0,
                                                            leads, [] { return std::rand(); });
         if (!voice.empty()) Sound(voice.c_str());
     }
-    if (const char* effect = table::PlayEffectSound(table::PlayEffectOf(info))) Sound(effect);
+}
+
+bool GameTable::CreateEffects() {
+    return effects_.Create(*this, [this](const char* name) { Sound(name); });
+}
+
+void GameTable::ApplyStartSettings() {
+    const table::TableSettings& s = config_.Settings();
+    if (IGameFrame* f = Frame()) f->SetStartMaximized(static_cast<int>(s.startMaximized));
+    EnableSound(s.sound != 0);
+    table::SetTopmost(MainWindowOf(*this), s.windowTop);
 }
 
 bool GameTable::OnMsgEventVoice(const MsgEventVoice& m) {
     const table::EventVoice voice = table::EventVoiceOf(m.event);
     if (voice.suffix) PlaySeatVoice(voice.suffix, m.seat);
+    // A seat index outside 0-3 names no seat: its light stays as it is.
+    const std::uint8_t v = SeatIndexToView(m.seat, GetOwnSeat());
+    if (voice.extra == table::EventExtra::Jiefeng) effects_.PlayJiefeng();
+    if (voice.extra == table::EventExtra::WarningLight && IsView(v)) effects_.StartWarningLight(v);
     return true;
 }
 

@@ -25,6 +25,7 @@ bool GameTable::OnMsgEndGame(const MsgEndGame&) {
     if (uiButton* b = Button(B::SeeCards)) b->Enable(true);
     state_.firstOutSeat = 0;
     state_.secondOutSeat = 0;
+    effects_.HideWarningLights();
 
     std::int32_t last[4], totals[4];
     std::copy(state_.lastResults.begin(), state_.lastResults.end(), last);

@@ -314,6 +314,7 @@ bool GameTable::OnMsgCardCounts(const MsgCardCounts& m) {
     for (int i = 0; i < kSeatCount; ++i) {
         const std::uint8_t v = SeatIndexToView(i, GetOwnSeat());
         if (seatNumber_[v]) seatNumber_[v]->ShowTwoDigits(m.counts[i]);
+        effects_.OnCardCount(v, m.counts[i]);
     }
     return true;
 }
@@ -341,6 +342,7 @@ bool GameTable::OnMsgPartnerRevealed(const MsgPartnerRevealed& m) {
     if (m.kind != 2) return true;
     state_.partnerSeat = m.partnerSeat + 1;
     PlacePartnerSign(state_.partnerSeat);
+    effects_.PlayChick();
     return true;
 }
 

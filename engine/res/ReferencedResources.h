@@ -103,6 +103,20 @@ inline constexpr char kGameHintBack[] = "game.hintback";
 inline constexpr char kGameHintBack2[] = "game.hintback2";
 inline constexpr char kGameGiftBack[] = "game.giftback";
 inline constexpr char kGameButtonsTexture[] = "game.buttons";
+// The table's effects: textures cut by rectangle, animations played once (the warning light
+// loops).
+inline constexpr char kGameAirplaneTexture[] = "game.airplane";
+inline constexpr char kGameRocketTexture[] = "game.rocket";
+inline constexpr char kGameJiefengTexture[] = "game.jiefeng";
+inline constexpr char kGameFallingBombTexture[] = "game.bomb_0";
+inline constexpr char kGameSwingingBomb[] = "game.yaobai_bomb";
+inline constexpr char kGameChick[] = "game.chick";
+inline constexpr char kGame510K[] = "game.510k";
+inline constexpr char kGameDao[] = "game.dao";
+inline constexpr char kGameHema[] = "game.hema";
+inline constexpr char kGameBomb[] = "game.bomb";
+inline constexpr char kGameBombFollowUp[] = "game.bomb2";
+inline constexpr char kGameAlarm[] = "game.alarmAni";
 
 }  // namespace res_names
 
@@ -236,6 +250,18 @@ inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
     {kResourceAnimation, res_names::kGameHintBack2, 1},
     {kResourceAnimation, res_names::kGameGiftBack, 1},
     {kResourceTexture, res_names::kGameButtonsTexture, 0},
+    {kResourceTexture, res_names::kGameAirplaneTexture, 0},
+    {kResourceTexture, res_names::kGameRocketTexture, 0},
+    {kResourceTexture, res_names::kGameJiefengTexture, 0},
+    {kResourceTexture, res_names::kGameFallingBombTexture, 0},
+    {kResourceAnimation, res_names::kGameSwingingBomb, 1},
+    {kResourceAnimation, res_names::kGameChick, 1},
+    {kResourceAnimation, res_names::kGame510K, 1},
+    {kResourceAnimation, res_names::kGameDao, 1},
+    {kResourceAnimation, res_names::kGameHema, 1},
+    {kResourceAnimation, res_names::kGameBomb, 1},
+    {kResourceAnimation, res_names::kGameBombFollowUp, 1},
+    {kResourceAnimation, res_names::kGameAlarm, 1},
     {kResourceEffect, res_names::kFrameSoundHover, 0},
     {kResourceEffect, res_names::kFrameSoundPress, 0},
     {kResourceEffect, res_names::kGameSoundSelect, 0},

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -149,6 +150,17 @@ public:
         }
         return false;
     }
+    // The window once the table has taken the first deal and the frame has drawn (the window
+    // is not one colour); none when that does not happen in time.
+    WindowPixels WindowAfterTheFirstDeal() const {
+        return CaptureWindowNamed(
+            kCaption, std::chrono::seconds(30), [this](const WindowPixels& p) {
+                bool drawn = false;
+                for (const std::uint32_t rgb : p.rgb) drawn = drawn || rgb != p.rgb[0];
+                return drawn && ServerLog().find(kFirstDeal) != std::string::npos &&
+                       Log().find(kOwnDeal) != std::string::npos;
+            });
+    }
     // After every run: no crash, no server left, the script's temporary place removed.
     void ExpectCleanEnd(const ChildResult& run) {
         EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
@@ -163,19 +175,12 @@ public:
 
 TEST_F(PracticeTable, TheClientLogsInIsSeatedAndTheServerStopsWithIt) {
     const Child script = Start();
-    // The window once the table has taken the first deal and the frame has drawn (the window
-    // is not one colour); none when that does not happen in time.
-    const WindowPixels shot =
-        CaptureWindowNamed(kCaption, std::chrono::seconds(30), [this](const WindowPixels& p) {
-            bool drawn = false;
-            for (const std::uint32_t rgb : p.rgb) drawn = drawn || rgb != p.rgb[0];
-            return drawn && ServerLog().find(kFirstDeal) != std::string::npos &&
-                   Log().find(kOwnDeal) != std::string::npos;
-        });
+    const WindowPixels shot = WindowAfterTheFirstDeal();
     ASSERT_GT(shot.width, 0) << Diagnosis(script);
-    // The frame's start size on a screen of 1280x1024.
-    EXPECT_EQ(shot.width, 1024);
-    EXPECT_EQ(shot.height, 768);
+    // Without a settings file the frame starts maximised: the work area of the 1280x1024
+    // screen.
+    EXPECT_EQ(shot.width, 1280);
+    EXPECT_EQ(shot.height, 1024);
     // Closing the window in a running game asks inside the window whether to leave; a player
     // who ends the client instead ends the script with the client's status.
     const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(5));
@@ -241,6 +246,23 @@ INSTANTIATE_TEST_SUITE_P(
                     // The packet that promises more than the receive buffer holds.
                     LossCase{"malformed_server", "--scene malformed", false, {"缓冲区溢出"}}),
     [](const testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+
+// A settings file that says the window was last in its normal size: the frame starts at
+// 1024x768 on the larger screen.
+TEST_F(PracticeTable, ASavedNormalSizeStartsTheFrameInItsOwnSize) {
+    std::ofstream(dir_ + "Config.ini") << "[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
+    const Child script = Start();
+    const WindowPixels shot = WindowAfterTheFirstDeal();
+    ASSERT_GT(shot.width, 0) << Diagnosis(script);
+    EXPECT_EQ(shot.width, 1024);
+    EXPECT_EQ(shot.height, 768);
+    const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(5));
+    ASSERT_GT(client, 0);
+    kill(client, SIGTERM);
+    const ChildResult run = WaitChild(script, std::chrono::seconds(60));
+    ASSERT_TRUE(run.exited) << run.err;
+    ExpectCleanEnd(run);
+}
 
 // A client that crashes: the script ends with the status the launcher reports for it, and
 // the server goes with it.

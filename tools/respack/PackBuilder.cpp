@@ -85,14 +85,16 @@ std::vector<std::string> ListAttr(pugi::xml_node e, const char* name) {
 }
 
 // Frame i plays effects[i] when shown (none when it is empty or missing).
+// Every frame stays sleep updates before the next (0: one update).
 std::string Script(const std::string& texture, const std::vector<FrameRect>& frames,
-                   const std::vector<std::string>& effects) {
+                   const std::vector<std::string>& effects, int sleep) {
     std::string s = "<animation>\n";
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const FrameRect& f = frames[i];
         s += "  <aniframe texture=\"" + texture + "\" bounds=\"" + std::to_string(f.x) + "," +
              std::to_string(f.y) + "," + std::to_string(f.width) + "," + std::to_string(f.height) +
              "\" alpha=\"255\"";
+        if (sleep > 0) s += " sleep=\"" + std::to_string(sleep) + "\"";
         if (i < effects.size() && !effects[i].empty()) s += " effect=\"" + effects[i] + "\"";
         s += "/>\n";
     }
@@ -179,6 +181,7 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 spec.hollow = IntAttr(e, "hollow") != 0;
                 spec.count = IntAttr(e, "count");
                 spec.centred = IntAttr(e, "centred") != 0;
+                spec.sleep = IntAttr(e, "sleep");
                 for (const std::string& h : ListAttr(e, "heights"))
                     spec.heights.push_back(std::atoi(h.c_str()));
                 Sheet sheet;
@@ -196,7 +199,7 @@ bool PackBuilder::Build(std::string_view manifest, const std::string& assetDir) 
                 std::string textureName = Attr(e, "texture");
                 if (textureName.empty()) textureName = resname + "_img";
                 const std::string texture = ns + "." + textureName;
-                const std::string script = Script(texture, sheet.frames, effects);
+                const std::string script = Script(texture, sheet.frames, effects, spec.sleep);
                 if (!Register(kResourceTexture, ns, textureName, ns + "/" + textureName + ".png",
                               std::move(png)) ||
                     !Register(kResourceAnimation, ns, resname, ns + "/" + resname + ".xml",

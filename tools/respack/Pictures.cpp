@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tools/respack/EffectPictures.h"
+
 namespace respack {
 
 namespace {
@@ -334,6 +336,17 @@ int FrameCountOf(const std::string& kind) {
 }
 
 bool DrawPicture(const PictureSpec& p, Sheet& out, std::string& error) {
+    if (const int effectFrames = EffectFrameCount(p)) {
+        const int columns = std::min(effectFrames, 4);
+        const int rows = (effectFrames + columns - 1) / columns;
+        if (p.width < 4 || p.height < 4 || p.count > 64 || columns * p.width > 2048 ||
+            rows * p.height > 2048) {
+            error = "effect picture size out of range (frames of 4 pixels up, sheets to 2048)";
+            return false;
+        }
+        out = Sheet{};
+        return DrawEffectPicture(p, out) && static_cast<int>(out.frames.size()) == effectFrames;
+    }
     int frames = FrameCountOf(p.kind);
     if (frames < 0) {
         if (p.count < 1 || p.count > 64) {

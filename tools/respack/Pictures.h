@@ -29,6 +29,7 @@ struct PictureSpec {
     bool centred = false;      // strips: labels in the middle rather than at the left
     std::vector<int> heights;  // strips: a height per frame (default: all the picture's)
     bool hollow = false;       // panel9: a border around a transparent centre
+    int sleep = 0;             // updates each frame stays before the next one
 };
 
 // The card faces' frame rectangles on a sheet of 13 columns by 5 rows (clubs, diamonds,

@@ -101,6 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"stripsWithoutCount",
                  Manifest(R"(<picture resname="s" kind="strips" width="9" height="9"/>)"),
                  "count of 1 to 64"},
+        RuleCase{"effectSheetTooWide",
+                 Manifest(R"(<picture resname="e" kind="burst" count="8" width="600"
+                             height="100"/>)"),
+                 "effect picture size out of range"},
+        RuleCase{"effectFrameTooSmall",
+                 Manifest(R"(<picture resname="e" kind="plane" width="3" height="100"/>)"),
+                 "effect picture size out of range"},
         RuleCase{"lacksReferenced", Manifest(kBox),
                  "the program uses animation \"frame.backfill\""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -125,6 +132,40 @@ TEST(PackRules, APicturesEffectsGoToItsFramesInOrder) {
     EXPECT_NE(frames[1].find(R"(effect="game.s")"), std::string::npos);
     EXPECT_EQ(frames[2].find("effect="), std::string::npos);
     EXPECT_NE(frames[3].find(R"(effect="game.t")"), std::string::npos);
+}
+
+// The effect pictures: frames in rows of four across the texture, each staying the given
+// number of updates.
+TEST(PackRules, EffectAnimationsLieInRowsOfFourAndKeepTheirSleep) {
+    restest::ScratchProgram assets;
+    respack::PackBuilder b;
+    b.Build(Manifest(R"(<picture resname="s" kind="swing" count="6" width="30" height="20"
+                                 sleep="3"/>
+                        <picture resname="p" kind="plane" width="40" height="12"/>)"),
+            assets.Dir());
+    const auto frames = [&](const char* entry) {
+        const auto script = b.Entries().find(entry);
+        std::vector<std::string> out;
+        if (script == b.Entries().end()) return out;
+        const std::string text(script->second.begin(), script->second.end());
+        for (std::size_t at = text.find("<aniframe"); at != std::string::npos;
+             at = text.find("<aniframe", at + 1))
+            out.push_back(text.substr(at, text.find("/>", at) - at));
+        return out;
+    };
+    const std::vector<std::string> swing = frames("game/s.xml");
+    ASSERT_EQ(swing.size(), 6u);
+    const char* bounds[] = {"0,0,30,20",  "30,0,30,20", "60,0,30,20",
+                            "90,0,30,20", "0,20,30,20", "30,20,30,20"};
+    for (std::size_t i = 0; i < swing.size(); ++i) {
+        EXPECT_NE(swing[i].find(std::string("bounds=\"") + bounds[i] + "\""), std::string::npos)
+            << swing[i];
+        EXPECT_NE(swing[i].find(R"(sleep="3")"), std::string::npos) << swing[i];
+    }
+    const std::vector<std::string> plane = frames("game/p.xml");
+    ASSERT_EQ(plane.size(), 1u);
+    EXPECT_NE(plane[0].find(R"(bounds="0,0,40,12")"), std::string::npos) << plane[0];
+    EXPECT_EQ(plane[0].find("sleep="), std::string::npos) << plane[0];
 }
 
 TEST(PackRules, TheCardSheetMustHoldThirteenByFiveCardsOfTheGivenSize) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -68,6 +69,8 @@ TEST(FrameScreenshot, TheEmptyFrameMatchesTheReference) {
     for (const char* name : {"resource.dat", "ChatView.html", "GameLevel.xml", "Emote.xml"})
         fs::copy_file(RuntimeDir() + name, dir + name);
     fs::copy(RuntimeDir() + "Data", dir + "Data", fs::copy_options::recursive);
+    // The window last left in its normal size: the frame starts at 1024x768.
+    std::ofstream(dir + "Config.ini") << "[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
 
     const std::string reference =
         std::string(CLIENT_SOURCE_DIR) + "/tests/frame/view/reference/EmptyFrame.png";

@@ -17,6 +17,7 @@ public:
     int clientVersion = 0;
     int reservedFlag = 0;
     int maximised = 0;
+    int startMaximized = -1;  // -1 until the table sets it
     int ownSeat = -1;
     int gameRunning = 0;
     int quits = 0;
@@ -53,7 +54,7 @@ public:
         sent.emplace_back(id, std::vector<std::uint8_t>(b, b + length));
         return true;
     }
-    void SetStartMaximized(int) override {}
+    void SetStartMaximized(int on) override { startMaximized = on; }
     void SetClientVersion(int version) override { clientVersion = version; }
     void SetSizeLocked(int) override {}
     void SetReservedFlag(int flag) override { reservedFlag = flag; }

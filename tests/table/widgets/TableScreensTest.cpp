@@ -1,8 +1,8 @@
 // A dealt hand and the settlement panel drawn by the real painter into a real window: the
 // window's pixels, reduced to a quarter in each direction, match the reference pictures
 // beside this file within a tolerance. The full-size pictures are saved beside the tests
-// (table_hand.png, table_settle.png); with CLIENT_UPDATE_REFERENCES=1 the references are
-// written anew.
+// (table_hand.png, table_settle.png, table_effects.png); with CLIENT_UPDATE_REFERENCES=1 the
+// references are written anew.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,6 +31,7 @@
 #include "table/HandView.h"
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
+#include "table/TableEffects.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
 namespace {
@@ -228,6 +229,23 @@ TEST_F(TableScreensTest, TheSettlementPanel) {
     const Picture shot = Run("table_settle.png");
     ExpectLikeReference(shot, "settle");
     FreeXFont(font);
+}
+
+// A plane half-way across, a bomb bursting and a warning light lit, over the felt.
+TEST_F(TableScreensTest, EffectsInFlight) {
+    auto* table = new GUI;
+    ASSERT_TRUE(table->Create("table", kWidth, kHeight, nullptr, nullptr));
+    root->AddChild(table, 0, 0);
+    table::TableEffects effects;
+    ASSERT_TRUE(effects.Create(*table, [](const char*) {}));
+    effects.Layout(kWidth, kHeight, [](int, int, std::uint8_t) { return RECT{10, 20, 136, 176}; });
+    effects.Play(table::PlayEffect::Plane);
+    effects.Play(table::PlayEffect::Bomb);
+    effects.StartWarningLight(0);
+    const Picture shot = Run("table_effects.png");
+    // Six frames of 50 steps: (640 + 511) / 50 = 23 pixels each.
+    EXPECT_EQ(effects.Element(table::EffectElement::Airplane)->GetX(), kWidth - 6 * 23);
+    ExpectLikeReference(shot, "effects");
 }
 
 }  // namespace

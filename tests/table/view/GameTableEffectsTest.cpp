@@ -1,0 +1,474 @@
+// The table's effects on a table of 1024 x 768: which element a play shows, where it starts
+// and ends and in how many frames (worked out by hand from the element sizes of the built
+// pack), the follow-ups of their ends, the warning lights, and the settings that take effect
+// when the table is created.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Paths.h"
+#include "engine/core/ShowHandles.h"
+#include "engine/media/FlashModule.h"
+#include "engine/media/FlashShow.h"
+#include "engine/media/FlashShowHost.h"
+#include "engine/ui/GuiTypes.h"
+#include "engine/ui/uiFlashCtrl.h"
+#include "table/GameTable.h"
+#include "table/TableEffects.h"
+#include "tests/table/view/RecordingFrame.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using E = table::EffectElement;
+constexpr std::uint8_t kOwnSeat = 2;  // seat index 0 is view 2 (top)
+constexpr int W = 1024, H = 768;
+
+void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
+    for (int k = 0; k < 4; ++k)
+        b[at + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
+}
+
+class GameTableEffectsTest : public tabletest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        frame.ownSeat = kOwnSeat;
+        table = new GameTable(&frame);
+        table->SetOwnSeat(kOwnSeat);
+        table->SetOwnMode(1);
+        ASSERT_TRUE(table->Create("游戏UI", 1, 1));
+        ASSERT_TRUE(root->AddChild(table, 0, 0));
+        table->SetSize(W, H);
+        Pump();
+    }
+
+    bool Packet(std::uint16_t id, const Bytes& b) {
+        return table->OnPacket(id, b.data(), static_cast<std::uint16_t>(b.size()));
+    }
+    // A play by seat index 0 (a female voice: nobody entered) that leads the trick.
+    void ServerPlay(const std::vector<CardId>& cards, PlayType type) {
+        Bytes b(42, 0);
+        b[1] = static_cast<std::uint8_t>(cards.size());
+        PutI32(b, 3, static_cast<std::int32_t>(type));
+        std::copy(cards.begin(), cards.end(), b.begin() + 7);
+        ASSERT_TRUE(Packet(1036, b));
+    }
+    void CardCounts(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+        Bytes m(16, 0);
+        PutI32(m, 0, a);
+        PutI32(m, 4, b);
+        PutI32(m, 8, c);
+        PutI32(m, 12, d);
+        ASSERT_TRUE(Packet(1043, m));
+    }
+    void Updates(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Runs frames until the element is hidden (at most 400); the frames it took.
+    int UntilHidden(GUI* e) {
+        int n = 0;
+        while (e->IsVisible() && n < 400) {
+            Frame();
+            ++n;
+        }
+        return n;
+    }
+    // The sounds played since the last call.
+    std::vector<std::string> Sounds() {
+        const auto& all = table->PlayedSounds();
+        std::vector<std::string> fresh(all.begin() + static_cast<long>(seen_), all.end());
+        seen_ = all.size();
+        return fresh;
+    }
+    GUI* Element(E e) const { return table->Effects().Element(e); }
+    GUI* Light(int view) const {
+        return table->Effects().WarningLight(static_cast<std::uint8_t>(view));
+    }
+    std::vector<E> Shown() const {
+        std::vector<E> out;
+        for (int e = 0; e < static_cast<int>(E::Count); ++e)
+            if (Element(static_cast<E>(e))->IsVisible()) out.push_back(static_cast<E>(e));
+        return out;
+    }
+
+    tabletest::RecordingFrame frame;
+    GameTable* table = nullptr;
+    std::size_t seen_ = 0;
+};
+
+TEST_F(GameTableEffectsTest, ElementsAreMadeHiddenAtTheirPicturesSizes) {
+    struct Case {
+        E element;
+        const char* name;
+        int w, h;
+    } const cases[] = {
+        {E::Airplane, "三连对动画", 491, 121},   {E::Rocket, "火箭动画", 135, 506},
+        {E::Jiefeng, "接风动画", 455, 100},      {E::FallingBomb, "摇摆动画", 420, 294},
+        {E::SwingingBomb, "摇摆动画", 210, 147}, {E::Chick, "明鸡动画", 200, 200},
+        {E::FiveTenKing, "510k动画", 300, 120},  {E::Dao, "滚刀动画", 240, 90},
+        {E::Hema, "河马动画", 300, 220},         {E::Bomb, "炸弹动画", 300, 300},
+        {E::BombFollowUp, "炸弹动画", 300, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GUI* e = Element(c.element);
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->GetName(), c.name);
+        EXPECT_EQ(e->GetWidth(), c.w);
+        EXPECT_EQ(e->GetHeight(), c.h);
+        EXPECT_FALSE(e->IsVisible());
+        EXPECT_FALSE(e->IsInputEnabled());
+        EXPECT_EQ(e->GetParent(), table);
+    }
+    uiFlashCtrl* dao = table->Effects().DaoPlayer();
+    EXPECT_EQ(dao->GetWidth(), 500);
+    EXPECT_EQ(dao->GetHeight(), 400);
+    EXPECT_FALSE(dao->IsVisible());
+    // Placed by the layout: the dao player 200 pixels off the right edge, the bomb and the
+    // hema centred.
+    EXPECT_EQ(dao->GetX(), W - 200 - 500);
+    EXPECT_EQ(dao->GetY(), (H - 400) / 2);
+    EXPECT_EQ(Element(E::Bomb)->GetX(), 362);
+    EXPECT_EQ(Element(E::Bomb)->GetY(), 234);
+    EXPECT_EQ(Element(E::Hema)->GetX(), 362);
+    EXPECT_EQ(Element(E::Hema)->GetY(), 274);
+}
+
+// A play's voice and effect: the element shown, where it starts, where its move ends, how
+// many steps the engine queued for it (frames, a remainder step when the distance does not
+// divide, and the closing step) and its first step.
+TEST_F(GameTableEffectsTest, PlaysShowTheirEffectFromStartToEnd) {
+    struct Case {
+        const char* what;
+        std::vector<CardId> cards;
+        PlayType type;
+        std::vector<std::string> sounds;
+        E element;
+        int fromX, fromY, toX, toY;
+        std::size_t steps;
+        int firstDx, firstDy;
+    } const cases[] = {
+        // (1024, (768 - 121) / 2) to (-491 - 20, 323): -1535 = 50 x -30 - 35.
+        {"plane of three triples",
+         {3, 16, 29, 4, 17, 30, 5, 18, 31},
+         PlayType::TripleStraight,
+         {"game.snd_plane", "game.snd_g_1_threestr_2"},
+         E::Airplane,
+         1024,
+         323,
+         -511,
+         323,
+         52,
+         -30,
+         0},
+        // ((1024 - 135) / 2, 768) to (444, -506 - 20): -1294 = 50 x -25 - 44.
+        {"rocket of four jokers",
+         {53, 53, 54, 54},
+         PlayType::FourJokers,
+         {"game.snd_rocket", "game.snd_g_1_bomb_kingbomb"},
+         E::Rocket,
+         444,
+         768,
+         444,
+         -526,
+         52,
+         0,
+         -25},
+        // ((1024 - 420) / 2, -294) to (302, 2 x 768 / 3 - 294), 512 pixels in 30 frames
+        // accelerating: steps of i x 2 x 512 / 900 for i = 1 to 29 (480 in all), the 32 left,
+        // the closing step.
+        {"lianzha of three bombs in a row",
+         {3, 16, 29, 42, 4, 17, 30, 43, 5, 18, 31, 44},
+         PlayType::BombStraight,
+         {"game.snd_lianzha", "game.snd_g_1_bomb_str"},
+         E::FallingBomb,
+         302,
+         -294,
+         302,
+         218,
+         31,
+         0,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerPlay(c.cards, c.type);
+        EXPECT_EQ(Sounds(), c.sounds);
+        GUI* e = Element(c.element);
+        EXPECT_EQ(Shown(), std::vector<E>{c.element});
+        EXPECT_EQ(e->GetX(), c.fromX);
+        EXPECT_EQ(e->GetY(), c.fromY);
+        POINT end{};
+        e->GetTargetPos(&end);
+        EXPECT_EQ(end.x, c.toX);
+        EXPECT_EQ(end.y, c.toY);
+        ASSERT_EQ(e->GetMoveSteps().size(), c.steps);
+        EXPECT_EQ(e->GetMoveSteps().front().dx, c.firstDx);
+        EXPECT_EQ(e->GetMoveSteps().front().dy, c.firstDy);
+        e->ClearMoveSteps();
+        e->Show(false);
+    }
+}
+
+TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
+    struct Case {
+        const char* what;
+        std::vector<CardId> cards;
+        PlayType type;
+        std::vector<std::string> sounds;
+        std::vector<E> shown;
+        int x, y;
+    } const cases[] = {
+        {"510K of hearts, centred",
+         {31, 36, 39},
+         PlayType::FiveTenKing,
+         {"game.snd_510k", "game.snd_g_1_bomb_hongk105"},
+         {E::FiveTenKing},
+         (W - 300) / 2,
+         (H - 120) / 2},
+        {"two triples: the hema at its centred place",
+         {3, 16, 29, 4, 17, 30},
+         PlayType::TripleStraight,
+         {"game.snd_hema", "game.snd_g_1_threestr_1"},
+         {E::Hema},
+         362,
+         274},
+        {"bomb of five",
+         {7, 20, 33, 46, 7},
+         PlayType::Bomb,
+         {"game.snd_bomb1", "game.snd_g_1_bomb_normal"},
+         {E::Bomb},
+         362,
+         234},
+        {"bomb of four: the voice only",
+         {7, 20, 33, 46},
+         PlayType::Bomb,
+         {"game.snd_g_1_bomb_normal"},
+         {},
+         0,
+         0},
+        {"K K A A: its own voice, no Flash",
+         {13, 26, 1, 14},
+         PlayType::PairStraight,
+         {"game.snd_g_1_twostr_ka"},
+         {},
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerPlay(c.cards, c.type);
+        EXPECT_EQ(Sounds(), c.sounds);
+        EXPECT_EQ(Shown(), c.shown);
+        EXPECT_FALSE(table->Effects().DaoPlayer()->IsVisible());
+        for (E e : c.shown) {
+            EXPECT_EQ(Element(e)->GetX(), c.x);
+            EXPECT_EQ(Element(e)->GetY(), c.y);
+            EXPECT_TRUE(Element(e)->GetMoveSteps().empty());
+            // Played once: one step per frame of the animation, from its first frame.
+            ASSERT_NE(Element(e)->GetAnimation(), nullptr);
+            EXPECT_EQ(Element(e)->GetAnimation()->GetStepsLeft(),
+                      static_cast<int>(Element(e)->GetFrameCount()));
+            Element(e)->Show(false);
+        }
+    }
+}
+
+TEST_F(GameTableEffectsTest, ConsecutivePairsWithoutAVoiceOfTheirOwnPlayTheDaoFlash) {
+    // No Flash player: the show cannot start and the player stays hidden.
+    ServerPlay({11, 24, 12, 25}, PlayType::PairStraight);  // J J Q Q
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_g_1_twostr_normal"});
+    uiFlashCtrl* dao = table->Effects().DaoPlayer();
+    EXPECT_FALSE(dao->IsVisible());
+
+    // With the build's player, the movie that the build puts in the program's folder plays
+    // and the player shows until it ends.
+    const char* runtime = std::getenv("CLIENT_RUNTIME_DIR");
+    ASSERT_NE(runtime, nullptr);
+    const std::string workDir = GetWorkDirectory();
+    ASSERT_TRUE(SetWorkDirectory((std::string(runtime) + "/").c_str()));
+    LoadFlashModule((std::string(runtime) + "/flash.ocx").c_str());
+    {
+        FlashShowHost host;
+        ServerPlay({11, 24, 12, 25}, PlayType::PairStraight);
+        EXPECT_TRUE(dao->IsVisible());
+        EXPECT_NE(dao->GetEndTick(), 0u);
+        FlashShow* show = GetShow(dao->GetShowHandle());
+        ASSERT_NE(show, nullptr);
+        EXPECT_GT(show->TotalFrames(), 1);
+        EXPECT_TRUE(Shown().empty());
+        root->RemoveChild(table, false);  // its show goes before the host
+        delete table;
+        table = nullptr;
+    }
+    FreeFlashModule();
+    SetWorkDirectory(workDir.c_str());
+}
+
+TEST_F(GameTableEffectsTest, FollowUpsOfTheEffectsEnds) {
+    // The bomb burst, then its follow-up centred; each hides itself at its end.
+    ServerPlay({7, 20, 33, 46, 7}, PlayType::Bomb);
+    GUI* bomb = Element(E::Bomb);
+    EXPECT_GE(UntilHidden(bomb), 8);  // one step per frame at least
+    EXPECT_FALSE(bomb->IsVisible());
+    GUI* after = Element(E::BombFollowUp);
+    EXPECT_TRUE(after->IsVisible());
+    EXPECT_EQ(after->GetX(), (W - 300) / 2);
+    EXPECT_EQ(after->GetY(), (H - 300) / 2);
+    EXPECT_GE(UntilHidden(after), 8);
+    EXPECT_TRUE(Shown().empty());
+
+    // The falling bomb lands after its 31 steps and the swinging bomb takes over at
+    // ((1024 - 210) / 2, 512 - 147 / 2).
+    ServerPlay({3, 16, 29, 42, 4, 17, 30, 43, 5, 18, 31, 44}, PlayType::BombStraight);
+    Updates(30);
+    EXPECT_EQ(Shown(), std::vector<E>{E::FallingBomb});
+    Updates(1);
+    EXPECT_EQ(Shown(), std::vector<E>{E::SwingingBomb});
+    EXPECT_EQ(Element(E::SwingingBomb)->GetX(), 407);
+    EXPECT_EQ(Element(E::SwingingBomb)->GetY(), 439);
+    EXPECT_GE(UntilHidden(Element(E::SwingingBomb)), 8);
+    EXPECT_TRUE(Shown().empty());
+
+    // The plane flies its 52 steps and is gone.
+    ServerPlay({3, 16, 29, 4, 17, 30, 5, 18, 31}, PlayType::TripleStraight);
+    Updates(51);
+    EXPECT_EQ(Element(E::Airplane)->GetX(), -511);
+    EXPECT_TRUE(Element(E::Airplane)->IsVisible());
+    Updates(1);
+    EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(GameTableEffectsTest, AnEffectStartedAgainWhileMovingStartsFromItsStart) {
+    ServerPlay({53, 53, 54, 54}, PlayType::FourJokers);
+    Updates(10);
+    GUI* rocket = Element(E::Rocket);
+    EXPECT_EQ(rocket->GetY(), 768 - 10 * 25);
+    ServerPlay({53, 53, 54, 54}, PlayType::FourJokers);
+    EXPECT_EQ(rocket->GetY(), 768);
+    EXPECT_EQ(rocket->GetMoveSteps().size(), 52u);
+    // The first flight's end does not come: only the second one's, 52 updates later.
+    Updates(51);
+    EXPECT_TRUE(rocket->IsVisible());
+    Updates(1);
+    EXPECT_FALSE(rocket->IsVisible());
+}
+
+TEST_F(GameTableEffectsTest, EventsFourAndFiveAndThePartnerShowTheirEffects) {
+    // Event 4 from seat index 1 (view 3): the voice and the wind from the left,
+    // (-455, (768 - 100) / 2) to (1024 + 20, 334); 1499 = 50 x 29 + 49.
+    ASSERT_TRUE(Packet(1052, Bytes{4, 1}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"game.snd_g_2_jiefeng", "game.snd_jiefeng"}));
+    GUI* wind = Element(E::Jiefeng);
+    EXPECT_TRUE(wind->IsVisible());
+    EXPECT_EQ(wind->GetX(), -455);
+    EXPECT_EQ(wind->GetY(), 334);
+    POINT end{};
+    wind->GetTargetPos(&end);
+    EXPECT_EQ(end.x, 1044);
+    EXPECT_EQ(wind->GetMoveSteps().size(), 52u);
+    EXPECT_EQ(wind->GetMoveSteps().front().dx, 29);
+
+    // Event 5 from seat index 3 (view 1): its light blinks without end.
+    ASSERT_TRUE(Packet(1052, Bytes{5, 3}));
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_g_4_chadi"});
+    EXPECT_TRUE(Light(1)->IsVisible());
+    EXPECT_EQ(Light(1)->GetAnimation()->GetStepsLeft(), -1);
+    // A seat index of 4 names nobody: no light, no voice.
+    ASSERT_TRUE(Packet(1052, Bytes{5, 4}));
+    EXPECT_TRUE(Sounds().empty());
+    for (int v : {0, 2, 3}) EXPECT_FALSE(Light(v)->IsVisible());
+
+    // The partner revealed: the chick centred, played once.
+    ASSERT_TRUE(Packet(1051, Bytes{2, 0, 3}));
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_chick"});
+    GUI* chick = Element(E::Chick);
+    EXPECT_TRUE(chick->IsVisible());
+    EXPECT_EQ(chick->GetX(), (W - 200) / 2);
+    EXPECT_EQ(chick->GetY(), (H - 200) / 2);
+    ASSERT_TRUE(Packet(1051, Bytes{1, 0, 3}));  // other kinds: nothing
+    EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(GameTableEffectsTest, WarningLightsFollowTheCardCountsAndTheEndOfTheGame) {
+    // The lights beside the video frames at 1024 x 768 by view.
+    const POINT places[4] = {{126, 662}, {815, 326}, {376, 110}, {126, 326}};
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(Light(v)->GetX(), places[v].x) << v;
+        EXPECT_EQ(Light(v)->GetY(), places[v].y) << v;
+        EXPECT_EQ(Light(v)->GetWidth(), 78);
+        EXPECT_EQ(Light(v)->GetHeight(), 55);
+    }
+    // Seat index i is view (i - 2) mod 4: counts of seat 0 show at view 2.
+    CardCounts(1, 5, 1, 9);
+    EXPECT_TRUE(Light(2)->IsVisible());
+    EXPECT_TRUE(Light(0)->IsVisible());
+    EXPECT_FALSE(Light(3)->IsVisible());
+    EXPECT_EQ(Light(2)->GetAnimation()->GetStepsLeft(), -1);
+    // A second 1 and a 2 leave it blinking, a 0 puts it out.
+    CardCounts(1, 5, 2, 9);
+    EXPECT_TRUE(Light(0)->IsVisible());
+    EXPECT_TRUE(Light(2)->IsVisible());
+    EXPECT_EQ(Light(2)->GetAnimation()->GetStepsLeft(), -1);
+    CardCounts(0, 5, 2, 9);
+    EXPECT_FALSE(Light(2)->IsVisible());
+    EXPECT_TRUE(Light(0)->IsVisible());
+
+    Bytes end(161, 0);
+    end[0] = 1;
+    ASSERT_TRUE(Packet(1046, end));
+    for (int v = 0; v < 4; ++v) EXPECT_FALSE(Light(v)->IsVisible()) << v;
+}
+
+// The settings file read when the table is made takes effect when it is created.
+class GameTableStartSettingsTest : public tabletest::WidgetTest {
+protected:
+    void TearDown() override {
+        std::remove(path.c_str());
+        WidgetTest::TearDown();
+    }
+    GameTable* Make(const char* contents) {
+        path = testing::TempDir() + "start_settings_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
+        std::remove(path.c_str());
+        if (contents) std::ofstream(path) << contents;
+        auto* t = new GameTable(&frame);
+        t->SetConfigPath(path);
+        EXPECT_TRUE(t->Create("游戏UI", 1, 1));
+        EXPECT_TRUE(root->AddChild(t, 0, 0));
+        return t;
+    }
+    bool Topmost() const { return backend->State(hwnd)->topmost; }
+
+    tabletest::RecordingFrame frame;
+    std::string path;
+};
+
+TEST_F(GameTableStartSettingsTest, TheFileDecidesStartSizeSoundAndTopmost) {
+    Make("[WEB]\nurl=x\n[GAME]\nSND=0\nWNDTOP=1\nWNDFLASH=0\nMAXWND=0\n");
+    EXPECT_EQ(frame.startMaximized, 0);
+    EXPECT_TRUE(root->IsSoundMuted());
+    EXPECT_TRUE(Topmost());
+}
+
+TEST_F(GameTableStartSettingsTest, WithoutAFileTheFrameStartsMaximisedWithSound) {
+    Make(nullptr);
+    EXPECT_EQ(frame.startMaximized, 1);
+    EXPECT_FALSE(root->IsSoundMuted());
+    EXPECT_FALSE(Topmost());
+}
+
+TEST_F(GameTableStartSettingsTest, MissingKeysReadAsOff) {
+    Make("[GAME]\nWNDTOP=1\n");
+    EXPECT_EQ(frame.startMaximized, 0);
+    EXPECT_TRUE(root->IsSoundMuted());
+    EXPECT_TRUE(Topmost());
+}
+
+}  // namespace
