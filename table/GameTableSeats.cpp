@@ -187,16 +187,8 @@ bool GameTable::OnMsgInfoValue(const MsgInfoValue& m) {
 }
 
 void GameTable::ShowDealPrizeHint(std::span<const CardId, kCardSlots> dealt) {
-    if (!prizeHint_ || IsOnlooker()) return;
-    const bool jokers = CardRules::HasFourJokers(dealt);
-    const bool eight = CardRules::CountEightOfAKind(dealt) > 0;
-    const bool seven = CardRules::CountSevenOfAKind(dealt) > 0;
-    if (!jokers && !eight && !seven) return;
-    char pattern[64];
-    PrizePatternText(jokers, eight, seven, pattern);
-    char text[160];
-    std::snprintf(text, sizeof text, "恭喜你摸到了\n%s\n请在牌局结算后按提示领取\n奖品!", pattern);
-    prizeHint_->ShowText(text);
+    char text[128];
+    if (prizeHint_ && !IsOnlooker() && DealPrizeHint(dealt, text)) prizeHint_->ShowText(text);
 }
 
 void GameTable::ShowCalledCard(bool called) {

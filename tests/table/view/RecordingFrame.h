@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ public:
     int quits = 0;
     int exitCountdown = 0;
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
+    std::vector<std::pair<std::string, int>> chats;  // text and kind
 
     SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
     SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
@@ -43,7 +45,10 @@ public:
         return seat < 4 ? static_cast<std::uint8_t>((seat - ownSeat) & 3) : 4;
     }
     std::uint8_t ViewToSeat(std::uint8_t) override { return 0; }
-    int AddChatText(const char*, int) override { return 1; }
+    int AddChatText(const char* text, int kind) override {
+        chats.emplace_back(text ? text : "", kind);
+        return 1;
+    }
     void ExitGame() override {}
     void Quit() override { ++quits; }
     void ExitAfterCountdown(int seconds) override { exitCountdown = seconds; }
