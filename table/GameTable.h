@@ -272,6 +272,9 @@ private:
     void ReportDisconnected(const MsgReconnect& m);
     void SeatVideoButton(std::uint8_t view, bool on);
     std::uint8_t VideoViewOf(int videoUserId) const;
+    // Seats whose video user id arrived after the user entered the video room (or after his
+    // first frame) get their panel and picture now.
+    void ShowLateVideo();
     void ChatLine(const char* text);
     bool IsOnlooker() const;
     bool OwnTurn() const;

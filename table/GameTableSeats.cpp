@@ -390,6 +390,7 @@ bool GameTable::OnMsgVideoUserId(const MsgVideoUserId& m) {
     if (IsOnlooker() || m.type != 1) return true;
     const std::uint8_t v = SeatIndexToView(m.seat, GetOwnSeat());
     if (IsView(v)) state_.videoUserIds[v] = m.videoUserId;
+    ShowLateVideo();
     return true;
 }
 
@@ -398,7 +399,19 @@ bool GameTable::OnMsgVideoUserIds(const MsgVideoUserIds& m) {
     for (int i = 0; i < kSeatCount; ++i) {
         state_.videoUserIds[SeatIndexToView(i, GetOwnSeat())] = m.ids[i];
     }
+    ShowLateVideo();
     return true;
+}
+
+void GameTable::ShowLateVideo() {
+    if (!video_) return;
+    for (std::uint8_t v = 0; v < kSeatCount; ++v) {
+        const int id = state_.videoUserIds[v];
+        if (id == 0 || PanelOf(id) || !video_->GetUserQuad(id)) continue;
+        OnVideoUserEnter(id, 0);
+        const TextureQuad* picture = video_->GetUserQuad(id);
+        if (picture && picture->texture) OnVideoFirstFrame(id, 0);
+    }
 }
 
 void GameTable::OnOwnVideoButton() {

@@ -414,3 +414,29 @@ TEST_F(SeatsTest, AnEnteringPlayerGetsTheSeatsVideoButton) {
 }
 
 }  // namespace
+
+TEST_F(SeatsTest, IdsThatArriveAfterTheUsersEntryStillGiveTheSeatItsPicture) {
+    table->SetOwnSeat(1);
+    table->SetOwnMode(1);
+    frame.ownSeat = 1;
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgEnterRoom, 31, 0);
+    Sdk(brac::kMsgUserAtRoom, 8, 1);
+    ASSERT_TRUE(videotest::PushFilled(8, 32, 24, 0xFF8040C0));
+    PumpVideo();
+    EXPECT_EQ(table->PanelOf(8), nullptr);  // nobody's seat yet
+    Bytes ids(16);
+    PutI32(ids, 4, 7);
+    PutI32(ids, 8, 8);
+    ASSERT_TRUE(Message(1057, ids));
+    VideoPanel* right = table->PanelOf(8);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->GetParent(), table->SeatVideoFrame(1));
+    ASSERT_NE(right->GetPicture()->GetQuad(), nullptr);
+    EXPECT_EQ(GetTexturePixels(right->GetPicture()->GetQuad()->texture)[0], 0xFF8040C0u);
+    ASSERT_NE(table->PanelOf(7), nullptr);
+    // A user not in the room gets nothing until he enters.
+    PutI32(ids, 12, 9);
+    ASSERT_TRUE(Message(1057, ids));
+    EXPECT_EQ(table->PanelOf(9), nullptr);
+}
