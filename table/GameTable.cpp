@@ -187,6 +187,7 @@ bool GameTable::OnCreate(int, int) {
     settlement_->SetDraggable(true);
     if (!MakeVideoWindow()) return false;
     MakeWebView();
+    TakeFrameParts();
 
     // From here on the server is told the table's version rather than 0.
     if (IGameFrame* f = Frame()) {

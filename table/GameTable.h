@@ -261,6 +261,9 @@ private:
     bool MakeHintBoxes();
     bool MakeVideoWindow();
     void MakeWebView();
+    // The keyboard, the frame's logo, its buttons, window state and chat edit as the table
+    // wants them.
+    void TakeFrameParts();
     void LayoutTableBoxes(int width, int height);
     void LayoutSeatVideo(int width, int height, std::uint8_t view);
     // Game messages' effects on the info panel and the hint boxes.

@@ -12,6 +12,7 @@
 #include "engine/gfx/GlyphFont.h"
 #include "engine/media/HtmlView.h"
 #include "engine/ui/uiButton.h"
+#include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/video/MediaWindow.h"
@@ -25,6 +26,7 @@
 #include "table/PrizeDialog.h"
 #include "table/SeatVideo.h"
 #include "table/SettlePanel.h"
+#include "table/TableWindow.h"
 
 namespace {
 
@@ -153,6 +155,20 @@ void GameTable::MakeWebView() {
         webView_->Navigate("about:blank");
         if (HWND w = webView_->GetHwnd()) ShowWindow(w, SW_HIDE);
     }
+}
+
+void GameTable::TakeFrameParts() {
+    if (uiRoot* root = GetRoot()) root->SetRoleHolder(kRoleKeyboardControl, this);
+    IGameFrame* f = Frame();
+    if (!f) return;
+    f->CreateLogo("game.buttons", 267, 375, 75, 21);
+    // Pay, shop, emote and help wait for their page addresses, which enable them again.
+    for (int index : {5, 3, 4, 2}) {
+        if (uiButton* b = f->GetFrameButton(index)) b->Enable(false);
+    }
+    const table::TableSettings& s = config_.Settings();
+    if (uiRoot* root = GetRoot()) table::SetTopmost(root->GetWindow(), s.windowTop);
+    if (uiEditCtrl* edit = f->GetEditCtrl()) edit->SetSize(150, 12);
 }
 
 void GameTable::LayoutTableBoxes(int W, int H) {
