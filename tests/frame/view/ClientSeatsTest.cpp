@@ -33,19 +33,6 @@ GameViewBase* MakeTable() {
 }
 const GameCreator kTableCreator{MakeTable};
 
-GameDescriptor TableDescriptor() {
-    GameDescriptor d{};
-    std::strcpy(d.resourceFile, "resource.xml");
-    std::strcpy(d.gameName, "Seats test");
-    d.titleBarHeight = 25;
-    d.rightPanelWidth = 219;
-    d.windowWidth = 1024;
-    d.windowHeight = 768;
-    d.adHeight = 250;
-    d.playerCount = 4;
-    return d;
-}
-
 class ClientSeats : public frametest::FrameTest {
 protected:
     void SetUp() override {
@@ -77,7 +64,7 @@ protected:
         ASSERT_TRUE(writer.Write(key.c_str()));
         frametest::EnsureResources();
         g_makeTable = withTable;
-        RegisterGame(TableDescriptor(), &kTableCreator);
+        RegisterGame(frametest::TestDescriptor(), &kTableCreator);
         frame = new GameFrame({"client", key}, net.Interface());
         ASSERT_TRUE(frame->Create(root->GetWidth(), root->GetHeight()));
         ASSERT_TRUE(root->AddChild(frame, 0, 0));

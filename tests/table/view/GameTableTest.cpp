@@ -25,12 +25,7 @@ using tabletest::kViews;
 using tabletest::RecordingFrame;
 
 SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
-    SeatRecord r{};
-    std::strncpy(r.nickname, name, sizeof r.nickname - 1);
-    r.seat = static_cast<std::uint8_t>(seat);
-    r.sex = sex;
-    r.state = state;
-    return r;
+    return tabletest::SeatAt(seat, name, sex, state);
 }
 
 class GameTableTest : public tabletest::WidgetTest {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,16 @@
 #include "frame/view/IGameFrame.h"
 
 namespace tabletest {
+
+// A player's record at a seat index (state 5: an onlooker).
+inline SeatRecord SeatAt(int seat, const char* name, int sex = 1, int state = 0) {
+    SeatRecord r{};
+    std::strncpy(r.nickname, name, sizeof r.nickname - 1);
+    r.seat = static_cast<std::uint8_t>(seat);
+    r.sex = sex;
+    r.state = state;
+    return r;
+}
 
 // The frame's services as the table uses them, recorded.
 class RecordingFrame : public IGameFrame {

@@ -36,12 +36,7 @@ using ::testing::ElementsAre;
 using Bytes = std::vector<std::uint8_t>;
 
 SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
-    SeatRecord r{};
-    std::strncpy(r.nickname, name, sizeof r.nickname - 1);
-    r.seat = static_cast<std::uint8_t>(seat);
-    r.sex = sex;
-    r.state = state;
-    return r;
+    return tabletest::SeatAt(seat, name, sex, state);
 }
 
 void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
