@@ -177,7 +177,7 @@ public:
     void OnVideoFirstFrame(int userId, int reserved) override;
     // Either button of the own seat: the own camera off or on, the other seats told.
     void OnOwnVideoButton();
-    // Web addresses open in the desktop's browser (http and https only); kind 3 shows the
+    // Web addresses (http and https only) open in the desktop's browser; kind 3 shows the
     // page in the table's own web strip.
     void OpenUrl(const char* url) override;
     void ShowWebPage(std::string url, int kind) override;

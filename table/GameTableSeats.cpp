@@ -266,7 +266,10 @@ void GameTable::OpenUrl(const char* url) {
 }
 
 void GameTable::ShowWebPage(std::string url, int kind) {
-    if (kind != 3 || url.empty() || !webView_ || !webView_->GetHwnd()) return;
+    // The address comes from the server: only web pages, never a local file or an
+    // application link.
+    if (kind != 3 || !platform::IsWebAddress(url.c_str()) || !webView_ || !webView_->GetHwnd())
+        return;
     webView_->Navigate(url.c_str());
     ShowWindow(webView_->GetHwnd(), SW_SHOW);
 }

@@ -157,6 +157,8 @@ TEST_F(SeatsTest, WebPagesOfKindThreeShowInTheTablesStrip) {
     EXPECT_FALSE(IsWindowVisible(web->GetHwnd()));
     table->ShowWebPage("http://example.invalid/a", 2);
     table->ShowWebPage("", 3);
+    table->ShowWebPage("file:///etc/passwd", 3);
+    table->ShowWebPage("app:5", 3);
     EXPECT_FALSE(IsWindowVisible(web->GetHwnd()));
     table->ShowWebPage("http://example.invalid/a", 3);
     EXPECT_TRUE(IsWindowVisible(web->GetHwnd()));
