@@ -115,6 +115,7 @@ bool GameTable::OnCreate(int, int) {
         if (!readySign_[v]) return false;
         readySign_[v]->EnableInput(false);
         readySign_[v]->Show(false);
+        if (!MakeShoutSign(v)) return false;
 
         hand_[v] = MakeHand("玩家%d手牌区", v, kPerRow[v], kAlign[v], false);
         remaining_[v] = MakeHand("玩家%d剩余牌区", v, kPerRow[v], kAlign[v], v == 0);

@@ -191,6 +191,7 @@ public:
     VideoFrame* SeatVideoFrame(std::uint8_t view) const { return videoFrame_[view & 3]; }
     uiButton* VideoButton(std::uint8_t view) const { return videoButton_[view & 3]; }
     uiButton* VideoOffButton(std::uint8_t view) const { return videoOffButton_[view & 3]; }
+    GUI* ShoutSign(std::uint8_t view) const { return shoutSign_[view & 3]; }
     MediaWindow* VideoWindow() const { return video_.get(); }
     // The panel of a video user, or null.
     VideoPanel* PanelOf(int videoUserId) const;
@@ -257,6 +258,9 @@ private:
     // certificate, the video window and the web view.
     bool MakeSeatVideo(int view);
     bool MakeSeatVideoButtons(int view);
+    bool MakeShoutSign(int view);
+    // The view's shout sign showing frame 0 (called) or 1 (declined); hidden for frame < 0.
+    void ShowShoutSign(std::uint8_t view, int frame);
     bool MakeInfoPanel();
     bool MakeHintBoxes();
     bool MakeVideoWindow();
@@ -270,7 +274,8 @@ private:
     void ShowDealPrizeHint(std::span<const CardId, kCardSlots> dealt);
     // Connects the video window once, to the server the environment names.
     void ConnectVideo();
-    void ShowCalledCard(bool called);
+    // The end of the calls: the shouter's sign, or the called card in the info panel.
+    void ShowCallResult(std::uint8_t shouterSeatNumber);
     void ShowEndPrize();
     void ReportDisconnected(const MsgReconnect& m);
     void SeatVideoButton(std::uint8_t view, bool on);
@@ -336,6 +341,7 @@ private:
     std::map<int, VideoPanel*> videoPanels_;  // attached to the seats' frames; the tree owns them
     std::array<VideoFrame*, 4> videoFrame_{};
     std::array<uiButton*, 4> videoButton_{}, videoOffButton_{};
+    std::array<GUI*, 4> shoutSign_{};
     GameInfoPanel* infoPanel_ = nullptr;
     HintBox* partnerHint_ = nullptr;
     PrizeHintBox* prizeHint_ = nullptr;

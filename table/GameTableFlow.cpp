@@ -91,7 +91,7 @@ void GameTable::HideTableSigns() {
         for (HandView* h : {hand_[v], remaining_[v], played_[v], lastTrick_[v]}) {
             if (h) h->RemoveAll(true);
         }
-        for (GUI* sign : {passSign_[v], lastTrickPassSign_[v], autoPlaySign_[v]}) {
+        for (GUI* sign : {passSign_[v], lastTrickPassSign_[v], autoPlaySign_[v], shoutSign_[v]}) {
             if (sign) sign->Show(false);
         }
     }
@@ -264,6 +264,7 @@ bool GameTable::OnMsgTurn(const MsgTurn& m) {
 bool GameTable::OnMsgShout(const MsgShout& m) {
     const std::uint8_t v = SeatIndexToView(m.seat, GetOwnSeat());
     if (!IsView(v)) return true;
+    ShowShoutSign(v, m.shouts ? 0 : 1);
     PlaySeatVoice(m.shouts ? "hou" : "nohou", m.seat);
     return true;
 }
@@ -273,9 +274,8 @@ bool GameTable::OnMsgShoutEnd(const MsgShoutEnd& m) {
     ShowButton(TableButton::Shout, false);
     ShowButton(TableButton::NoShout, false);
     state_.bankerSeat = m.bankerSeatNumber;
-    const bool called = !IsSeatNumber(m.shouterSeatNumber);
-    if (called) state_.calledCard = m.calledCard;
-    ShowCalledCard(called);
+    if (!IsSeatNumber(m.shouterSeatNumber)) state_.calledCard = m.calledCard;
+    ShowCallResult(m.shouterSeatNumber);
     PlaceBankerSign(state_.bankerSeat);
     return true;
 }
@@ -388,6 +388,7 @@ bool GameTable::OnMsgReconnect(const MsgReconnect& m) {
         state_.lastResults[v] = m.lastResults[i];
         state_.totals[v] = m.totals[i];
         state_.lastTrickPlays[v] = m.lastTrick[i];
+        ShowShoutSign(v, m.phase == 1 && m.declined[i] ? 1 : -1);
         if (m.autoPlay[i]) {
             if (autoPlaySign_[v]) autoPlaySign_[v]->Show(true);
             if (v == 0 && !IsOnlooker()) {
@@ -395,6 +396,9 @@ bool GameTable::OnMsgReconnect(const MsgReconnect& m) {
                 UpdateAutoPlayButtons(true);
             }
         }
+    }
+    if (m.shouterSeatNumber != 0) {
+        ShowShoutSign(SeatNumberToView(m.shouterSeatNumber, GetOwnSeat()), 0);
     }
     if (infoPanel_) {
         infoPanel_->SetMode(m.shouterSeatNumber != 0 ? state_.ruleMode : state_.ruleMode + 3);

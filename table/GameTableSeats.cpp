@@ -101,6 +101,16 @@ bool GameTable::MakeSeatVideoButtons(int v) {
     return true;
 }
 
+bool GameTable::MakeShoutSign(int v) {
+    auto sign = std::make_unique<GUI>();
+    const bool made = sign->CreateFromAnimation("吼牌标志", "game.houpaisign", 0, 0, this, nullptr);
+    shoutSign_[v] = AttachTo(this, std::move(sign), made);
+    if (!shoutSign_[v]) return false;
+    shoutSign_[v]->EnableInput(false);
+    shoutSign_[v]->Show(false);
+    return true;
+}
+
 bool GameTable::MakeInfoPanel() {
     auto panel = std::make_unique<GameInfoPanel>(fonts_[kFont12]);
     const bool made = panel->Create("游戏信息", 1, 1, this, nullptr);
@@ -193,6 +203,24 @@ void GameTable::LayoutSeatVideo(int W, int H, std::uint8_t view) {
     for (uiButton* b : {videoButton_[view], videoOffButton_[view]}) {
         if (b) b->MoveTo(r.right - b->GetWidth(), r.bottom - 44);
     }
+    if (GUI* shout = shoutSign_[view]) {
+        const int w = shout->GetWidth(), h = shout->GetHeight();
+        const int vw = r.right - r.left, vh = r.bottom - r.top;
+        switch (view) {
+            case 0:
+                shout->MoveTo(r.right + 5, r.top + 20);
+                break;
+            case 1:
+                shout->MoveTo(r.left - 20, r.top - h);
+                break;
+            case 2:
+                shout->MoveTo(r.right + 5, r.top + (vh - h) / 2 + 15);
+                break;
+            default:
+                shout->MoveTo(r.left + vw - w + 20, r.top - h);
+                break;
+        }
+    }
 }
 
 // ---- Messages that fill the info panel and the hint boxes ----
@@ -207,9 +235,11 @@ void GameTable::ShowDealPrizeHint(std::span<const CardId, kCardSlots> dealt) {
     if (prizeHint_ && !IsOnlooker() && DealPrizeHint(dealt, text)) prizeHint_->ShowText(text);
 }
 
-void GameTable::ShowCalledCard(bool called) {
+void GameTable::ShowCallResult(std::uint8_t shouterSeatNumber) {
+    const std::uint8_t shouter = SeatNumberToView(shouterSeatNumber, GetOwnSeat());
+    for (std::uint8_t v = 0; v < kSeatCount; ++v) ShowShoutSign(v, v == shouter ? 0 : -1);
     if (!infoPanel_) return;
-    if (!called) {
+    if (IsView(shouter)) {
         infoPanel_->SetMode(state_.ruleMode);
         return;
     }
@@ -226,6 +256,13 @@ void GameTable::ShowCalledCard(bool called) {
             return;
         }
     }
+}
+
+void GameTable::ShowShoutSign(std::uint8_t view, int frame) {
+    GUI* sign = IsView(view) ? shoutSign_[view] : nullptr;
+    if (!sign) return;
+    if (frame >= 0) sign->SetFrame(frame, true, false);
+    sign->Show(frame >= 0);
 }
 
 void GameTable::ShowEndPrize() {

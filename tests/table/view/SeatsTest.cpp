@@ -437,3 +437,42 @@ TEST_F(SeatsTest, IdsThatArriveAfterTheUsersEntryStillGiveTheSeatItsPicture) {
     ASSERT_TRUE(Message(1057, ids));
     EXPECT_EQ(table->PanelOf(9), nullptr);
 }
+
+TEST_F(SeatsTest, ShoutSignsStandBesideTheFramesAndFollowTheCalls) {
+    // 56 x 24 signs beside the frames of a 1024 x 768 table, worked out by hand.
+    const POINT places[4] = {{141, 582}, {868, 202}, {580, 91}, {100, 202}};
+    for (std::uint8_t v = 0; v < 4; ++v) {
+        EXPECT_EQ(At(table->ShoutSign(v)).x, places[v].x) << int(v);
+        EXPECT_EQ(At(table->ShoutSign(v)).y, places[v].y) << int(v);
+        EXPECT_FALSE(table->ShoutSign(v)->IsVisible());
+    }
+    frame.ownSeat = 0;
+    ASSERT_TRUE(Message(1037, Bytes{2, 0}));  // seat index 2 declines: view 2
+    ASSERT_TRUE(Message(1037, Bytes{1, 1}));  // seat index 1 calls: view 1
+    EXPECT_TRUE(table->ShoutSign(2)->IsVisible());
+    EXPECT_TRUE(table->ShoutSign(1)->IsVisible());
+    // The calls end with seat number 2 as shouter: only its sign stays.
+    ASSERT_TRUE(Message(1038, Bytes{2, 2, 0}));
+    EXPECT_TRUE(table->ShoutSign(1)->IsVisible());
+    EXPECT_FALSE(table->ShoutSign(2)->IsVisible());
+    // Nobody shouted: no sign; a new game clears them too.
+    ASSERT_TRUE(Message(1038, Bytes{0, 2, 5}));
+    EXPECT_FALSE(table->ShoutSign(1)->IsVisible());
+    ASSERT_TRUE(Message(1037, Bytes{3, 1}));
+    ASSERT_TRUE(Message(1034, Bytes{0, 2}));
+    EXPECT_FALSE(table->ShoutSign(3)->IsVisible());
+    // A rejoined calling phase shows who declined; the shouter's sign in any phase.
+    Bytes m(296);
+    m[0] = 1;
+    m[10] = 4;   // shouter: seat number 4, view 3
+    m[241] = 1;  // seat index 1 declined
+    ASSERT_TRUE(Message(1039, m));
+    EXPECT_FALSE(table->ShoutSign(0)->IsVisible());
+    EXPECT_TRUE(table->ShoutSign(1)->IsVisible());
+    EXPECT_TRUE(table->ShoutSign(3)->IsVisible());
+    m[0] = 2;
+    m[10] = 0;
+    ASSERT_TRUE(Message(1039, m));
+    EXPECT_FALSE(table->ShoutSign(1)->IsVisible());
+    EXPECT_FALSE(table->ShoutSign(3)->IsVisible());
+}
