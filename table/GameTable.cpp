@@ -9,12 +9,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/media/HtmlView.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
+#include "frame/video/MediaWindow.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"
+#include "table/SeatVideo.h"
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
@@ -42,12 +45,10 @@ T* Attach(GUI* parent, std::unique_ptr<T> element, bool made) {
 
 }  // namespace
 
-GameTable::GameTable(IGameFrame* frame)
-    : frame_(frame), config_(MakeAppPath(table::kConfigFileName)) {
+GameTable::GameTable(IGameFrame* frame, const VideoSdkApi* videoSdk)
+    : frame_(frame), config_(MakeAppPath(table::kConfigFileName)), videoSdk_(videoSdk) {
     state_.ResetRoundState();
 }
-
-GameTable::~GameTable() = default;
 
 bool GameTable::OnCreate(int, int) {
     state_.names = {};
@@ -67,7 +68,7 @@ bool GameTable::OnCreate(int, int) {
         !MakeButton(B::Pass, "放弃按钮", "game.buttonpass", false, true) ||
         !MakeButton(B::Shout, "吼牌按钮", "game.buttonhou", false, true) ||
         !MakeButton(B::NoShout, "放弃吼牌按钮", "game.buttonhou2", false, true) ||
-        !MakeButton(B::Arrange, "理牌按钮", "game.buttontrim", true, false) ||
+        !MakeInfoPanel() || !MakeButton(B::Arrange, "理牌按钮", "game.buttontrim", true, false) ||
         !MakeButton(B::Sort, "排序按钮", "game.buttonsort", true, false) ||
         !MakeButton(B::SeeCards, "申请看牌按钮", "game.buttonsee", true, true) ||
         !MakeButton(B::AutoPlayOn, "托管按钮", "game.buttontg", true, true) ||
@@ -80,6 +81,7 @@ bool GameTable::OnCreate(int, int) {
     constexpr int kPerRow[4] = {27, 14, 27, 14};
     constexpr int kAlign[4] = {kAlignCentre, kAlignLeft, kAlignCentre, kAlignRight};
     for (int v = 0; v < kSeatCount; ++v) {
+        if (!MakeSeatVideo(v)) return false;
         auto strip = std::make_unique<SeatNumber>();
         const bool stripMade =
             strip->CreateFromTexture("信息", kButtonsTexture, 255, 326, 176, 24, this, nullptr);
@@ -98,7 +100,7 @@ bool GameTable::OnCreate(int, int) {
         auto portrait = std::make_unique<GUI>();
         const bool portraitMade = portrait->CreateFromAnimation(
             "视频秀", kPortraitAnimation, kPortraitWidth, kPortraitHeight, this, nullptr);
-        portrait_[v] = Attach(this, std::move(portrait), portraitMade);
+        portrait_[v] = Attach<GUI>(videoFrame_[v], std::move(portrait), portraitMade);
         if (!portrait_[v]) return false;
         portrait_[v]->EnableInput(false);
         portrait_[v]->Show(false);
@@ -110,6 +112,7 @@ bool GameTable::OnCreate(int, int) {
         if (!readySign_[v]) return false;
         readySign_[v]->EnableInput(false);
         readySign_[v]->Show(false);
+        if (!MakeShoutSign(v)) return false;
 
         hand_[v] = MakeHand("玩家%d手牌区", v, kPerRow[v], kAlign[v], false);
         remaining_[v] = MakeHand("玩家%d剩余牌区", v, kPerRow[v], kAlign[v], v == 0);
@@ -120,7 +123,9 @@ bool GameTable::OnCreate(int, int) {
         lastTrickPassSign_[v] = MakeSign("放弃标志", 1, 550, 65, 25);
         autoPlaySign_[v] = MakeSign("托管标志", 304, 91, 85, 26);
         if (!passSign_[v] || !lastTrickPassSign_[v] || !autoPlaySign_[v]) return false;
+        if (!MakeSeatVideoButtons(v)) return false;
     }
+    if (!MakeHintBoxes()) return false;
     hand_[0]->BringToFront();
     played_[0]->BringToFront();
     lastTrick_[0]->BringToFront();
@@ -179,6 +184,9 @@ bool GameTable::OnCreate(int, int) {
     if (!settlement_) return false;
     settlement_->Show(false);
     settlement_->SetDraggable(true);
+    if (!MakeVideoWindow()) return false;
+    MakeWebView();
+    TakeFrameParts();
 
     ApplyStartSettings();
     // From here on the server is told the table's version rather than 0.
@@ -321,7 +329,8 @@ void GameTable::LayoutSeat(int W, int H, std::uint8_t view) {
     // The name: centred on the frame across, at its vertical centre moved down by h/2 - 12.
     uiTextCtrl* name = nameText_[view];
     name->MoveTo(vx + (vw - name->GetWidth()) / 2, vy + (vh - name->GetHeight()) / 2 + vh / 2 - 12);
-    portrait_[view]->MoveTo(vx + kPortraitX, vy + kPortraitY);
+    portrait_[view]->MoveTo(kPortraitX, kPortraitY);  // inside the seat's video frame
+    LayoutSeatVideo(W, H, view);
 }
 
 POINT GameTable::SignPosition(int W, int H, std::uint8_t view) const {
@@ -387,6 +396,7 @@ void GameTable::PlaceSecondOutSign() {
 void GameTable::OnSize(int W, int H) {
     if (!hand_[0]) return;  // not created yet
     effects_.Layout(W, H, &GameTable::VideoFrameRect);
+    LayoutTableBoxes(W, H);
     const bool maximised = Frame() && Frame()->IsMaximized();
     for (int v = 0; v < kSeatCount; ++v) {
         const bool side = v == 1 || v == 3;
@@ -547,6 +557,7 @@ void GameTable::OnPlayerEntered(SeatRecord record, int isOwn) {
     if (isOwn) {
         LogPrintf(0, "OnPlayerEntered");
         UpdateModeButtons(GetOwnMode());
+        ConnectVideo();
     }
     const std::uint8_t v = state_.EnterPlayer(record.seat, GetOwnSeat(), record.nickname,
                                               isOwn != 0, record.state, record.sex);
@@ -557,6 +568,8 @@ void GameTable::OnPlayerEntered(SeatRecord record, int isOwn) {
         portraitFrame_[v] = state_.sexFlags[v] ? RandomInt(0, 3) : RandomInt(4, 7);
         portrait_[v]->SetFrame(portraitFrame_[v], true, false);
         portrait_[v]->Show(true);
+        if (videoButton_[v]) videoButton_[v]->Show(true);
+        if (videoOffButton_[v]) videoOffButton_[v]->Show(false);
     }
 }
 

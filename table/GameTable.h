@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +24,15 @@
 #include "table/TableState.h"
 
 class ClockView;
+class GameInfoPanel;
+class HintBox;
+class HtmlWindow;
+class MediaWindow;
+class PrizeDialog;
+class PrizeHintBox;
+class VideoFrame;
+class VideoPanel;
+struct VideoSdkApi;
 struct HintEntry;
 struct SelectionCheck;
 struct TrickState;
@@ -63,8 +74,9 @@ public:
     static constexpr int kVideoFrameWidth = 126;
     static constexpr int kVideoFrameHeight = 156;
 
-    // frame: the frame's services; null takes the frame's own at each use.
-    explicit GameTable(IGameFrame* frame = nullptr);
+    // frame: the frame's services; null takes the frame's own at each use. videoSdk: the video
+    // chat module's entry points; null loads the module.
+    explicit GameTable(IGameFrame* frame = nullptr, const VideoSdkApi* videoSdk = nullptr);
     ~GameTable() override;
 
     bool OnCreate(int width, int height) override;
@@ -159,6 +171,36 @@ public:
     // The start button's action: ready sent, the own countdown defused, the button hidden.
     void OnStartButton();
 
+    // ---- Video at the seats, the info panel, the hint boxes and the web view ----
+    void OnVideoConnect(int ok) override;
+    void OnVideoLinkClose() override;
+    void OnVideoLogin(int userId, int error) override;
+    void OnVideoUserState(int userId, int cameraState) override;
+    void OnVideoUserEnter(int userId, int error) override;
+    void OnVideoUserLeave(int userId, int error) override;
+    void OnVideoFirstFrame(int userId, int reserved) override;
+    // Either button of the own seat: the own camera off or on, the other seats told.
+    void OnOwnVideoButton();
+    // Web addresses (http and https only) open in the desktop's browser; kind 3 shows the
+    // page in the table's own web strip.
+    void OpenUrl(const char* url) override;
+    void ShowWebPage(std::string url, int kind) override;
+    // The prize address opened when the prize feature is on.
+    void OpenPrizeLink();
+
+    GameInfoPanel* InfoPanel() const { return infoPanel_; }
+    HintBox* PartnerHint() const { return partnerHint_; }
+    PrizeHintBox* PrizeHint() const { return prizeHint_; }
+    PrizeDialog* PrizeCertificate() const { return prizeCertificate_; }
+    VideoFrame* SeatVideoFrame(std::uint8_t view) const { return videoFrame_[view & 3]; }
+    uiButton* VideoButton(std::uint8_t view) const { return videoButton_[view & 3]; }
+    uiButton* VideoOffButton(std::uint8_t view) const { return videoOffButton_[view & 3]; }
+    GUI* ShoutSign(std::uint8_t view) const { return shoutSign_[view & 3]; }
+    MediaWindow* VideoWindow() const { return video_.get(); }
+    // The panel of a video user, or null.
+    VideoPanel* PanelOf(int videoUserId) const;
+    HtmlWindow* WebView() const { return webView_.get(); }
+
     const TableState& State() const { return state_; }
     uiButton* StartButton() const { return Button(TableButton::Start); }
     uiButton* Button(TableButton b) const { return buttons_[static_cast<int>(b)]; }
@@ -214,6 +256,38 @@ private:
     bool OnMsgAutoPlay(const MsgAutoPlay& m) override;
     bool OnMsgSeeCards(const MsgSeeCards& m) override;
     bool OnMsgEventVoice(const MsgEventVoice& m) override;
+    bool OnMsgVideoUserId(const MsgVideoUserId& m) override;
+    bool OnMsgVideoUserIds(const MsgVideoUserIds& m) override;
+    // Creation and layout of the seats' video, the info panel, the hint boxes, the prize
+    // certificate, the video window and the web view.
+    bool MakeSeatVideo(int view);
+    bool MakeSeatVideoButtons(int view);
+    bool MakeShoutSign(int view);
+    // The view's shout sign showing frame 0 (called) or 1 (declined); hidden for frame < 0.
+    void ShowShoutSign(std::uint8_t view, int frame);
+    bool MakeInfoPanel();
+    bool MakeHintBoxes();
+    bool MakeVideoWindow();
+    void MakeWebView();
+    // The keyboard, the frame's logo, its buttons, window state and chat edit as the table
+    // wants them.
+    void TakeFrameParts();
+    void LayoutTableBoxes(int width, int height);
+    void LayoutSeatVideo(int width, int height, std::uint8_t view);
+    // Game messages' effects on the info panel and the hint boxes.
+    void ShowDealPrizeHint(std::span<const CardId, kCardSlots> dealt);
+    // Connects the video window once, to the server the environment names.
+    void ConnectVideo();
+    // The end of the calls: the shouter's sign, or the called card in the info panel.
+    void ShowCallResult(std::uint8_t shouterSeatNumber);
+    void ShowEndPrize();
+    void ReportDisconnected(const MsgReconnect& m);
+    void SeatVideoButton(std::uint8_t view, bool on);
+    std::uint8_t VideoViewOf(int videoUserId) const;
+    // Seats whose video user id arrived after the user entered the video room (or after his
+    // first frame) get their panel and picture now.
+    void ShowLateVideo();
+    void ChatLine(const char* text);
     bool IsOnlooker() const;
     bool OwnTurn() const;
     TrickState Trick();
@@ -268,6 +342,22 @@ private:
     std::span<const std::uint8_t> packet_;
     std::array<std::int32_t, 4> skyBombs_{};
     table::TableEffects effects_;
+
+    // The info panel's and prize hint's 12-pixel font, the partner hint's and the prize
+    // certificate's 16-pixel fonts; 0 until made, released with the table.
+    std::array<std::int32_t, 3> fonts_{};
+    const VideoSdkApi* videoSdk_;
+    std::unique_ptr<MediaWindow> video_;
+    std::map<int, VideoPanel*> videoPanels_;  // attached to the seats' frames; the tree owns them
+    std::array<VideoFrame*, 4> videoFrame_{};
+    std::array<uiButton*, 4> videoButton_{}, videoOffButton_{};
+    std::array<GUI*, 4> shoutSign_{};
+    GameInfoPanel* infoPanel_ = nullptr;
+    HintBox* partnerHint_ = nullptr;
+    PrizeHintBox* prizeHint_ = nullptr;
+    PrizeDialog* prizeCertificate_ = nullptr;
+    std::unique_ptr<HtmlWindow> webView_;
+    bool videoConnecting_ = false;
 };
 
 template <class Msg>

@@ -9,6 +9,7 @@
 #include "table/GameTable.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"
+#include "table/PrizeDialog.h"
 #include "table/TableDialogs.h"
 #include "table/TableWindow.h"
 
@@ -21,6 +22,15 @@ constexpr int kHandXStep = 18, kHandYStep = 40;
 std::int32_t GameTable::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) {
     using B = TableButton;
     if (code == NotifyButtonClick && sender) {
+        for (std::uint8_t v = 0; v < kSeatCount; ++v) {
+            if (sender != videoButton_[v] && sender != videoOffButton_[v]) continue;
+            if (v == 0) {
+                OnOwnVideoButton();
+            } else {
+                SeatVideoButton(v, sender == videoOffButton_[v]);
+            }
+            return 1;
+        }
         struct Action {
             B button;
             void (GameTable::*act)();
@@ -60,6 +70,10 @@ std::int32_t GameTable::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPa
     }
     if ((code == NotifyAnimationDone || code == NotifyMoveDone) && effects_.OnNotify(sender, code))
         return 1;
+    if (code == NotifyLButton && sender && sender == prizeCertificate_ && p2 == 1) {
+        OpenPrizeLink();
+        return 1;
+    }
     if (code == NotifyDialogResult && sender) {
         OnDialogResult(sender, p1, p2);
         return 1;

@@ -19,6 +19,7 @@ bool GameTable::OnMsgEndGame(const MsgEndGame&) {
     using B = TableButton;
     for (B b : {B::Play, B::Pass, B::Hint}) ShowButton(b, false);
     state_.calledCard = 0;
+    if (infoPanel_) infoPanel_->SetSmallCard(0);
     if (firstOutSign_) firstOutSign_->Show(false);
     if (secondOutSign_) secondOutSign_->Show(false);
     state_.seeCardsAnswered = 0;
@@ -56,6 +57,7 @@ bool GameTable::OnMsgEndGame(const MsgEndGame&) {
         if (settlement_) ShowSettlement(*settlement_, *end, names, state_.ruleMode);
     }
     if (IGameFrame* f = Frame()) f->SetTimer(table::kSettleTimer, table::kSettleSeconds);
+    ShowEndPrize();
     if (history_) {
         char current[4][64] = {};
         for (int v = 0; v < kSeatCount; ++v) {

@@ -14,6 +14,7 @@
 #include "table/GameTable.h"
 #include "table/HandView.h"
 #include "table/PlayFlourish.h"
+#include "table/PrizeDialog.h"
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
@@ -61,6 +62,7 @@ void GameTable::ResetSeats() {
     for (GUI* sign : readySign_) {
         if (sign) sign->Show(false);
     }
+    if (infoPanel_) infoPanel_->SetMode(state_.ruleMode);
 }
 
 void GameTable::ResetRoundState() {
@@ -73,6 +75,10 @@ void GameTable::HideTableSigns() {
     if (bankerSign_) bankerSign_->Show(false);
     if (partnerSign_) partnerSign_->Show(false);
     if (clock_) clock_->Show(false);
+    if (infoPanel_) {
+        infoPanel_->SetB(0);
+        infoPanel_->SetC(0);
+    }
     for (SmallCardRow* row : smallCardRows_) {
         if (row) row->Show(false);
     }
@@ -85,9 +91,12 @@ void GameTable::HideTableSigns() {
         for (HandView* h : {hand_[v], remaining_[v], played_[v], lastTrick_[v]}) {
             if (h) h->RemoveAll(true);
         }
-        for (GUI* sign : {passSign_[v], lastTrickPassSign_[v], autoPlaySign_[v]}) {
+        for (GUI* sign : {passSign_[v], lastTrickPassSign_[v], autoPlaySign_[v], shoutSign_[v]}) {
             if (sign) sign->Show(false);
         }
+    }
+    if (prizeCertificate_ && prizeCertificate_->IsVisible()) {
+        prizeCertificate_->Animate(0, 1, 1, 0, GetX() + 20, GetY(), 10);
     }
 }
 
@@ -117,6 +126,10 @@ bool GameTable::OnMsgStartGame(const MsgStartGame& m) {
     state_.countdownOwner = kNoView;
     ResetRoundState();
     HideTableSigns();
+    if (infoPanel_) {
+        infoPanel_->SetC(state_.baseValue);
+        infoPanel_->SetB(state_.baseValue);
+    }
     AddChatText("[系统提示]游戏开始", 1);
     LogPrintf(0, "OnMsgStartGame");
     if (IsOnlooker() && settlement_) settlement_->Show(false);
@@ -158,6 +171,7 @@ bool GameTable::OnMsgDeal(const MsgDeal& m) {
                     if (v == 0) {
                         SortSeatHand(0);
                         state_.handArranged = 0;
+                        if (m.kind == 2) ShowDealPrizeHint(m.cards);
                     }
                     break;
                 default:
@@ -250,6 +264,7 @@ bool GameTable::OnMsgTurn(const MsgTurn& m) {
 bool GameTable::OnMsgShout(const MsgShout& m) {
     const std::uint8_t v = SeatIndexToView(m.seat, GetOwnSeat());
     if (!IsView(v)) return true;
+    ShowShoutSign(v, m.shouts ? 0 : 1);
     PlaySeatVoice(m.shouts ? "hou" : "nohou", m.seat);
     return true;
 }
@@ -260,6 +275,7 @@ bool GameTable::OnMsgShoutEnd(const MsgShoutEnd& m) {
     ShowButton(TableButton::NoShout, false);
     state_.bankerSeat = m.bankerSeatNumber;
     if (!IsSeatNumber(m.shouterSeatNumber)) state_.calledCard = m.calledCard;
+    ShowCallResult(m.shouterSeatNumber);
     PlaceBankerSign(state_.bankerSeat);
     return true;
 }
@@ -327,10 +343,6 @@ bool GameTable::OnMsgSeatScores(const MsgSeatScores& m) {
     return true;
 }
 
-bool GameTable::OnMsgInfoValue(const MsgInfoValue&) {
-    return true;
-}
-
 bool GameTable::OnMsgFinishOrder(const MsgFinishOrder& m) {
     ApplyFinishOrder(m.order, state_.firstOutSeat, state_.secondOutSeat);
     PlaceFirstOutSign();
@@ -368,11 +380,17 @@ bool GameTable::OnMsgReconnect(const MsgReconnect& m) {
     PlacePartnerSign(state_.partnerSeat);
     PlaceBankerSign(state_.bankerSeat);
     state_.calledCard = m.calledCard;
+    if (infoPanel_) {
+        infoPanel_->SetSmallCard(m.calledCard);
+        infoPanel_->SetA(m.infoValue);
+    }
+    ReportDisconnected(m);
     for (int i = 0; i < kSeatCount; ++i) {
         const std::uint8_t v = SeatIndexToView(i, GetOwnSeat());
         state_.lastResults[v] = m.lastResults[i];
         state_.totals[v] = m.totals[i];
         state_.lastTrickPlays[v] = m.lastTrick[i];
+        ShowShoutSign(v, m.phase == 1 && m.declined[i] ? 1 : -1);
         if (m.autoPlay[i]) {
             if (autoPlaySign_[v]) autoPlaySign_[v]->Show(true);
             if (v == 0 && !IsOnlooker()) {
@@ -380,6 +398,12 @@ bool GameTable::OnMsgReconnect(const MsgReconnect& m) {
                 UpdateAutoPlayButtons(true);
             }
         }
+    }
+    if (m.shouterSeatNumber != 0) {
+        ShowShoutSign(SeatNumberToView(m.shouterSeatNumber, GetOwnSeat()), 0);
+    }
+    if (infoPanel_) {
+        infoPanel_->SetMode(m.shouterSeatNumber != 0 ? state_.ruleMode : state_.ruleMode + 3);
     }
     if (m.phase == 1 || m.phase == 2) EnableSortButtons();
     if (m.phase == 2) {

@@ -12,22 +12,8 @@
 #include "frame/net/GameConnection.h"
 #include "frame/view/IGameFrame.h"
 #include "frame/view/PlayerInfo.h"
+#include "frame/view/VideoEventSink.h"
 #include "platform/win/Sync.h"
-
-// The video window's notifications, called on the main thread.
-class VideoEventSink {
-public:
-    virtual void OnVideoConnect(int ok) = 0;
-    virtual void OnVideoLinkClose() = 0;
-    virtual void OnVideoLogin(int userId, int error) = 0;
-    virtual void OnVideoUserState(int userId, int cameraState) = 0;
-    virtual void OnVideoUserEnter(int userId, int error) = 0;
-    virtual void OnVideoUserLeave(int userId, int error) = 0;
-    virtual void OnVideoFirstFrame(int userId, int reserved) = 0;
-
-protected:
-    ~VideoEventSink() = default;
-};
 
 class GameViewBase : public GUI, public VideoEventSink {
 public:

@@ -212,11 +212,19 @@ void TableServer::Handle(Connection& c, const Packet& packet) {
                 SendRelayFlood(c, scenario_.relayFlood);
             }
             break;
-        case kVersion:
+        case kVersion: {
+            std::uint32_t version = 0;
+            try {
+                version = PayloadParser(packet.payload).U32();
+            } catch (const WireError&) {
+            }
+            const bool refused = scenario_.clientVersion != 0 && version != scenario_.clientVersion;
+            Log("client version " + std::to_string(version) + (refused ? " refused" : ""));
             SendOn(c,
-                   {kLoginResult, LoginResultPayload(scenario_.loginResult, scenario_.serverVersion,
-                                                     scenario_.notice)});
+                   {kLoginResult, LoginResultPayload(refused ? 1 : scenario_.loginResult,
+                                                     scenario_.serverVersion, scenario_.notice)});
             break;
+        }
         case kLogin:
             for (const Packet& p : scenario_.afterLogin) SendOn(c, p);
             OnLogin(c, packet);

@@ -92,6 +92,9 @@ struct Scenario {
     Bytes key = Bytes(16, 0x5A);  // sent with KEY; installed when of 16, 24 or 32 bytes
     std::uint8_t loginResult = 0;
     std::uint32_t serverVersion = 2012060501;
+    // Non-zero: the client version the server takes; another one is logged and answered with
+    // login result 1.
+    std::uint32_t clientVersion = 0;
     Notice notice{0, "Notice", "Welcome to the table server", 0, 0, 0, "", 0};
     std::vector<Packet> afterLogin;  // sent once the login has arrived
     Bytes garbage;

@@ -337,9 +337,22 @@ void TableSession::OnRelay(std::uint16_t id, const Bytes& data) {
             Log(Seat(m.seat) + " is out of cards" + (empty ? "" : ", but holds cards"));
             break;
         }
-        case kVideoUserId:
-            Log("video message");
+        case kVideoUserId: {
+            // The client's video login: every seat's video user id goes back to it. The
+            // computer players take the ids after the client's, seat by seat from its own, as
+            // the chat module's loopback room numbers its guests.
+            const std::optional<VideoUserId> m = DecodeVideoUserId(data);
+            if (!m || m->type != 1 || setup_.onlooker) {
+                Log("video message");
+                break;
+            }
+            std::array<std::int32_t, 4> ids{};
+            for (int k = 0; k < 4; ++k)
+                ids[static_cast<std::size_t>((m->seat + k) & 3)] = m->id + k;
+            Log("video user " + std::to_string(m->id) + " at " + Seat(m->seat));
+            send_(kVideoUserIds, EncodeVideoUserIds(ids));
             break;
+        }
         default:
             Log("relay " + std::to_string(id) + " ignored");
             break;

@@ -43,7 +43,15 @@ GameViewBase* MakeView() {
 
 const GameCreator kCreator{MakeView};
 
-GameDescriptor Descriptor() {
+std::string PackedDescription() {
+    DWORD size = 0;
+    FileBufferPtr xml(LoadFile("resource.xml", &size));
+    return xml ? std::string(reinterpret_cast<const char*>(xml.get()), size) : std::string();
+}
+
+}  // namespace
+
+GameDescriptor TestDescriptor() {
     GameDescriptor d{};
     std::strcpy(d.resourceFile, "resource.xml");
     std::strcpy(d.gameName, "Frame test");
@@ -55,14 +63,6 @@ GameDescriptor Descriptor() {
     d.playerCount = 4;
     return d;
 }
-
-std::string PackedDescription() {
-    DWORD size = 0;
-    FileBufferPtr xml(LoadFile("resource.xml", &size));
-    return xml ? std::string(reinterpret_cast<const char*>(xml.get()), size) : std::string();
-}
-
-}  // namespace
 
 std::string RuntimeDir() {
     const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
@@ -110,7 +110,7 @@ void FrameTest::SetUpTestSuite() {
     ASSERT_TRUE(uitest::FakeSound::Load());
     ASSERT_TRUE(
         AttachPack((RuntimeDir() + "/resource.dat").c_str(), build_settings::kPackPassword));
-    RegisterGame(Descriptor(), &kCreator);
+    RegisterGame(TestDescriptor(), &kCreator);
     ready = true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/app/GameDescriptor.h"
 #include "frame/view/GameFrame.h"
 #include "frame/view/GameViewBase.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -15,6 +16,8 @@
 namespace frametest {
 
 std::string RuntimeDir();
+// The game the frame's tests register: a 1024 x 768 window of four players.
+GameDescriptor TestDescriptor();
 
 // A table view that records the messages it is given.
 class RecordingView : public GameViewBase {

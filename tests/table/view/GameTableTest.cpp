@@ -11,6 +11,7 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"
+#include "table/SeatVideo.h"
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
@@ -24,12 +25,7 @@ using tabletest::kViews;
 using tabletest::RecordingFrame;
 
 SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
-    SeatRecord r{};
-    std::strncpy(r.nickname, name, sizeof r.nickname - 1);
-    r.seat = static_cast<std::uint8_t>(seat);
-    r.sex = sex;
-    r.state = state;
-    return r;
+    return tabletest::SeatAt(seat, name, sex, state);
 }
 
 class GameTableTest : public tabletest::WidgetTest {
@@ -253,8 +249,10 @@ TEST_F(GameTableTest, SeatsStandWhereTheirViewsAre) {
     uiTextCtrl* name = table->NameText(2);
     EXPECT_EQ(name->GetX(), top.left + (126 - 120) / 2);
     EXPECT_EQ(name->GetY(), top.top + (156 - 20) / 2 + 78 - 12);
-    EXPECT_EQ(table->Portrait(1)->GetX(), right.left + 6);
-    EXPECT_EQ(table->Portrait(1)->GetY(), right.top + 7);
+    // The portrait stands inside the seat's video frame, which stands at the seat's place.
+    EXPECT_EQ(table->Portrait(1)->GetParent(), table->SeatVideoFrame(1));
+    EXPECT_EQ(table->Portrait(1)->GetScreenX() - table->GetScreenX(), right.left + 6);
+    EXPECT_EQ(table->Portrait(1)->GetScreenY() - table->GetScreenY(), right.top + 7);
 }
 
 TEST_F(GameTableTest, ASeatOutsideTheRangeIsNobodysNotTheOwn) {

@@ -2,12 +2,24 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "frame/view/IGameFrame.h"
 
 namespace tabletest {
+
+// A player's record at a seat index (state 5: an onlooker).
+inline SeatRecord SeatAt(int seat, const char* name, int sex = 1, int state = 0) {
+    SeatRecord r{};
+    std::strncpy(r.nickname, name, sizeof r.nickname - 1);
+    r.seat = static_cast<std::uint8_t>(seat);
+    r.sex = sex;
+    r.state = state;
+    return r;
+}
 
 // The frame's services as the table uses them, recorded.
 class RecordingFrame : public IGameFrame {
@@ -23,6 +35,7 @@ public:
     int quits = 0;
     int exitCountdown = 0;
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
+    std::vector<std::pair<std::string, int>> chats;  // text and kind
 
     SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
     SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
@@ -44,7 +57,10 @@ public:
         return seat < 4 ? static_cast<std::uint8_t>((seat - ownSeat) & 3) : 4;
     }
     std::uint8_t ViewToSeat(std::uint8_t) override { return 0; }
-    int AddChatText(const char*, int) override { return 1; }
+    int AddChatText(const char* text, int kind) override {
+        chats.emplace_back(text ? text : "", kind);
+        return 1;
+    }
     void ExitGame() override {}
     void Quit() override { ++quits; }
     void ExitAfterCountdown(int seconds) override { exitCountdown = seconds; }

@@ -1,0 +1,478 @@
+// The table's seats beyond the cards: where the video frames, their buttons, the info panel,
+// the hint boxes and the prize certificate stand; the messages that fill them; and the video
+// at the seats against the chat module's scripted mode, frames arriving from other threads.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/EnginePools.h"
+#include "engine/gfx/TextureHandles.h"
+#include "engine/media/HtmlView.h"
+#include "engine/ui/uiButton.h"
+#include "engine/ui/uiQuadCtrl.h"
+#include "engine/ui/uiTextCtrl.h"
+#include "frame/video/MediaWindow.h"
+#include "frame/video/VideoPanel.h"
+#include "platform/win/Window.h"
+#include "table/GameTable.h"
+#include "table/HandView.h"
+#include "table/HintBoxes.h"
+#include "table/PrizeDialog.h"
+#include "table/SeatVideo.h"
+#include "table/SettlePanel.h"
+#include "tests/frame/video/ScriptedSdk.h"
+#include "tests/table/view/RecordingFrame.h"
+#include "tests/table/widgets/WidgetFixture.h"
+
+namespace {
+
+using tabletest::RecordingFrame;
+using ::testing::ElementsAre;
+using Bytes = std::vector<std::uint8_t>;
+
+SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
+    return tabletest::SeatAt(seat, name, sex, state);
+}
+
+void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+}
+
+class SeatsTest : public tabletest::WidgetTest {
+protected:
+    void SetUp() override {
+        WidgetTest::SetUp();
+        ASSERT_TRUE(InitEnginePools());
+        ASSERT_NE(videotest::ScriptedSdk(), nullptr);
+        textures = TexturePool().Count();
+        table = new GameTable(&frame, videotest::ScriptedSdk());
+        ASSERT_TRUE(table->Create("游戏UI", 1, 1));
+        ASSERT_TRUE(root->AddChild(table, 0, 0));
+        table->SetSize(1024, 768);
+        Pump();
+        videotest::TakeCalls();
+    }
+    void TearDown() override {
+        if (table) delete table->Detach(false);
+        EXPECT_EQ(TexturePool().Count(), textures) << "a picture outlived the table";
+        WidgetTest::TearDown();
+    }
+    bool Message(std::uint16_t id, const Bytes& b) {
+        return table->OnPacket(id, b.data(), static_cast<std::uint16_t>(b.size()));
+    }
+    // The video window's messages only.
+    void PumpVideo() {
+        MSG msg;
+        HWND w = table->VideoWindow()->GetWindow();
+        while (PeekMessageA(&msg, w, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    }
+    void Sdk(UINT message, WPARAM wParam, LPARAM lParam) {
+        ASSERT_TRUE(videotest::Post(message, wParam, lParam));
+        PumpVideo();
+    }
+    // Own seat 1; video users 7 (own), 8, 9 and 10 at seat indexes 1, 2, 3 and 0.
+    void SeatedWithVideoIds() {
+        table->SetOwnSeat(1);
+        table->SetOwnMode(1);
+        frame.ownSeat = 1;
+        Bytes ids(16);
+        for (int i = 0; i < 4; ++i) PutI32(ids, 4 * i, (i + 3) % 4 + 7);
+        ASSERT_TRUE(Message(1057, ids));
+    }
+    // The table's rules record with video login "seat", password "pw" and room 31.
+    void VideoRules() {
+        GameViewBase::TableRules rules{};
+        std::memcpy(rules.bytes + 34, "seat", 4);
+        std::memcpy(rules.bytes + 98, "pw", 2);
+        const std::int32_t room = 31;
+        std::memcpy(rules.bytes + 162, &room, 4);
+        table->SetTableRules(rules);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    POINT At(const GUI* g) const {
+        return POINT{g->GetScreenX() - table->GetScreenX(), g->GetScreenY() - table->GetScreenY()};
+    }
+
+    RecordingFrame frame;
+    GameTable* table = nullptr;
+    int textures = 0;
+};
+
+TEST_F(SeatsTest, NewElementsStandWhereTheLayoutPutsThemAtTableSize) {
+    // Frames 126 x 156 and buttons 36 x 18 on a table of 1024 x 768, worked out by hand.
+    struct Place {
+        int frameX, frameY, buttonX, buttonY;
+    } const places[4] = {
+        {10, 562, 100, 674},   // bottom: (10, 768 - 156 - 50)
+        {888, 226, 978, 338},  // right: (1024 - 126 - 10, (768 - 156) / 2 - 80)
+        {449, 10, 539, 122},   // top: ((1024 - 126) / 2, 10)
+        {10, 226, 100, 338},   // left
+    };
+    for (std::uint8_t v = 0; v < 4; ++v) {
+        const Place& p = places[v];
+        VideoFrame* vf = table->SeatVideoFrame(v);
+        EXPECT_EQ(vf->GetName(), std::string("视频外框"));
+        EXPECT_EQ(At(vf).x, p.frameX) << int(v);
+        EXPECT_EQ(At(vf).y, p.frameY) << int(v);
+        EXPECT_EQ(vf->GetInner().width, 114);
+        for (uiButton* b : {table->VideoButton(v), table->VideoOffButton(v)}) {
+            EXPECT_EQ(At(b).x, p.buttonX) << int(v);
+            EXPECT_EQ(At(b).y, p.buttonY) << int(v);
+            EXPECT_FALSE(b->IsVisible());
+        }
+        // The portrait inside the frame at (6, 7).
+        EXPECT_EQ(At(table->Portrait(v)).x, p.frameX + 6);
+        EXPECT_EQ(At(table->Portrait(v)).y, p.frameY + 7);
+    }
+    EXPECT_EQ(At(table->InfoPanel()).x, 3);
+    EXPECT_EQ(At(table->InfoPanel()).y, 3);
+    EXPECT_FALSE(table->InfoPanel()->IsVisible());
+    // Hint boxes centred and moved: the partner's below the table, the prize's above it.
+    HintBox* partner = table->PartnerHint();
+    EXPECT_EQ(At(partner).x, (1024 - partner->GetWidth()) / 2 + 30);
+    EXPECT_EQ(At(partner).y, (768 - partner->GetHeight()) / 2 + 768);
+    PrizeHintBox* prize = table->PrizeHint();
+    EXPECT_EQ(At(prize).y, (768 - prize->GetHeight()) / 2 - 384);
+    // The certificate centred, or above the settlement panel while that is open.
+    PrizeDialog* certificate = table->PrizeCertificate();
+    const int ch = certificate->GetHeight();
+    EXPECT_EQ(At(certificate).y, (768 - ch) / 2);
+    table->Settlement()->Show(true);
+    table->SetSize(1024, 768);
+    EXPECT_EQ(At(certificate).y, (768 - ch) / 2 + 47 - ch);
+    EXPECT_EQ(At(certificate).x, (1024 - certificate->GetWidth()) / 2);
+}
+
+TEST_F(SeatsTest, WebPagesOfKindThreeShowInTheTablesStrip) {
+    HtmlWindow* web = table->WebView();
+    ASSERT_NE(web, nullptr);
+    ASSERT_NE(web->GetHwnd(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(web->GetHwnd()));
+    table->ShowWebPage("http://example.invalid/a", 2);
+    table->ShowWebPage("", 3);
+    table->ShowWebPage("file:///etc/passwd", 3);
+    table->ShowWebPage("app:5", 3);
+    EXPECT_FALSE(IsWindowVisible(web->GetHwnd()));
+    table->ShowWebPage("http://example.invalid/a", 3);
+    EXPECT_TRUE(IsWindowVisible(web->GetHwnd()));
+}
+
+TEST_F(SeatsTest, MessagesFillTheInfoPanel) {
+    GameInfoPanel* info = table->InfoPanel();
+    Bytes value(4);
+    PutI32(value, 0, 1234);
+    ASSERT_TRUE(Message(1044, value));
+    EXPECT_STREQ(info->NumberA()->GetText(), "1234");
+    // The rule's base value shows as B and C once the game starts.
+    Bytes rule(116);
+    rule[0] = 1;
+    PutI32(rule, 4, 50);
+    ASSERT_TRUE(Message(1026, rule));
+    table->ResetSeats();  // the frame's game start: the panel shows in the rule's mode
+    EXPECT_TRUE(info->IsVisible());
+    EXPECT_EQ(info->GetMode(), 1);
+    ASSERT_TRUE(Message(1034, Bytes{0, 2}));
+    EXPECT_STREQ(info->NumberB()->GetText(), "50");
+    EXPECT_STREQ(info->NumberC()->GetText(), "50");
+    // Nobody shouted: the called card shows and the mode moves by 3.
+    ASSERT_TRUE(Message(1038, Bytes{0, 2, 17}));
+    EXPECT_EQ(info->GetMode(), 4);
+    EXPECT_EQ(table->State().calledCard, 17);
+    // A shouter: the rule's mode again, the called card kept.
+    ASSERT_TRUE(Message(1038, Bytes{3, 3, 22}));
+    EXPECT_EQ(info->GetMode(), 1);
+    EXPECT_EQ(table->State().calledCard, 17);
+}
+
+TEST_F(SeatsTest, TheCalledCardInTheOwnHandShowsThePartnerHintToAPlayerWhoIsNotTheBanker) {
+    table->SetOwnMode(1);
+    struct Case {
+        std::uint8_t banker, card;
+        bool hint;
+    } const cases[] = {{2, 9, true}, {1, 9, false}, {2, 10, false}, {2, 0, false}};
+    for (const Case& c : cases) {
+        table->Hand(0)->SetCards(tabletest::Cards({9, 30, 53}).data(), 3, true);
+        table->PartnerHint()->Show(false);
+        ASSERT_TRUE(Message(1038, Bytes{0, c.banker, c.card}));
+        Frames(12);
+        EXPECT_EQ(table->PartnerHint()->IsVisible(), c.hint) << int(c.banker) << " " << int(c.card);
+        if (c.hint) {
+            EXPECT_STREQ(table->PartnerHint()->Text()->GetText(), "【温馨提示】您手中有\n明鸡牌！");
+        }
+    }
+}
+
+TEST_F(SeatsTest, ADealWithAPrizeShowsThePrizeHintToAPlayerOnly) {
+    // Seven fives and four jokers.
+    Bytes deal{2, 0, 12, 5, 5, 18, 18, 31, 31, 44, 53, 53, 54, 54, 7};
+    deal.resize(30);
+    for (int mode : {3, 1}) {
+        table->SetOwnMode(static_cast<std::uint8_t>(mode));
+        ASSERT_TRUE(Message(1028, deal));
+        Frames(12);
+        EXPECT_EQ(table->PrizeHint()->IsVisible(), mode == 1);
+    }
+    EXPECT_STREQ(table->PrizeHint()->Text()->GetText(),
+                 "恭喜你摸到了\n【  四个王、七喜  】\n请在牌局结算后按提示领取\n奖品!");
+}
+
+TEST_F(SeatsTest, AnEndWithAPrizeFillsTheCertificateWhenThePrizeFeatureIsOn) {
+    table->SetOwnMode(1);
+    table->OnPlayerEntered(Record(0, "winner"), 1);
+    for (std::uint8_t feature : {0, 1}) {
+        Bytes rule(116);
+        rule[1] = feature;
+        std::memcpy(rule.data() + 20, "http://prize.invalid/", 21);
+        std::memcpy(rule.data() + 84, "12345", 5);
+        ASSERT_TRUE(Message(1026, rule));
+        Bytes end(161);
+        end[0] = 1;
+        end[4] = 1;    // the own seat held four jokers
+        end[125] = 1;  // and an eight of a kind
+        ASSERT_TRUE(Message(1046, end));
+        Frames(12);
+        EXPECT_EQ(table->PrizeCertificate()->IsVisible(), feature == 1);
+    }
+    PrizeDialog* c = table->PrizeCertificate();
+    EXPECT_STREQ(c->Name()->GetText(), "winner");
+    EXPECT_STREQ(c->Phone()->GetText(), "咨询电话：12345");
+    // The next start lets it leave.
+    ASSERT_TRUE(Message(1034, Bytes{0, 2}));
+    Frames(12);
+    EXPECT_FALSE(c->IsVisible());
+}
+
+TEST_F(SeatsTest, AReconnectNamesTheDisconnectedSeatsAndFillsThePanel) {
+    table->SetOwnSeat(0);
+    frame.ownSeat = 0;
+    table->OnPlayerEntered(Record(0, "me"), 1);
+    table->OnPlayerEntered(Record(2, "far"), 0);
+    Bytes m(296);
+    m[0] = 2;
+    m[9] = 40;  // called card
+    m[10] = 0;  // nobody shouted
+    m[18] = 1;  // seat index 2 disconnected
+    PutI32(m, 276, 77);
+    ASSERT_TRUE(Message(1039, m));
+    EXPECT_THAT(frame.chats,
+                ElementsAre(std::pair<std::string, int>{"far正在断线等待重连中，请稍后。", 1}));
+    EXPECT_STREQ(table->InfoPanel()->NumberA()->GetText(), "77");
+    EXPECT_EQ(table->InfoPanel()->GetMode(), 3);
+    // Under rule 1 nobody is named.
+    Bytes rule(116);
+    rule[0] = 1;
+    ASSERT_TRUE(Message(1026, rule));
+    frame.chats.clear();
+    m[10] = 1;
+    ASSERT_TRUE(Message(1039, m));
+    EXPECT_THAT(frame.chats,
+                ElementsAre(std::pair<std::string, int>{"有人断线等待重连中，等稍后。", 1}));
+    EXPECT_EQ(table->InfoPanel()->GetMode(), 1);
+}
+
+TEST_F(SeatsTest, TheVideoLoginEntersTheRoomAndTellsTheServer) {
+    SeatedWithVideoIds();
+    VideoRules();
+    Sdk(brac::kMsgConnect, 1, 0);
+    EXPECT_THAT(videotest::TakeCalls(), ElementsAre("Login seat pw 0"));
+    frame.sent.clear();
+    Sdk(brac::kMsgLogin, 7, 0);
+    EXPECT_THAT(videotest::TakeCalls(), ElementsAre("EnterRoom 31 (null) 0"));
+    // {1, user id, own seat index}.
+    ASSERT_EQ(frame.sent.size(), 1u);
+    EXPECT_EQ(frame.sent[0].first, 1056);
+    EXPECT_EQ(frame.sent[0].second, (Bytes{1, 7, 0, 0, 0, 1}));
+    EXPECT_EQ(table->State().ownVideoUserId, 7);
+    // A failed login sends nothing.
+    frame.sent.clear();
+    Sdk(brac::kMsgLogin, 9, 4);
+    EXPECT_TRUE(frame.sent.empty());
+    EXPECT_EQ(table->State().ownVideoUserId, 7);
+}
+
+TEST_F(SeatsTest, UsersFramesFromOtherThreadsReachTheirSeatsPicture) {
+    SeatedWithVideoIds();
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgEnterRoom, 31, 0);  // the own user enters: view 0
+    videotest::SetUserName(8, "right");
+    Sdk(brac::kMsgUserAtRoom, 8, 1);   // user 8 sits at seat index 2: view 1
+    Sdk(brac::kMsgUserAtRoom, 12, 1);  // nobody's seat: no panel
+    VideoPanel* own = table->PanelOf(7);
+    VideoPanel* right = table->PanelOf(8);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(table->PanelOf(12), nullptr);
+    EXPECT_EQ(own->GetParent(), table->SeatVideoFrame(0));
+    EXPECT_EQ(right->GetParent(), table->SeatVideoFrame(1));
+    EXPECT_TRUE(table->VideoButton(1)->IsVisible());
+    EXPECT_FALSE(table->VideoOffButton(1)->IsVisible());
+
+    // Frames delivered on other threads; the main thread copies them into the textures.
+    std::thread a([] { videotest::PushFilled(8, 160, 120, 0xFF2040A0); });
+    std::thread b([] { videotest::PushFilled(7, 64, 48, 0xFF10A010); });
+    a.join();
+    b.join();
+    PumpVideo();
+    const TextureQuad* q = right->GetPicture()->GetQuad();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->texture, table->VideoWindow()->GetUserQuad(8)->texture);
+    EXPECT_EQ(GetTexturePixels(q->texture)[5], 0xFF2040A0u);
+    ASSERT_NE(own->GetPicture()->GetQuad(), nullptr);
+    EXPECT_EQ(GetTexturePixels(own->GetPicture()->GetQuad()->texture)[0], 0xFF10A010u);
+    // A picture larger than the frame's window is centred on it: (6 + (114 - w) / 2, ...).
+    EXPECT_EQ(right->GetX(), 6 + (114 - right->GetWidth()) / 2);
+    EXPECT_EQ(right->GetY(), 7 + (104 - right->GetHeight()) / 2);
+
+    // Leaving: the picture cleared, the panel gone, the seat's buttons hidden.
+    Sdk(brac::kMsgUserAtRoom, 8, 0);
+    EXPECT_EQ(table->PanelOf(8), nullptr);
+    EXPECT_EQ(table->SeatVideoFrame(1)->GetChildCount(), 1u);  // the portrait only
+    EXPECT_FALSE(table->VideoButton(1)->IsVisible());
+    EXPECT_FALSE(table->VideoOffButton(1)->IsVisible());
+}
+
+TEST_F(SeatsTest, ASeatWithoutCameraGetsDisabledButtonsAndCoversStayPut) {
+    SeatedWithVideoIds();
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgEnterRoom, 31, 0);
+    // The module cannot tell user 9's camera: no camera. Seat index 3, view 2.
+    videotest::Fail("GetCameraState", brac::kErrorNoUser);
+    Sdk(brac::kMsgUserAtRoom, 9, 1);
+    videotest::Fail("GetCameraState", 0);
+    ASSERT_NE(table->PanelOf(9), nullptr);
+    EXPECT_TRUE(table->VideoButton(2)->IsVisible());
+    EXPECT_FALSE(table->VideoButton(2)->IsEnabled());
+    EXPECT_FALSE(table->VideoOffButton(2)->IsEnabled());
+
+    // The camera opens: the buttons work, the portrait gives way to the picture.
+    GUI* portrait = table->Portrait(2);
+    portrait->Show(true);
+    Sdk(brac::kMsgCameraState, 9, 2);
+    EXPECT_TRUE(table->VideoButton(2)->IsEnabled());
+    EXPECT_FALSE(portrait->IsVisible());
+    // Covered by its button: the portrait in front, and it stays when the camera reopens.
+    ASSERT_TRUE(table->OnNotify(table->VideoButton(2), NotifyButtonClick, 0, 0));
+    EXPECT_TRUE(portrait->IsVisible());
+    EXPECT_EQ(table->SeatVideoFrame(2)->GetChild(table->SeatVideoFrame(2)->GetChildCount() - 1),
+              portrait);
+    EXPECT_TRUE(table->VideoOffButton(2)->IsVisible());
+    Sdk(brac::kMsgCameraState, 9, 1);
+    Sdk(brac::kMsgCameraState, 9, 2);
+    EXPECT_TRUE(portrait->IsVisible());
+    // A closed camera disables the buttons.
+    Sdk(brac::kMsgCameraState, 9, 1);
+    EXPECT_FALSE(table->VideoButton(2)->IsEnabled());
+}
+
+TEST_F(SeatsTest, TheOwnButtonsSwitchTheOwnCameraAndTellTheServer) {
+    SeatedWithVideoIds();
+    Sdk(brac::kMsgLogin, 7, 0);
+    table->OnOwnVideoButton();  // no panel yet: nothing
+    Sdk(brac::kMsgEnterRoom, 31, 0);
+    ASSERT_NE(table->PanelOf(7), nullptr);
+    frame.sent.clear();
+    videotest::TakeCalls();
+    const bool open = table->PanelOf(7)->IsCameraOpen();
+    ASSERT_TRUE(table->OnNotify(table->VideoButton(0), NotifyButtonClick, 0, 0));
+    const std::uint8_t type = open ? 3 : 2;
+    ASSERT_EQ(frame.sent.size(), 1u);
+    EXPECT_EQ(frame.sent[0].second, (Bytes{type, 7, 0, 0, 0, 1}));
+    EXPECT_EQ(table->VideoButton(0)->IsVisible(), !open);
+    EXPECT_EQ(table->VideoOffButton(0)->IsVisible(), open);
+}
+
+TEST_F(SeatsTest, VideoIdsFollowTheServerForPlayersOnly) {
+    SeatedWithVideoIds();
+    EXPECT_EQ(table->State().videoUserIds, (std::array<std::int32_t, 4>{7, 8, 9, 10}));
+    // Type 1 at seat index 3 (view 2); types 2 and 3 change nothing.
+    ASSERT_TRUE(Message(1056, Bytes{1, 44, 0, 0, 0, 3}));
+    ASSERT_TRUE(Message(1056, Bytes{2, 55, 0, 0, 0, 0}));
+    EXPECT_EQ(table->State().videoUserIds, (std::array<std::int32_t, 4>{7, 8, 44, 10}));
+    table->SetOwnMode(3);
+    ASSERT_TRUE(Message(1056, Bytes{1, 66, 0, 0, 0, 3}));
+    ASSERT_TRUE(Message(1057, Bytes(16)));
+    EXPECT_EQ(table->State().videoUserIds, (std::array<std::int32_t, 4>{7, 8, 44, 10}));
+}
+
+TEST_F(SeatsTest, AnEnteringPlayerGetsTheSeatsVideoButton) {
+    table->SetOwnSeat(0);
+    table->OnPlayerEntered(Record(3, "left"), 0);
+    EXPECT_TRUE(table->VideoButton(3)->IsVisible());
+    EXPECT_FALSE(table->VideoOffButton(3)->IsVisible());
+    table->OnPlayerEntered(Record(1, "watcher", 1, 5), 0);  // an onlooker
+    EXPECT_FALSE(table->VideoButton(1)->IsVisible());
+}
+
+}  // namespace
+
+TEST_F(SeatsTest, IdsThatArriveAfterTheUsersEntryStillGiveTheSeatItsPicture) {
+    table->SetOwnSeat(1);
+    table->SetOwnMode(1);
+    frame.ownSeat = 1;
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgEnterRoom, 31, 0);
+    Sdk(brac::kMsgUserAtRoom, 8, 1);
+    ASSERT_TRUE(videotest::PushFilled(8, 32, 24, 0xFF8040C0));
+    PumpVideo();
+    EXPECT_EQ(table->PanelOf(8), nullptr);  // nobody's seat yet
+    Bytes ids(16);
+    PutI32(ids, 4, 7);
+    PutI32(ids, 8, 8);
+    ASSERT_TRUE(Message(1057, ids));
+    VideoPanel* right = table->PanelOf(8);
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->GetParent(), table->SeatVideoFrame(1));
+    ASSERT_NE(right->GetPicture()->GetQuad(), nullptr);
+    EXPECT_EQ(GetTexturePixels(right->GetPicture()->GetQuad()->texture)[0], 0xFF8040C0u);
+    ASSERT_NE(table->PanelOf(7), nullptr);
+    // A user not in the room gets nothing until he enters.
+    PutI32(ids, 12, 9);
+    ASSERT_TRUE(Message(1057, ids));
+    EXPECT_EQ(table->PanelOf(9), nullptr);
+}
+
+TEST_F(SeatsTest, ShoutSignsStandBesideTheFramesAndFollowTheCalls) {
+    // 56 x 24 signs beside the frames of a 1024 x 768 table, worked out by hand.
+    const POINT places[4] = {{141, 582}, {868, 202}, {580, 91}, {100, 202}};
+    for (std::uint8_t v = 0; v < 4; ++v) {
+        EXPECT_EQ(At(table->ShoutSign(v)).x, places[v].x) << int(v);
+        EXPECT_EQ(At(table->ShoutSign(v)).y, places[v].y) << int(v);
+        EXPECT_FALSE(table->ShoutSign(v)->IsVisible());
+    }
+    frame.ownSeat = 0;
+    ASSERT_TRUE(Message(1037, Bytes{2, 0}));  // seat index 2 declines: view 2
+    ASSERT_TRUE(Message(1037, Bytes{1, 1}));  // seat index 1 calls: view 1
+    EXPECT_TRUE(table->ShoutSign(2)->IsVisible());
+    EXPECT_TRUE(table->ShoutSign(1)->IsVisible());
+    // The calls end with seat number 2 as shouter: only its sign stays.
+    ASSERT_TRUE(Message(1038, Bytes{2, 2, 0}));
+    EXPECT_TRUE(table->ShoutSign(1)->IsVisible());
+    EXPECT_FALSE(table->ShoutSign(2)->IsVisible());
+    // Nobody shouted: no sign; a new game clears them too.
+    ASSERT_TRUE(Message(1038, Bytes{0, 2, 5}));
+    EXPECT_FALSE(table->ShoutSign(1)->IsVisible());
+    ASSERT_TRUE(Message(1037, Bytes{3, 1}));
+    ASSERT_TRUE(Message(1034, Bytes{0, 2}));
+    EXPECT_FALSE(table->ShoutSign(3)->IsVisible());
+    // A rejoined calling phase shows who declined; the shouter's sign in any phase.
+    Bytes m(296);
+    m[0] = 1;
+    m[10] = 4;   // shouter: seat number 4, view 3
+    m[241] = 1;  // seat index 1 declined
+    ASSERT_TRUE(Message(1039, m));
+    EXPECT_FALSE(table->ShoutSign(0)->IsVisible());
+    EXPECT_TRUE(table->ShoutSign(1)->IsVisible());
+    EXPECT_TRUE(table->ShoutSign(3)->IsVisible());
+    m[0] = 2;
+    m[10] = 0;
+    ASSERT_TRUE(Message(1039, m));
+    EXPECT_FALSE(table->ShoutSign(1)->IsVisible());
+    EXPECT_FALSE(table->ShoutSign(3)->IsVisible());
+}
