@@ -23,8 +23,8 @@
 #include "frame/view/InnerMessages.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Message.h"
+#include "tests/frame/view/AtTableFixture.h"
 #include "tests/frame/view/FrameAtTableTexts.h"
-#include "tests/frame/view/FrameFixture.h"
 #include "tools/tableserver/Messages.h"
 #include "tools/tableserver/Scenes.h"
 #include "tools/tableserver/ServerTexts.h"
@@ -33,91 +33,8 @@
 namespace frametest {
 namespace {
 
-using namespace std::chrono_literals;
-namespace ts = tableserver;
-
-// The own user of the launch record: 2 * 2^32 + 1, account "tester", room "Room 1".
-constexpr std::uint32_t kOwnHigh = 2, kOwnLow = 1;
-constexpr std::uint64_t kOwnId = (std::uint64_t{kOwnHigh} << 32) | kOwnLow;
-
-// Chat line markup as the chat view keeps it, by colour.
-std::string Line(const char* colour, const std::string& text) {
-    return std::string("<FONT COLOR=\"#") + colour + "\">" + text + "</FONT><BR>";
-}
-constexpr const char* kPlain = "433d32";   // kinds 0 and 5
-constexpr const char* kSystem = "966400";  // kind 1
-constexpr const char* kRed = "ff0000";     // kinds 2 and 6
-
-class FrameAtTable : public FrameTest {
+class FrameAtTable : public AtTableTest {
 protected:
-    void SetUp() override {
-        FrameTest::SetUp();
-        if (testing::Test::IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(net_.Load((RuntimeDir() + "/Corvane.so").c_str()));
-    }
-    void TearDown() override {
-        FrameTest::TearDown();  // the frame and its connection go first
-        if (server) server->Stop();
-        server.reset();
-        net_.Unload();
-    }
-
-    // Starts the server with the scene and the frame logged in to it.
-    void Start(ts::Scenario scenario) {
-        server = std::make_unique<ts::TableServer>(std::move(scenario));
-        const std::uint16_t port = server->Start();
-        SharedData writer;
-        ASSERT_TRUE(writer.Load((RuntimeDir() + "/Mossel.so").c_str()));
-        LaunchRecord r{};
-        std::strcpy(r.serverHost, "127.0.0.1");
-        std::snprintf(r.serverPort, sizeof r.serverPort, "%u", port);
-        std::strcpy(r.account, "tester");
-        std::strcpy(r.roomName, "Room 1");
-        std::strcpy(r.caption, "At the table");
-        r.userIdHigh = kOwnHigh;
-        r.userIdLow = kOwnLow;
-        writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
-        ASSERT_TRUE(writer.Write(key.c_str()));
-        ASSERT_TRUE(StartFrame({"client", key}, net_.Interface())) << Log();
-        // The login needs the window's messages only; no frame runs before it arrives.
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (server->CountOf(ts::kLogin) == 0 && std::chrono::steady_clock::now() < end) {
-            Pump();
-            std::this_thread::sleep_for(2ms);
-        }
-        ASSERT_EQ(server->CountOf(ts::kLogin), 1) << Log();
-    }
-    void StartScene(ts::Scene scene, std::chrono::milliseconds step = 30ms) {
-        ts::Scenario scenario;
-        ts::ApplyScene(scene, scenario, step);
-        Start(std::move(scenario));
-    }
-
-    // The window's messages (noting quit messages), then one frame.
-    void Step() {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ++quits;
-                continue;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Frame();
-    }
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < end) {
-            Step();
-            if (done()) return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return false;
-    }
-    void RunFor(std::chrono::milliseconds time) {
-        RunUntil([] { return false; }, time);
-    }
     // Until the table view was told `call`.
     bool RunUntilCall(const std::string& call, std::chrono::milliseconds timeout = 10s) {
         return RunUntil([&] { return Calls().size() > CallIndex(call); }, timeout);
@@ -129,44 +46,11 @@ protected:
 
     RecordingView* View() const { return static_cast<RecordingView*>(frame->GameView()); }
     const std::vector<std::string>& Calls() const { return View()->calls; }
-    std::vector<std::string> Lines() const {
-        const auto& lines = frame->TextView()->Lines();
-        return {lines.begin(), lines.end()};
-    }
-    bool HasLine(const std::string& line) const {
-        const auto lines = Lines();
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    // The player list's rows from the top, each as its twelve cells joined by '|'.
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows;
-        const uiListCtrl* list = frame->PlayerList()->List();
-        for (ListRow* row = list->GetNextRow(nullptr); row; row = list->GetNextRow(row)) {
-            std::string text;
-            for (int column = 0; column < uiUserList::kColumns; ++column) {
-                char cell[260];
-                list->GetCellText(row, column, cell);
-                text += (column ? "|" : "") + std::string(cell);
-            }
-            rows.push_back(text);
-        }
-        return rows;
-    }
     std::size_t PacketsOf(std::uint16_t id) const {
         std::size_t n = 0;
         for (const auto& p : View()->packets) n += p.id == id;
         return n;
     }
-    std::string SeatName(int seat) const {
-        const SeatRecord* r = frame->GetSeatRecord(static_cast<std::uint8_t>(seat));
-        return r ? r->nickname : "<none>";
-    }
-
-    std::unique_ptr<ts::TableServer> server;
-    int quits = 0;
-
-private:
-    NetLibrary net_;
 };
 
 // A computer player's row: wealth 1000 takes the title whose threshold 10000 is the first
