@@ -176,8 +176,11 @@ void ApplyScene(Scene scene, Scenario& scenario, std::chrono::milliseconds step)
             s.steps.push_back({step, Kind::Raw, 0, Bytes{0xFF, 0xFF, 0xC0, 0x2B, 1, 2, 3}});
             s.steps.push_back({step, Kind::Close, 0, {}});
             break;
-        case Scene::TableState:
+        case Scene::TableState: {
             s.Table(1);
+            // Rules of a body of their own: the frame passes the whole record on.
+            const std::uint8_t rules[] = {1, 2, 3, 4, 5, 6, 7, 8};
+            s.Relay(kTableRules, EncodeTableRules(rules), false);
             for (int seat : {0, 2, 3}) s.Join(seat, false);
             s.Relay(kTableFlags, EncodeTableFlags(1, 0));  // no start button
             s.Relay(kTableFlags, EncodeTableFlags(0, 1));  // no start button
@@ -191,6 +194,7 @@ void ApplyScene(Scene scene, Scenario& scenario, std::chrono::milliseconds step)
             s.Leave(2);
             s.Own(kPlayerLeave, EncodePlayerLeave(0, 0));
             break;
+        }
         case Scene::WatchedPlayerGone:
             s.Table(2, static_cast<std::uint8_t>(kOnlookerState));
             for (int seat = 0; seat < 4; ++seat) s.Join(seat, false);

@@ -213,8 +213,12 @@ TEST_F(FrameAtTable, TableStateSceneRowsAndViewsFromTheOwnSeat) {
     EXPECT_EQ(View()->GetOwnSeat(), 1);
     EXPECT_EQ(View()->GetOwnMode(), 1);
     EXPECT_EQ(View()->GetOwnUserId(), kOwnId);
-    // The table data and rules reached the view whole.
-    EXPECT_EQ(View()->GetTableData().bytes[8], 7);
+    // The table data and the last rules reached the view whole.
+    const auto& data = View()->GetTableData().bytes;
+    EXPECT_EQ(ts::Bytes(data, data + sizeof data), ts::EncodeTableData(7));
+    const auto& rules = View()->GetTableRules().bytes;
+    const std::uint8_t body[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(ts::Bytes(rules, rules + sizeof rules), ts::EncodeTableRules(body));
 }
 
 TEST_F(FrameAtTable, MalformedSceneChangesNothingThenTheLostConnectionCountsDown) {
