@@ -15,6 +15,9 @@
 #include "tests/frame/view/FrameAtTableTexts.h"
 #include "tools/tableserver/Messages.h"
 
+// The card sprites' pool (table/CardSprite.h, whose notify codes clash with the frame's).
+void ClearCardSpritePool();
+
 namespace frametest {
 namespace {
 
@@ -37,6 +40,7 @@ protected:
     }
     void TearDown() override {
         AtTableTest::TearDown();
+        ClearCardSpritePool();  // the sprites the destroyed hands gave back
         std::remove(settings_.c_str());
     }
 
