@@ -1,8 +1,8 @@
 // The frame with the card table as its table view, logged in at the table server's game
 // scenes: a close request during a game asks through the table's exit prompt (no leaves and
-// stays; yes switches to auto-play and quits without the leave message), a close request
-// with no game running leaves, the start button's ready message on the wire, a rejoined game
-// counts as running, and a dropped game's countdown closes at once without a prompt.
+// stays; yes switches to auto-play, saves the settings and quits without the leave message), a
+// close request with no game running leaves, the start button's ready message on the wire, a
+// rejoined game counts as running, and a dropped game's countdown closes at once without a prompt.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,6 +84,7 @@ TEST_F(FrameWithTable, ClosingDuringAGameAsksNoStaysYesAutoPlaysAndQuitsWithoutL
     EXPECT_FALSE(prompt->IsVisible());
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(SentRelays(ts::kAutoPlay).empty());
+    EXPECT_FALSE(fs::exists(settings_));  // neither the question nor "no" saved the settings
 
     EXPECT_FALSE(frame->QueryClose());
     EXPECT_TRUE(prompt->IsVisible());
@@ -93,6 +94,7 @@ TEST_F(FrameWithTable, ClosingDuringAGameAsksNoStaysYesAutoPlaysAndQuitsWithoutL
     const auto autoPlay = SentRelays(ts::kAutoPlay);
     ASSERT_EQ(autoPlay.size(), 1u);
     EXPECT_EQ(autoPlay[0], (ts::Bytes{0, 1}));  // the own seat 0, auto-play on
+    EXPECT_TRUE(fs::exists(settings_));         // saved before quitting
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(server->CountOf(ts::kLeave), 0);  // every close request so far asked; none left
 }
