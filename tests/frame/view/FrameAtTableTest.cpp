@@ -421,5 +421,33 @@ TEST_F(FrameAtTable, KeepAliveStartsWithTheFirstPlayerRecordAndFollowsItsSchedul
     EXPECT_EQ(first + 61, platform::NowMilliseconds() / 1000);
 }
 
+// The stored second starts at 0: a first player record in the clock's first second sends
+// nothing until that second has passed.
+TEST_F(FrameAtTable, KeepAliveWaitsForTheClocksFirstSecondToPass) {
+    platform::ManualClock clock;
+    platform::ScopedTimeSource source(&clock);
+    clock.AdvanceMilliseconds(-platform::NowMilliseconds());  // millisecond 0
+    ts::Scenario scenario;
+    scenario.script.push_back({0ms, ts::ScriptStep::Kind::Own, 0, {0}});
+    Start(std::move(scenario));
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (frame->Seats().ownName().empty() && std::chrono::steady_clock::now() < end) {
+        Pump();
+        Frame();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_FALSE(frame->Seats().ownName().empty()) << Log();
+    clock.AdvanceMilliseconds(999);
+    Frame();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(server->CountOf(ts::kKeepAlive), 0);
+    clock.AdvanceMilliseconds(1);  // second 1, past the stored 0
+    Frame();
+    ASSERT_TRUE(server->WaitFor(ts::kKeepAlive, 2s));
+    Frame();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(server->CountOf(ts::kKeepAlive), 1);
+}
+
 }  // namespace
 }  // namespace frametest
