@@ -13,6 +13,7 @@
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
+#include "table/CardSprite.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"
 #include "table/SeatWidgets.h"
@@ -47,7 +48,12 @@ GameTable::GameTable(IGameFrame* frame)
     state_.ResetRoundState();
 }
 
-GameTable::~GameTable() = default;
+GameTable::~GameTable() {
+    // The card sprites and small cards that the hands and rows gave back wait unused in their
+    // pools; they go with the table. Those still shown go with their hands.
+    ClearCardSpritePool();
+    SmallCard::ClearCache();
+}
 
 bool GameTable::OnCreate(int, int) {
     state_.names = {};

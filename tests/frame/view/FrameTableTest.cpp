@@ -9,14 +9,14 @@
 #include <filesystem>
 
 #include "engine/ui/uiButton.h"
+#include "frame/view/EmoteUI.h"
+#include "table/CardSprite.h"
 #include "table/GameTable.h"
+#include "table/SmallCards.h"
 #include "table/TableDialogs.h"
 #include "tests/frame/view/AtTableFixture.h"
 #include "tests/frame/view/FrameAtTableTexts.h"
 #include "tools/tableserver/Messages.h"
-
-// The card sprites' pool (table/CardSprite.h, whose notify codes clash with the frame's).
-void ClearCardSpritePool();
 
 namespace frametest {
 namespace {
@@ -40,7 +40,6 @@ protected:
     }
     void TearDown() override {
         AtTableTest::TearDown();
-        ClearCardSpritePool();  // the sprites the destroyed hands gave back
         std::remove(settings_.c_str());
     }
 
@@ -97,6 +96,23 @@ TEST_F(FrameWithTable, ClosingDuringAGameAsksNoStaysYesAutoPlaysAndQuitsWithoutL
     EXPECT_TRUE(fs::exists(settings_));         // saved before quitting
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(server->CountOf(ts::kLeave), 0);  // every close request so far asked; none left
+}
+
+// The card sprites and small cards that a played game gave back go with the table.
+TEST_F(FrameWithTable, ThePooledCardsGoWithTheTable) {
+    ts::Scenario scenario;
+    ts::ApplyScene(ts::Scene::Practice, scenario);
+    // Short clocks and quick players: plays come soon, and each gives its cards back.
+    scenario.table.callSeconds = 1;
+    scenario.table.turnSeconds = 1;
+    scenario.table.botDelay = 50ms;
+    Start(std::move(scenario));
+    ASSERT_TRUE(RunUntilRunning()) << Log();
+    ASSERT_TRUE(RunUntil([&] { return CardSpritePoolSize() > 0; }, 20s)) << Log();
+    delete root->RemoveChild(frame, false);
+    frame = nullptr;
+    EXPECT_EQ(CardSpritePoolSize(), 0u);
+    EXPECT_EQ(SmallCard::CacheSize(), 0u);
 }
 
 TEST_F(FrameWithTable, ClosingWithNoGameRunningLeavesOnce) {
