@@ -91,6 +91,9 @@ void RecordingView::OnPlayerEntered(SeatRecord record, int isOwn) {
 
 void RecordingView::OnPlayerLeft(SeatRecord record, int isOwn) {
     Note("left", record, " own=" + std::to_string(isOwn));
+    if (IGameFrame* frame = GetFrameInterface())
+        if (const SeatRecord* seat = frame->GetSeatRecord(record.seat))
+            seatsAtLeft.push_back(*seat);
 }
 
 void RecordingView::ShowStartButton(int show) {

@@ -35,7 +35,8 @@ public:
     bool QueryExit() override { return exitAnswer; }
     void Note(const std::string& what, const SeatRecord& record, const std::string& tail = "");
     std::vector<std::string> calls;
-    std::vector<SeatRecord> records;  // the record of each player call, in order
+    std::vector<SeatRecord> records;      // the record of each player call, in order
+    std::vector<SeatRecord> seatsAtLeft;  // the frame's record of the seat as each leave was told
     bool exitAnswer = true;
     struct Packet {
         std::uint16_t id;
