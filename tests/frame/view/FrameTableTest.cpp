@@ -66,6 +66,16 @@ protected:
     bool RunUntilRunning() {
         return RunUntil([&] { return frame->IsGameRunning() != 0; }, 15s);
     }
+    // The scene with short clocks and quick players, until its game runs.
+    void StartQuickScene(ts::Scene scene) {
+        ts::Scenario scenario;
+        ts::ApplyScene(scene, scenario);
+        scenario.table.callSeconds = 1;
+        scenario.table.turnSeconds = 1;
+        scenario.table.botDelay = 50ms;
+        Start(std::move(scenario));
+        ASSERT_TRUE(RunUntilRunning()) << Log();
+    }
 
     std::string settings_;
 };
@@ -100,14 +110,8 @@ TEST_F(FrameWithTable, ClosingDuringAGameAsksNoStaysYesAutoPlaysAndQuitsWithoutL
 
 // The card sprites and small cards that a played game gave back go with the table.
 TEST_F(FrameWithTable, ThePooledCardsGoWithTheTable) {
-    ts::Scenario scenario;
-    ts::ApplyScene(ts::Scene::Practice, scenario);
-    // Short clocks and quick players: plays come soon, and each gives its cards back.
-    scenario.table.callSeconds = 1;
-    scenario.table.turnSeconds = 1;
-    scenario.table.botDelay = 50ms;
-    Start(std::move(scenario));
-    ASSERT_TRUE(RunUntilRunning()) << Log();
+    // Plays come soon, and each gives its cards back.
+    ASSERT_NO_FATAL_FAILURE(StartQuickScene(ts::Scene::Practice));
     ASSERT_TRUE(RunUntil([&] { return CardSpritePoolSize() > 0; }, 20s)) << Log();
     delete root->RemoveChild(frame, false);
     frame = nullptr;
@@ -153,14 +157,8 @@ TEST_F(FrameWithTable, ARejoinedGameRunsSoClosingAsks) {
 }
 
 TEST_F(FrameWithTable, ADroppedGamesCountdownClosesAtOnceWithoutAsking) {
-    ts::Scenario scenario;
-    ts::ApplyScene(ts::Scene::Drop, scenario);
-    // The server moves for the client when its clock runs out: short clocks, quick players.
-    scenario.table.callSeconds = 1;
-    scenario.table.turnSeconds = 1;
-    scenario.table.botDelay = 50ms;
-    Start(std::move(scenario));
-    ASSERT_TRUE(RunUntilRunning()) << Log();
+    // The server moves for the client when its clock runs out.
+    ASSERT_NO_FATAL_FAILURE(StartQuickScene(ts::Scene::Drop));
     ASSERT_TRUE(RunUntil([&] { return HasLine(Line(kSystem, atable::CountdownLine(9))); }, 30s))
         << Log();
     EXPECT_TRUE(HasLine(Line(kRed, atable::kConnectionLost)));
