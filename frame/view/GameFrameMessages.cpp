@@ -254,8 +254,8 @@ void GameFrame::OnChatRelay(const std::uint8_t* data, std::uint16_t length) {
         const int kind = static_cast<int>(relay->voiceKind);
         // The panel numbers its phrases in one byte: a code past that range names no phrase
         // (rather than wrapping onto another one).
-        const auto index = static_cast<std::uint8_t>(relay->code - 1);
         if (m_lpEmoteUI && relay->code >= 1 && relay->code - 1 <= 0xFF) {
+            const auto index = static_cast<std::uint8_t>(relay->code - 1);
             const char* animation = m_lpEmoteUI->GetAnimRes(kind, index);
             if (animation && *animation && m_lpJokeFlash && m_pGameView) {
                 RECT rect{};

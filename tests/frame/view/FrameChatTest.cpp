@@ -3,6 +3,8 @@
 // text, and the seats and rows that player records make.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/media/HtmlView.h"
 #include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiRichView.h"
@@ -77,20 +79,20 @@ TEST_F(FrameChat, APhraseIsSaidInTheSendersName) {
 }
 
 // Phrase codes past the panel's one-byte numbering name no phrase: 257 and 259 would wrap
-// onto the first and third phrase.
+// onto the first and third phrase. Codes of 0 and below name none either.
 TEST_F(FrameChat, PhraseCodesPastOneByteShowNothingButAreQueued) {
     ASSERT_TRUE(StartFrame()) << Log();
     Player({0, 31, "ann", 0, 1});
     ASSERT_NE(frame->Emotes()->GetPhrase(kVoiceNormalMale, 0).say[0], 0);
     ASSERT_NE(frame->Emotes()->GetPhrase(kVoiceNormalMale, 2).say[0], 0);
     const std::size_t lines = LineCount();
-    for (std::int32_t code : {257, 259, 999}) {
+    for (std::int32_t code : {257, 259, 999, 0, -255, INT32_MIN}) {
         const auto bytes = inner::WriteChatRelay({kVoiceNormalMale, code, 1, ""});
         Deliver(FWXY_CHATRELAY, Record(bytes.begin(), bytes.end()));
     }
     EXPECT_EQ(LineCount(), lines);
     Pass();
-    EXPECT_EQ(Relays(), 3u);
+    EXPECT_EQ(Relays(), 6u);
 }
 
 TEST_F(FrameChat, RelaysShownOrNotAndQueuedOrNot) {
