@@ -179,6 +179,24 @@ TEST_F(ClientTable, ALostConnectionAtTheTableCountsDownTenSecondsWithoutLeaving)
     EXPECT_NE(Log().find("] FWXY_PLAYERLEAVE: 1"), std::string::npos) << Log();
 }
 
+// A dealt game that the server drops after six plays: the close countdown ends the client
+// with exit code 0, having freed everything that the game made (a leak checker's run of the
+// client fails otherwise).
+TEST_F(ClientTable, ADroppedGameEndsTheClientByItsCountdown) {
+    tableserver::Scenario scene;
+    tableserver::ApplyScene(tableserver::Scene::Drop, scene, 100ms);
+    // The server moves for the client when its clock runs out: short clocks, quick players.
+    scene.table.callSeconds = 1;
+    scene.table.turnSeconds = 1;
+    scene.table.botDelay = 50ms;
+    tableserver::TableServer server(scene);
+    const std::uint16_t port = server.Start();
+    const ChildResult run = RunChild(Launch(port), Env({"SDL_VIDEODRIVER=dummy"}), 60s);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err << Log();
+    EXPECT_EQ(server.CountOf(tableserver::kLeave), 0);
+}
+
 // Each of the table server's scenes with the whole client: how the program ends, the leave
 // message on exactly the paths that send one, the frame's log lines in order and the
 // keep-alive that the first player record starts.
