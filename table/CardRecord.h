@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/ui/GuiTypes.h"
 #include "rules/CardRules.h"
 
 // One card as a widget shows it: copied as a whole, 4 bytes.
@@ -19,9 +20,8 @@ inline bool IsShownCardId(CardId id) {
     return id >= 1 && id <= kFaceDownCard;
 }
 
-// The notify codes of the table's widgets.
+// The notify codes of the table's widgets; their dialogs answer by NotifyDialogResult.
 enum TableNotify : int {
-    NotifyDialogResult = 16,
     NotifyCardWheel = 1034,
     NotifyHandSelChanged = 1524,
     NotifyHandPlayRequest = 1525,

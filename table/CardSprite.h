@@ -39,7 +39,7 @@ CardSprite* CreateCardSprite(HandView* owner, const CardRecord& card,
 void ReturnCardSprite(CardSprite* sprite);
 // Sprites waiting in the pool.
 std::size_t CardSpritePoolSize();
-// Deletes the pooled sprites (at the end of the program or of a test).
+// Deletes the pooled sprites (when the table goes, or at the end of a test).
 void ClearCardSpritePool();
 
 // A readable name of the card ("红桃10", "KING", "牌背"); the text lives in one buffer that

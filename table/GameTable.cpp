@@ -15,6 +15,7 @@
 #include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/video/MediaWindow.h"
+#include "table/CardSprite.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"
 #include "table/SeatVideo.h"

@@ -19,6 +19,7 @@
 #include "frame/video/VideoPanel.h"
 #include "platform/win/Shell.h"
 #include "platform/win/Window.h"
+#include "table/CardSprite.h"
 #include "table/GameFlow.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
@@ -26,7 +27,7 @@
 #include "table/PrizeDialog.h"
 #include "table/SeatVideo.h"
 #include "table/SettlePanel.h"
-#include "table/TableWindow.h"
+#include "table/SmallCards.h"
 
 namespace {
 
@@ -71,6 +72,10 @@ GameTable::~GameTable() {
         if (font) FreeXFont(font);
         font = 0;
     }
+    // The card sprites and small cards that the hands and rows gave back wait unused in their
+    // pools; they go with the table. Those still shown go with their hands.
+    ClearCardSpritePool();
+    SmallCard::ClearCache();
 }
 
 bool GameTable::MakeSeatVideo(int v) {

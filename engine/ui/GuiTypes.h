@@ -37,6 +37,8 @@ enum GuiMouseKind : int {
 };
 
 enum GuiNotify : int {
+    // A dialog's answer, and the pick of a panel that offers choices.
+    NotifyDialogResult = 16,
     NotifyMouseEnter = 257,
     NotifyMouseLeave = 258,
     NotifyLButton = 259,

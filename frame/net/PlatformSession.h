@@ -69,8 +69,7 @@ private:
     LaunchRecord record_{};
     std::uint32_t clientVersion_ = 0;
     bool keepAliveEnabled_ = false;
-    // Below every second of the clock, so the first keep-alive goes out in the first update
-    // after the first player record even when the clock has not yet passed its first second
-    // (it counts from the process start).
-    std::int64_t nextKeepAliveSecond_ = -1;
+    // Second 0: the first keep-alive goes out in the first update after the first player
+    // record whose second is past it.
+    std::int64_t nextKeepAliveSecond_ = 0;
 };

@@ -1,6 +1,6 @@
 // The frame's quick-phrase panel: nine phrases a page from one of four phrase sets
 // (dialect or standard speech, male or female voice), with page buttons. A press on a
-// phrase reports its set and number to the owner (NotifyDialogResult).
+// phrase reports it to the owner by NotifyDialogResult, p1 the set and p2 its number.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,6 @@ struct PhraseRecord {
     char ogg_res[256];
     char ani_res[256];
 };
-
-// The panel's pick: p1 the voice kind, p2 the phrase's number.
-inline constexpr int NotifyDialogResult = 16;
 
 // The voice kinds and their elements in "Emote.xml".
 enum VoiceKind : int {

@@ -14,6 +14,7 @@
 #include "frame/view/GameFrame.h"
 #include "frame/view/GameViewBase.h"
 #include "frame/view/SensitiveWords.h"
+#include "platform/win/Shell.h"
 
 namespace {
 
@@ -197,8 +198,13 @@ void GameFrame::OnPlayerInfo(const PlayerInfo& info) {
 
 void GameFrame::OnPlayerLeave(std::uint64_t id) {
     LogPrintf(0, "FWXY_PLAYERLEAVE: %d", static_cast<int>(static_cast<std::uint32_t>(id)));
+    // The view hears of the leave while the seat still holds the player, since it may read
+    // the seat table; the seat is emptied afterwards.
+    const int seat = seats_.FindSeatByUserId(id);
+    if (seat >= 0 && m_pGameView)
+        m_pGameView->OnPlayerLeft(*seats_.GetSeatRecord(static_cast<std::uint8_t>(seat)),
+                                  id == seats_.ownUserId() ? 1 : 0);
     const SeatTable::Leave leave = seats_.ApplyLeave(id);
-    if (leave.seated && m_pGameView) m_pGameView->OnPlayerLeft(leave.record, leave.isOwn ? 1 : 0);
     if (leave.watchedPlayerLeft) StartOnlookerCountdown();
     if (leave.isOwn) {
         if (m_pPlayerList) m_pPlayerList->Clear();
@@ -226,7 +232,14 @@ void GameFrame::OnWebUrl(const inner::WebUrl& url) {
         default:
             break;
     }
-    if (!adAddress_.empty() && m_lpAdView) m_lpAdView->Navigate(adAddress_.c_str());
+    // A server's address opens in the ad view only as a web page: never a local file or
+    // another scheme.
+    if (!adAddress_.empty() && m_lpAdView) {
+        if (platform::IsWebAddress(adAddress_.c_str()))
+            m_lpAdView->Navigate(adAddress_.c_str());
+        else
+            LogPrintf(0, "FWXY_WEBURL: 广告地址不是http或https,不打开");
+    }
     if (m_pFrameButton[ShopButton]) m_pFrameButton[ShopButton]->Enable(!shopAddress_.empty());
     if (m_pFrameButton[PayButton]) m_pFrameButton[PayButton]->Enable(!payAddress_.empty());
     if (m_pFrameButton[HelpButton]) m_pFrameButton[HelpButton]->Enable(!helpAddress_.empty());
@@ -239,8 +252,10 @@ void GameFrame::OnChatRelay(const std::uint8_t* data, std::uint16_t length) {
     if (!sender) return;
     if (relay->IsPhrase()) {
         const int kind = static_cast<int>(relay->voiceKind);
-        const auto index = static_cast<std::uint8_t>(relay->code - 1);
-        if (m_lpEmoteUI && relay->code >= 1) {
+        // The panel numbers its phrases in one byte: a code past that range names no phrase
+        // (rather than wrapping onto another one).
+        if (m_lpEmoteUI && relay->code >= 1 && relay->code - 1 <= 0xFF) {
+            const auto index = static_cast<std::uint8_t>(relay->code - 1);
             const char* animation = m_lpEmoteUI->GetAnimRes(kind, index);
             if (animation && *animation && m_lpJokeFlash && m_pGameView) {
                 RECT rect{};

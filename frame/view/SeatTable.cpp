@@ -72,7 +72,13 @@ SeatTable::Entry SeatTable::ApplyPlayerInfo(const PlayerInfo& info) {
     }
     if (onlooker) {
         entry.record = inner::MakeSeatRecord(info, kOnlookerState);
-        AddOnlooker(entry.record);
+        // A new record of someone already watching replaces theirs: appended, the old one
+        // would outlive their leave (which removes one entry) and the list would grow with
+        // every record the server sends again.
+        if (const int index = FindOnlooker(entry.record.userId); index >= 0)
+            onlookers_[static_cast<std::size_t>(index)] = entry.record;
+        else
+            AddOnlooker(entry.record);
         entry.kind = Entry::kEntered;
         return entry;
     }

@@ -32,7 +32,27 @@ struct Script {
         const PlayerRecord p = TableSession::ComputerPlayer(seat);
         Relay(kPlayerLeave, EncodePlayerLeave(p.idHigh, p.idLow));
     }
+    void Ready(int seat) {
+        const PlayerRecord p = TableSession::ComputerPlayer(seat);
+        Relay(kPlayerReady, EncodePlayerReady(p.idHigh, p.idLow));
+    }
+    // The client's own ready or leave (the record with the login's user id).
+    void Own(std::uint16_t id, Bytes data) {
+        steps.push_back({step, Kind::OwnRelay, id, std::move(data)});
+    }
 };
+
+// Seat 3's player after a few games: a member with wealth, score and results.
+PlayerRecord Veteran() {
+    PlayerRecord p = TableSession::ComputerPlayer(3);
+    p.member = 1;
+    p.wealth = 123456;
+    p.score = 2500;
+    p.wins = 3;
+    p.losses = 1;
+    p.escapes = 2;
+    return p;
+}
 
 PlayerRecord Onlooker() {
     PlayerRecord p;
@@ -53,11 +73,17 @@ Bytes Resized(Bytes data, std::size_t size) {
 
 std::optional<Scene> SceneByName(std::string_view name) {
     static constexpr std::pair<std::string_view, Scene> kNames[] = {
-        {"practice", Scene::Practice},  {"game", Scene::Game},
-        {"onlooker", Scene::Onlooker},  {"join-leave", Scene::JoinLeave},
-        {"chat", Scene::Chat},          {"system-texts", Scene::SystemTexts},
-        {"drop", Scene::Drop},          {"rejoin", Scene::Rejoin},
-        {"malformed", Scene::Malformed}};
+        {"practice", Scene::Practice},
+        {"game", Scene::Game},
+        {"onlooker", Scene::Onlooker},
+        {"join-leave", Scene::JoinLeave},
+        {"chat", Scene::Chat},
+        {"system-texts", Scene::SystemTexts},
+        {"drop", Scene::Drop},
+        {"rejoin", Scene::Rejoin},
+        {"malformed", Scene::Malformed},
+        {"table-state", Scene::TableState},
+        {"watched-gone", Scene::WatchedPlayerGone}};
     for (const auto& [n, scene] : kNames)
         if (n == name) return scene;
     return std::nullopt;
@@ -149,6 +175,31 @@ void ApplyScene(Scene scene, Scenario& scenario, std::chrono::milliseconds step)
             // A header that promises 65535 bytes, then the server goes away.
             s.steps.push_back({step, Kind::Raw, 0, Bytes{0xFF, 0xFF, 0xC0, 0x2B, 1, 2, 3}});
             s.steps.push_back({step, Kind::Close, 0, {}});
+            break;
+        case Scene::TableState: {
+            s.Table(1);
+            // Rules of a body of their own: the frame passes the whole record on.
+            const std::uint8_t rules[] = {1, 2, 3, 4, 5, 6, 7, 8};
+            s.Relay(kTableRules, EncodeTableRules(rules), false);
+            for (int seat : {0, 2, 3}) s.Join(seat, false);
+            s.Relay(kTableFlags, EncodeTableFlags(1, 0));  // no start button
+            s.Relay(kTableFlags, EncodeTableFlags(0, 1));  // no start button
+            s.Relay(kTableFlags, EncodeTableFlags(3, 1));  // the start button
+            s.Ready(0);
+            s.Own(kPlayerReady, EncodePlayerReady(0, 0));
+            s.Ready(3);
+            s.Relay(kGameStart, EncodeGameStart());
+            s.Relay(kPlayerInfo, EncodePlayerInfo(Veteran()));
+            s.Relay(kGameEnd, EncodeGameEnd());
+            s.Leave(2);
+            s.Own(kPlayerLeave, EncodePlayerLeave(0, 0));
+            break;
+        }
+        case Scene::WatchedPlayerGone:
+            s.Table(2, static_cast<std::uint8_t>(kOnlookerState));
+            for (int seat = 0; seat < 4; ++seat) s.Join(seat, false);
+            s.Leave(1);  // someone else: nothing ends
+            s.Leave(2);
             break;
     }
 }

@@ -360,6 +360,17 @@ void TableServer::RunScript(Connection& c) {
                 SendOn(c, {kRelayIn, RelayPayload(kPlayerInfo, EncodePlayerInfo(own))});
                 break;
             }
+            case ScriptStep::Kind::OwnRelay: {
+                Bytes data = step.data;
+                if (data.size() >= 8) {
+                    for (int i = 0; i < 4; ++i) {
+                        data[i] = static_cast<std::uint8_t>(c.login.userIdHigh >> (8 * i));
+                        data[4 + i] = static_cast<std::uint8_t>(c.login.userIdLow >> (8 * i));
+                    }
+                }
+                SendOn(c, {kRelayIn, RelayPayload(step.id, data)});
+                break;
+            }
             case ScriptStep::Kind::Close: {
                 Log("connection " + std::to_string(c.number) + " dropped by the script");
                 std::lock_guard lock(c.sendMutex);

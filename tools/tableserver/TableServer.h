@@ -75,11 +75,13 @@ enum class Behaviour {
 // One step of a scripted scene, run after the login on the connection's script thread.
 struct ScriptStep {
     enum class Kind {
-        Relay,   // a relay record {id, data}
-        Packet,  // a whole packet {id, data} under the current key
-        Raw,     // data as it is, not enciphered
-        Close,   // the server drops the connection
-        Own,     // the client's own player record from its login: seat id, state data[0]
+        Relay,     // a relay record {id, data}
+        Packet,    // a whole packet {id, data} under the current key
+        Raw,       // data as it is, not enciphered
+        Close,     // the server drops the connection
+        Own,       // the client's own player record from its login: seat id, state data[0]
+        OwnRelay,  // a relay record {id, data} whose first 8 bytes become the login's user id
+                   // (high, low): the client's own ready or leave
     };
     std::chrono::milliseconds delay{0};  // after the previous step
     Kind kind = Kind::Relay;

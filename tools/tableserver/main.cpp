@@ -41,7 +41,8 @@ constexpr char kUsage[] =
     "                   [--turn-seconds N] [--call-seconds N] [--start-seconds N]\n"
     "                   [--bot-delay-ms N]\n"
     "       tableserver --help\n"
-    "scenes: practice|game|onlooker|join-leave|chat|system-texts|drop|rejoin|malformed\n";
+    "scenes: practice|game|onlooker|join-leave|chat|system-texts|drop|rejoin|malformed|\n"
+    "        table-state|watched-gone\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);

@@ -353,12 +353,12 @@ TEST(SessionReview, KeepAliveFirstInTheFirstUpdateThenPastEachStoredSecond) {
         std::int64_t ms;
         bool sent;
     };
-    // The first update after the first player record sends, even in the clock's first
-    // second; each keep-alive stores its second + 60 and the next goes out once the second
-    // is past that.
-    const Step steps[] = {{0, true},      {999, false},   {1000, false},   {60999, false},
-                          {61000, true},  {61001, false}, {121999, false}, {122000, true},
-                          {400000, true}, {400999, false}};
+    // The stored second starts at 0: nothing in the clock's first second, then the first
+    // update past it sends; each keep-alive stores its second + 60 and the next goes out once
+    // the second is past that.
+    const Step steps[] = {{0, false},     {999, false},   {1000, true},   {1001, false},
+                          {61999, false}, {62000, true},  {62001, false}, {122999, false},
+                          {123000, true}, {400000, true}, {400999, false}};
     Client c;
     c.Open();
     c.socket.sent.clear();

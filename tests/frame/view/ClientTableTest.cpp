@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "frame/view/InnerMessages.h"
 #include "tests/frame/app/ClientPlace.h"
 #include "tests/frame/view/Records.h"
 #include "tests/platform/win/WindowCloser.h"
+#include "tools/tableserver/Scenes.h"
 #include "tools/tableserver/TableServer.h"
 
 namespace fs = std::filesystem;
@@ -176,5 +178,143 @@ TEST_F(ClientTable, ALostConnectionAtTheTableCountsDownTenSecondsWithoutLeaving)
     // The own leave emptied the table and did not end the program.
     EXPECT_NE(Log().find("] FWXY_PLAYERLEAVE: 1"), std::string::npos) << Log();
 }
+
+// A dealt game that the server drops after six plays: the close countdown ends the client
+// with exit code 0, having freed everything that the game made (a leak checker's run of the
+// client fails otherwise).
+TEST_F(ClientTable, ADroppedGameEndsTheClientByItsCountdown) {
+    tableserver::Scenario scene;
+    tableserver::ApplyScene(tableserver::Scene::Drop, scene, 100ms);
+    // The server moves for the client when its clock runs out: short clocks, quick players.
+    scene.table.callSeconds = 1;
+    scene.table.turnSeconds = 1;
+    scene.table.botDelay = 50ms;
+    tableserver::TableServer server(scene);
+    const std::uint16_t port = server.Start();
+    const ChildResult run = RunChild(Launch(port), Env({"SDL_VIDEODRIVER=dummy"}), 60s);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err << Log();
+    EXPECT_EQ(server.CountOf(tableserver::kLeave), 0);
+}
+
+// Each of the table server's scenes with the whole client: how the program ends, the leave
+// message on exactly the paths that send one, the frame's log lines in order and the
+// keep-alive that the first player record starts.
+struct SceneCase {
+    const char* name;
+    tableserver::Scene scene;
+    enum End { kEndsByItself, kClosed, kClosedAndAsks } end;
+    int leaves;                     // leave messages the server receives
+    std::vector<const char*> logs;  // frame log lines, in this order
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClientAtScene : public ClientTable, public testing::WithParamInterface<SceneCase> {};
+
+TEST_P(ClientAtScene, EndsLeavesAndLogsAsTheSceneWants) {
+    const SceneCase& c = GetParam();
+    if (c.end != SceneCase::kEndsByItself && !std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display (the test script runs Xvfb)";
+    tableserver::Scenario scene;
+    tableserver::ApplyScene(c.scene, scene, 100ms);
+    scene.closeOnLeave = false;
+    tableserver::TableServer server(scene);
+    const std::uint16_t port = server.Start();
+    const std::string caption = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const auto start = std::chrono::steady_clock::now();
+    const Child child = StartChild(Launch(port), Env());
+    bool stayedAfterClose = false;
+    if (c.end != SceneCase::kEndsByItself) {
+        // The scripts take under two seconds; the games are dealt by then.
+        ASSERT_TRUE(server.WaitFor(tableserver::kLogin, 30s));
+        std::this_thread::sleep_for(3s);
+        EXPECT_TRUE(CloseWindowNamed(caption.c_str(), std::chrono::seconds(10)));
+        if (c.end == SceneCase::kClosedAndAsks) {
+            // The exit prompt holds the window: the client runs on, without leaving.
+            std::this_thread::sleep_for(2s);
+            const pid_t client = FindProcess(dir_ + "client", std::chrono::seconds(1));
+            stayedAfterClose = client > 0;
+            EXPECT_EQ(server.CountOf(tableserver::kLeave), 0);
+            if (client > 0) kill(client, SIGTERM);
+        }
+    }
+    const ChildResult run = WaitChild(child, 40s);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    if (c.end == SceneCase::kClosedAndAsks) {
+        EXPECT_TRUE(stayedAfterClose) << Log();
+    } else {
+        ASSERT_TRUE(run.exited) << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.err << Log();
+        EXPECT_LT(seconds.count(), 30);
+    }
+    EXPECT_EQ(server.CountOf(tableserver::kLeave), c.leaves);
+    const std::string log = Log();
+    std::size_t at = 0;
+    for (const char* line : c.logs) {
+        const std::size_t found = log.find(std::string("] ") + line, at);
+        ASSERT_NE(found, std::string::npos) << line << " after " << at << ":\n" << log;
+        at = found;
+    }
+    // Every scene sends player records: the first one starts the keep-alive at once.
+    const auto login = server.WaitFor(tableserver::kLogin, 1s);
+    const auto keepAlive = server.WaitFor(tableserver::kKeepAlive, 1s);
+    ASSERT_TRUE(login && keepAlive);
+    EXPECT_LT(keepAlive->at - login->at, 5s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, ClientAtScene,
+    testing::Values(
+        SceneCase{"join_leave",
+                  tableserver::Scene::JoinLeave,
+                  SceneCase::kClosed,
+                  1,
+                  {"FWXY_TABLEDATA: 7", "FWXY_PLAYERLEAVE: 9002", "FWXY_PLAYERLEAVE: 9100",
+                   "FWXY_PLAYERLEAVE: 9001"}},
+        SceneCase{"chat", tableserver::Scene::Chat, SceneCase::kClosed, 1, {"FWXY_TABLEDATA: 7"}},
+        SceneCase{"system_texts",
+                  tableserver::Scene::SystemTexts,
+                  SceneCase::kClosed,
+                  1,
+                  {"FWXY_TABLEDATA: 7"}},
+        SceneCase{"table_state",
+                  tableserver::Scene::TableState,
+                  SceneCase::kClosed,
+                  1,
+                  {"FWXY_TABLEDATA: 7", "FWXY_PLAYERLEAVE: 9002", "FWXY_PLAYERLEAVE: 1"}},
+        // The broken header drops the connection: the close countdown ends the program.
+        SceneCase{"malformed",
+                  tableserver::Scene::Malformed,
+                  SceneCase::kEndsByItself,
+                  0,
+                  {"FWXY_TABLEDATA: 7"}},
+        SceneCase{"watched_gone",
+                  tableserver::Scene::WatchedPlayerGone,
+                  SceneCase::kEndsByItself,
+                  0,
+                  {"FWXY_TABLEDATA: 7", "FWXY_PLAYERLEAVE: 9001", "FWXY_PLAYERLEAVE: 9002"}},
+        // An onlooker's close request is not asked about, even while the game runs.
+        SceneCase{
+            "onlooker", tableserver::Scene::Onlooker, SceneCase::kClosed, 1, {"FWXY_TABLEDATA: 7"}},
+        SceneCase{"game_not_started",
+                  tableserver::Scene::Game,
+                  SceneCase::kClosed,
+                  1,
+                  {"FWXY_TABLEDATA: 7"}},
+        SceneCase{"practice",
+                  tableserver::Scene::Practice,
+                  SceneCase::kClosedAndAsks,
+                  0,
+                  {"FWXY_TABLEDATA: 7"}},
+        SceneCase{"rejoin",
+                  tableserver::Scene::Rejoin,
+                  SceneCase::kClosedAndAsks,
+                  0,
+                  {"FWXY_TABLEDATA: 7"}}),
+    [](const testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

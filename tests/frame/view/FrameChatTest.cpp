@@ -3,6 +3,9 @@
 // text, and the seats and rows that player records make.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "engine/media/HtmlView.h"
 #include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiRichView.h"
 #include "frame/view/InnerMessages.h"
@@ -28,6 +31,12 @@ protected:
     static Record Relay(std::int32_t code, std::uint8_t seat, const std::string& text) {
         const auto bytes = inner::WriteChatRelay({0, code, seat, text});
         return Record(bytes.begin(), bytes.end());
+    }
+    static Record WebUrl(std::uint32_t kind, const std::string& address) {
+        Record r(260);
+        Put(r, 0, kind);
+        viewtest::PutText(r, 4, address);
+        return r;
     }
     std::string LastLine() const {
         const auto& lines = frame->TextView()->Lines();
@@ -67,6 +76,23 @@ TEST_F(FrameChat, APhraseIsSaidInTheSendersName) {
               std::string("<FONT COLOR=\"#433d32\">ann说道:") + phrase.say + "</FONT><BR>");
     Pass();
     EXPECT_EQ(Relays(), 1u);
+}
+
+// Phrase codes past the panel's one-byte numbering name no phrase: 257 and 259 would wrap
+// onto the first and third phrase. Codes of 0 and below name none either.
+TEST_F(FrameChat, PhraseCodesPastOneByteShowNothingButAreQueued) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Player({0, 31, "ann", 0, 1});
+    ASSERT_NE(frame->Emotes()->GetPhrase(kVoiceNormalMale, 0).say[0], 0);
+    ASSERT_NE(frame->Emotes()->GetPhrase(kVoiceNormalMale, 2).say[0], 0);
+    const std::size_t lines = LineCount();
+    for (std::int32_t code : {257, 259, 999, 0, -255, INT32_MIN}) {
+        const auto bytes = inner::WriteChatRelay({kVoiceNormalMale, code, 1, ""});
+        Deliver(FWXY_CHATRELAY, Record(bytes.begin(), bytes.end()));
+    }
+    EXPECT_EQ(LineCount(), lines);
+    Pass();
+    EXPECT_EQ(Relays(), 6u);
 }
 
 TEST_F(FrameChat, RelaysShownOrNotAndQueuedOrNot) {
@@ -181,6 +207,23 @@ TEST_F(FrameChat, OwnOnlookerRecordAndTheOwnLeave) {
     EXPECT_EQ(frame->GetSeatRecord(0)->userId, 0u);
 }
 
+// The view hears of a leave while the frame's seat still holds the player; then the seat
+// is emptied.
+TEST_F(FrameChat, ALeaveIsToldBeforeTheSeatIsEmptied) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Player({0, 40, "ann", 0, 2});
+    Record leave(72);
+    Put<std::uint32_t>(leave, 4, 40);
+    Deliver(FWXY_PLAYERLEAVE, leave);
+    ASSERT_EQ(View()->seatsAtLeft.size(), 1u);
+    EXPECT_EQ(View()->seatsAtLeft[0].userId, 40u);
+    EXPECT_STREQ(View()->seatsAtLeft[0].nickname, "ann");
+    EXPECT_EQ(View()->calls.back(), "left 2 ann own=0");
+    EXPECT_EQ(frame->GetSeatRecord(2)->userId, 0u);
+    EXPECT_STREQ(frame->GetSeatRecord(2)->nickname, "");
+    EXPECT_EQ(frame->GetPlayerCount(), 0);
+}
+
 TEST_F(FrameChat, WebAddressesEnableTheirButtons) {
     ASSERT_TRUE(StartFrame()) << Log();
     auto url = [](std::uint32_t kind, const std::string& address) {
@@ -199,6 +242,40 @@ TEST_F(FrameChat, WebAddressesEnableTheirButtons) {
     EXPECT_TRUE(frame->GetFrameButton(GameFrame::ShopButton)->IsEnabled());
     Deliver(FWXY_WEBURL, url(inner::kAdPage, "http://127.0.0.1:9/ad.html"));
     EXPECT_EQ(frame->AdAddress(), "http://127.0.0.1:9/ad.html");
+}
+
+// The ad view opens the server's address only when it is http or https; any other is kept as
+// the address but refused with a log line, on every address message.
+TEST_F(FrameChat, TheAdViewOpensOnlyWebAddressesFromTheServer) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    HtmlView* view = FindHtmlView(frame->AdView()->GetHwnd());
+    ASSERT_NE(view, nullptr);
+    const html::Browser* browser = view->GetBrowser();
+    const std::string start = browser->GetUrl();
+    const std::string refused = "FWXY_WEBURL: 广告地址不是http或https,不打开";
+    auto refusals = [&] {
+        std::size_t n = 0;
+        const std::string log = Log();
+        for (auto at = log.find(refused); at != std::string::npos; at = log.find(refused, at + 1))
+            ++n;
+        return n;
+    };
+    const char* const bad[] = {"file:///etc/passwd",  "FILE:///etc/passwd", "/etc/passwd",
+                               "javascript:alert(1)", "about:blank",        "http:// 127.0.0.1/"};
+    std::size_t n = 0;
+    for (const char* address : bad) {
+        SCOPED_TRACE(address);
+        Deliver(FWXY_WEBURL, WebUrl(inner::kAdPage, address));
+        EXPECT_EQ(frame->AdAddress(), address);
+        EXPECT_EQ(browser->GetUrl(), start);
+        EXPECT_EQ(refusals(), ++n);
+    }
+    Deliver(FWXY_WEBURL, WebUrl(inner::kHelpPage, "https://help.example/"));
+    EXPECT_EQ(refusals(), ++n);  // the refused ad address is not opened again either
+    EXPECT_EQ(browser->GetUrl(), start);
+    Deliver(FWXY_WEBURL, WebUrl(inner::kAdPage, "HTTPS://127.0.0.1:9/ad.html"));
+    EXPECT_EQ(refusals(), n);
+    EXPECT_EQ(browser->GetReadyState(), READYSTATE_LOADING);  // fetching it
 }
 
 }  // namespace

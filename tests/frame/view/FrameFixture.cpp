@@ -21,6 +21,7 @@
 namespace frametest {
 
 ViewKind g_viewKind = ViewKind::kRecording;
+std::function<GameViewBase*()> g_customView;
 
 namespace {
 
@@ -37,6 +38,8 @@ GameViewBase* MakeView() {
             return nullptr;
         case ViewKind::kFailing:
             return new FailingView;
+        case ViewKind::kCustom:
+            return g_customView ? g_customView() : nullptr;
     }
     return nullptr;
 }
@@ -72,6 +75,33 @@ std::string RuntimeDir() {
 bool RecordingView::OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) {
     packets.push_back({id, std::vector<std::uint8_t>(data, data + length)});
     return true;
+}
+
+void RecordingView::Note(const std::string& what, const SeatRecord& record,
+                         const std::string& tail) {
+    calls.push_back(what + " " + std::to_string(record.seat) + " " +
+                    std::string(record.nickname, strnlen(record.nickname, sizeof record.nickname)) +
+                    tail);
+    records.push_back(record);
+}
+
+void RecordingView::OnPlayerEntered(SeatRecord record, int isOwn) {
+    Note("entered", record, " own=" + std::to_string(isOwn));
+}
+
+void RecordingView::OnPlayerLeft(SeatRecord record, int isOwn) {
+    Note("left", record, " own=" + std::to_string(isOwn));
+    if (IGameFrame* frame = GetFrameInterface())
+        if (const SeatRecord* seat = frame->GetSeatRecord(record.seat))
+            seatsAtLeft.push_back(*seat);
+}
+
+void RecordingView::ShowStartButton(int show) {
+    calls.push_back("start-button " + std::to_string(show));
+}
+
+void RecordingView::ShowWebPage(std::string url, int kind) {
+    calls.push_back("web " + std::to_string(kind) + " " + url);
 }
 
 namespace {
@@ -127,6 +157,7 @@ void FrameTest::SetUp() {
         return IDOK;
     });
     g_viewKind = ViewKind::kRecording;
+    g_customView = nullptr;
     nettest::g_fakeSocket = &socket;
     ASSERT_TRUE(SetWorkDirectory(RuntimeDir().c_str()));
     key = "frame-" + std::to_string(getpid());
@@ -162,10 +193,10 @@ void FrameTest::ExitChild(int code) {
     std::_Exit(code);
 }
 
-bool FrameTest::StartFrame(std::vector<std::string> tokens) {
+bool FrameTest::StartFrame(std::vector<std::string> tokens, QVZInterfaceProc createSocket) {
     EnsureResources();
     if (tokens.empty()) tokens = {"client", key};
-    frame = new GameFrame(tokens, &nettest::MakeFakeSocket);
+    frame = new GameFrame(tokens, createSocket);
     if (!frame->Create(root->GetWidth(), root->GetHeight())) return false;
     if (!root->AddChild(frame, 0, 0)) {
         delete frame;

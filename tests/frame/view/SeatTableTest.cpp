@@ -132,6 +132,23 @@ TEST(SeatTable, OnlookerLeavesAndTheWatchedPlayerLeaves) {
     EXPECT_TRUE(table.ApplyLeave(41).watchedPlayerLeft);
 }
 
+TEST(SeatTable, AnOnlookersNewRecordReplacesTheirsAndTheirLeaveRemovesThem) {
+    SeatTable table(4, kOwnId);
+    table.ApplyPlayerInfo(MakePlayer({0, 40, "other", 5, 0}));
+    table.ApplyPlayerInfo(MakePlayer({0, 43, "second", 5, 0}));
+    for (int i = 0; i < 3; ++i) {
+        const auto entry = table.ApplyPlayerInfo(MakePlayer({0, 40, "renamed", 5, 0}));
+        EXPECT_EQ(entry.kind, SeatTable::Entry::kEntered);  // the view is told each time
+    }
+    ASSERT_EQ(table.Onlookers().size(), 2u);
+    EXPECT_STREQ(table.Onlookers()[0].nickname, "renamed");
+    EXPECT_EQ(table.Onlookers()[1].userId, 43u);
+    table.ApplyLeave(40);
+    EXPECT_EQ(table.FindOnlooker(40), -1);
+    ASSERT_EQ(table.Onlookers().size(), 1u);
+    EXPECT_EQ(table.SeatedPlayers(), 0);
+}
+
 TEST(SeatTable, OwnLeaveEmptiesEverySeat) {
     SeatTable table(4, kOwnId);
     table.ApplyPlayerInfo(Own(0, 0));
