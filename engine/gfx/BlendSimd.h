@@ -180,7 +180,8 @@ struct Kernels {
     }
 
     // Walks a row up to its last whole vector. Each vector that is all transparent is left
-    // alone and (with kOpaque) one that is all opaque is stored as `solid`; the rest blend.
+    // alone and (with kOpaque) one that is all opaque (e = 255) is stored as solid(s, d),
+    // which may read the destination d; the rest blend.
     // Rows of at least kStreamingRow pixels (a whole-screen layer, streaming through memory)
     // take those decisions for blocks of four vectors and blend mixed blocks without
     // branches: there a mispredicted jump costs more than blending a uniform vector.
@@ -202,10 +203,10 @@ struct Kernels {
             if constexpr (kOpaque) {
                 const T all = V::And(V::And(s0, s1), V::And(s2, s3));
                 if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(all, 24), full))) {
-                    V::Store(dst + i, solid(s0));
-                    V::Store(dst + i + V::kPixels, solid(s1));
-                    V::Store(dst + i + 2 * V::kPixels, solid(s2));
-                    V::Store(dst + i + 3 * V::kPixels, solid(s3));
+                    V::Store(dst + i, solid(s0, dst + i));
+                    V::Store(dst + i + V::kPixels, solid(s1, dst + i + V::kPixels));
+                    V::Store(dst + i + 2 * V::kPixels, solid(s2, dst + i + 2 * V::kPixels));
+                    V::Store(dst + i + 3 * V::kPixels, solid(s3, dst + i + 3 * V::kPixels));
                     continue;
                 }
             }
@@ -221,7 +222,7 @@ struct Kernels {
             if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
             if constexpr (kOpaque) {
                 if (V::AllSet(V::CmpeqEpi32(a32, full))) {
-                    V::Store(dst + i, solid(s));
+                    V::Store(dst + i, solid(s, dst + i));
                     continue;
                 }
             }
@@ -239,7 +240,9 @@ struct Kernels {
         const T opaque = V::Set1(static_cast<int>(0xFF000000u));
         RowOf<kFullAlpha>(
             dst, src, count,
-            [&](T s) { return kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque); },
+            [&](T s, const std::uint32_t*) {
+                return kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque);
+            },
             [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g32); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -257,7 +260,7 @@ struct Kernels {
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
         const T solid = V::Set1(static_cast<int>(k | 0xFF000000u));
         RowOf<kFullAlpha>(
-            dst, src, count, [&](T) { return solid; },
+            dst, src, count, [&](T, const std::uint32_t*) { return solid; },
             [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k32, kRB, kGA); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -266,13 +269,18 @@ struct Kernels {
             [&](std::uint32_t d, std::uint32_t s) { return rules::NormalTint(d, s, k); });
     }
 
-    // At g = 255 the effective alpha is the source alpha itself.
+    // At g = 255 the effective alpha is the source alpha itself, and where it is 255,
+    // (c * 255) >> 8 = c - 1 for c > 0 (0 for c = 0): a saturating subtract of 1 per channel.
     template <bool kAdd, bool kFullAlpha>
     static void SaturatingRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                std::uint32_t g) {
         const T g32 = V::Set1(static_cast<int>(g));
-        RowOf<false>(
-            dst, src, count, [](T s) { return s; },
+        RowOf<kFullAlpha>(
+            dst, src, count,
+            [](T s, const std::uint32_t* d) {
+                const T t = V::SubsEpu8(V::And(s, V::Set1(0x00FFFFFF)), V::Set1(0x00010101));
+                return Apply<kAdd>(V::Load(d), t);
+            },
             [&](T s, T d) { return SaturatingBlock<kAdd, kFullAlpha>(s, d, g32); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -283,14 +291,17 @@ struct Kernels {
             });
     }
 
-    // A colour alpha of 255 makes the effective alpha the source alpha itself.
+    // A colour alpha of 255 makes the effective alpha the source alpha itself; where that is
+    // 255 too, the colour's channels less 1 (see SaturatingRowT) are added or taken away.
     template <bool kAdd, bool kFullAlpha>
     static void SaturatingTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                    std::uint32_t k) {
         const T k32 = V::Set1(static_cast<int>(k >> 24));
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
-        RowOf<false>(
-            dst, src, count, [](T s) { return s; },
+        const T full = V::SubsEpu8(V::Set1(static_cast<int>(k & 0x00FFFFFFu)), V::Set1(0x00010101));
+        RowOf<kFullAlpha>(
+            dst, src, count,
+            [&](T, const std::uint32_t* d) { return Apply<kAdd>(V::Load(d), full); },
             [&](T s, T d) { return SaturatingTintBlock<kAdd, kFullAlpha>(s, d, k32, kRB, kGA); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
