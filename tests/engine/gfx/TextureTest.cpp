@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/gfx/BlendKernels.h"
+#include "engine/gfx/MemorySink.h"
 #include "engine/gfx/PresentSink.h"
 
 namespace {
@@ -214,6 +215,29 @@ TEST(TextureTest, GlyphSizedBlitsMatchTheReferenceKernels) {
                     ASSERT_EQ(got.GetPixels()[i], want.GetPixels()[i])
                         << "width " << w << " alpha " << g << " at " << at << " pixel " << i;
             }
+        }
+    }
+}
+
+TEST(TextureTest, FrameSizedPresentsCopyEveryPixelOnce) {
+    // Blocks of a frame's size go out with streaming stores, the pixels before the output's
+    // first 16-byte boundary and after the last whole vector by plain copies: each start 0-3
+    // pixels past a boundary and widths that end mid-vector give the source's pixels, and
+    // nothing around the block changes.
+    Texture frame(1040, 530, 0);
+    for (int y = 0; y < 530; ++y)
+        for (int x = 0; x < 1040; ++x) frame.Row(y)[x] = static_cast<std::uint32_t>(y << 12 | x);
+    for (int at = 0; at < 4; ++at) {
+        for (int w : {1030, 1027, 1025, 7}) {
+            MemorySink sink(1040, 530, 0xDEADBEEF);
+            ASSERT_TRUE(frame.Present(sink, at, 3, 0, 0, w, 520));
+            for (int y = 0; y < 530; ++y)
+                for (int x = 0; x < 1040; ++x) {
+                    const bool inside = x >= at && x < at + w && y >= 3 && y < 523;
+                    const std::uint32_t want = inside ? frame.Pixel(x - at, y - 3) : 0xDEADBEEF;
+                    ASSERT_EQ(sink.Pixel(x, y), want)
+                        << "start " << at << " width " << w << " at " << x << "," << y;
+                }
         }
     }
 }
