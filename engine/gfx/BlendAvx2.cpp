@@ -29,6 +29,8 @@ struct Avx2 {
     static T Set1(int v) { return _mm256_set1_epi32(v); }
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
     static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    // ~a & b
+    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
     static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
     static T CmpeqEpi32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
     static T AddEpi32(T a, T b) { return _mm256_add_epi32(a, b); }
@@ -37,7 +39,14 @@ struct Avx2 {
     static T SlliEpi32(T a, int n) { return _mm256_slli_epi32(a, n); }
     static T MulloEpi16(T a, T b) { return _mm256_mullo_epi16(a, b); }
     static T AddEpi16(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T SubEpi16(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T SlliEpi16(T a, int n) { return _mm256_slli_epi16(a, n); }
     static T SrliEpi16(T a, int n) { return _mm256_srli_epi16(a, n); }
+    // The upper 16-bit half of each 32-bit lane copied into both halves.
+    static T HighWords(T a) {
+        return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xF5), 0xF5);
+    }
+    static T MaddEpi16(T a, T b) { return _mm256_madd_epi16(a, b); }
     static T AddsEpu8(T a, T b) { return _mm256_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm256_subs_epu8(a, b); }
     // B + G and R + 0 as words by one multiply-add of the bytes, then the two words added.

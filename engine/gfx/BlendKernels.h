@@ -40,4 +40,14 @@ const BlendKernels* Avx2BlendKernels();
 // than 16 pixels), else SSE2.
 const BlendKernels& ActiveBlendKernels();
 
+// The two sets ActiveBlendKernels chooses between by width, for callers that choose once per
+// rectangle themselves: `narrow` below `wideFrom` pixels, else `wide` (the same set on CPUs
+// without AVX2).
+struct KernelChoice {
+    const BlendKernels* narrow;  // rectangles narrower than wideFrom
+    const BlendKernels* wide;    // every other rectangle
+    int wideFrom;                // width in pixels from which `wide` draws
+};
+const KernelChoice& ActiveKernelChoice();
+
 }  // namespace gfx

@@ -51,6 +51,16 @@ void ByWidth(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int src
 
 }  // namespace
 
+const KernelChoice& ActiveKernelChoice() {
+    static const KernelChoice choice = [] {
+        const BlendKernels* sse2 = Sse2BlendKernels();
+        const BlendKernels* avx2 = Avx2BlendKernels();
+        const BlendKernels* base = sse2 ? sse2 : &ScalarBlendKernels();
+        return KernelChoice{base, avx2 && sse2 ? avx2 : base, kWideRect};
+    }();
+    return choice;
+}
+
 const BlendKernels& ActiveBlendKernels() {
     static const BlendKernels mixed{
         ByWidth<&BlendKernels::normal>,         ByWidth<&BlendKernels::grey>,

@@ -45,41 +45,57 @@ struct Kernels {
     static T GA(T p) { return V::SrliEpi16(p, 8); }
     static T Both(T v32) { return V::Or(v32, V::SlliEpi32(v32, 16)); }
 
-    // The normal rule as one weighted sum per channel, (s * w + d * v) >> 8, with
+    // The normal rule as one weighted sum per channel, (s * w + d * v) >> 8, with the weights
+    // in both 16-bit halves of each pixel's lane:
     //   w = e, v = 255 - e  where the pixel blends,
     //   w = 0, v = 256      where a = 0 (the destination stays),
-    //   w = 256, v = 0      where e = 255 (the source is stored);
-    // the alpha lane always has w = 0, v = 256 and so keeps the destination's alpha, which the
-    // caller sets to 255 where the source was stored. No sum exceeds 256 * 255.
-    static T Weighted(T sRB, T sGA, T d, T w32, T v32) {
-        const T rb = V::AddEpi16(V::MulloEpi16(sRB, Both(w32)), V::MulloEpi16(RB(d), Both(v32)));
-        const T ga = V::AddEpi16(V::MulloEpi16(sGA, w32),
-                                 V::MulloEpi16(GA(d), V::Or(v32, V::Set1(256 << 16))));
-        return V::Or(V::SrliEpi16(rb, 8), V::And(ga, V::Set1(static_cast<int>(0xFF00FF00u))));
+    //   w = 256, v = 0      where e = 255 (the source is stored).
+    // The alpha lane's sum is dropped: the destination's alpha stays, 255 where `opaque` marks
+    // the stored source. No sum exceeds 256 * 255.
+    static T Weighted(T sRB, T sGA, T d, T w, T v, T opaque) {
+        const T rb = V::AddEpi16(V::MulloEpi16(sRB, w), V::MulloEpi16(RB(d), v));
+        const T ga = V::AddEpi16(V::MulloEpi16(sGA, w), V::MulloEpi16(GA(d), v));
+        return Joined(rb, ga, d, opaque);
     }
 
     // The same sum for a grey source, whose three channels share one product v * w (given in
-    // the low half of each 32-bit lane).
-    static T WeightedGrey(T vw32, T d, T v32) {
-        const T rb = V::AddEpi16(Both(vw32), V::MulloEpi16(RB(d), Both(v32)));
-        const T ga = V::AddEpi16(vw32, V::MulloEpi16(GA(d), V::Or(v32, V::Set1(256 << 16))));
-        return V::Or(V::SrliEpi16(rb, 8), V::And(ga, V::Set1(static_cast<int>(0xFF00FF00u))));
+    // both halves).
+    static T WeightedGrey(T vw, T d, T v, T opaque) {
+        const T rb = V::AddEpi16(vw, V::MulloEpi16(RB(d), v));
+        const T ga = V::AddEpi16(vw, V::MulloEpi16(GA(d), v));
+        return Joined(rb, ga, d, opaque);
     }
 
-    // The weights for source alpha a32 and global (or colour) alpha g32; `opaque` marks
-    // e = 255, which only full alpha has.
+    // The high bytes of the RB and G sums as one pixel, with the destination's alpha (255
+    // where `opaque`).
+    static T Joined(T rb, T ga, T d, T opaque) {
+        const T rgb = V::Or(V::SrliEpi16(rb, 8), V::And(ga, V::Set1(0x0000FF00)));
+        return V::Or(rgb, V::And(V::Or(d, opaque), V::Set1(static_cast<int>(0xFF000000u))));
+    }
+
+    // The alpha byte of each pixel in place; the walk's shortcuts test the same values, so
+    // the compiler shares the tests with the weights.
+    static T AlphaBits(T s) { return V::And(s, V::Set1(static_cast<int>(0xFF000000u))); }
+
+    // The weights for a source with GA lanes sGA and the global (or colour) alpha g16 in both
+    // halves; `opaque` marks e = 255, which only full alpha has.
     template <bool kFullAlpha>
-    static void Weights(T a32, T g32, T& w32, T& v32, T& opaque) {
-        const T skip = V::CmpeqEpi32(a32, V::Zero());
-        const T e32 = Effective<kFullAlpha>(a32, g32);
+    static void Weights(T s, T sGA, T g16, T& w, T& v, T& opaque) {
+        const T bits = AlphaBits(s);
+        const T skip = V::CmpeqEpi32(bits, V::Zero());
+        const T aa = V::HighWords(sGA);  // a in both halves
+        const T ff = V::Set1(0x00FF00FF);
+        T e;
         if constexpr (kFullAlpha) {
-            opaque = V::CmpeqEpi32(a32, V::Set1(255));
-            w32 = V::SubEpi32(e32, opaque);
+            opaque = V::CmpeqEpi32(bits, V::Set1(static_cast<int>(0xFF000000u)));
+            e = aa;
+            w = V::SubEpi16(aa, opaque);
         } else {
             opaque = V::Zero();
-            w32 = e32;
+            e = V::SrliEpi16(V::MulloEpi16(V::AddEpi16(aa, V::Set1(0x00010001)), g16), 8);
+            w = e;
         }
-        v32 = V::SubEpi32(V::SubEpi32(V::Set1(255), e32), skip);
+        v = V::SubEpi16(V::SubEpi16(ff, e), skip);
     }
 
     // (s * e) >> 8 per channel as bytes, alpha byte 0 (the alpha lane's weight is 0).
@@ -94,34 +110,36 @@ struct Kernels {
         return V::SrliEpi32(V::MulloEpi16(V::ChannelSum(s), V::Set1(85)), 8);
     }
 
+    // v in both 16-bit halves of each pixel's lane: (B + R) * 85 and G * 85 by multiply-adds
+    // of the RB and GA lanes (the alpha lane's factor is 0); the sum is below 2^16.
+    static T GreyBoth(T s, T sGA) {
+        const T sum = V::AddEpi32(V::MaddEpi16(RB(s), V::Set1(0x00550055)),
+                                  V::MaddEpi16(sGA, V::Set1(0x00000055)));
+        return V::SrliEpi16(Both(sum), 8);
+    }
+
     // The grey pixels v * 0x010101, alpha 0.
     static T GreyOf(T s) { return V::GreyPixel(GreyValue(s)); }
 
     // The normal rule for one vector, without shortcuts. The grey source has the grey value
     // in every channel lane; e = 255 (and so the stored source) exists only at full alpha.
     template <bool kGrey, bool kFullAlpha>
-    static T NormalBlock(T s, T d, T g32) {
-        T w32, v32, opaque;
-        Weights<kFullAlpha>(V::SrliEpi32(s, 24), g32, w32, v32, opaque);
-        T r;
+    static T NormalBlock(T s, T d, T g16) {
+        const T sGA = GA(s);
+        T w, v, opaque;
+        Weights<kFullAlpha>(s, sGA, g16, w, v, opaque);
         if constexpr (kGrey) {
-            r = WeightedGrey(V::MulloEpi16(GreyValue(s), w32), d, v32);
+            return WeightedGrey(V::MulloEpi16(GreyBoth(s, sGA), w), d, v, opaque);
         } else {
-            r = Weighted(RB(s), GA(s), d, w32, v32);
+            return Weighted(RB(s), sGA, d, w, v, opaque);
         }
-        if constexpr (kFullAlpha)
-            r = V::Or(r, V::And(opaque, V::Set1(static_cast<int>(0xFF000000u))));
-        return r;
     }
 
     template <bool kFullAlpha>
-    static T NormalTintBlock(T s, T d, T k32, T kRB, T kGA) {
-        T w32, v32, opaque;
-        Weights<kFullAlpha>(V::SrliEpi32(s, 24), k32, w32, v32, opaque);
-        T r = Weighted(kRB, kGA, d, w32, v32);
-        if constexpr (kFullAlpha)
-            r = V::Or(r, V::And(opaque, V::Set1(static_cast<int>(0xFF000000u))));
-        return r;
+    static T NormalTintBlock(T s, T d, T k16, T kRB, T kGA) {
+        T w, v, opaque;
+        Weights<kFullAlpha>(s, GA(s), k16, w, v, opaque);
+        return Weighted(kRB, kGA, d, w, v, opaque);
     }
 
     // Additive and subtractive rules: a = 0 gives e = 0 and so nothing to add or take away,
@@ -165,34 +183,38 @@ struct Kernels {
     // and overlaps walked pixels: made from the destination as it was before the walk, it
     // stores into the overlapped pixels what the walk stored there. Shorter rows go to the
     // narrower kernels or the scalar rule.
-    template <bool kOpaque, typename Solid, typename Blend, typename NarrowRow, typename Scalar>
+    template <bool kOpaque, bool kAlphaBits, typename Solid, typename Blend, typename NarrowRow,
+              typename Scalar>
     [[gnu::always_inline]] static void RowOf(std::uint32_t* dst, const std::uint32_t* src,
                                              int count, Solid solid, Blend blend, NarrowRow narrow,
                                              Scalar scalar) {
         if (count > V::kPixels && count % V::kPixels != 0) {
             const int last = count - V::kPixels;
             const T tail = blend(V::Load(src + last), V::Load(dst + last));
-            Walk<kOpaque>(dst, src, count, solid, blend);
+            Walk<kOpaque, kAlphaBits>(dst, src, count, solid, blend);
             V::Store(dst + last, tail);
             return;
         }
-        Tail(dst, src, Walk<kOpaque>(dst, src, count, solid, blend), count, narrow, scalar);
+        Tail(dst, src, Walk<kOpaque, kAlphaBits>(dst, src, count, solid, blend), count, narrow,
+             scalar);
     }
 
     // Walks a row up to its last whole vector. Each vector that is all transparent is left
-    // alone and (with kOpaque) one that is all opaque is stored as `solid`; the rest blend.
+    // alone and (with kOpaque) one that is all opaque (e = 255) is stored as solid(s, d),
+    // which may read the destination d; the rest blend.
     // Rows of at least kStreamingRow pixels (a whole-screen layer, streaming through memory)
     // take those decisions for blocks of four vectors and blend mixed blocks without
     // branches: there a mispredicted jump costs more than blending a uniform vector.
     // Returns where the tail begins.
     static constexpr int kStreamingRow = 512;
 
-    template <bool kOpaque, typename Solid, typename Blend>
+    template <bool kOpaque, bool kAlphaBits, typename Solid, typename Blend>
     [[gnu::always_inline]] static int Walk(std::uint32_t* dst, const std::uint32_t* src, int count,
                                            Solid solid, Blend blend) {
         constexpr int kBlock = 4 * V::kPixels;
         const T zero = V::Zero();
         const T full = V::Set1(255);
+        const T opaqueBits = V::Set1(static_cast<int>(0xFF000000u));
         int i = 0;
         for (; count >= kStreamingRow && i + kBlock <= count; i += kBlock) {
             const T s0 = V::Load(src + i), s1 = V::Load(src + i + V::kPixels);
@@ -202,10 +224,10 @@ struct Kernels {
             if constexpr (kOpaque) {
                 const T all = V::And(V::And(s0, s1), V::And(s2, s3));
                 if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(all, 24), full))) {
-                    V::Store(dst + i, solid(s0));
-                    V::Store(dst + i + V::kPixels, solid(s1));
-                    V::Store(dst + i + 2 * V::kPixels, solid(s2));
-                    V::Store(dst + i + 3 * V::kPixels, solid(s3));
+                    V::Store(dst + i, solid(s0, dst + i));
+                    V::Store(dst + i + V::kPixels, solid(s1, dst + i + V::kPixels));
+                    V::Store(dst + i + 2 * V::kPixels, solid(s2, dst + i + 2 * V::kPixels));
+                    V::Store(dst + i + 3 * V::kPixels, solid(s3, dst + i + 3 * V::kPixels));
                     continue;
                 }
             }
@@ -217,11 +239,13 @@ struct Kernels {
         }
         for (; i + V::kPixels <= count; i += V::kPixels) {
             const T s = V::Load(src + i);
-            const T a32 = V::SrliEpi32(s, 24);
-            if (V::AllSet(V::CmpeqEpi32(a32, zero))) continue;
+            // The alpha as the kernel has it anyway: the bits in place (normal rules) or
+            // shifted down (saturating rules), so that the tests are shared.
+            const T a = kAlphaBits ? AlphaBits(s) : V::SrliEpi32(s, 24);
+            if (V::AllSet(V::CmpeqEpi32(a, zero))) continue;
             if constexpr (kOpaque) {
-                if (V::AllSet(V::CmpeqEpi32(a32, full))) {
-                    V::Store(dst + i, solid(s));
+                if (V::AllSet(V::CmpeqEpi32(a, kAlphaBits ? opaqueBits : full))) {
+                    V::Store(dst + i, solid(s, dst + i));
                     continue;
                 }
             }
@@ -235,12 +259,14 @@ struct Kernels {
     template <bool kGrey, bool kFullAlpha>
     static void NormalRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                            std::uint32_t g) {
-        const T g32 = V::Set1(static_cast<int>(g));
+        const T g16 = V::Set1(static_cast<int>(g * 0x00010001u));
         const T opaque = V::Set1(static_cast<int>(0xFF000000u));
-        RowOf<kFullAlpha>(
+        RowOf<kFullAlpha, true>(
             dst, src, count,
-            [&](T s) { return kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque); },
-            [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g32); },
+            [&](T s, const std::uint32_t*) {
+                return kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque);
+            },
+            [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g16); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
                 Narrow::template NormalRowT<kGrey, kFullAlpha>(d, s, n, g);
@@ -253,12 +279,12 @@ struct Kernels {
     template <bool kFullAlpha>
     static void NormalTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                std::uint32_t k) {
-        const T k32 = V::Set1(static_cast<int>(k >> 24));
+        const T k16 = V::Set1(static_cast<int>((k >> 24) * 0x00010001u));
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
         const T solid = V::Set1(static_cast<int>(k | 0xFF000000u));
-        RowOf<kFullAlpha>(
-            dst, src, count, [&](T) { return solid; },
-            [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k32, kRB, kGA); },
+        RowOf<kFullAlpha, true>(
+            dst, src, count, [&](T, const std::uint32_t*) { return solid; },
+            [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k16, kRB, kGA); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
                 Narrow::template NormalTintRowT<kFullAlpha>(d, s, n, k);
@@ -266,13 +292,18 @@ struct Kernels {
             [&](std::uint32_t d, std::uint32_t s) { return rules::NormalTint(d, s, k); });
     }
 
-    // At g = 255 the effective alpha is the source alpha itself.
+    // At g = 255 the effective alpha is the source alpha itself, and where it is 255,
+    // (c * 255) >> 8 = c - 1 for c > 0 (0 for c = 0): a saturating subtract of 1 per channel.
     template <bool kAdd, bool kFullAlpha>
     static void SaturatingRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                std::uint32_t g) {
         const T g32 = V::Set1(static_cast<int>(g));
-        RowOf<false>(
-            dst, src, count, [](T s) { return s; },
+        RowOf<kFullAlpha, false>(
+            dst, src, count,
+            [](T s, const std::uint32_t* d) {
+                const T t = V::SubsEpu8(V::And(s, V::Set1(0x00FFFFFF)), V::Set1(0x00010101));
+                return Apply<kAdd>(V::Load(d), t);
+            },
             [&](T s, T d) { return SaturatingBlock<kAdd, kFullAlpha>(s, d, g32); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
@@ -283,14 +314,17 @@ struct Kernels {
             });
     }
 
-    // A colour alpha of 255 makes the effective alpha the source alpha itself.
+    // A colour alpha of 255 makes the effective alpha the source alpha itself; where that is
+    // 255 too, the colour's channels less 1 (see SaturatingRowT) are added or taken away.
     template <bool kAdd, bool kFullAlpha>
     static void SaturatingTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
                                    std::uint32_t k) {
         const T k32 = V::Set1(static_cast<int>(k >> 24));
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
-        RowOf<false>(
-            dst, src, count, [](T s) { return s; },
+        const T full = V::SubsEpu8(V::Set1(static_cast<int>(k & 0x00FFFFFFu)), V::Set1(0x00010101));
+        RowOf<kFullAlpha, false>(
+            dst, src, count,
+            [&](T, const std::uint32_t* d) { return Apply<kAdd>(V::Load(d), full); },
             [&](T s, T d) { return SaturatingTintBlock<kAdd, kFullAlpha>(s, d, k32, kRB, kGA); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {

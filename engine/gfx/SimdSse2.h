@@ -21,6 +21,8 @@ struct Sse2 {
     static T Set1(int v) { return _mm_set1_epi32(v); }
     static T And(T a, T b) { return _mm_and_si128(a, b); }
     static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    // ~a & b
+    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
     static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
     static T CmpeqEpi32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
     static T AddEpi32(T a, T b) { return _mm_add_epi32(a, b); }
@@ -29,7 +31,12 @@ struct Sse2 {
     static T SlliEpi32(T a, int n) { return _mm_slli_epi32(a, n); }
     static T MulloEpi16(T a, T b) { return _mm_mullo_epi16(a, b); }
     static T AddEpi16(T a, T b) { return _mm_add_epi16(a, b); }
+    static T SubEpi16(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T SlliEpi16(T a, int n) { return _mm_slli_epi16(a, n); }
     static T SrliEpi16(T a, int n) { return _mm_srli_epi16(a, n); }
+    // The upper 16-bit half of each 32-bit lane copied into both halves.
+    static T HighWords(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xF5), 0xF5); }
+    static T MaddEpi16(T a, T b) { return _mm_madd_epi16(a, b); }
     static T AddsEpu8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm_subs_epu8(a, b); }
     // B + R by one multiply-add of the masked words, then G added.

@@ -118,12 +118,16 @@ bool Texture::Combine(int x, int y, const Texture& src, int sx, int sy, int w, i
 
 namespace {
 
+// The kernel set is chosen here by width, one call straight into the kernel: a glyph-sized
+// blit spends a good part of its time outside the pixels.
 template <gfx::BlendFn gfx::BlendKernels::*kKernel>
 struct KernelRule {
     std::uint32_t param;
     void operator()(std::uint32_t* d, int dPitch, const std::uint32_t* s, int sPitch, int w,
                     int h) const {
-        (gfx::ActiveBlendKernels().*kKernel)(d, dPitch, s, sPitch, w, h, param);
+        static const gfx::KernelChoice& choice = gfx::ActiveKernelChoice();
+        const gfx::BlendKernels& set = w < choice.wideFrom ? *choice.narrow : *choice.wide;
+        (set.*kKernel)(d, dPitch, s, sPitch, w, h, param);
     }
 };
 

@@ -149,6 +149,28 @@ TEST_P(KernelEquality, ShortRowsAndShortcutRuns) {
     }
 }
 
+TEST_P(KernelEquality, OpaqueRunsOfEveryChannelValue) {
+    // Whole vectors and blocks of opaque pixels take the opaque shortcuts (the stored source,
+    // and c - 1 per channel for the saturating rules): every channel value 0-255, in every
+    // channel, over dark, light and random destinations, at full and partial alpha.
+    std::vector<std::uint32_t> src(768), dst(768);
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const std::uint32_t c = i & 0xFF, shift = 8 * static_cast<std::uint32_t>(i / 256);
+        src[i] = 0xFF000000u | c << shift | (rng() & 0xFF) << ((shift + 8) % 24);
+    }
+    for (std::uint32_t fill : {0x00000000u, 0xFFFFFFFFu, 0x80808080u, 0u}) {
+        for (auto& d : dst) d = fill ? fill : rng();
+        for (std::uint32_t a : {255u, 254u}) {
+            for (std::uint32_t rgb : {0x000000u, 0xFFFFFFu, 0x01FF80u}) {
+                const std::uint32_t param = GetParam().tinted ? a << 24 | rgb : a;
+                ExpectSame(src, dst, 0, 768, param);
+                ExpectSame(src, dst, 0, 256, param);
+                ExpectSame(src, dst, 5, 67, param);
+            }
+        }
+    }
+}
+
 TEST_P(KernelEquality, RectanglesStepByTheirOwnPitches) {
     // 5 rows of 13 pixels from a source with pitch 17 into a destination with pitch 21: each
     // row lands on its own row, and the pixels between the rows stay untouched.

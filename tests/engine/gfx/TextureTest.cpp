@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/BlendKernels.h"
+#include "engine/gfx/MemorySink.h"
 #include "engine/gfx/PresentSink.h"
 
 namespace {
@@ -180,6 +184,60 @@ TEST(TextureTest, TwoSurfaceClippingKeepsPixelsInPlace) {
                 EXPECT_EQ(dst.Pixel(x, y), want)
                     << "case " << c.x << "," << c.y << " at " << x << "," << y;
             }
+        }
+    }
+}
+
+TEST(TextureTest, GlyphSizedBlitsMatchTheReferenceKernels) {
+    // Mixed pictures 10-20 pixels wide (either side of the width where the wide kernels take
+    // over), partly off the surface's right or bottom edge, at full and partial alpha: the
+    // blit's choice of kernel and its clipping give the reference kernel's pixels.
+    std::mt19937 rng(7);
+    for (int w = 10; w <= 20; ++w) {
+        Texture src(w, 12, 0);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint32_t a = rng() % 3 == 0 ? 0 : rng() % 2 ? 255 : rng() & 0xFF;
+                src.Row(y)[x] = a << 24 | (rng() & 0xFFFFFF);
+            }
+        for (int g : {255, 200}) {
+            for (int at : {3, 40 - w + 5}) {
+                Texture got(40, 40, 0);
+                for (int i = 0; i < 40 * got.GetPitch(); ++i) got.GetPixels()[i] = rng();
+                Texture want(40, 40, 0);
+                std::copy_n(got.GetPixels(), 40 * got.GetPitch(), want.GetPixels());
+                ASSERT_TRUE(got.BlitAlpha(at, at, src, 0, 0, w, 12, g));
+                const int cw = std::min(w, 40 - at), ch = std::min(12, 40 - at);
+                gfx::ScalarBlendKernels().normal(want.Row(at) + at, want.GetPitch(), src.Row(0),
+                                                 src.GetPitch(), cw, ch,
+                                                 static_cast<std::uint32_t>(g));
+                for (int i = 0; i < 40 * got.GetPitch(); ++i)
+                    ASSERT_EQ(got.GetPixels()[i], want.GetPixels()[i])
+                        << "width " << w << " alpha " << g << " at " << at << " pixel " << i;
+            }
+        }
+    }
+}
+
+TEST(TextureTest, FrameSizedPresentsCopyEveryPixelOnce) {
+    // Blocks of a frame's size go out with streaming stores, the pixels before the output's
+    // first 16-byte boundary and after the last whole vector by plain copies: each start 0-3
+    // pixels past a boundary and widths that end mid-vector give the source's pixels, and
+    // nothing around the block changes.
+    Texture frame(1040, 530, 0);
+    for (int y = 0; y < 530; ++y)
+        for (int x = 0; x < 1040; ++x) frame.Row(y)[x] = static_cast<std::uint32_t>(y << 12 | x);
+    for (int at = 0; at < 4; ++at) {
+        for (int w : {1030, 1027, 1025, 7}) {
+            MemorySink sink(1040, 530, 0xDEADBEEF);
+            ASSERT_TRUE(frame.Present(sink, at, 3, 0, 0, w, 520));
+            for (int y = 0; y < 530; ++y)
+                for (int x = 0; x < 1040; ++x) {
+                    const bool inside = x >= at && x < at + w && y >= 3 && y < 523;
+                    const std::uint32_t want = inside ? frame.Pixel(x - at, y - 3) : 0xDEADBEEF;
+                    ASSERT_EQ(sink.Pixel(x, y), want)
+                        << "start " << at << " width " << w << " at " << x << "," << y;
+                }
         }
     }
 }
