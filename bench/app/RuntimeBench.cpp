@@ -255,7 +255,9 @@ void BM_RelayFlood(benchmark::State& state) {
 }
 
 // Watches the display from outside for a program's first frame: its top-level window of
-// the given name is mapped and shows the colour the program paints first at its centre.
+// the given name is mapped and shows the colour the program paints first at its centre (or,
+// for a program whose first picture comes from its resources, any colour but the black that
+// its window shows before it paints).
 // Then it asks the window to close (the window manager's delete request), so the program
 // ends the normal way.
 class FrameWatch {
@@ -273,8 +275,9 @@ public:
     FrameWatch& operator=(const FrameWatch&) = delete;
     bool Ok() const { return display_ != nullptr; }
 
-    // Whether the window `name` shows `colour` (0xRRGGBB) at its centre now; when it does,
-    // its close is requested.
+    // Whether the window `name` shows `colour` (0xRRGGBB; kAnyButBlack: anything else than
+    // black) at its centre now; when it does, its close is requested.
+    static constexpr std::uint32_t kAnyButBlack = 0xFF000000u;
     bool FirstFrameShown(const std::string& name, std::uint32_t colour) {
         const Window window = Find(name);
         if (window == None) return false;
@@ -283,7 +286,8 @@ public:
         XImage* image =
             XGetImage(display_, window, a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
         if (!image) return false;
-        const bool shown = (XGetPixel(image, 0, 0) & 0xFFFFFFu) == colour;
+        const std::uint32_t pixel = XGetPixel(image, 0, 0) & 0xFFFFFFu;
+        const bool shown = colour == kAnyButBlack ? pixel != 0 : pixel == colour;
         XDestroyImage(image);
         // The request goes through the window helpers' own connection.
         return shown && CloseWindowNamed(name.c_str(), std::chrono::seconds(1));
@@ -403,8 +407,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("cannot open the display");
         return;
     }
-    // The client's first frame is its stand-in's background; the anchor fills its window.
-    const FirstFrame kClientFrame{"Start bench", 0x1F5C3Au};
+    // The client's first frame is the frame's background from the resources; the anchor
+    // fills its window.
+    const FirstFrame kClientFrame{"Start bench", FrameWatch::kAnyButBlack};
     const FirstFrame kAnchorFrame{"Anchor", 0x206020u};
     // The launcher's own part (writing the record, starting and waiting for a program).
     std::vector<std::string> launcherOnly = client;
