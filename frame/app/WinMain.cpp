@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/gfx/FontResolver.h"
 #include "frame/app/EngineHost.h"
 #include "frame/app/GameApp.h"
 #include "frame/app/GameDescriptor.h"
@@ -26,11 +28,16 @@ void OleUninitialize() {}
 
 constexpr char kDumpName[] = "_crash";
 constexpr char kSoundModule[] = "bass.dll";
+// The face of the loading dialog's text, which the frame uses as well.
+constexpr char kDialogFace[] = "宋体";
 
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand) {
     platform::crash::InstallCrashHandler(kDumpName, false);
+    // The font library's first lookup reads its whole configuration and font cache; done
+    // here beside the engine's start, the loading dialog finds the face resolved already.
+    const std::jthread fontLookup([] { gfx::ResolveFontFace(kDialogFace); });
     if (OleInitialize(nullptr) != kOleOk) return kStartupOleFailed;
 
     // By bare name: the module search begins in the program's own directory. The log is
