@@ -3,6 +3,7 @@
 // Xvfb), each run in a program directory of its own.
 //
 //   BM_IdleCpu           CPU of the logged-in client over 10 s while nothing changes
+//   BM_IdleTableCpu      the same, seated at a table that waits for the client's ready
 //   BM_AnsweredPackets   greetings answered one after another (each waits for its answer)
 //   BM_RelayFlood        100,000 one-byte relays: resident memory before and after, and the
 //                        relays taken per second until the queue's bound ends the connection
@@ -187,9 +188,11 @@ struct Session {
     std::unique_ptr<ClientRun> client;
 };
 
-void BM_IdleCpu(benchmark::State& state) {
+// CPU of the client over 10 s while nothing changes on its screen, after `scenario`'s start
+// has settled.
+void MeasureIdleCpu(benchmark::State& state, const tableserver::Scenario& scenario) {
     for (auto _ : state) {
-        Session session{tableserver::Scenario{}};
+        Session session{scenario};
         if (!session.Open(state)) return;
         std::this_thread::sleep_for(std::chrono::seconds(2));  // the start settles
         const pid_t pid = session.client->Client();
@@ -201,6 +204,20 @@ void BM_IdleCpu(benchmark::State& state) {
         state.counters["idle_cpu_percent"] = 100.0 * (CpuSeconds(pid) - cpu) / seconds;
         state.counters["resident_MiB"] = ResidentMiB(pid);
     }
+}
+
+// The frame after the login, without a table.
+void BM_IdleCpu(benchmark::State& state) {
+    MeasureIdleCpu(state, tableserver::Scenario{});
+}
+
+// Seated at a table with three computer players that wait for the client's ready: no
+// countdown, nothing moves.
+void BM_IdleTableCpu(benchmark::State& state) {
+    tableserver::Scenario scenario;
+    scenario.table.enabled = true;
+    scenario.table.startSeconds = 0;
+    MeasureIdleCpu(state, scenario);
 }
 
 void BM_AnsweredPackets(benchmark::State& state) {
@@ -451,6 +468,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleTableCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_AnsweredPackets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RelayFlood)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -196,4 +196,47 @@ TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
     wintest::Pump();
 }
 
+// The close request of the window manager for `target`, sent from a connection of its own
+// after `delay`.
+std::thread RequestCloseSoon(::Window target, std::chrono::milliseconds delay) {
+    return std::thread([target, delay] {
+        std::this_thread::sleep_for(delay);
+        Display* other = XOpenDisplay(nullptr);
+        if (!other) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(other, target, False, NoEventMask, &event);
+        XCloseDisplay(other);
+    });
+}
+
+// Waits woken by other threads' messages, with nothing from the display, let the pumps
+// skip reading the display; an event from the display that follows still ends the next
+// wait and arrives with the very next pump.
+TEST_F(SdlWindowTest, AfterWakesFromAnotherThreadTheDisplaysNextEventComesWithTheNextPump) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(hwnd), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    for (int i = 0; i < 3; ++i) {
+        std::thread other = wintest::SendOrPostSoon(hwnd, false, WM_USER + 30);
+        EXPECT_TRUE(WaitEndsEarly(20000)) << i;
+        EXPECT_EQ(wintest::Pump(), 1) << i;
+        other.join();
+    }
+    wintest::Log().clear();
+    std::thread closer = RequestCloseSoon(info.info.x11.window, std::chrono::milliseconds(30));
+    EXPECT_TRUE(WaitEndsEarly(20000));
+    closer.join();
+    wintest::Pump();
+    EXPECT_EQ(wintest::Messages({WM_CLOSE}), (std::vector<UINT>{WM_CLOSE}));
+}
+
 }  // namespace
