@@ -13,6 +13,7 @@
 #include "frame/app/GameDescriptor.h"
 #include "frame/net/NetLibrary.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/module/Module.h"
 #include "platform/win/ProcessArguments.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
@@ -65,6 +66,14 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showC
         params.flashOn = 1;
         char soundModule[kMaxPath];
         params.soundModulePath = MakeAppPath(kSoundModule, soundModule);
+        // The sound module and the libraries it brings take a while to map: they are mapped
+        // on a thread while the engine opens its log, so that the engine's own load of the
+        // module finds them in place. Only the mapping moves; the engine's start still
+        // reports a missing or unusable module itself, in its place.
+        platform::Module soundPreload;
+        std::jthread soundMapping;
+        if (params.soundOn)
+            soundMapping = std::jthread([&] { soundPreload.Open(params.soundModulePath); });
 
         if (app.Init(instance, &params, nullptr)) {
             platform::crash::ReassertCrashHandler();
