@@ -156,6 +156,24 @@ bool WaitEndsEarly(DWORD timeoutMs) {
     return result == WAIT_OBJECT_0 && took < std::chrono::milliseconds(timeoutMs / 2);
 }
 
+// A client message of the atom `type` to `target` alone (with the atom `value` as its first
+// datum when given), sent after 30 ms from a display connection of its own.
+std::thread SendClientMessageSoon(::Window target, const char* type, const char* value) {
+    return std::thread([target, type, value] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Display* other = XOpenDisplay(nullptr);
+        if (!other) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(other, type, False);
+        event.xclient.format = 32;
+        if (value) event.xclient.data.l[0] = static_cast<long>(XInternAtom(other, value, False));
+        XSendEvent(other, target, False, NoEventMask, &event);
+        XCloseDisplay(other);
+    });
+}
+
 TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
     ShowWindow(hwnd, SW_SHOW);
     wintest::Pump();
@@ -179,40 +197,10 @@ TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     const ::Window target = info.info.x11.window;
     wintest::Pump();
-    std::thread sender([target] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Display* other = XOpenDisplay(nullptr);
-        if (!other) return;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = target;
-        event.xclient.message_type = XInternAtom(other, "CLIENT_TEST_PING", False);
-        event.xclient.format = 32;
-        XSendEvent(other, target, False, NoEventMask, &event);
-        XCloseDisplay(other);
-    });
+    std::thread sender = SendClientMessageSoon(target, "CLIENT_TEST_PING", nullptr);
     EXPECT_TRUE(WaitEndsEarly(20000));
     sender.join();
     wintest::Pump();
-}
-
-// The close request of the window manager for `target`, sent from a connection of its own
-// after `delay`.
-std::thread RequestCloseSoon(::Window target, std::chrono::milliseconds delay) {
-    return std::thread([target, delay] {
-        std::this_thread::sleep_for(delay);
-        Display* other = XOpenDisplay(nullptr);
-        if (!other) return;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = target;
-        event.xclient.message_type = XInternAtom(other, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(other, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(other, target, False, NoEventMask, &event);
-        XCloseDisplay(other);
-    });
 }
 
 // Waits woken by other threads' messages, with nothing from the display, let the pumps
@@ -232,7 +220,9 @@ TEST_F(SdlWindowTest, AfterWakesFromAnotherThreadTheDisplaysNextEventComesWithTh
         other.join();
     }
     wintest::Log().clear();
-    std::thread closer = RequestCloseSoon(info.info.x11.window, std::chrono::milliseconds(30));
+    // The window manager's close request.
+    std::thread closer =
+        SendClientMessageSoon(info.info.x11.window, "WM_PROTOCOLS", "WM_DELETE_WINDOW");
     EXPECT_TRUE(WaitEndsEarly(20000));
     closer.join();
     wintest::Pump();
