@@ -91,7 +91,9 @@ void LoadingSplash::ShowProgress(WPARAM kind, LPARAM position) {
     }
     Present(RECT{0, kTextRect.top - 1, kWidth, kHeight});
     InvalidateRect(window_, &kTextRect, FALSE);
-    Sleep(1);
+    // The text is on the screen already; the pause only lets other threads run, so a yield
+    // serves without holding up each of the loader's steps by a millisecond.
+    Sleep(0);
 }
 
 void LoadingSplash::Present(const RECT& rect) {

@@ -3,6 +3,7 @@
 // Xvfb), each run in a program directory of its own.
 //
 //   BM_IdleCpu           CPU of the logged-in client over 10 s while nothing changes
+//   BM_IdleTableCpu      the same, seated at a table that waits for the client's ready
 //   BM_AnsweredPackets   greetings answered one after another (each waits for its answer)
 //   BM_RelayFlood        100,000 one-byte relays: resident memory before and after, and the
 //                        relays taken per second until the queue's bound ends the connection
@@ -187,9 +188,11 @@ struct Session {
     std::unique_ptr<ClientRun> client;
 };
 
-void BM_IdleCpu(benchmark::State& state) {
+// CPU of the client over 10 s while nothing changes on its screen, after `scenario`'s start
+// has settled.
+void MeasureIdleCpu(benchmark::State& state, const tableserver::Scenario& scenario) {
     for (auto _ : state) {
-        Session session{tableserver::Scenario{}};
+        Session session{scenario};
         if (!session.Open(state)) return;
         std::this_thread::sleep_for(std::chrono::seconds(2));  // the start settles
         const pid_t pid = session.client->Client();
@@ -201,6 +204,20 @@ void BM_IdleCpu(benchmark::State& state) {
         state.counters["idle_cpu_percent"] = 100.0 * (CpuSeconds(pid) - cpu) / seconds;
         state.counters["resident_MiB"] = ResidentMiB(pid);
     }
+}
+
+// The frame after the login, without a table.
+void BM_IdleCpu(benchmark::State& state) {
+    MeasureIdleCpu(state, tableserver::Scenario{});
+}
+
+// Seated at a table with three computer players that wait for the client's ready: no
+// countdown, nothing moves.
+void BM_IdleTableCpu(benchmark::State& state) {
+    tableserver::Scenario scenario;
+    scenario.table.enabled = true;
+    scenario.table.startSeconds = 0;
+    MeasureIdleCpu(state, scenario);
 }
 
 void BM_AnsweredPackets(benchmark::State& state) {
@@ -255,7 +272,9 @@ void BM_RelayFlood(benchmark::State& state) {
 }
 
 // Watches the display from outside for a program's first frame: its top-level window of
-// the given name is mapped and shows the colour the program paints first at its centre.
+// the given name is mapped and shows the colour the program paints first at its centre (or,
+// for a program whose first picture comes from its resources, any colour but the black that
+// its window shows before it paints).
 // Then it asks the window to close (the window manager's delete request), so the program
 // ends the normal way.
 class FrameWatch {
@@ -273,8 +292,9 @@ public:
     FrameWatch& operator=(const FrameWatch&) = delete;
     bool Ok() const { return display_ != nullptr; }
 
-    // Whether the window `name` shows `colour` (0xRRGGBB) at its centre now; when it does,
-    // its close is requested.
+    // Whether the window `name` shows `colour` (0xRRGGBB; kAnyButBlack: anything else than
+    // black) at its centre now; when it does, its close is requested.
+    static constexpr std::uint32_t kAnyButBlack = 0xFF000000u;
     bool FirstFrameShown(const std::string& name, std::uint32_t colour) {
         const Window window = Find(name);
         if (window == None) return false;
@@ -283,7 +303,8 @@ public:
         XImage* image =
             XGetImage(display_, window, a.width / 2, a.height / 2, 1, 1, AllPlanes, ZPixmap);
         if (!image) return false;
-        const bool shown = (XGetPixel(image, 0, 0) & 0xFFFFFFu) == colour;
+        const std::uint32_t pixel = XGetPixel(image, 0, 0) & 0xFFFFFFu;
+        const bool shown = colour == kAnyButBlack ? pixel != 0 : pixel == colour;
         XDestroyImage(image);
         // The request goes through the window helpers' own connection.
         return shown && CloseWindowNamed(name.c_str(), std::chrono::seconds(1));
@@ -403,8 +424,9 @@ void BM_StartToFirstFrame(benchmark::State& state) {
         state.SkipWithError("cannot open the display");
         return;
     }
-    // The client's first frame is its stand-in's background; the anchor fills its window.
-    const FirstFrame kClientFrame{"Start bench", 0x1F5C3Au};
+    // The client's first frame is the frame's background from the resources; the anchor
+    // fills its window.
+    const FirstFrame kClientFrame{"Start bench", FrameWatch::kAnyButBlack};
     const FirstFrame kAnchorFrame{"Anchor", 0x206020u};
     // The launcher's own part (writing the record, starting and waiting for a program).
     std::vector<std::string> launcherOnly = client;
@@ -446,6 +468,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_IdleTableCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_AnsweredPackets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RelayFlood)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

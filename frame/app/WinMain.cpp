@@ -2,15 +2,18 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/gfx/FontResolver.h"
 #include "frame/app/EngineHost.h"
 #include "frame/app/GameApp.h"
 #include "frame/app/GameDescriptor.h"
 #include "frame/net/NetLibrary.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/module/Module.h"
 #include "platform/win/ProcessArguments.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
@@ -26,11 +29,16 @@ void OleUninitialize() {}
 
 constexpr char kDumpName[] = "_crash";
 constexpr char kSoundModule[] = "bass.dll";
+// The face of the loading dialog's text, which the frame uses as well.
+constexpr char kDialogFace[] = "宋体";
 
 }  // namespace
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand) {
     platform::crash::InstallCrashHandler(kDumpName, false);
+    // The font library's first lookup reads its whole configuration and font cache; done
+    // here beside the engine's start, the loading dialog finds the face resolved already.
+    const std::jthread fontLookup([] { gfx::ResolveFontFace(kDialogFace); });
     if (OleInitialize(nullptr) != kOleOk) return kStartupOleFailed;
 
     // By bare name: the module search begins in the program's own directory. The log is
@@ -58,6 +66,14 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showC
         params.flashOn = 1;
         char soundModule[kMaxPath];
         params.soundModulePath = MakeAppPath(kSoundModule, soundModule);
+        // The sound module and the libraries it brings take a while to map: they are mapped
+        // on a thread while the engine opens its log, so that the engine's own load of the
+        // module finds them in place. Only the mapping moves; the engine's start still
+        // reports a missing or unusable module itself, in its place.
+        platform::Module soundPreload;
+        std::jthread soundMapping;
+        if (params.soundOn)
+            soundMapping = std::jthread([&] { soundPreload.Open(params.soundModulePath); });
 
         if (app.Init(instance, &params, nullptr)) {
             platform::crash::ReassertCrashHandler();

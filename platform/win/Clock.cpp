@@ -13,8 +13,12 @@ public:
                    std::chrono::steady_clock::now() - start_)
             .count();
     }
+    // 0 only gives the rest of the time slice to a thread that is ready to run.
     void SleepMilliseconds(DWORD ms) override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        if (ms == 0)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
 
 private:

@@ -16,6 +16,7 @@ DWORD GetTickCount();
 // The counter runs at 1 GHz (nanoseconds).
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+// At least `milliseconds`; 0 only yields to another thread that is ready to run.
 void Sleep(DWORD milliseconds);
 
 namespace platform {

@@ -57,14 +57,20 @@ void RunSentCalls(ThreadQueue& queue) {
             call->run();
         else
             result = CallWindowProcedure(call->hwnd, call->message, call->wParam, call->lParam);
-        std::lock_guard lock(queue.mutex);
-        --queue.runningSends;
-        queue.lastSentDone = SteadyNanoseconds();
-        if (!call->done) {
-            call->result = result;
-            call->done = true;
-            call->finished.notify_all();
+        bool finished = false;
+        {
+            std::lock_guard lock(queue.mutex);
+            --queue.runningSends;
+            queue.lastSentDone = SteadyNanoseconds();
+            if (!call->done) {
+                call->result = result;
+                call->done = true;
+                finished = true;
+            }
         }
+        // Told once the lock is free, so the sender does not wake only to wait for it; the
+        // call stays alive through `call`.
+        if (finished) call->finished.notify_all();
     }
 }
 

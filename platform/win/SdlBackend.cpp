@@ -320,6 +320,11 @@ public:
             case SdlWait::Result::TimedOut:
                 quiet_ = true;
                 return WaitResult::TimedOut;
+            case SdlWait::Result::Called:
+                // Another thread's message: the display had nothing, so the pumps that
+                // follow (one per packet while packets stream in) need not read it.
+                quiet_ = true;
+                return WaitResult::Woken;
             case SdlWait::Result::Woken:
                 quiet_ = false;
                 return WaitResult::Woken;
@@ -568,7 +573,7 @@ private:
 
     bool videoUp_ = false;
     SdlWait wait_;
-    bool quiet_ = false;  // the last wait timed out with nothing from the display
+    bool quiet_ = false;  // the last wait ended with nothing from the display
     int quietPolls_ = 0;
     std::map<Uint32, Entry> byId_;
     std::map<int, SDL_Cursor*> cursors_;

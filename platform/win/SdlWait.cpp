@@ -56,8 +56,10 @@ SdlWait::Result SdlWait::Wait(int timeoutMs) {
             std::uint64_t count;
             [[maybe_unused]] const ssize_t r = read(wakeFd_, &count, sizeof count);
         }
+        if (n == 0) return Result::TimedOut;
         // A signal (n < 0) counts as woken: the pump turns it into SDL's quit event.
-        return n != 0 ? Result::Woken : Result::TimedOut;
+        if (n < 0 || fds[0].revents != 0) return Result::Woken;
+        return Result::Called;
     }
     const Uint32 type = wakeEvent_;
     if (!attached_ || type == 0) return Result::Unsupported;

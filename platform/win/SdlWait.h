@@ -22,10 +22,10 @@ public:
     void Attach(SDL_Window* window);
     void Detach();
 
-    // On the video thread: pumps, then blocks for up to timeoutMs (-1: no limit) until an
-    // event waits in SDL's queue or Wake is called. True when woken early; false on timeout
-    // or when it cannot wait (not attached).
-    enum class Result { Unsupported, TimedOut, Woken };
+    // On the video thread: blocks for up to timeoutMs (-1: no limit) until an event waits in
+    // SDL's queue or from the display (Woken), or Wake is called while the display stays
+    // quiet (Called). Unsupported when it cannot wait (not attached).
+    enum class Result { Unsupported, TimedOut, Woken, Called };
     Result Wait(int timeoutMs);
     // Any thread.
     void Wake();

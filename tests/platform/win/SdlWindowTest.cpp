@@ -156,6 +156,24 @@ bool WaitEndsEarly(DWORD timeoutMs) {
     return result == WAIT_OBJECT_0 && took < std::chrono::milliseconds(timeoutMs / 2);
 }
 
+// A client message of the atom `type` to `target` alone (with the atom `value` as its first
+// datum when given), sent after 30 ms from a display connection of its own.
+std::thread SendClientMessageSoon(::Window target, const char* type, const char* value) {
+    return std::thread([target, type, value] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Display* other = XOpenDisplay(nullptr);
+        if (!other) return;
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = target;
+        event.xclient.message_type = XInternAtom(other, type, False);
+        event.xclient.format = 32;
+        if (value) event.xclient.data.l[0] = static_cast<long>(XInternAtom(other, value, False));
+        XSendEvent(other, target, False, NoEventMask, &event);
+        XCloseDisplay(other);
+    });
+}
+
 TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
     ShowWindow(hwnd, SW_SHOW);
     wintest::Pump();
@@ -179,21 +197,36 @@ TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
     ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
     const ::Window target = info.info.x11.window;
     wintest::Pump();
-    std::thread sender([target] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Display* other = XOpenDisplay(nullptr);
-        if (!other) return;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = target;
-        event.xclient.message_type = XInternAtom(other, "CLIENT_TEST_PING", False);
-        event.xclient.format = 32;
-        XSendEvent(other, target, False, NoEventMask, &event);
-        XCloseDisplay(other);
-    });
+    std::thread sender = SendClientMessageSoon(target, "CLIENT_TEST_PING", nullptr);
     EXPECT_TRUE(WaitEndsEarly(20000));
     sender.join();
     wintest::Pump();
+}
+
+// Waits woken by other threads' messages, with nothing from the display, let the pumps
+// skip reading the display; an event from the display that follows still ends the next
+// wait and arrives with the very next pump.
+TEST_F(SdlWindowTest, AfterWakesFromAnotherThreadTheDisplaysNextEventComesWithTheNextPump) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(hwnd), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    for (int i = 0; i < 3; ++i) {
+        std::thread other = wintest::SendOrPostSoon(hwnd, false, WM_USER + 30);
+        EXPECT_TRUE(WaitEndsEarly(20000)) << i;
+        EXPECT_EQ(wintest::Pump(), 1) << i;
+        other.join();
+    }
+    wintest::Log().clear();
+    // The window manager's close request.
+    std::thread closer =
+        SendClientMessageSoon(info.info.x11.window, "WM_PROTOCOLS", "WM_DELETE_WINDOW");
+    EXPECT_TRUE(WaitEndsEarly(20000));
+    closer.join();
+    wintest::Pump();
+    EXPECT_EQ(wintest::Messages({WM_CLOSE}), (std::vector<UINT>{WM_CLOSE}));
 }
 
 }  // namespace
