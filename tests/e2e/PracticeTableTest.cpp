@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A settings file that says the window was last in its normal size: the frame starts at
 // 1024x768 on the larger screen.
 TEST_F(PracticeTable, ASavedNormalSizeStartsTheFrameInItsOwnSize) {
-    std::ofstream(dir_ + "Config.ini") << "[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
+    WriteNormalSizeSettings(dir_);
     const Child script = Start();
     const WindowPixels shot = WindowAfterTheFirstDeal();
     ASSERT_GT(shot.width, 0) << Diagnosis(script);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -38,6 +39,12 @@ inline int ClosedPort() {
 // The files a program directory needs for a whole start.
 inline constexpr const char* kProgramFiles[] = {"client",    "Corvane.so", "Mossel.so",  "bass.so",
                                                 "flash.ocx", "imm32.so",   "crashnotice"};
+
+// The table's settings file of a window of the normal size: without one the frame starts
+// maximised, and the window tests picture the frame at 1024 x 768.
+inline void WriteNormalSizeSettings(const std::string& dir) {
+    std::ofstream(dir + "Config.ini") << "[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
+}
 
 // A new directory under the temporary directory with copies of the built program files,
 // with a '/'; "" (and the reason in `error`) when it cannot be made.

@@ -121,7 +121,7 @@ TEST_F(ClientTest, CleanStartShowsTheWindowAndShutsDownInOrder) {
     if (!HaveDisplay()) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
     InstallPack();
     // The window last left in its normal size: the frame starts at 1024x768.
-    std::ofstream(dir_ + "Config.ini") << "[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
+    WriteNormalSizeSettings(dir_);
     // The window as it is on the screen once the stand-in has drawn its background and the
     // connection has failed; then the test closes it.
     const std::string caption =

@@ -148,7 +148,7 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
     // The frame's pictures are read from the built pack.
     fs::copy_file(RuntimeDir() + "resource.dat", dir + "resource.dat");
     // The window last left in its normal size: the frame starts at 1024x768.
-    std::ofstream(dir + "Config.ini") << "[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
+    WriteNormalSizeSettings(dir);
     // Enough pictures on disk that loading them keeps the dialog up for a while.
     std::ofstream(dir + "p.bmp", std::ios::binary) << GreyBmp(64, '\x40');
     std::ofstream(dir + "dlg_loading.bmp", std::ios::binary) << GreyBmp(136, '\x80');

@@ -82,6 +82,7 @@ protected:
         }
         std::error_code copy;
         fs::copy(RuntimeDir() + "Data", dir_ + "Data", fs::copy_options::recursive, copy);
+        WriteNormalSizeSettings(dir_);
     }
     void TearDown() override {
         if (child_.pid > 0 && waitpid(child_.pid, nullptr, WNOHANG) == 0) {

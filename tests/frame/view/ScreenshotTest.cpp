@@ -70,7 +70,7 @@ TEST(FrameScreenshot, TheEmptyFrameMatchesTheReference) {
         fs::copy_file(RuntimeDir() + name, dir + name);
     fs::copy(RuntimeDir() + "Data", dir + "Data", fs::copy_options::recursive);
     // The window last left in its normal size: the frame starts at 1024x768.
-    std::ofstream(dir + "Config.ini") << "[GAME]\nSND=1\nWNDTOP=0\nWNDFLASH=1\nMAXWND=0\n";
+    WriteNormalSizeSettings(dir);
 
     const std::string reference =
         std::string(CLIENT_SOURCE_DIR) + "/tests/frame/view/reference/EmptyFrame.png";
