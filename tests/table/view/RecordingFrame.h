@@ -22,6 +22,7 @@ public:
     int gameRunning = 0;
     int quits = 0;
     int exitCountdown = 0;
+    int exits = 0;  // ExitGame calls
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
 
     SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
@@ -45,7 +46,7 @@ public:
     }
     std::uint8_t ViewToSeat(std::uint8_t) override { return 0; }
     int AddChatText(const char*, int) override { return 1; }
-    void ExitGame() override {}
+    void ExitGame() override { ++exits; }
     void Quit() override { ++quits; }
     void ExitAfterCountdown(int seconds) override { exitCountdown = seconds; }
     int IsMaximized() override { return maximised; }
