@@ -33,9 +33,12 @@ constexpr int W = 1024, H = 768;
 class GameTableEffectsTest : public tabletest::TableViewTest {
 protected:
     // A play by seat index 0 (a female voice: nobody entered) that leads the trick.
-    void ServerPlay(const std::vector<CardId>& cards, PlayType type) {
+    void ServerPlay(const std::vector<CardId>& cards, PlayType type, std::uint8_t seat = 0,
+                    bool noVoice = false) {
         Bytes b(42, 0);
+        b[0] = seat;
         b[1] = static_cast<std::uint8_t>(cards.size());
+        b[2] = noVoice ? 1 : 0;
         PutI32(b, 3, static_cast<std::int32_t>(type));
         std::copy(cards.begin(), cards.end(), b.begin() + 7);
         ASSERT_TRUE(Packet(1036, b));
@@ -358,6 +361,34 @@ TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
             Element(e)->Show(false);
         }
     }
+}
+
+// The voice of a play at the table: spoken in full when it leads the trick; a seven that
+// follows speaks the seat's "ya" or the plain sound, never its point; the no-voice flag
+// silences the voice but not the effect; triples carried as pairs speak and show as pairs.
+TEST_F(GameTableEffectsTest, APlaysVoiceFollowsTheTrickAndTheMessage) {
+    ServerPlay({7}, PlayType::Single, 0);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_g_1_one_7"});
+    for (int i = 0; i < 16; ++i) {
+        ServerPlay({20}, PlayType::Single, 1);
+        const std::vector<std::string> s = Sounds();
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_TRUE(s[0] == "game.snd_g_2_ya" || s[0] == "game.snd_out") << s[0];
+    }
+    ServerPlay({53, 53, 54, 54}, PlayType::FourJokers, 3, true);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_rocket"});
+    EXPECT_TRUE(Element(E::Rocket)->IsVisible());
+    Element(E::Rocket)->Show(false);
+    // A new trick opens: the next seven leads again.
+    ASSERT_TRUE(Packet(1040, Bytes{1}));
+    ServerPlay({33}, PlayType::Single, 2);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_g_3_one_7"});
+    // Six cards that read as two triples but come as consecutive pairs (3 3 3 4 4 4 carried
+    // as pairs): the pairs' voice, and as pairs topped by a four, the dao Flash (which stays
+    // hidden without a Flash player), not the hema.
+    ServerPlay({3, 16, 29, 4, 17, 30}, PlayType::PairStraight, 1);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_g_2_twostr_normal"});
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(GameTableEffectsTest, ConsecutivePairsWithoutAVoiceOfTheirOwnPlayTheDaoFlash) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ui/uiButton.h"
+#include "engine/ui/uiPushButton.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/CardSprite.h"
 #include "table/GameFlow.h"
@@ -454,6 +455,48 @@ protected:
     }
     std::string path;
 };
+
+// The settings dialog: players only; its answer switches the sound and, for a player, the
+// window's place above other windows at once, but reaches the file only on leaving.
+TEST_F(GameTableSettingsTest, TheSettingsDialogIsThePlayersAndTakesEffectAtOnce) {
+    SettingsDialog* dialog = nullptr;
+    for (std::uint32_t i = 0; i < table->GetChildCount() && !dialog; ++i)
+        dialog = dynamic_cast<SettingsDialog*>(table->GetChild(i));
+    ASSERT_NE(dialog, nullptr);
+    const auto topmost = [&] { return backend->State(hwnd)->topmost; };
+
+    table->SetOwnMode(3);
+    table->ShowSettings();
+    EXPECT_FALSE(dialog->IsVisible());
+
+    table->SetOwnMode(1);
+    table->ShowSettings();
+    ASSERT_TRUE(dialog->IsVisible());
+    EXPECT_EQ(dialog->GetX(), (1024 - 259) / 2);
+    EXPECT_EQ(dialog->GetY(), (768 - 150) / 2);
+    EXPECT_FALSE(dialog->SoundCheck()->IsChecked());
+    EXPECT_FALSE(dialog->TopCheck()->IsChecked());
+    EXPECT_TRUE(dialog->FlashCheck()->IsChecked());
+    ClickOn(dialog->SoundCheck());
+    ClickOn(dialog->TopCheck());
+    ClickOn(dialog->FlashCheck());
+    ClickOn(dialog->Ok());
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_EQ(table->Settings().sound, 1);
+    EXPECT_EQ(table->Settings().windowTop, 1);
+    EXPECT_EQ(table->Settings().windowFlash, 0);
+    EXPECT_FALSE(root->IsSoundMuted());
+    EXPECT_TRUE(topmost());
+    EXPECT_EQ(Saved().windowTop, 0);  // not written here
+    EXPECT_EQ(Saved().windowFlash, 1);
+
+    // An answer reaching an onlooker's table: the sound follows, the window stays on top.
+    table->SetOwnMode(3);
+    table->OnNotify(dialog, NotifyDialogResult, 0, 0);
+    EXPECT_TRUE(root->IsSoundMuted());
+    EXPECT_EQ(table->Settings().windowTop, 0);
+    EXPECT_TRUE(topmost());
+}
 
 TEST_F(GameTableSettingsTest, ClosingWithNoGameRunningSavesTheSettings) {
     frame.maximised = 1;
