@@ -93,6 +93,9 @@ public:
     // game); otherwise the settings are saved.
     bool QueryExit() override;
     void ShowSettings() override;
+    // The frame's help button: the address opens in the desktop's browser (web addresses
+    // only); an empty one does nothing.
+    void OpenUrl(const char* url) override;
 
     // ---- The game's course ----
     // Clears the state of one game.

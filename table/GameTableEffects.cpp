@@ -7,6 +7,7 @@
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiRoot.h"
+#include "platform/win/Shell.h"
 #include "table/GameFlow.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
@@ -124,6 +125,10 @@ void GameTable::ShowSettings() {
     settings_->BringToFront();
     settings_->SetChecks(s.sound != 0, s.windowTop != 0, s.windowFlash != 0);
     settings_->Show(true);
+}
+
+void GameTable::OpenUrl(const char* url) {
+    if (url && *url) platform::OpenWebAddress(url);  // a failure is not reported
 }
 
 void GameTable::OnDialogResult(GUI* dialog, NotifyParam p1, NotifyParam p2) {

@@ -535,13 +535,26 @@ TEST_F(GameTableEffectsTest, EventsFourAndFiveAndThePartnerShowTheirEffects) {
 }
 
 TEST_F(GameTableEffectsTest, WarningLightsFollowTheCardCountsAndTheEndOfTheGame) {
-    // The lights beside the video frames at 1024 x 768 by view.
-    const POINT places[4] = {{126, 662}, {815, 326}, {376, 110}, {126, 326}};
-    for (int v = 0; v < 4; ++v) {
-        EXPECT_EQ(Light(v)->GetX(), places[v].x) << v;
-        EXPECT_EQ(Light(v)->GetY(), places[v].y) << v;
-        EXPECT_EQ(Light(v)->GetWidth(), 78);
-        EXPECT_EQ(Light(v)->GetHeight(), 55);
+    // The lights beside the video frames (126 x 156) by view: right of the frame's right
+    // edge - 10 at views 0 and 3, left of its left edge + 5 at views 1 and 2, 100 below its
+    // top. At 1280 x 984 the frames of views 0, 1 and 2 are at (10, 778), (1144, 334) and
+    // (577, 10).
+    struct Size {
+        int w, h;
+        POINT places[4];
+    } const sizes[] = {
+        {1280, 984, {{126, 878}, {1071, 434}, {504, 110}, {126, 434}}},
+        {1024, 768, {{126, 662}, {815, 326}, {376, 110}, {126, 326}}},
+    };
+    for (const Size& size : sizes) {
+        Resize(size.w, size.h);
+        for (int v = 0; v < 4; ++v) {
+            SCOPED_TRACE(size.w * 10 + v);
+            EXPECT_EQ(Light(v)->GetX(), size.places[v].x);
+            EXPECT_EQ(Light(v)->GetY(), size.places[v].y);
+            EXPECT_EQ(Light(v)->GetWidth(), 78);
+            EXPECT_EQ(Light(v)->GetHeight(), 55);
+        }
     }
     // Seat index i is view (i - 2) mod 4: counts of seat 0 show at view 2.
     CardCounts(1, 5, 1, 9);

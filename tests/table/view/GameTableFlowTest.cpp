@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiPushButton.h"
@@ -496,6 +501,37 @@ TEST_F(GameTableSettingsTest, TheSettingsDialogIsThePlayersAndTakesEffectAtOnce)
     EXPECT_TRUE(root->IsSoundMuted());
     EXPECT_EQ(table->Settings().windowTop, 0);
     EXPECT_TRUE(topmost());
+}
+
+// The help address opens in the desktop's browser (here a stand-in opener on the path that
+// writes down what it was given); an empty address, or one that is no web address, opens
+// nothing.
+TEST_F(GameTableSettingsTest, TheHelpAddressOpensInTheBrowser) {
+    const std::string dir = testing::TempDir() + "opener_" +
+                            testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string log = dir + "/opened";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log << "'\n";
+    std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+    const auto opened = [&](std::size_t lines) {
+        for (int i = 0; i < 300; ++i) {
+            std::ifstream in(log);
+            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) >= lines)
+                return all;
+            usleep(10000);
+        }
+        return std::string("(nothing)");
+    };
+    table->OpenUrl("");
+    table->OpenUrl("file:///etc/passwd");
+    table->OpenUrl("http://help.example.invalid/rules.html");
+    EXPECT_EQ(opened(1), "http://help.example.invalid/rules.html\n");
+    setenv("PATH", oldPath.c_str(), 1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(GameTableSettingsTest, ClosingWithNoGameRunningSavesTheSettings) {
