@@ -126,6 +126,14 @@ TEST_F(GameTableEffectsTest, ElementsAreMadeHiddenAtTheirPicturesSizes) {
     EXPECT_EQ(Element(E::Bomb)->GetY(), 234);
     EXPECT_EQ(Element(E::Hema)->GetX(), 362);
     EXPECT_EQ(Element(E::Hema)->GetY(), 274);
+    // Laid out again at 1280 x 984: (1280 - 200 - 500, (984 - 400) / 2), the others centred.
+    Resize(1280, 984);
+    EXPECT_EQ(dao->GetX(), 580);
+    EXPECT_EQ(dao->GetY(), 292);
+    EXPECT_EQ(Element(E::Bomb)->GetX(), 490);
+    EXPECT_EQ(Element(E::Bomb)->GetY(), 342);
+    EXPECT_EQ(Element(E::Hema)->GetX(), 490);
+    EXPECT_EQ(Element(E::Hema)->GetY(), 382);
 }
 
 // A play's voice and effect: the element shown, where it starts, where its move ends, how
