@@ -82,7 +82,10 @@ void GameTable::OnTimer(int id, int remaining) {
     s.settlePanelVisible = settlement_ && settlement_->IsVisible();
     const table::CountdownActions a = table::OnCountdownTick(id, remaining, s);
     IGameFrame* f = Frame();
-    if (a.clockValue >= 0 && clock_) clock_->SetValue(static_cast<std::uint32_t>(a.clockValue));
+    if (a.clockValue >= 0 && clock_) {
+        clock_->SetValue(static_cast<std::uint32_t>(a.clockValue));
+        clock_->PlayAnimation(-1, 1, false);  // the clock's picture runs on every tick
+    }
     if (a.sound) Sound(a.sound);
     if (a.hideClock && clock_) clock_->Show(false);
     if (a.clearLastTrick) ReturnCurrentTrick();

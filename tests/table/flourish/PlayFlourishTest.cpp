@@ -129,6 +129,49 @@ TEST(PatternVoice, EachKindOfPlay) {
     }
 }
 
+// Every point as a single (colour 2), a pair (colour 3) and a triple (colour 4) that does
+// not lead, with a draw that is no multiple of 8: the points 1, 2, 5 and 10-13 are always
+// spoken, the others give the plain sound; leading, every point is spoken.
+TEST(PatternVoice, EveryPointLeadingOrNot) {
+    struct Case {
+        int point;
+        const char* single;
+        const char* pair;
+        const char* triple;
+    } const cases[] = {
+        {1, "game.snd_g_2_one_1", "game.snd_g_2_two_1", "game.snd_g_2_three_1"},
+        {2, "game.snd_g_2_one_2", "game.snd_g_2_two_2", "game.snd_g_2_three_2"},
+        {3, "game.snd_out", "game.snd_out", "game.snd_out"},
+        {4, "game.snd_out", "game.snd_out", "game.snd_out"},
+        {5, "game.snd_g_2_one_5", "game.snd_g_2_two_5", "game.snd_g_2_three_5"},
+        {6, "game.snd_out", "game.snd_out", "game.snd_out"},
+        {7, "game.snd_out", "game.snd_out", "game.snd_out"},
+        {8, "game.snd_out", "game.snd_out", "game.snd_out"},
+        {9, "game.snd_out", "game.snd_out", "game.snd_out"},
+        {10, "game.snd_g_2_one_10", "game.snd_g_2_two_10", "game.snd_g_2_three_10"},
+        {11, "game.snd_g_2_one_11", "game.snd_g_2_two_11", "game.snd_g_2_three_11"},
+        {12, "game.snd_g_2_one_12", "game.snd_g_2_two_12", "game.snd_g_2_three_12"},
+        {13, "game.snd_g_2_one_13", "game.snd_g_2_two_13", "game.snd_g_2_three_13"},
+    };
+    const auto draw = [] { return 9; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        const auto id = [&](int colour) {
+            return static_cast<CardId>(13 * (colour - 1) + c.point);
+        };
+        const PlayInfo single = Play(PlayType::Single, 1, id(2));
+        const PlayInfo pair = Play(PlayType::Pair, 2, id(3));
+        const PlayInfo triple = Play(PlayType::Triple, 3, id(4));
+        EXPECT_EQ(table::PatternVoiceSound(single, 1, false, false, draw), c.single);
+        EXPECT_EQ(table::PatternVoiceSound(pair, 1, false, false, draw), c.pair);
+        EXPECT_EQ(table::PatternVoiceSound(triple, 1, false, false, draw), c.triple);
+        const std::string n = std::to_string(c.point);
+        EXPECT_EQ(table::PatternVoiceSound(single, 1, true, true, draw), "game.snd_m_2_one_" + n);
+        EXPECT_EQ(table::PatternVoiceSound(pair, 1, true, true, draw), "game.snd_m_2_two_" + n);
+        EXPECT_EQ(table::PatternVoiceSound(triple, 1, true, true, draw), "game.snd_m_2_three_" + n);
+    }
+}
+
 TEST(PatternVoice, OneDrawInEightSpeaks) {
     int next = 0;
     int spoken = 0;

@@ -20,41 +20,25 @@
 #include "table/GameTable.h"
 #include "table/TableEffects.h"
 #include "tests/table/view/RecordingFrame.h"
+#include "tests/table/view/TableFixture.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using tabletest::Bytes;
+using tabletest::PutI32;
 using E = table::EffectElement;
-constexpr std::uint8_t kOwnSeat = 2;  // seat index 0 is view 2 (top)
 constexpr int W = 1024, H = 768;
 
-void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
-    for (int k = 0; k < 4; ++k)
-        b[at + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
-}
-
-class GameTableEffectsTest : public tabletest::WidgetTest {
+class GameTableEffectsTest : public tabletest::TableViewTest {
 protected:
-    void SetUp() override {
-        WidgetTest::SetUp();
-        frame.ownSeat = kOwnSeat;
-        table = new GameTable(&frame);
-        table->SetOwnSeat(kOwnSeat);
-        table->SetOwnMode(1);
-        ASSERT_TRUE(table->Create("游戏UI", 1, 1));
-        ASSERT_TRUE(root->AddChild(table, 0, 0));
-        table->SetSize(W, H);
-        Pump();
-    }
-
-    bool Packet(std::uint16_t id, const Bytes& b) {
-        return table->OnPacket(id, b.data(), static_cast<std::uint16_t>(b.size()));
-    }
     // A play by seat index 0 (a female voice: nobody entered) that leads the trick.
-    void ServerPlay(const std::vector<CardId>& cards, PlayType type) {
+    void ServerPlay(const std::vector<CardId>& cards, PlayType type, std::uint8_t seat = 0,
+                    bool noVoice = false) {
         Bytes b(42, 0);
+        b[0] = seat;
         b[1] = static_cast<std::uint8_t>(cards.size());
+        b[2] = noVoice ? 1 : 0;
         PutI32(b, 3, static_cast<std::int32_t>(type));
         std::copy(cards.begin(), cards.end(), b.begin() + 7);
         ASSERT_TRUE(Packet(1036, b));
@@ -66,6 +50,12 @@ protected:
         PutI32(m, 8, c);
         PutI32(m, 12, d);
         ASSERT_TRUE(Packet(1043, m));
+    }
+    // The table in another size, laid out again.
+    void Resize(int w, int h) {
+        if (table->GetWidth() == w && table->GetHeight() == h) return;
+        table->SetSize(w, h);
+        Pump();
     }
     void Updates(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -97,8 +87,6 @@ protected:
         return out;
     }
 
-    tabletest::RecordingFrame frame;
-    GameTable* table = nullptr;
     std::size_t seen_ = 0;
 };
 
@@ -138,6 +126,14 @@ TEST_F(GameTableEffectsTest, ElementsAreMadeHiddenAtTheirPicturesSizes) {
     EXPECT_EQ(Element(E::Bomb)->GetY(), 234);
     EXPECT_EQ(Element(E::Hema)->GetX(), 362);
     EXPECT_EQ(Element(E::Hema)->GetY(), 274);
+    // Laid out again at 1280 x 984: (1280 - 200 - 500, (984 - 400) / 2), the others centred.
+    Resize(1280, 984);
+    EXPECT_EQ(dao->GetX(), 580);
+    EXPECT_EQ(dao->GetY(), 292);
+    EXPECT_EQ(Element(E::Bomb)->GetX(), 490);
+    EXPECT_EQ(Element(E::Bomb)->GetY(), 342);
+    EXPECT_EQ(Element(E::Hema)->GetX(), 490);
+    EXPECT_EQ(Element(E::Hema)->GetY(), 382);
 }
 
 // A play's voice and effect: the element shown, where it starts, where its move ends, how
@@ -146,6 +142,7 @@ TEST_F(GameTableEffectsTest, ElementsAreMadeHiddenAtTheirPicturesSizes) {
 TEST_F(GameTableEffectsTest, PlaysShowTheirEffectFromStartToEnd) {
     struct Case {
         const char* what;
+        int tableW, tableH;
         std::vector<CardId> cards;
         PlayType type;
         std::vector<std::string> sounds;
@@ -156,6 +153,8 @@ TEST_F(GameTableEffectsTest, PlaysShowTheirEffectFromStartToEnd) {
     } const cases[] = {
         // (1024, (768 - 121) / 2) to (-491 - 20, 323): -1535 = 50 x -30 - 35.
         {"plane of three triples",
+         W,
+         H,
          {3, 16, 29, 4, 17, 30, 5, 18, 31},
          PlayType::TripleStraight,
          {"game.snd_plane", "game.snd_g_1_threestr_2"},
@@ -169,6 +168,8 @@ TEST_F(GameTableEffectsTest, PlaysShowTheirEffectFromStartToEnd) {
          0},
         // ((1024 - 135) / 2, 768) to (444, -506 - 20): -1294 = 50 x -25 - 44.
         {"rocket of four jokers",
+         W,
+         H,
          {53, 53, 54, 54},
          PlayType::FourJokers,
          {"game.snd_rocket", "game.snd_g_1_bomb_kingbomb"},
@@ -184,6 +185,8 @@ TEST_F(GameTableEffectsTest, PlaysShowTheirEffectFromStartToEnd) {
         // accelerating: steps of i x 2 x 512 / 900 for i = 1 to 29 (480 in all), the 32 left,
         // the closing step.
         {"lianzha of three bombs in a row",
+         W,
+         H,
          {3, 16, 29, 42, 4, 17, 30, 43, 5, 18, 31, 44},
          PlayType::BombStraight,
          {"game.snd_lianzha", "game.snd_g_1_bomb_str"},
@@ -195,9 +198,57 @@ TEST_F(GameTableEffectsTest, PlaysShowTheirEffectFromStartToEnd) {
          31,
          0,
          1},
+        // At 1280 x 984: (1280, (984 - 121) / 2) to (-511, 431); -1791 = 50 x -35 - 41.
+        {"plane of three triples on the large table",
+         1280,
+         984,
+         {3, 16, 29, 4, 17, 30, 5, 18, 31},
+         PlayType::TripleStraight,
+         {"game.snd_plane", "game.snd_g_1_threestr_2"},
+         E::Airplane,
+         1280,
+         431,
+         -511,
+         431,
+         52,
+         -35,
+         0},
+        // ((1280 - 135) / 2, 984) to (572, -526): -1510 = 50 x -30 - 10.
+        {"rocket of four jokers on the large table",
+         1280,
+         984,
+         {53, 53, 54, 54},
+         PlayType::FourJokers,
+         {"game.snd_rocket", "game.snd_g_1_bomb_kingbomb"},
+         E::Rocket,
+         572,
+         984,
+         572,
+         -526,
+         52,
+         0,
+         -30},
+        // ((1280 - 420) / 2, -294) to (430, 2 x 984 / 3 - 294): 656 pixels in 30 frames,
+        // steps of i x 2 x 656 / 900 for i = 1 to 29 (619 in all), the 37 left, the closing
+        // step.
+        {"lianzha of three bombs in a row on the large table",
+         1280,
+         984,
+         {3, 16, 29, 42, 4, 17, 30, 43, 5, 18, 31, 44},
+         PlayType::BombStraight,
+         {"game.snd_lianzha", "game.snd_g_1_bomb_str"},
+         E::FallingBomb,
+         430,
+         -294,
+         430,
+         362,
+         31,
+         0,
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Resize(c.tableW, c.tableH);
         ServerPlay(c.cards, c.type);
         EXPECT_EQ(Sounds(), c.sounds);
         GUI* e = Element(c.element);
@@ -219,6 +270,7 @@ TEST_F(GameTableEffectsTest, PlaysShowTheirEffectFromStartToEnd) {
 TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
     struct Case {
         const char* what;
+        int tableW, tableH;
         std::vector<CardId> cards;
         PlayType type;
         std::vector<std::string> sounds;
@@ -226,6 +278,8 @@ TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
         int x, y;
     } const cases[] = {
         {"510K of hearts, centred",
+         W,
+         H,
          {31, 36, 39},
          PlayType::FiveTenKing,
          {"game.snd_510k", "game.snd_g_1_bomb_hongk105"},
@@ -233,6 +287,8 @@ TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
          (W - 300) / 2,
          (H - 120) / 2},
         {"two triples: the hema at its centred place",
+         W,
+         H,
          {3, 16, 29, 4, 17, 30},
          PlayType::TripleStraight,
          {"game.snd_hema", "game.snd_g_1_threestr_1"},
@@ -240,6 +296,8 @@ TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
          362,
          274},
         {"bomb of five",
+         W,
+         H,
          {7, 20, 33, 46, 7},
          PlayType::Bomb,
          {"game.snd_bomb1", "game.snd_g_1_bomb_normal"},
@@ -247,6 +305,8 @@ TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
          362,
          234},
         {"bomb of four: the voice only",
+         W,
+         H,
          {7, 20, 33, 46},
          PlayType::Bomb,
          {"game.snd_g_1_bomb_normal"},
@@ -254,15 +314,46 @@ TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
          0,
          0},
         {"K K A A: its own voice, no Flash",
+         W,
+         H,
          {13, 26, 1, 14},
          PlayType::PairStraight,
          {"game.snd_g_1_twostr_ka"},
          {},
          0,
          0},
+        // At 1280 x 984: centred is ((1280 - w) / 2, (984 - h) / 2).
+        {"510K of spades on the large table",
+         1280,
+         984,
+         {44, 49, 52},
+         PlayType::FiveTenKing,
+         {"game.snd_510k", "game.snd_g_1_bomb_heik105"},
+         {E::FiveTenKing},
+         490,
+         432},
+        {"two triples on the large table: the hema",
+         1280,
+         984,
+         {3, 16, 29, 4, 17, 30},
+         PlayType::TripleStraight,
+         {"game.snd_hema", "game.snd_g_1_threestr_1"},
+         {E::Hema},
+         490,
+         382},
+        {"bomb of six on the large table",
+         1280,
+         984,
+         {7, 20, 33, 46, 7, 20},
+         PlayType::Bomb,
+         {"game.snd_bomb1", "game.snd_g_1_bomb_normal"},
+         {E::Bomb},
+         490,
+         342},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        Resize(c.tableW, c.tableH);
         ServerPlay(c.cards, c.type);
         EXPECT_EQ(Sounds(), c.sounds);
         EXPECT_EQ(Shown(), c.shown);
@@ -278,6 +369,34 @@ TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
             Element(e)->Show(false);
         }
     }
+}
+
+// The voice of a play at the table: spoken in full when it leads the trick; a seven that
+// follows speaks the seat's "ya" or the plain sound, never its point; the no-voice flag
+// silences the voice but not the effect; triples carried as pairs speak and show as pairs.
+TEST_F(GameTableEffectsTest, APlaysVoiceFollowsTheTrickAndTheMessage) {
+    ServerPlay({7}, PlayType::Single, 0);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_g_1_one_7"});
+    for (int i = 0; i < 16; ++i) {
+        ServerPlay({20}, PlayType::Single, 1);
+        const std::vector<std::string> s = Sounds();
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_TRUE(s[0] == "game.snd_g_2_ya" || s[0] == "game.snd_out") << s[0];
+    }
+    ServerPlay({53, 53, 54, 54}, PlayType::FourJokers, 3, true);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_rocket"});
+    EXPECT_TRUE(Element(E::Rocket)->IsVisible());
+    Element(E::Rocket)->Show(false);
+    // A new trick opens: the next seven leads again.
+    ASSERT_TRUE(Packet(1040, Bytes{1}));
+    ServerPlay({33}, PlayType::Single, 2);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_g_3_one_7"});
+    // Six cards that read as two triples but come as consecutive pairs (3 3 3 4 4 4 carried
+    // as pairs): the pairs' voice, and as pairs topped by a four, the dao Flash (which stays
+    // hidden without a Flash player), not the hema.
+    ServerPlay({3, 16, 29, 4, 17, 30}, PlayType::PairStraight, 1);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"game.snd_g_2_twostr_normal"});
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(GameTableEffectsTest, ConsecutivePairsWithoutAVoiceOfTheirOwnPlayTheDaoFlash) {
@@ -312,37 +431,49 @@ TEST_F(GameTableEffectsTest, ConsecutivePairsWithoutAVoiceOfTheirOwnPlayTheDaoFl
 }
 
 TEST_F(GameTableEffectsTest, FollowUpsOfTheEffectsEnds) {
-    // The bomb burst, then its follow-up centred; each hides itself at its end.
-    ServerPlay({7, 20, 33, 46, 7}, PlayType::Bomb);
-    GUI* bomb = Element(E::Bomb);
-    EXPECT_GE(UntilHidden(bomb), 8);  // one step per frame at least
-    EXPECT_FALSE(bomb->IsVisible());
-    GUI* after = Element(E::BombFollowUp);
-    EXPECT_TRUE(after->IsVisible());
-    EXPECT_EQ(after->GetX(), (W - 300) / 2);
-    EXPECT_EQ(after->GetY(), (H - 300) / 2);
-    EXPECT_GE(UntilHidden(after), 8);
-    EXPECT_TRUE(Shown().empty());
+    struct Case {
+        int tableW, tableH;
+        POINT followUp;  // the bomb's follow-up (300 x 300) centred
+        POINT swing;     // the swinging bomb (210 x 147) at ((W - 210) / 2, 2H / 3 - 147 / 2)
+        int planeEndX;
+    } const cases[] = {
+        {1024, 768, {362, 234}, {407, 512 - 73}, -511},
+        {1280, 984, {490, 342}, {535, 656 - 73}, -511},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tableW);
+        Resize(c.tableW, c.tableH);
+        // The bomb burst, then its follow-up centred; each hides itself at its end.
+        ServerPlay({7, 20, 33, 46, 7}, PlayType::Bomb);
+        GUI* bomb = Element(E::Bomb);
+        EXPECT_GE(UntilHidden(bomb), 8);  // one step per frame at least
+        EXPECT_FALSE(bomb->IsVisible());
+        GUI* after = Element(E::BombFollowUp);
+        EXPECT_TRUE(after->IsVisible());
+        EXPECT_EQ(after->GetX(), c.followUp.x);
+        EXPECT_EQ(after->GetY(), c.followUp.y);
+        EXPECT_GE(UntilHidden(after), 8);
+        EXPECT_TRUE(Shown().empty());
 
-    // The falling bomb lands after its 31 steps and the swinging bomb takes over at
-    // ((1024 - 210) / 2, 512 - 147 / 2).
-    ServerPlay({3, 16, 29, 42, 4, 17, 30, 43, 5, 18, 31, 44}, PlayType::BombStraight);
-    Updates(30);
-    EXPECT_EQ(Shown(), std::vector<E>{E::FallingBomb});
-    Updates(1);
-    EXPECT_EQ(Shown(), std::vector<E>{E::SwingingBomb});
-    EXPECT_EQ(Element(E::SwingingBomb)->GetX(), 407);
-    EXPECT_EQ(Element(E::SwingingBomb)->GetY(), 439);
-    EXPECT_GE(UntilHidden(Element(E::SwingingBomb)), 8);
-    EXPECT_TRUE(Shown().empty());
+        // The falling bomb lands after its 31 steps and the swinging bomb takes over.
+        ServerPlay({3, 16, 29, 42, 4, 17, 30, 43, 5, 18, 31, 44}, PlayType::BombStraight);
+        Updates(30);
+        EXPECT_EQ(Shown(), std::vector<E>{E::FallingBomb});
+        Updates(1);
+        EXPECT_EQ(Shown(), std::vector<E>{E::SwingingBomb});
+        EXPECT_EQ(Element(E::SwingingBomb)->GetX(), c.swing.x);
+        EXPECT_EQ(Element(E::SwingingBomb)->GetY(), c.swing.y);
+        EXPECT_GE(UntilHidden(Element(E::SwingingBomb)), 8);
+        EXPECT_TRUE(Shown().empty());
 
-    // The plane flies its 52 steps and is gone.
-    ServerPlay({3, 16, 29, 4, 17, 30, 5, 18, 31}, PlayType::TripleStraight);
-    Updates(51);
-    EXPECT_EQ(Element(E::Airplane)->GetX(), -511);
-    EXPECT_TRUE(Element(E::Airplane)->IsVisible());
-    Updates(1);
-    EXPECT_TRUE(Shown().empty());
+        // The plane flies its 52 steps and is gone.
+        ServerPlay({3, 16, 29, 4, 17, 30, 5, 18, 31}, PlayType::TripleStraight);
+        Updates(51);
+        EXPECT_EQ(Element(E::Airplane)->GetX(), c.planeEndX);
+        EXPECT_TRUE(Element(E::Airplane)->IsVisible());
+        Updates(1);
+        EXPECT_TRUE(Shown().empty());
+    }
 }
 
 TEST_F(GameTableEffectsTest, AnEffectStartedAgainWhileMovingStartsFromItsStart) {
@@ -394,16 +525,44 @@ TEST_F(GameTableEffectsTest, EventsFourAndFiveAndThePartnerShowTheirEffects) {
     EXPECT_EQ(chick->GetY(), (H - 200) / 2);
     ASSERT_TRUE(Packet(1051, Bytes{1, 0, 3}));  // other kinds: nothing
     EXPECT_TRUE(Sounds().empty());
+
+    // On the large table: the wind from (-455, (984 - 100) / 2) to (1280 + 20, 442),
+    // 1755 = 50 x 35 + 5; the chick at ((1280 - 200) / 2, (984 - 200) / 2).
+    Resize(1280, 984);
+    ASSERT_TRUE(Packet(1052, Bytes{4, 1}));
+    EXPECT_EQ(wind->GetX(), -455);
+    EXPECT_EQ(wind->GetY(), 442);
+    wind->GetTargetPos(&end);
+    EXPECT_EQ(end.x, 1300);
+    EXPECT_EQ(end.y, 442);
+    EXPECT_EQ(wind->GetMoveSteps().size(), 52u);
+    EXPECT_EQ(wind->GetMoveSteps().front().dx, 35);
+    ASSERT_TRUE(Packet(1051, Bytes{2, 0, 3}));
+    EXPECT_EQ(chick->GetX(), 540);
+    EXPECT_EQ(chick->GetY(), 392);
 }
 
 TEST_F(GameTableEffectsTest, WarningLightsFollowTheCardCountsAndTheEndOfTheGame) {
-    // The lights beside the video frames at 1024 x 768 by view.
-    const POINT places[4] = {{126, 662}, {815, 326}, {376, 110}, {126, 326}};
-    for (int v = 0; v < 4; ++v) {
-        EXPECT_EQ(Light(v)->GetX(), places[v].x) << v;
-        EXPECT_EQ(Light(v)->GetY(), places[v].y) << v;
-        EXPECT_EQ(Light(v)->GetWidth(), 78);
-        EXPECT_EQ(Light(v)->GetHeight(), 55);
+    // The lights beside the video frames (126 x 156) by view: right of the frame's right
+    // edge - 10 at views 0 and 3, left of its left edge + 5 at views 1 and 2, 100 below its
+    // top. At 1280 x 984 the frames of views 0, 1 and 2 are at (10, 778), (1144, 334) and
+    // (577, 10).
+    struct Size {
+        int w, h;
+        POINT places[4];
+    } const sizes[] = {
+        {1280, 984, {{126, 878}, {1071, 434}, {504, 110}, {126, 434}}},
+        {1024, 768, {{126, 662}, {815, 326}, {376, 110}, {126, 326}}},
+    };
+    for (const Size& size : sizes) {
+        Resize(size.w, size.h);
+        for (int v = 0; v < 4; ++v) {
+            SCOPED_TRACE(size.w * 10 + v);
+            EXPECT_EQ(Light(v)->GetX(), size.places[v].x);
+            EXPECT_EQ(Light(v)->GetY(), size.places[v].y);
+            EXPECT_EQ(Light(v)->GetWidth(), 78);
+            EXPECT_EQ(Light(v)->GetHeight(), 55);
+        }
     }
     // Seat index i is view (i - 2) mod 4: counts of seat 0 show at view 2.
     CardCounts(1, 5, 1, 9);

@@ -4,13 +4,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/ui/uiButton.h"
+#include "engine/ui/uiPushButton.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/CardSprite.h"
 #include "table/GameFlow.h"
@@ -18,38 +24,18 @@
 #include "table/HandView.h"
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
+#include "table/TableCountdowns.h"
 #include "table/TableDialogs.h"
-#include "tests/table/view/RecordingFrame.h"
-#include "tests/table/widgets/WidgetFixture.h"
+#include "tests/table/view/TableFixture.h"
 
 namespace {
 
 using B = TableButton;
-using Bytes = std::vector<std::uint8_t>;
-constexpr std::uint8_t kOwnSeat = 2;
+using tabletest::Bytes;
+using tabletest::PutI32;
 
-void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
-    for (int k = 0; k < 4; ++k)
-        b[at + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
-}
-
-class GameTableFlowTest : public tabletest::WidgetTest {
+class GameTableFlowTest : public tabletest::TableViewTest {
 protected:
-    void SetUp() override {
-        WidgetTest::SetUp();
-        frame.ownSeat = kOwnSeat;
-        table = new GameTable(&frame);
-        table->SetOwnSeat(kOwnSeat);
-        table->SetOwnMode(1);
-        ASSERT_TRUE(table->Create("游戏UI", 1, 1));
-        ASSERT_TRUE(root->AddChild(table, 0, 0));
-        table->SetSize(1024, 768);
-        Pump();
-    }
-
-    bool Packet(std::uint16_t id, const Bytes& b) {
-        return table->OnPacket(id, b.data(), static_cast<std::uint16_t>(b.size()));
-    }
     // A deal of kind 2 (a new game) of the cards to the seat.
     void Deal(std::uint8_t seat, std::initializer_list<CardId> cards) {
         Bytes b(30, 0);
@@ -90,17 +76,8 @@ protected:
         Press(2, c->GetScreenX() + 9, c->GetScreenY() + 60);
         Release(2, c->GetScreenX() + 9, c->GetScreenY() + 60);
     }
-    std::vector<Bytes> Sent(std::uint16_t id) const {
-        std::vector<Bytes> out;
-        for (const auto& [sentId, bytes] : frame.sent)
-            if (sentId == id) out.push_back(bytes);
-        return out;
-    }
     bool Visible(B b) const { return table->Button(b)->IsVisible(); }
     bool Enabled(B b) const { return table->Button(b)->IsEnabled(); }
-
-    tabletest::RecordingFrame frame;
-    GameTable* table = nullptr;
 };
 
 // The own hand of the tests: the 3 of the first colour (id 3) and of the second (16), the ace
@@ -355,12 +332,124 @@ TEST_F(GameTableFlowTest, TheStartButtonClearsTheLastGamesSettlementAndCards) {
     EXPECT_FALSE(table->Clock()->IsVisible());
 }
 
+// The turn clock's ticks as the frame delivers them: the seconds shown, the picture kept
+// running, the last five seconds spoken unless the seat to move is on auto-play, and the
+// clock gone at 0 (the second 0 speaks no more).
 TEST_F(GameTableFlowTest, TurnClockTicksShowTheSecondsLeft) {
-    Turn(1, 5, 2);
-    ASSERT_TRUE(table->Clock()->IsVisible());
-    table->OnTimer(1, 4);
-    table->OnTimer(1, 0);
-    EXPECT_FALSE(table->Clock()->IsVisible());
+    struct Case {
+        const char* what;
+        std::uint8_t seatNumber;
+        bool autoPlay;
+        std::vector<int> ticks;
+        std::vector<std::string> sounds;
+        bool visibleAfter;
+        int tens, ones;  // the digits' frames after the last tick
+    } const cases[] = {
+        {"own turn from 7 to 4", 3, false, {7, 6, 5, 4}, {"game.snd_5", "game.snd_4"}, true, 0, 4},
+        {"own turn to 0 and 0 once more",
+         3,
+         false,
+         {3, 2, 1, 0, 0},
+         {"game.snd_3", "game.snd_2", "game.snd_1", "game.snd_0"},
+         false,
+         0,
+         0},
+        {"another seat's turn", 4, false, {5, 12}, {"game.snd_5"}, true, 1, 2},
+        {"a seat on auto-play", 2, true, {5, 1, 0, 0}, {}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto seat = static_cast<std::uint8_t>(c.seatNumber - 1);
+        ASSERT_TRUE(Packet(1032, Bytes{seat, static_cast<std::uint8_t>(c.autoPlay ? 1 : 2)}));
+        Turn(c.seatNumber, 15, 2);
+        ASSERT_TRUE(table->Clock()->IsVisible());
+        const std::size_t before = table->PlayedSounds().size();
+        for (int r : c.ticks) {
+            table->OnTimer(1, r);
+            if (r > 0) EXPECT_EQ(table->Clock()->GetAnimation()->GetStepsLeft(), -1) << r;
+        }
+        const std::vector<std::string> sounds(
+            table->PlayedSounds().begin() + static_cast<long>(before), table->PlayedSounds().end());
+        EXPECT_EQ(sounds, c.sounds);
+        EXPECT_EQ(table->Clock()->IsVisible(), c.visibleAfter);
+        EXPECT_EQ(table->Clock()->LeftDigit()->GetAnimation()->GetCurrentIndex(), c.tens);
+        EXPECT_EQ(table->Clock()->RightDigit()->GetAnimation()->GetCurrentIndex(), c.ones);
+    }
+}
+
+// A see-cards request to the own player: refused in the user's place when ten seconds pass
+// unanswered, once; an answer given before then is the only one.
+TEST_F(GameTableFlowTest, ASeeCardsRequestUnansweredForTenSecondsIsRefusedOnce) {
+    const auto request = [&] {
+        Bytes b(41, 0);
+        b[0] = 2;
+        PutI32(b, 1, 0x01020304);
+        PutI32(b, 5, 5);
+        std::copy_n("asker", 5, b.begin() + 9);
+        ASSERT_TRUE(Packet(1029, b));
+        ASSERT_TRUE(table->SeeCardsDialog()->IsVisible());
+        EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1003, 10}));
+    };
+    const auto asker = [](const Bytes& b) {
+        return std::vector<std::uint8_t>(b.begin(), b.begin() + 9);
+    };
+    const Bytes refused{4, 4, 3, 2, 1, 5, 0, 0, 0}, agreed{3, 4, 3, 2, 1, 5, 0, 0, 0};
+
+    request();
+    for (int r = 9; r >= 1; --r) table->OnTimer(1003, r);
+    EXPECT_TRUE(Sent(1029).empty());
+    EXPECT_TRUE(table->SeeCardsDialog()->IsVisible());
+    table->OnTimer(1003, 0);
+    table->OnTimer(1003, 0);
+    EXPECT_FALSE(table->SeeCardsDialog()->IsVisible());
+    ASSERT_EQ(Sent(1029).size(), 1u);
+    EXPECT_EQ(asker(Sent(1029)[0]), refused);
+
+    frame.sent.clear();
+    request();
+    table->OnTimer(1003, 6);
+    ClickOn(table->SeeCardsDialog()->Ok());
+    table->OnTimer(1003, 0);
+    table->OnTimer(1003, 0);
+    ASSERT_EQ(Sent(1029).size(), 1u);
+    EXPECT_EQ(asker(Sent(1029)[0]), agreed);
+}
+
+// The start countdown at the table: the leaving at 0 belongs to the own view's countdown
+// only, and the second 0 does nothing more; a countdown defused in the meantime runs out
+// without effect.
+TEST_F(GameTableFlowTest, TheStartCountdownLeavesOnlyForTheOwnView) {
+    struct Case {
+        const char* what;
+        std::uint8_t owner;
+        bool defused;
+        int exits;
+        bool clockAfter;
+    } const cases[] = {
+        {"own view's countdown", 0, false, 1, false},
+        {"an onlooker's view of another seat's countdown", 2, false, 0, false},
+        {"own view's countdown defused by the start button", 0, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame.exits = 0;
+        table->SetStartCountdown(c.owner, 15);
+        EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1004, 15}));
+        EXPECT_EQ(table->State().countdownOwner, c.owner);
+        if (c.defused) {
+            table->ShowStartButton(1);
+            ClickOn(table->StartButton());
+        }
+        table->Clock()->Show(true);
+        for (int r = 14; r >= 1; --r) table->OnTimer(1004, r);
+        EXPECT_TRUE(table->Clock()->IsVisible());
+        EXPECT_EQ(frame.exits, 0);
+        table->OnTimer(1004, 0);
+        table->OnTimer(1004, 0);
+        EXPECT_EQ(frame.exits, c.exits);
+        EXPECT_EQ(table->Clock()->IsVisible(), c.clockAfter);
+        EXPECT_EQ(table->State().countdownOwner, kNoView);
+    }
 }
 
 class GameTableSettingsTest : public GameTableFlowTest {
@@ -390,6 +479,79 @@ protected:
     }
     std::string path;
 };
+
+// The settings dialog: players only; its answer switches the sound and, for a player, the
+// window's place above other windows at once, but reaches the file only on leaving.
+TEST_F(GameTableSettingsTest, TheSettingsDialogIsThePlayersAndTakesEffectAtOnce) {
+    SettingsDialog* dialog = nullptr;
+    for (std::uint32_t i = 0; i < table->GetChildCount() && !dialog; ++i)
+        dialog = dynamic_cast<SettingsDialog*>(table->GetChild(i));
+    ASSERT_NE(dialog, nullptr);
+    const auto topmost = [&] { return backend->State(hwnd)->topmost; };
+
+    table->SetOwnMode(3);
+    table->ShowSettings();
+    EXPECT_FALSE(dialog->IsVisible());
+
+    table->SetOwnMode(1);
+    table->ShowSettings();
+    ASSERT_TRUE(dialog->IsVisible());
+    EXPECT_EQ(dialog->GetX(), (1024 - 259) / 2);
+    EXPECT_EQ(dialog->GetY(), (768 - 150) / 2);
+    EXPECT_FALSE(dialog->SoundCheck()->IsChecked());
+    EXPECT_FALSE(dialog->TopCheck()->IsChecked());
+    EXPECT_TRUE(dialog->FlashCheck()->IsChecked());
+    ClickOn(dialog->SoundCheck());
+    ClickOn(dialog->TopCheck());
+    ClickOn(dialog->FlashCheck());
+    ClickOn(dialog->Ok());
+    EXPECT_FALSE(dialog->IsVisible());
+    EXPECT_EQ(table->Settings().sound, 1);
+    EXPECT_EQ(table->Settings().windowTop, 1);
+    EXPECT_EQ(table->Settings().windowFlash, 0);
+    EXPECT_FALSE(root->IsSoundMuted());
+    EXPECT_TRUE(topmost());
+    EXPECT_EQ(Saved().windowTop, 0);  // not written here
+    EXPECT_EQ(Saved().windowFlash, 1);
+
+    // An answer reaching an onlooker's table: the sound follows, the window stays on top.
+    table->SetOwnMode(3);
+    table->OnNotify(dialog, NotifyDialogResult, 0, 0);
+    EXPECT_TRUE(root->IsSoundMuted());
+    EXPECT_EQ(table->Settings().windowTop, 0);
+    EXPECT_TRUE(topmost());
+}
+
+// The help address opens in the desktop's browser (here a stand-in opener on the path that
+// writes down what it was given); an empty address, or one that is no web address, opens
+// nothing.
+TEST_F(GameTableSettingsTest, TheHelpAddressOpensInTheBrowser) {
+    const std::string dir = testing::TempDir() + "opener_" +
+                            testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string log = dir + "/opened";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log << "'\n";
+    std::filesystem::permissions(dir + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+    const auto opened = [&](std::size_t lines) {
+        for (int i = 0; i < 300; ++i) {
+            std::ifstream in(log);
+            std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) >= lines)
+                return all;
+            usleep(10000);
+        }
+        return std::string("(nothing)");
+    };
+    table->OpenUrl("");
+    table->OpenUrl("file:///etc/passwd");
+    table->OpenUrl("http://help.example.invalid/rules.html");
+    EXPECT_EQ(opened(1), "http://help.example.invalid/rules.html\n");
+    setenv("PATH", oldPath.c_str(), 1);
+    std::filesystem::remove_all(dir);
+}
 
 TEST_F(GameTableSettingsTest, ClosingWithNoGameRunningSavesTheSettings) {
     frame.maximised = 1;

@@ -34,6 +34,7 @@ public:
     int gameRunning = 0;
     int quits = 0;
     int exitCountdown = 0;
+    int exits = 0;  // ExitGame calls
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
     std::vector<std::pair<std::string, int>> chats;  // text and kind
 
@@ -61,7 +62,7 @@ public:
         chats.emplace_back(text ? text : "", kind);
         return 1;
     }
-    void ExitGame() override {}
+    void ExitGame() override { ++exits; }
     void Quit() override { ++quits; }
     void ExitAfterCountdown(int seconds) override { exitCountdown = seconds; }
     int IsMaximized() override { return maximised; }
