@@ -3,8 +3,8 @@
 // the table's layout gives them, whenever the server says it is the client's turn. The server
 // checks every move; it must refuse none, never have to move for the client, and settle every
 // game. Pictures of the dealt hand, of a turn in the middle of the game and of the settlement
-// are compared with stored references. A player who leaves in the middle of a game, an
-// onlooker's game and a game the server drops are played through as well.
+// are compared with stored references. A player who leaves in the middle of a game, a game
+// joined while it runs and an onlooker's game are played through as well.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -387,6 +387,16 @@ TEST_F(WholeGames, APlayerWhoLeavesInTheMiddleOfTheGameLeavesNoFault) {
     Start(Table(1, 3) + " --leave-after 20");
     PlayGames(1, Way::HintThenPlay);
     EXPECT_TRUE(ServerSaid("seat 1 leaves the table", seconds(1))) << ServerLog();
+    ExpectSettled(1);
+    EndClient();
+}
+
+// The client joins a game twelve moves old (as after a lost connection) and plays it out.
+TEST_F(WholeGames, AClientThatJoinsARunningGamePlaysItToTheEnd) {
+    Start("--scene rejoin --bot-delay-ms 60 --turn-seconds 30");
+    PlayGames(1, Way::HintThenPlay);
+    EXPECT_TRUE(ServerSaid("client joins the running game after 12 plays", seconds(1)))
+        << ServerLog();
     ExpectSettled(1);
     EndClient();
 }
