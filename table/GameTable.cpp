@@ -13,6 +13,7 @@
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
+#include "table/CardSprite.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"
 #include "table/SeatWidgets.h"
@@ -47,7 +48,10 @@ GameTable::GameTable(IGameFrame* frame)
     state_.ResetRoundState();
 }
 
-GameTable::~GameTable() = default;
+// The table is the card sprites' last user: the pooled ones go with it.
+GameTable::~GameTable() {
+    ClearCardSpritePool();
+}
 
 bool GameTable::OnCreate(int, int) {
     state_.names = {};
