@@ -74,25 +74,6 @@ Point LastCard(int count) {
             handY + kRaise + (rows - 1) * kStepY + kFaceH / 2};
 }
 
-TEST(TableLayout, TheLastCardOfAHandLiesWhereTheHandViewPutsIt) {
-    // 27 cards: 316 x 166 at (274, 542); the second row of 13 starts 9 in, its last card at
-    // 9 + 12 * 18 = 225, 20 + 40 down.
-    EXPECT_EQ(LastCard(27).x, 274 + 225 + 41);
-    EXPECT_EQ(LastCard(27).y, 542 + 60 + 53);
-    // 14 cards: one full row of 316 x 126 at (274, 582).
-    EXPECT_EQ(LastCard(14).x, 274 + 234 + 41);
-    EXPECT_EQ(LastCard(14).y, 582 + 20 + 53);
-    // One card: 82 x 126 at (391, 582).
-    EXPECT_EQ(LastCard(1).x, 391 + 41);
-    EXPECT_EQ(LastCard(1).y, 582 + 20 + 53);
-    // The buttons: the play row's top 50 above the dealt hand, the start button's 40 above
-    // the empty hand at 768 - 106 - 60 = 602.
-    EXPECT_EQ(kPlayButton.y, 542 - 50 + 15);
-    EXPECT_EQ(kStartButton.y, 602 - 40 + 15);
-    // The OK button: the panel's top at 25 + (743 - 257) / 2 + 50 = 318.
-    EXPECT_EQ(kSettleOk.y, 318 + 257 - 10 - 13);
-}
-
 // ---- Pictures ----
 
 // A window picture reduced to a quarter each way (font edges and the clock's digits blur).
@@ -143,7 +124,33 @@ bool LoadPng(const std::string& path, Picture& p) {
     return true;
 }
 
-// Mean channel difference, and how many pixels differ by more than 48 in some channel.
+// The seats' portraits (114 x 104, 6 right and 7 down in each seat's video frame of
+// 126 x 156) play their animation at their own pace; pictures leave them out. The frames:
+// own seat 10 right and 50 above the table's bottom, the right one 10 from the right edge and
+// the left one 10 from the left, both 80 above the middle, the opposite one 10 below the top.
+struct Rect {
+    int left, top, right, bottom;
+};
+constexpr int kFrameW = 126, kFrameH = 156;
+constexpr Point kVideoFrames[] = {
+    {kTableX + 10, kTableY + kTableH - kFrameH - 50},
+    {kTableX + kTableW - kFrameW - 10, kTableY + (kTableH - kFrameH) / 2 - 80},
+    {kTableX + (kTableW - kFrameW) / 2, kTableY + 10},
+    {kTableX + 10, kTableY + (kTableH - kFrameH) / 2 - 80},
+};
+
+// Whether the reduced picture's pixel (x, y) shows part of a portrait.
+bool InPortrait(int x, int y) {
+    for (const Point& f : kVideoFrames) {
+        const Rect r{f.x + 6, f.y + 7, f.x + 6 + 114, f.y + 7 + 104};
+        if ((x + 1) * 4 > r.left && x * 4 < r.right && (y + 1) * 4 > r.top && y * 4 < r.bottom)
+            return true;
+    }
+    return false;
+}
+
+// Mean channel difference, and how many pixels differ by more than 48 in some channel,
+// the portraits left out.
 struct Difference {
     double mean = 0;
     int far = 0;
@@ -153,6 +160,7 @@ Difference Compare(const Picture& a, const Picture& b) {
     Difference d;
     double total = 0;
     for (std::size_t i = 0; i < a.rgb.size(); ++i) {
+        if (InPortrait(static_cast<int>(i) % a.width, static_cast<int>(i) / a.width)) continue;
         int worst = 0;
         for (int c = 0; c < 3; ++c) {
             const int e = std::abs(static_cast<int>((a.rgb[i] >> (8 * c)) & 0xFF) -
@@ -211,6 +219,33 @@ void ExpectLikeReference(const std::string& name) {
     const Difference d = Compare(shot, expected);
     EXPECT_LT(d.mean, 3.0) << name;
     EXPECT_LT(d.far, shot.width * shot.height / 50) << name;
+}
+
+TEST(TableLayout, TheLastCardOfAHandLiesWhereTheHandViewPutsIt) {
+    // 27 cards: 316 x 166 at (274, 542); the second row of 13 starts 9 in, its last card at
+    // 9 + 12 * 18 = 225, 20 + 40 down.
+    EXPECT_EQ(LastCard(27).x, 274 + 225 + 41);
+    EXPECT_EQ(LastCard(27).y, 542 + 60 + 53);
+    // 14 cards: one full row of 316 x 126 at (274, 582).
+    EXPECT_EQ(LastCard(14).x, 274 + 234 + 41);
+    EXPECT_EQ(LastCard(14).y, 582 + 20 + 53);
+    // One card: 82 x 126 at (391, 582).
+    EXPECT_EQ(LastCard(1).x, 391 + 41);
+    EXPECT_EQ(LastCard(1).y, 582 + 20 + 53);
+    // The buttons: the play row's top 50 above the dealt hand, the start button's 40 above
+    // the empty hand at 768 - 106 - 60 = 602.
+    EXPECT_EQ(kPlayButton.y, 542 - 50 + 15);
+    EXPECT_EQ(kStartButton.y, 602 - 40 + 15);
+    // The OK button: the panel's top at 25 + (743 - 257) / 2 + 50 = 318.
+    EXPECT_EQ(kSettleOk.y, 318 + 257 - 10 - 13);
+    // The portraits: the own seat's frame at (10, 25 + 743 - 156 - 50 = 562), the right one at
+    // (805 - 136 = 669, 25 + 293 - 80 = 238), the opposite one at (339, 35).
+    EXPECT_TRUE(InPortrait(16 / 4, 569 / 4));
+    EXPECT_FALSE(InPortrait(16 / 4 - 1, 569 / 4));
+    EXPECT_TRUE(InPortrait(788 / 4, 348 / 4));
+    EXPECT_FALSE(InPortrait(788 / 4, 352 / 4));
+    EXPECT_TRUE(InPortrait(345 / 4, 42 / 4));
+    EXPECT_FALSE(InPortrait(460 / 4, 42 / 4));
 }
 
 // ---- Playing ----
