@@ -11,6 +11,13 @@
 //                        bare SDL program that opens a window (bench/anchors), medians of 5,
 //                        the frame seen on the display; also to their exit, each closed
 //                        through the display once its first frame shows
+//   BM_TableIdle         the client seated at a table with its dealt hand, waiting for its own
+//                        call (the clock ticking): start to the dealt hand, CPU over 10 s, the
+//                        frames it presents (the display's damage reports) and CPU per frame,
+//                        beside a bare SDL program that presents its whole window 60 times a
+//                        second (bench/anchors); resident memory
+//   BM_TableBusy         the client watching four computer players play (a play every 200 ms):
+//                        the same over 8 s of the game, and the peak resident memory
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" bench_runtime   (CLIENT_RUNTIME_DIR: where the
 //                        client and its modules lie; default ../../bin beside this)
@@ -40,6 +47,7 @@
 // Last: Xlib's macros (None, Bool, Status) would clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -85,6 +93,14 @@ double CpuSeconds(pid_t pid) {
         if (in >> ns) total += ns * 1e-9;
     }
     return total;
+}
+
+// The peak resident memory of the process so far (VmHWM of /proc/<pid>/status).
+double PeakResidentMiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
 }
 
 double ResidentMiB(pid_t pid) {
@@ -271,6 +287,23 @@ void BM_RelayFlood(benchmark::State& state) {
     }
 }
 
+// The top-level window of that name, or None.
+Window FindWindow(Display* display, const std::string& name) {
+    Window found = None;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && found == None; ++i) {
+        char* title = nullptr;
+        if (XFetchName(display, children[i], &title) && title) {
+            if (name == title) found = children[i];
+            XFree(title);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 // Watches the display from outside for a program's first frame: its top-level window of
 // the given name is mapped and shows the colour the program paints first at its centre (or,
 // for a program whose first picture comes from its resources, any colour but the black that
@@ -319,21 +352,7 @@ public:
     }
 
 private:
-    Window Find(const std::string& name) {
-        Window found = None;
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-        for (unsigned i = 0; i < count && found == None; ++i) {
-            char* title = nullptr;
-            if (XFetchName(display_, children[i], &title) && title) {
-                if (name == title) found = children[i];
-                XFree(title);
-            }
-        }
-        if (children) XFree(children);
-        return found;
-    }
+    Window Find(const std::string& name) { return FindWindow(display_, name); }
 
     Display* display_;
 };
@@ -467,10 +486,199 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// Counts the frames a window presents, as the display sees them: a damage report of the
+// window, taken away at once, for each present (presents closer together than the display
+// reports them count once).
+class PresentCounter {
+public:
+    explicit PresentCounter(const std::string& name) : display_(XOpenDisplay(nullptr)) {
+        if (!display_) return;
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        int errorBase = 0;
+        if (!XDamageQueryExtension(display_, &eventBase_, &errorBase)) return;
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        Window window = None;
+        while ((window = FindWindow(display_, name)) == None && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (window != None) damage_ = XDamageCreate(display_, window, XDamageReportNonEmpty);
+        XSync(display_, False);
+    }
+    ~PresentCounter() {
+        if (damage_) XDamageDestroy(display_, damage_);
+        if (display_) XCloseDisplay(display_);
+    }
+    PresentCounter(const PresentCounter&) = delete;
+    PresentCounter& operator=(const PresentCounter&) = delete;
+    bool Ok() const { return damage_ != 0; }
+
+    // The presents seen over the next `duration`.
+    int Count(std::chrono::milliseconds duration) {
+        XDamageSubtract(display_, damage_, None, None);
+        XSync(display_, False);
+        while (XPending(display_)) {
+            XEvent event;
+            XNextEvent(display_, &event);
+        }
+        int presents = 0;
+        const auto deadline = Clock::now() + duration;
+        pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        while (Clock::now() < deadline) {
+            if (!XPending(display_)) {
+                poll(&fd, 1, 5);
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == eventBase_ + XDamageNotify) {
+                ++presents;
+                XDamageSubtract(display_, damage_, None, None);
+                XFlush(display_);
+            }
+        }
+        return presents;
+    }
+
+private:
+    Display* display_;
+    int eventBase_ = 0;
+    Damage damage_ = 0;
+};
+
+// CPU and presents of a running program's window over `duration`.
+struct FrameLoad {
+    double cpuPercent = 0;
+    double presentsPerSecond = 0;
+    double cpuMsPerPresent = 0;
+};
+
+std::optional<FrameLoad> MeasureFrames(pid_t pid, const std::string& window,
+                                       std::chrono::milliseconds duration) {
+    PresentCounter counter(window);
+    if (!counter.Ok()) return std::nullopt;
+    const double cpu = CpuSeconds(pid);
+    const auto start = Clock::now();
+    const int presents = counter.Count(duration);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double used = CpuSeconds(pid) - cpu;
+    FrameLoad load;
+    load.cpuPercent = 100.0 * used / seconds;
+    load.presentsPerSecond = presents / seconds;
+    load.cpuMsPerPresent = presents > 0 ? 1000.0 * used / presents : 0;
+    return load;
+}
+
+// The anchor's frames: the bare SDL program that presents its whole window every 16 ms.
+std::optional<FrameLoad> AnchorFrames(std::chrono::milliseconds duration) {
+    const std::string anchor = (SelfDir() / "presenting_window").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(anchor.c_str(), anchor.c_str(), nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::optional<FrameLoad> load = MeasureFrames(pid, "Frame anchor", duration);
+    CloseWindowNamed("Frame anchor", std::chrono::seconds(5));
+    int status = 0;
+    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) != pid; ++i) {
+        if (i == 300) kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return load;
+}
+
+void ReportFrames(benchmark::State& state, const FrameLoad& client, const FrameLoad& anchor) {
+    state.counters["cpu_percent"] = client.cpuPercent;
+    state.counters["frames_per_s"] = client.presentsPerSecond;
+    state.counters["cpu_ms_per_frame"] = client.cpuMsPerPresent;
+    state.counters["anchor_cpu_percent"] = anchor.cpuPercent;
+    state.counters["anchor_frames_per_s"] = anchor.presentsPerSecond;
+    state.counters["anchor_cpu_ms_per_frame"] = anchor.cpuMsPerPresent;
+    if (anchor.cpuMsPerPresent > 0)
+        state.counters["frame_cost_ratio"] = client.cpuMsPerPresent / anchor.cpuMsPerPresent;
+}
+
+// When the client's echo of its dealt hand reached the server; nullopt before.
+std::optional<Clock::time_point> DealTaken(const tableserver::TableServer& server) {
+    for (const auto& r : server.ReceivedPackets()) {
+        const tableserver::Bytes& p = r.packet.payload;
+        if (r.packet.id == tableserver::kRelayOut && p.size() >= 2 &&
+            (p[0] | p[1] << 8) == tableserver::kDealEcho)
+            return r.at;
+    }
+    return std::nullopt;
+}
+
+void BM_TableIdle(benchmark::State& state) {
+    for (auto _ : state) {
+        tableserver::Scenario scenario;
+        tableserver::TableSetup& t = scenario.table;
+        t.enabled = true;
+        t.startAtOnce = true;
+        t.callSeconds = 600;  // the own call waits: a table at rest with its clock ticking
+        t.turnSeconds = 600;
+        Session session{scenario};
+        const auto start = Clock::now();
+        if (!session.Open(state)) return;
+        std::optional<Clock::time_point> dealt;
+        while (!(dealt = DealTaken(session.server)) &&
+               Clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!dealt) {
+            state.SkipWithError("the client did not take its deal");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the deal's pictures settle
+        const pid_t pid = session.client->Client();
+        const auto client = MeasureFrames(pid, "Runtime bench", std::chrono::seconds(10));
+        const auto anchor = AnchorFrames(std::chrono::seconds(10));
+        if (!client || !anchor) {
+            state.SkipWithError("no damage reports from the display");
+            return;
+        }
+        state.SetIterationTime(10);
+        state.counters["start_to_dealt_ms"] =
+            std::chrono::duration<double, std::milli>(*dealt - start).count();
+        ReportFrames(state, *client, *anchor);
+        state.counters["resident_MiB"] = ResidentMiB(pid);
+    }
+}
+
+void BM_TableBusy(benchmark::State& state) {
+    for (auto _ : state) {
+        tableserver::Scenario scenario;
+        tableserver::TableSetup& t = scenario.table;
+        t.enabled = true;
+        t.onlooker = true;
+        t.ownSeat = 2;
+        t.botDelay = std::chrono::milliseconds(200);
+        Session session{scenario};
+        if (!session.Open(state)) return;
+        // The game starts with the login (an onlooker needs no start); its first plays.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const pid_t pid = session.client->Client();
+        const auto client = MeasureFrames(pid, "Runtime bench", std::chrono::seconds(8));
+        const double peak = PeakResidentMiB(pid);
+        if (!session.server.TableResults().empty()) {
+            state.SkipWithError("the game ended before the measurement did");
+            return;
+        }
+        const auto anchor = AnchorFrames(std::chrono::seconds(8));
+        if (!client || !anchor) {
+            state.SkipWithError("no damage reports from the display");
+            return;
+        }
+        state.SetIterationTime(8);
+        ReportFrames(state, *client, *anchor);
+        state.counters["peak_resident_MiB"] = peak;
+    }
+}
+
 BENCHMARK(BM_IdleCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleTableCpu)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_AnsweredPackets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RelayFlood)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TableIdle)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_TableBusy)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

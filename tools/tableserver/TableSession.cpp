@@ -165,6 +165,11 @@ void TableSession::OnGameMessage(const GameMessage& m) {
         turnAt_ = now;
         const bool calling = game_ && game_->Phase() == GamePhase::Calling;
         clockEnds_ = now + std::chrono::seconds(calling ? setup_.callSeconds : setup_.turnSeconds);
+        // The client's own turns, for whoever drives the client from outside.
+        if (game_ && game_->TurnSeat() >= 0 && !Computer(game_->TurnSeat()) && !muted_)
+            Log(Seat(game_->TurnSeat()) + (calling             ? " to call"
+                                           : game_->FreeLead() ? " to lead"
+                                                               : " to beat"));
     }
     if (m.id == kPlay) ++plays_;
     if (muted_) return;
@@ -178,6 +183,7 @@ void TableSession::OnGameMessage(const GameMessage& m) {
         }
     }
     send_(m.id, m.data);
+    if (m.id == kPlay && plays_ == setup_.leaveAfterPlays) LeaveSeat();
 }
 
 void TableSession::FinishGame() {
@@ -262,7 +268,25 @@ void TableSession::HandlePlay(const Bytes& data) {
     } else {
         refusal = game_->Play(seat, std::span(play->cards).first(play->count));
     }
-    if (!refusal.empty()) Log("refused play from " + Seat(seat) + ": " + refusal);
+    if (!refusal.empty()) {
+        Log("refused play from " + Seat(seat) + ": " + refusal);
+    } else if (play->count == 0) {
+        Log(Seat(seat) + " passes");
+    } else {
+        std::string cards;
+        for (std::uint8_t i = 0; i < play->count; ++i) {
+            cards += ' ';
+            cards += std::to_string(play->cards[i]);
+        }
+        Log(Seat(seat) + " plays" + cards);
+    }
+}
+
+void TableSession::LeaveSeat() {
+    const int seat = (setup_.ownSeat + 1) % 4;
+    const PlayerRecord p = ComputerPlayer(seat);
+    send_(kPlayerLeave, EncodePlayerLeave(p.idHigh, p.idLow));
+    Log(Seat(seat) + " leaves the table; the server plays on for it");
 }
 
 void TableSession::OnRelay(std::uint16_t id, const Bytes& data) {
@@ -293,7 +317,11 @@ void TableSession::OnRelay(std::uint16_t id, const Bytes& data) {
             if (!setup_.onlooker && m.seat == setup_.ownSeat)
                 refusal = game_ && state_ == State::Playing ? game_->Shout(m.seat, m.value != 0)
                                                             : "no game running";
-            if (!refusal.empty()) Log("refused call from " + Seat(m.seat) + ": " + refusal);
+            if (!refusal.empty()) {
+                Log("refused call from " + Seat(m.seat) + ": " + refusal);
+            } else {
+                Log(Seat(m.seat) + (m.value != 0 ? " shouts" : " does not shout"));
+            }
             break;
         }
         case kAutoPlay: {

@@ -45,6 +45,9 @@ struct TableSetup {
     int dropAfterPlays = -1;  // closes the connection after this many plays and passes
     int joinAfterPlays = 0;   // > 0: the client joins a game already this many moves old
     int shoutBombs = 5;       // see GameSetup
+    // > 0: after this many plays (passes included, counted over the session) the player of the
+    // seat after the client's leaves the table; the server goes on playing for that seat.
+    int leaveAfterPlays = 0;
 };
 
 class TableSession {
@@ -82,6 +85,7 @@ private:
     void OnGameMessage(const GameMessage& m);
     bool Computer(int seat) const;
     void HandlePlay(const Bytes& data);
+    void LeaveSeat();
     void Log(const std::string& line);
 
     TableSetup setup_;

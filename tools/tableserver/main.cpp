@@ -4,13 +4,15 @@
 //               [--greeting-rounds N] [--relay-flood N]
 //               [--practice] [--scene NAME] [--seat N] [--seed N] [--games N]
 //               [--turn-seconds N] [--call-seconds N] [--start-seconds N] [--bot-delay-ms N]
+//               [--leave-after N]
 // Listens on 127.0.0.1, answers the handshake and prints one line per event until it is
 // interrupted. Each --text is sent as a server text and each --notice as a notice once the
 // client has logged in; the login result's notice is the first --notice, if any. Then
 // --greeting-rounds sends a greeting and one more for each answer until N were answered,
 // and --relay-flood writes N one-byte relays at once. --practice seats the client with three
 // computer players and plays games one after another; --scene plays one of the scripted
-// scenes; the other switches adjust the table.
+// scenes; the other switches adjust the table (--leave-after N: the player after the client
+// leaves the table after N plays).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +41,7 @@ constexpr char kUsage[] =
     "                   [--greeting-rounds N] [--relay-flood N]\n"
     "                   [--practice] [--scene NAME] [--seat N] [--seed N] [--games N]\n"
     "                   [--turn-seconds N] [--call-seconds N] [--start-seconds N]\n"
-    "                   [--bot-delay-ms N]\n"
+    "                   [--bot-delay-ms N] [--leave-after N]\n"
     "       tableserver --help\n"
     "scenes: practice|game|onlooker|join-leave|chat|system-texts|drop|rejoin|malformed|\n"
     "        table-state|watched-gone\n";
@@ -81,10 +83,12 @@ int main(int argc, char** argv) {
         kCallSeconds,
         kStartSeconds,
         kBotDelay,
+        kLeaveAfter,
     };
     // Table switches apply after the scene, whatever their order.
     std::optional<tableserver::Scene> scene;
-    std::optional<long> seat, seed, games, turnSeconds, callSeconds, startSeconds, botDelay;
+    std::optional<long> seat, seed, games, turnSeconds, callSeconds, startSeconds, botDelay,
+        leaveAfter;
     static const option kOptions[] = {
         {"port", required_argument, nullptr, kPort},
         {"key-length", required_argument, nullptr, kKeyLength},
@@ -104,6 +108,7 @@ int main(int argc, char** argv) {
         {"call-seconds", required_argument, nullptr, kCallSeconds},
         {"start-seconds", required_argument, nullptr, kStartSeconds},
         {"bot-delay-ms", required_argument, nullptr, kBotDelay},
+        {"leave-after", required_argument, nullptr, kLeaveAfter},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0}};
     opterr = 0;
@@ -187,11 +192,13 @@ int main(int argc, char** argv) {
             case kTurnSeconds:
             case kCallSeconds:
             case kStartSeconds:
-            case kBotDelay: {
+            case kBotDelay:
+            case kLeaveAfter: {
                 const long max = key == kSeat ? 3 : key == kSeed ? 0x7FFFFFFF : 100000;
                 if (!ParseNumber(value, max, n)) return Usage();
-                std::optional<long>* slots[] = {&seat,        &seed,         &games,   &turnSeconds,
-                                                &callSeconds, &startSeconds, &botDelay};
+                std::optional<long>* slots[] = {&seat,        &seed,        &games,
+                                                &turnSeconds, &callSeconds, &startSeconds,
+                                                &botDelay,    &leaveAfter};
                 *slots[key - kSeat] = n;
                 break;
             }
@@ -209,6 +216,7 @@ int main(int argc, char** argv) {
     if (callSeconds) table.callSeconds = static_cast<std::int32_t>(*callSeconds);
     if (startSeconds) table.startSeconds = static_cast<std::int32_t>(*startSeconds);
     if (botDelay) table.botDelay = std::chrono::milliseconds(*botDelay);
+    if (leaveAfter) table.leaveAfterPlays = static_cast<int>(*leaveAfter);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     tableserver::TableServer server(scenario);

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -131,6 +132,34 @@ WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
     }
     XCloseDisplay(display);
     return pixels;
+}
+
+bool ClickWindowNamed(const char* name, int x, int y, std::chrono::seconds timeout) {
+    Display* display = OpenDisplay();
+    if (!display) return false;
+    Window window = None;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while ((window = FindWindowNamed(display, name)) == None &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int rootX = 0, rootY = 0;
+    Window child;
+    const bool found =
+        window != None && XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y,
+                                                &rootX, &rootY, &child);
+    if (found) {
+        // The pointer arrives first, so that the window sees the press where it happens.
+        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return found;
 }
 
 bool KillOwnDisplay() {

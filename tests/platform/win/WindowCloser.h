@@ -1,7 +1,7 @@
 // What a test does to the client's windows from outside, through the X server: wait for a
-// top-level window, read its pixels as they are on the screen, and ask it to close (the
-// window manager's delete request). Each waits for the window of the given name (WM_NAME or
-// the UTF-8 _NET_WM_NAME) to appear. X errors on windows that have just gone are ignored.
+// top-level window, read its pixels as they are on the screen, click in it, and ask it to
+// close (the window manager's delete request). Each waits for the window of the given name (WM_NAME
+// or the UTF-8 _NET_WM_NAME) to appear. X errors on windows that have just gone are ignored.
 #pragma once
 
 #include <chrono>
@@ -23,6 +23,10 @@ bool CloseWindowNamed(const char* name, std::chrono::seconds timeout);
 // (width 0) when the window did not appear or never showed what `ready` waits for.
 WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
                                 const std::function<bool(const WindowPixels&)>& ready);
+
+// Moves the pointer to (x, y) of the window and clicks the left button there, as real input
+// through the X server's test extension; false when the window did not appear in time.
+bool ClickWindowNamed(const char* name, int x, int y, std::chrono::seconds timeout);
 
 // Ends the test's own X server (OwnDisplay.sh) at once; false when there is none.
 bool KillOwnDisplay();

@@ -487,6 +487,57 @@ TEST_F(TableWireTest, AClientJoinsARunningGameAndPlaysItToTheEnd) {
     EXPECT_EQ(LogCount("deal echo for seat 0 matches"), 1);
 }
 
+// The log tells whoever drives the client from outside when it is on turn and which of its
+// moves the table took; a player who leaves mid-game leaves the game to the server's moves.
+TEST_F(TableWireTest, TheLogTellsTheOwnTurnsAndMovesAndAPlayerWhoLeaves) {
+    Scenario s = Table();
+    s.table.leaveAfterPlays = 5;
+    Start(s);
+    std::vector<std::string> expected;  // the own turns and moves, as the relays show them
+    int plays = 0, leftAfter = -1;
+    std::vector<std::uint16_t> leaves;
+    Follow(
+        [&](const Relay& r) {
+            if (r.id == kTurn && r.data[0] == 1)
+                expected.push_back(r.data[5] == 1         ? "seat 0 to call"
+                                   : checker.lastSeat < 0 ? "seat 0 to lead"
+                                                          : "seat 0 to beat");
+            if (r.id == kShout && r.data[0] == 0) expected.push_back("seat 0 does not shout");
+            if (r.id == kPlay && r.data[0] == 0) {
+                std::string line = r.data[1] == 0 ? "seat 0 passes" : "seat 0 plays";
+                for (int i = 0; i < r.data[1]; ++i) {
+                    line += ' ';
+                    line += std::to_string(r.data[7 + i]);
+                }
+                expected.push_back(line);
+            }
+            if (r.id == kPlay) ++plays;
+            if (r.id == kPlayerLeave) {
+                leftAfter = plays;
+                leaves.push_back(r.id);
+                EXPECT_EQ(r.data, EncodePlayerLeave(0, 9001));  // seat 1's computer player
+            }
+            PlayLegally(r);
+        },
+        kGameEnd);
+    ASSERT_TRUE(checker.ended);
+    EXPECT_TRUE(checker.faults.empty()) << checker.faults.front();
+    std::vector<std::string> own;
+    {
+        std::lock_guard lock(logMutex);
+        for (const std::string& line : log)
+            if (line.rfind("seat 0 ", 0) == 0 && line.find("deal echo") == std::string::npos)
+                own.push_back(line);
+    }
+    EXPECT_EQ(own, expected);
+    EXPECT_GT(std::count_if(expected.begin(), expected.end(),
+                            [](const std::string& l) { return l.rfind("seat 0 plays", 0) == 0; }),
+              2);
+    EXPECT_EQ(leaves.size(), 1u);
+    EXPECT_EQ(leftAfter, 5);
+    EXPECT_EQ(LogCount("seat 1 leaves the table; the server plays on for it"), 1);
+}
+
 TEST_F(TableWireTest, ServerDropsTheConnectionMidGame) {
     Scenario s;
     ApplyScene(Scene::Drop, s);

@@ -1,0 +1,454 @@
+// Whole games at the practice table, the own seat played through real input: the test clicks
+// the table's buttons and cards in the client's window through the X server, at the places
+// the table's layout gives them, whenever the server says it is the client's turn. The server
+// checks every move; it must refuse none, never have to move for the client, and settle every
+// game. Pictures of the dealt hand, of a turn in the middle of the game and of the settlement
+// are compared with stored references. A player who leaves in the middle of a game, a game
+// joined while it runs and an onlooker's game are played through as well.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/PracticeFixture.h"
+#include "tests/platform/win/WindowCloser.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// ---- Where things are in the window: the frame's 1024 x 768 with the table view below its
+// title bar (25) and left of its right-hand panel (219), so the table is 805 x 743. ----
+constexpr int kTableX = 0, kTableY = 25, kTableW = 1024 - 219, kTableH = 768 - 25;
+// The action buttons are 80 x 30, laid out when the table takes its size: after the deal, 50
+// above the dealt own hand (two rows of cards, 166 high, 60 above the table's bottom), and
+// after a game 50 above the empty hand (one card, 106 high). Pass, play and hint stand side by
+// side with 4 between them around the middle, the shout buttons 2 either side of it, the
+// start button 10 lower than the play button.
+constexpr int kButtonW = 80, kButtonH = 30, kFaceW = 82, kFaceH = 106;
+constexpr int kDealtHandH = 20 + kFaceH + 40;
+constexpr int kPlayRowY = kTableY + kTableH - kDealtHandH - 60 - 50;
+constexpr int kStartRowY = kTableY + kTableH - kFaceH - 60 - 50 + 10;
+struct Point {
+    int x, y;
+};
+constexpr int kPlayX = kTableX + (kTableW - kButtonW) / 2;
+constexpr Point kPlayButton{kPlayX + kButtonW / 2, kPlayRowY + kButtonH / 2};
+constexpr Point kPassButton{kPlayX - 4 - kButtonW / 2, kPlayButton.y};
+constexpr Point kHintButton{kPlayX + kButtonW + 4 + kButtonW / 2, kPlayButton.y};
+constexpr Point kNoShoutButton{kTableX + kTableW / 2 - 2 - kButtonW / 2, kPlayButton.y};
+constexpr Point kStartButton{kPlayButton.x, kStartRowY + kButtonH / 2};
+// The settlement panel (its picture 257 high) stands 50 below the table's centre, its OK
+// button (26 high) centred 10 above the panel's bottom.
+constexpr int kSettleH = 257, kOkH = 26;
+constexpr Point kSettleOk{kTableX + kTableW / 2,
+                          kTableY + (kTableH - kSettleH) / 2 + 50 + kSettleH - 10 - kOkH / 2};
+
+// The own hand: 14 cards a row, 18 apart, rows 40 apart, a last short row centred; raised
+// cards stand 20 above the row, so the view is 20 higher than its rows. It is centred 30
+// right of the table's middle and ends 60 above the table's bottom.
+constexpr int kPerRow = 14, kStepX = 18, kStepY = 40, kRaise = 20;
+
+// The middle of the face of the last card of a hand of `count` cards (the only card no
+// other covers).
+Point LastCard(int count) {
+    const int columns = std::min(count, kPerRow);
+    const int rows = (count + kPerRow - 1) / kPerRow;
+    const int width = (columns - 1) * kStepX + kFaceW;
+    const int height = (rows - 1) * kStepY + kFaceH + kRaise;
+    const int handX = kTableX + (kTableW - width) / 2 + 30;
+    const int handY = kTableY + kTableH - height - 60;
+    const int inRow = count - (rows - 1) * kPerRow;
+    const int rowX =
+        rows > 1 && inRow < kPerRow ? (width - ((inRow - 1) * kStepX + kFaceW)) / 2 : 0;
+    return {handX + rowX + (inRow - 1) * kStepX + kFaceW / 2,
+            handY + kRaise + (rows - 1) * kStepY + kFaceH / 2};
+}
+
+// ---- Pictures ----
+
+// A window picture reduced to a quarter each way (font edges and the clock's digits blur).
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;
+};
+
+Picture Reduced(const WindowPixels& in) {
+    constexpr int k = 4;
+    Picture out{in.width / k, in.height / k, {}};
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            int sum[3] = {};
+            for (int j = 0; j < k; ++j)
+                for (int i = 0; i < k; ++i)
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += (in.At(x * k + i, y * k + j) >> (16 - 8 * c)) & 0xFF;
+            std::uint32_t rgb = 0;
+            for (int c = 0; c < 3; ++c)
+                rgb |= static_cast<std::uint32_t>(sum[c] / (k * k)) << (16 - 8 * c);
+            out.rgb.push_back(rgb);
+        }
+    return out;
+}
+
+bool SavePng(const Picture& p, const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(p.width);
+    image.height = static_cast<png_uint_32>(p.height);
+    image.format = PNG_FORMAT_BGRA;  // 0x00RRGGBB words, little-endian
+    std::vector<std::uint32_t> opaque(p.rgb);
+    for (std::uint32_t& c : opaque) c |= 0xFF000000u;
+    return png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), 0, nullptr) != 0;
+}
+
+bool LoadPng(const std::string& path, Picture& p) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_BGRA;
+    p.width = static_cast<int>(image.width);
+    p.height = static_cast<int>(image.height);
+    p.rgb.assign(static_cast<std::size_t>(p.width) * p.height, 0);
+    if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return false;
+    for (std::uint32_t& c : p.rgb) c &= 0xFFFFFFu;
+    return true;
+}
+
+// The seats' portraits (114 x 104, 6 right and 7 down in each seat's video frame of
+// 126 x 156) play their animation at their own pace; pictures leave them out. The frames:
+// own seat 10 right and 50 above the table's bottom, the right one 10 from the right edge and
+// the left one 10 from the left, both 80 above the middle, the opposite one 10 below the top.
+struct Rect {
+    int left, top, right, bottom;
+};
+constexpr int kFrameW = 126, kFrameH = 156;
+constexpr Point kVideoFrames[] = {
+    {kTableX + 10, kTableY + kTableH - kFrameH - 50},
+    {kTableX + kTableW - kFrameW - 10, kTableY + (kTableH - kFrameH) / 2 - 80},
+    {kTableX + (kTableW - kFrameW) / 2, kTableY + 10},
+    {kTableX + 10, kTableY + (kTableH - kFrameH) / 2 - 80},
+};
+
+// Whether the reduced picture's pixel (x, y) shows part of a portrait.
+bool InPortrait(int x, int y) {
+    for (const Point& f : kVideoFrames) {
+        const Rect r{f.x + 6, f.y + 7, f.x + 6 + 114, f.y + 7 + 104};
+        if ((x + 1) * 4 > r.left && x * 4 < r.right && (y + 1) * 4 > r.top && y * 4 < r.bottom)
+            return true;
+    }
+    return false;
+}
+
+// Mean channel difference, and how many pixels differ by more than 48 in some channel,
+// the portraits left out.
+struct Difference {
+    double mean = 0;
+    int far = 0;
+};
+
+Difference Compare(const Picture& a, const Picture& b) {
+    Difference d;
+    double total = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); ++i) {
+        if (InPortrait(static_cast<int>(i) % a.width, static_cast<int>(i) / a.width)) continue;
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int e = std::abs(static_cast<int>((a.rgb[i] >> (8 * c)) & 0xFF) -
+                                   static_cast<int>((b.rgb[i] >> (8 * c)) & 0xFF));
+            total += e;
+            worst = std::max(worst, e);
+        }
+        d.far += worst > 48;
+    }
+    d.mean = total / (3.0 * static_cast<double>(std::max<std::size_t>(a.rgb.size(), 1)));
+    return d;
+}
+
+// The window once it has stopped moving: two pictures 300 ms apart that (reduced) differ in
+// fewer than 0.2% of their pixels; the turn clock's digits may still change.
+Picture SettledWindow(WindowPixels* full = nullptr) {
+    Picture last;
+    for (int tries = 0; tries < 40; ++tries) {
+        const WindowPixels shot =
+            CaptureWindowNamed(kCaption, seconds(5), [](const WindowPixels&) { return true; });
+        if (shot.width == 0) return {};
+        Picture now = Reduced(shot);
+        if (full) *full = shot;
+        if (last.width == now.width && Compare(last, now).far * 500 < now.width * now.height)
+            return now;
+        last = std::move(now);
+        std::this_thread::sleep_for(milliseconds(300));
+    }
+    return last;
+}
+
+// Leaves the window's picture in the test directory, for a failure to be looked at.
+void SaveWindow(const std::string& name) {
+    const WindowPixels shot =
+        CaptureWindowNamed(kCaption, seconds(5), [](const WindowPixels&) { return true; });
+    if (shot.width > 0)
+        SavePng(Picture{shot.width, shot.height, shot.rgb},
+                TestDirectory() + "e2e_" + name + ".png");
+}
+
+// Compares the settled window with tests/e2e/reference/<name>.png (written anew with
+// CLIENT_UPDATE_REFERENCES=1); the whole picture taken is left in the test directory.
+void ExpectLikeReference(const std::string& name) {
+    WindowPixels full;
+    const Picture shot = SettledWindow(&full);
+    ASSERT_GT(shot.width, 0) << name;
+    SavePng(Picture{full.width, full.height, full.rgb}, TestDirectory() + "e2e_" + name + ".png");
+    const std::string reference = SOURCE_DIR "/tests/e2e/reference/" + name + ".png";
+    if (const char* update = std::getenv("CLIENT_UPDATE_REFERENCES"); update && *update == '1') {
+        ASSERT_TRUE(SavePng(shot, reference));
+    }
+    Picture expected;
+    ASSERT_TRUE(LoadPng(reference, expected)) << reference;
+    ASSERT_EQ(expected.width, shot.width);
+    ASSERT_EQ(expected.height, shot.height);
+    const Difference d = Compare(shot, expected);
+    EXPECT_LT(d.mean, 3.0) << name;
+    EXPECT_LT(d.far, shot.width * shot.height / 50) << name;
+}
+
+TEST(TableLayout, TheLastCardOfAHandLiesWhereTheHandViewPutsIt) {
+    // 27 cards: 316 x 166 at (274, 542); the second row of 13 starts 9 in, its last card at
+    // 9 + 12 * 18 = 225, 20 + 40 down.
+    EXPECT_EQ(LastCard(27).x, 274 + 225 + 41);
+    EXPECT_EQ(LastCard(27).y, 542 + 60 + 53);
+    // 14 cards: one full row of 316 x 126 at (274, 582).
+    EXPECT_EQ(LastCard(14).x, 274 + 234 + 41);
+    EXPECT_EQ(LastCard(14).y, 582 + 20 + 53);
+    // One card: 82 x 126 at (391, 582).
+    EXPECT_EQ(LastCard(1).x, 391 + 41);
+    EXPECT_EQ(LastCard(1).y, 582 + 20 + 53);
+    // The buttons: the play row's top 50 above the dealt hand, the start button's 40 above
+    // the empty hand at 768 - 106 - 60 = 602.
+    EXPECT_EQ(kPlayButton.y, 542 - 50 + 15);
+    EXPECT_EQ(kStartButton.y, 602 - 40 + 15);
+    // The OK button: the panel's top at 25 + (743 - 257) / 2 + 50 = 318.
+    EXPECT_EQ(kSettleOk.y, 318 + 257 - 10 - 13);
+    // The portraits: the own seat's frame at (10, 25 + 743 - 156 - 50 = 562), the right one at
+    // (805 - 136 = 669, 25 + 293 - 80 = 238), the opposite one at (339, 35).
+    EXPECT_TRUE(InPortrait(16 / 4, 569 / 4));
+    EXPECT_FALSE(InPortrait(16 / 4 - 1, 569 / 4));
+    EXPECT_TRUE(InPortrait(788 / 4, 348 / 4));
+    EXPECT_FALSE(InPortrait(788 / 4, 352 / 4));
+    EXPECT_TRUE(InPortrait(345 / 4, 42 / 4));
+    EXPECT_FALSE(InPortrait(460 / 4, 42 / 4));
+}
+
+// ---- Playing ----
+
+enum class Way {
+    HintThenPlay,   // HINT, then PLAY (HINT passes by itself when nothing beats)
+    CardsThenPass,  // a free lead plays the hand's last card, clicked; a trick is passed
+};
+
+constexpr char kOwnTurn[] = "seat 0 to ";
+constexpr char kOwnMove[] = "seat 0 p";  // "seat 0 plays ..." or "seat 0 passes"
+
+class WholeGames : public PracticeTable {
+protected:
+    // The positions below are those of the frame's normal size: the settings file says so.
+    void SetUp() override {
+        PracticeTable::SetUp();
+        if (!dir_.empty()) WriteNormalSizeSettings(dir_);
+    }
+    bool Click(Point p) { return ClickWindowNamed(kCaption, p.x, p.y, seconds(5)); }
+
+    // Waits for the server's next line of `kind` after the `seen`th; the game's end also ends
+    // the wait. False on timeout.
+    bool WaitForLine(const char* kind, int seen, int gameOver, milliseconds timeout) const {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string log = ServerLog();
+            if (Occurrences(log, kind) > seen || Occurrences(log, " over, results") > gameOver)
+                return true;
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        return false;
+    }
+
+    // Plays the own seat through the games until the server has settled `games` of them:
+    // answers each turn the server announces, clicking until the server takes the move.
+    // `atTurn(n)` runs before the client's n-th move (counted from 1 over all games).
+    void PlayGames(int games, Way way, const std::function<void(int)>& atTurn = {}) {
+        int turns = 0, moves = 0, calls = 0, over = 0, handSize = 27;
+        int offers = Occurrences(ServerLog(), "start offered");
+        int readies = Occurrences(ServerLog(), "client ready");
+        while (over < games) {
+            ASSERT_TRUE(WaitForLine(kOwnTurn, turns, over, seconds(60))) << ServerLog();
+            const std::string log = ServerLog();
+            if (Occurrences(log, " over, results") > over) {
+                ++over;
+                handSize = 27;
+                if (over == games) break;
+                // The settlement stays over the table until it is taken away; the next game
+                // starts once the own start button is pressed.
+                std::this_thread::sleep_for(milliseconds(500));
+                Click(kSettleOk);
+                ASSERT_TRUE(ServerSaid("start offered", seconds(30), ++offers)) << ServerLog();
+                ++readies;
+                for (int tries = 0;
+                     tries < 20 && Occurrences(ServerLog(), "client ready") < readies; ++tries) {
+                    Click(kStartButton);
+                    ServerSaid("client ready", milliseconds(500), readies);
+                }
+                if (Occurrences(ServerLog(), "client ready") < readies) SaveWindow("no_start");
+                ASSERT_EQ(Occurrences(ServerLog(), "client ready"), readies) << ServerLog();
+                continue;
+            }
+            ++turns;
+            const std::size_t at = log.rfind(kOwnTurn);
+            const std::string kind = log.substr(at + sizeof kOwnTurn - 1, 4);
+            if (kind == "call") {
+                for (int tries = 0; tries < 10; ++tries) {
+                    if (Occurrences(ServerLog(), "seat 0 does not shout") > calls) break;
+                    Click(kNoShoutButton);
+                    ServerSaid("seat 0 does not shout", milliseconds(700), calls + 1);
+                }
+                ++calls;
+                if (Occurrences(ServerLog(), "seat 0 does not shout") < calls)
+                    SaveWindow("no_call");
+                ASSERT_EQ(Occurrences(ServerLog(), "seat 0 does not shout"), calls) << ServerLog();
+                continue;
+            }
+            if (atTurn) atTurn(moves + 1);
+            for (int tries = 0; tries < 10 && Occurrences(ServerLog(), kOwnMove) == moves;
+                 ++tries) {
+                if (way == Way::HintThenPlay) {
+                    Click(kHintButton);
+                    if (!ServerSaid(kOwnMove, milliseconds(300), moves + 1)) Click(kPlayButton);
+                } else if (kind == "lead") {
+                    Click(LastCard(handSize));
+                    Click(kPlayButton);
+                } else {
+                    Click(kPassButton);
+                }
+                ServerSaid(kOwnMove, milliseconds(700), moves + 1);
+            }
+            const std::string after = ServerLog();
+            ASSERT_EQ(Occurrences(after, kOwnMove), moves + 1)
+                << "no move at turn " << turns << "\n"
+                << after;
+            ++moves;
+            const std::size_t move = after.rfind(kOwnMove);
+            const std::string line = after.substr(move, after.find('\n', move) - move);
+            if (line.rfind("seat 0 plays", 0) == 0) {
+                std::istringstream cards(line.substr(12));
+                int card = 0, count = 0;
+                while (cards >> card) ++count;
+                if (way == Way::CardsThenPass) {
+                    EXPECT_EQ(kind == "lead" ? 1 : 0, count) << line;
+                }
+                handSize -= count;
+            } else if (way == Way::CardsThenPass) {
+                EXPECT_EQ(kind, "beat") << line;  // a pass only where there is a trick to beat
+            }
+        }
+        moves_ = moves;
+    }
+
+    // What every whole run must show: the settlements, no refusal, no move the server made for
+    // the client, no error line in the client's log.
+    void ExpectSettled(int games) {
+        const std::string server = ServerLog();
+        for (int g = 1; g <= games; ++g) {
+            const std::string over = "game " + std::to_string(g) + " over, results ";
+            const std::size_t at = server.find(over);
+            ASSERT_NE(at, std::string::npos) << server;
+            std::istringstream results(server.substr(at + over.size(), 60));
+            int sum = 0;
+            for (int seat = 0, r = 0; seat < 4 && results >> r; ++seat) sum += r;
+            EXPECT_EQ(sum, 0) << "game " << g << " does not add up";
+        }
+        EXPECT_EQ(server.find("refused"), std::string::npos) << server;
+        EXPECT_EQ(server.find("seat 0 timed out"), std::string::npos) << server;
+        EXPECT_EQ(ErrorLines(Log()), std::vector<std::string>{}) << Log();
+    }
+
+    // With no game running, closing the window ends the client normally, the script with it.
+    // (While the client has not taken the game's end yet, it would ask first.)
+    void EndClient() {
+        std::this_thread::sleep_for(milliseconds(1500));
+        ASSERT_TRUE(CloseWindowNamed(kCaption, seconds(5)));
+        const ChildResult run = WaitChild(script_, seconds(60));
+        ASSERT_TRUE(run.exited) << run.err;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(LinesInOrder(Log(), {"CommandLine:", "Successful release."})) << Log();
+        ExpectCleanEnd(run);
+    }
+
+    int moves_ = 0;
+};
+
+// Computer players that think for 60 ms; the first game starts at once.
+std::string Table(int games, int seed) {
+    return "--practice --games " + std::to_string(games) + " --seed " + std::to_string(seed) +
+           " --bot-delay-ms 60 --turn-seconds 30 --call-seconds 30";
+}
+
+TEST_F(WholeGames, TwoGamesPlayedWithHintAndPlayAreSettledWithPicturesAtFixedPoints) {
+    const Child script = Start(Table(2, 1));
+    ASSERT_TRUE(ServerSaid(kFirstDeal, seconds(30))) << Diagnosis(script);
+    // The dealt hand: the first turn of the client is its call.
+    ASSERT_TRUE(ServerSaid("seat 0 to call", seconds(30))) << Diagnosis(script);
+    ExpectLikeReference("dealt");
+    PlayGames(2, Way::HintThenPlay, [this](int move) {
+        if (move == 6) ExpectLikeReference("midgame");
+    });
+    ExpectSettled(2);
+    EXPECT_GT(moves_, 10);
+    EndClient();
+}
+
+TEST_F(WholeGames, AGameWithCardsClickedInTheHandAndPassesIsSettled) {
+    Start(Table(1, 7));
+    PlayGames(1, Way::CardsThenPass);
+    ExpectSettled(1);
+    // The settlement panel, once the game is over and the panel has come up.
+    std::this_thread::sleep_for(milliseconds(1500));
+    ExpectLikeReference("settlement");
+    EndClient();
+}
+
+TEST_F(WholeGames, APlayerWhoLeavesInTheMiddleOfTheGameLeavesNoFault) {
+    Start(Table(1, 3) + " --leave-after 20");
+    PlayGames(1, Way::HintThenPlay);
+    EXPECT_TRUE(ServerSaid("seat 1 leaves the table", seconds(1))) << ServerLog();
+    ExpectSettled(1);
+    EndClient();
+}
+
+// The client joins a game twelve moves old (as after a lost connection) and plays it out.
+TEST_F(WholeGames, AClientThatJoinsARunningGamePlaysItToTheEnd) {
+    Start("--scene rejoin --bot-delay-ms 60 --turn-seconds 30");
+    PlayGames(1, Way::HintThenPlay);
+    EXPECT_TRUE(ServerSaid("client joins the running game after 12 plays", seconds(1)))
+        << ServerLog();
+    ExpectSettled(1);
+    EndClient();
+}
+
+// The client watches seat 2 of four computer players through a whole game.
+TEST_F(WholeGames, AnOnlookerWatchesAWholeGame) {
+    const Child script = Start("--scene onlooker --bot-delay-ms 40");
+    ASSERT_TRUE(ServerSaid("game 1 over, results", seconds(90))) << Diagnosis(script);
+    const std::string server = ServerLog();
+    EXPECT_EQ(server.find("refused"), std::string::npos) << server;
+    EXPECT_EQ(server.find(kOwnTurn), std::string::npos) << server;
+    EXPECT_EQ(ErrorLines(Log()), std::vector<std::string>{}) << Log();
+    EndClient();
+}
+
+}  // namespace
