@@ -505,7 +505,12 @@ ts::TableSetup Table(int games, std::uint32_t seed) {
 // Three games, seeds 11 to 13: the hint button cycled and the last trick shown in the first,
 // auto-play on and off in the second.
 TEST_F(WholeGame, ClientPlaysThreeSeededGamesToTheSettlementByClicks) {
-    Sit(Table(3, 11));
+    ts::TableSetup setup = Table(3, 11);
+    // On auto-play the server moves for the own seat at the computer players' pace: slow
+    // enough that the player sees its moves and turns it off long before the game ends (a
+    // game that ends on auto-play leaves the table).
+    setup.botDelay = 40ms;
+    Sit(setup);
     player_->CycleHintsNextTurn();
     autoPlayAtGame_ = 2;
     ASSERT_NO_FATAL_FAILURE(PlayGames(3, 120s));

@@ -340,6 +340,8 @@ Scenario FloodingTable(std::chrono::milliseconds sendTimeout) {
 
 TEST_F(TableWireTest, StopReturnsWhileTheClientHasStoppedReading) {
     Start(FloodingTable(60s));
+    // A game or more is sent before the socket fills up (slower under the sanitizers).
+    ASSERT_TRUE(server->WaitForGames(1, 30s));
     std::this_thread::sleep_for(1s);
     auto stopped = std::async(std::launch::async, [this] { server->Stop(); });
     EXPECT_EQ(stopped.wait_for(5s), std::future_status::ready);
@@ -348,7 +350,8 @@ TEST_F(TableWireTest, StopReturnsWhileTheClientHasStoppedReading) {
 
 TEST_F(TableWireTest, AClientThatStopsReadingIsDropped) {
     Start(FloodingTable(200ms));
-    EXPECT_TRUE(server->WaitForClosed(1, 10s));
+    // Filling the socket's buffers takes some games; far longer under the sanitizers.
+    EXPECT_TRUE(server->WaitForClosed(1, 60s));
     EXPECT_EQ(LogCount("connection 1 stopped reading"), 1);
 }
 
