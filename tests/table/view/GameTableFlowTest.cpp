@@ -26,6 +26,7 @@ namespace {
 
 using B = TableButton;
 using Bytes = std::vector<std::uint8_t>;
+using Chat = std::pair<std::string, int>;
 constexpr std::uint8_t kOwnSeat = 2;
 
 void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
@@ -74,11 +75,12 @@ protected:
         std::copy(cards.begin(), cards.end(), b.begin() + 7);
         ASSERT_TRUE(Packet(1036, b));
     }
-    std::vector<CardId> HandIds(std::uint8_t view) const {
+    static std::vector<CardId> HandIdsOf(const HandView* hand) {
         std::vector<CardId> ids;
-        for (const CardRecord& c : table->Hand(view)->Cards()) ids.push_back(c.id);
+        for (const CardRecord& c : hand->Cards()) ids.push_back(c.id);
         return ids;
     }
+    std::vector<CardId> HandIds(std::uint8_t view) const { return HandIdsOf(table->Hand(view)); }
     // A press and release in the strip of own card i that no later card covers.
     void ClickCard(int i) {
         Click(1020, 764);  // far away: no double click with the previous press
@@ -118,6 +120,7 @@ TEST_F(GameTableFlowTest, DealIsEchoedBeforeTheHandChangesAndShowsTheHandHighest
     EXPECT_EQ(frame.sent[0].second, echo);
     EXPECT_EQ(HandIds(0), (std::vector<CardId>{53, 2, 1, 16, 3}));
     EXPECT_TRUE(table->Hand(0)->IsInputEnabled());
+    EXPECT_EQ(frame.chats, (std::vector<Chat>{{"[系统提示]开始发牌", 1}}));
 
     // Another seat's deal goes to its view (seat 3 sits right of seat 2).
     Deal(3, {55, 55});
@@ -295,6 +298,160 @@ TEST_F(GameTableFlowTest, TheServersEchoShrinksTheHandAndANewTrickClearsTheTable
     EXPECT_TRUE(table->Played(0)->IsVisible());
 }
 
+// 5 5 6 7 7 and the small joker, dealt as 5, 18, 6, 53, 7, 20: sorted highest first the hand
+// shows 53, 20, 7, 6, 18, 5. All six make three consecutive pairs with the joker as a six.
+TEST_F(GameTableFlowTest, AJokerPlayGoesOutWithItsReadingAndComesBackBesideTheSix) {
+    Deal(kOwnSeat, {5, 18, 6, 53, 7, 20});
+    ASSERT_EQ(HandIds(0), (std::vector<CardId>{53, 20, 7, 6, 18, 5}));
+    Turn(kOwnSeat + 1, 20, 2);
+    for (int i = 0; i < 6; ++i) ClickCard(i);
+    ASSERT_TRUE(Enabled(B::Play));
+    ClickOn(table->Button(B::Play));
+    const std::vector<Bytes> plays = Sent(1036);
+    ASSERT_EQ(plays.size(), 1u);
+    Bytes expected(42, 0);
+    expected[0] = kOwnSeat;
+    expected[1] = 6;
+    expected[3] = 4;  // consecutive pairs
+    const CardId shown[] = {53, 20, 7, 6, 18, 5};
+    std::copy(std::begin(shown), std::end(shown), expected.begin() + 7);
+    expected[34] = 53;  // the small joker stands for a six
+    expected[35] = 6;
+    EXPECT_EQ(plays[0], expected);
+
+    // The server's echo: ascending by the points read, the joker after the natural six (equal
+    // keys keep the exchange order), shown reversed: 20, 7, 6, 53, 18, 5.
+    ASSERT_TRUE(Packet(1036, plays[0]));
+    std::vector<CardId> played;
+    for (const CardRecord& c : table->Played(0)->Cards()) played.push_back(c.id);
+    EXPECT_EQ(played, (std::vector<CardId>{20, 7, 6, 53, 18, 5}));
+    EXPECT_EQ(table->Hand(0)->GetCardCount(), 0u);
+    EXPECT_EQ(table->State().lastPlayType, 4);
+    EXPECT_FALSE(Visible(B::Play));  // hidden by the echo until the next own turn
+}
+
+TEST_F(GameTableFlowTest, OneCardAgainstAPairPassesAtOnceWithoutButtons) {
+    Deal(kOwnSeat, {3});
+    ServerPlay(1, {14, 1}, PlayType::Pair);  // a pair of aces from the left
+    Turn(kOwnSeat + 1, 20, 2);
+    Bytes pass(42, 0);
+    pass[0] = kOwnSeat;
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{pass}));
+    EXPECT_FALSE(Visible(B::Play));
+    EXPECT_FALSE(Visible(B::Hint));
+    EXPECT_TRUE(table->Hints().empty());
+    EXPECT_EQ(table->PlayedSounds().back(), "game.snd_select");
+}
+
+TEST_F(GameTableFlowTest, TheHintButtonWithNothingToBeatPasses) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    // A pair of twos: the hand's pairs of threes and of aces (ace and joker) are lower, the two
+    // with the joker only equals it, and the hand holds no bomb.
+    ServerPlay(1, {2, 15}, PlayType::Pair);
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_TRUE(table->Hints().empty());
+    ASSERT_TRUE(Visible(B::Play));
+    ClickCard(3);
+    ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(table->Hand(0)->GetSelectedCards(nullptr, nullptr), 0u);
+    EXPECT_FALSE(Enabled(B::Play));
+    Bytes pass(42, 0);
+    pass[0] = kOwnSeat;
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{pass}));
+}
+
+TEST_F(GameTableFlowTest, AHintIndexLeftFromAnEarlierTurnStartsAgainAtTheFirst) {
+    // Against a single 3 of the left seat the 4, 5, ace and two of the hand beat it (a lone joker
+    // is a three); three clicks leave the hint index at 3.
+    Deal(kOwnSeat, {4, 5, 1, 2, 53});
+    ServerPlay(1, {29}, PlayType::Single);
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_EQ(table->Hints().size(), 4u);
+    for (int k = 0; k < 3; ++k) ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(table->State().hintIndex, 3);
+    // The next turn, against a single king: only the ace and the two. The first is offered.
+    ASSERT_TRUE(Packet(1040, Bytes{2}));
+    ServerPlay(1, {13}, PlayType::Single);
+    Turn(kOwnSeat + 1, 20, 2);
+    const std::vector<HintEntry> hints = table->Hints();
+    ASSERT_EQ(hints.size(), 2u);
+    ClickOn(table->Button(B::Hint));
+    std::vector<CardId> selected;
+    for (const CardRecord& c : table->Hand(0)->Cards())
+        if (c.selected) selected.push_back(c.id);
+    EXPECT_EQ(selected, (std::vector<CardId>{hints[0].cards[0].id}));
+    EXPECT_EQ(table->State().hintIndex, 1);
+}
+
+TEST_F(GameTableFlowTest, APlayerAnswersASeeCardsRequest) {
+    Bytes ask(41, 0);
+    ask[0] = 2;
+    PutI32(ask, 1, 0x01020304);
+    PutI32(ask, 5, 7);
+    std::memcpy(&ask[9], "watcher", 7);
+    ASSERT_TRUE(Packet(1029, ask));
+    ConfirmDialog* dialog = table->SeeCardsDialog();
+    ASSERT_TRUE(dialog->IsVisible());
+    EXPECT_STREQ(dialog->Message()->GetText(),
+                 "watcher申请看你的牌，你同意吗？\n同意点确定，拒绝点取消。");
+    EXPECT_EQ(frame.timers.back(), (std::pair{1003, 10}));
+    ClickOn(dialog->Ok());
+    const std::vector<Bytes> answers = Sent(1029);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0][0], 3);
+    EXPECT_EQ(Bytes(answers[0].begin() + 1, answers[0].begin() + 9),
+              (Bytes{4, 3, 2, 1, 7, 0, 0, 0}));
+    // Only a request reaches a player.
+    ask[0] = 3;
+    EXPECT_FALSE(Packet(1029, ask));
+}
+
+TEST_F(GameTableFlowTest, AnOnlookersSeeCardsRequestUntilItIsAnswered) {
+    table->SetOwnMode(3);
+    Bytes reply(41, 0);
+    std::memcpy(&reply[9], "player", 6);
+    reply[0] = 1;  // busy: the request may be made again
+    ASSERT_TRUE(Packet(1029, reply));
+    ASSERT_EQ(frame.chats.size(), 1u);
+    EXPECT_EQ(frame.chats.back(), (Chat{"对方正在处理申请要求，请稍后申请。", 1}));
+    EXPECT_TRUE(Enabled(B::SeeCards));
+    table->OnSeeCardsButton();
+    ASSERT_EQ(Sent(1029).size(), 1u);
+    EXPECT_EQ(Sent(1029)[0][0], 2);
+    reply[0] = 3;
+    ASSERT_TRUE(Packet(1029, reply));
+    ASSERT_EQ(frame.chats.size(), 2u);
+    EXPECT_EQ(frame.chats.back(), (Chat{"player同意了你申请看牌的要求。", 1}));
+    EXPECT_FALSE(Enabled(B::SeeCards));
+    table->OnSeeCardsButton();
+    EXPECT_EQ(Sent(1029).size(), 1u);
+    for (std::uint8_t refused : {0, 2}) {
+        reply[0] = refused;
+        EXPECT_FALSE(Packet(1029, reply));
+    }
+    // The end of a game lets it ask again.
+    ASSERT_TRUE(Packet(1046, Bytes(161, 0)));
+    EXPECT_TRUE(Enabled(B::SeeCards));
+    table->OnSeeCardsButton();
+    EXPECT_EQ(Sent(1029).size(), 2u);
+}
+
+TEST_F(GameTableFlowTest, AResultClassWithoutSettlementStillKeepsScoresCardsAndHistory) {
+    Bytes b(161, 0);
+    b[0] = 4;
+    b[9 + 27 * kOwnSeat] = 3;
+    b[9 + 27 * kOwnSeat + 1] = 16;
+    PutI32(b, 129 + 8 * kOwnSeat, 12);
+    ASSERT_TRUE(Packet(1046, b));
+    EXPECT_FALSE(table->Settlement()->IsVisible());
+    EXPECT_EQ(std::count(table->PlayedSounds().begin(), table->PlayedSounds().end(),
+                         std::string("game.snd_lost")),
+              0);
+    EXPECT_EQ(table->State().lastResults[0], 12);
+    EXPECT_EQ(table->State().totals[0], 12);
+    EXPECT_EQ(HandIdsOf(table->Remaining(0)), (std::vector<CardId>{16, 3}));
+}
+
 TEST_F(GameTableFlowTest, APlayOfAnotherSeatIsRefusedForASeatOfFourOrMore) {
     Bytes b(42, 0);
     b[0] = 4;
@@ -314,6 +471,8 @@ TEST_F(GameTableFlowTest, EndOfGameFillsTheSettlementWithTheServersResults) {
     for (int i = 0; i < 4; ++i) PutI32(b, 129 + 8 * i, (i % 2 == kOwnSeat % 2) ? 30 : -30);
     ASSERT_TRUE(Packet(1046, b));
     ASSERT_TRUE(table->Settlement()->IsVisible());
+    ASSERT_FALSE(frame.chats.empty());
+    EXPECT_EQ(frame.chats.back(), (Chat{"[系统提示]游戏结束", 1}));
     EXPECT_STREQ(table->Settlement()->TotalLabel()->Text()->GetText(), "4");
     EXPECT_EQ(table->State().lastResults[0], 30);
     EXPECT_EQ(table->State().lastResults[1], -30);
