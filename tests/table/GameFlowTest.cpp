@@ -91,6 +91,10 @@ TEST(SortPlayForDisplayTest, AJokerStandsWhereItsPointWould) {
         {{5, 18, 53, 7, 20, 54}, {{{{53, 6}}}}, {5, 18, 53, 7, 20, 54}},
         // Fewer than four cards: as received.
         {{6, 53, 5}, {{{{53, 4}}}}, {6, 53, 5}},
+        // 3 3 4 with two small jokers and a big one read as 3 3 3 4 4 4: each pair takes the
+        // first joker still keyed by its id; a natural card keeps its place before a joker of
+        // its point (equal keys are not exchanged).
+        {{3, 16, 4, 53, 53, 54}, {{{{53, 3}, {53, 4}, {54, 4}}}}, {3, 53, 16, 4, 53, 54}},
     };
     for (auto& c : cases) {
         SortPlayForDisplay(c.play.data(), static_cast<int>(c.play.size()), c.subst);
@@ -111,6 +115,10 @@ TEST(ArrangeByGroupsTest, ExactlyFourJokersLeadFewerFollow) {
     EXPECT_EQ(Arranged({3, 54, 53, 7, 54, 16, 53}),
               (std::vector<CardId>{53, 53, 54, 54, 16, 3, 7}));
     EXPECT_EQ(Arranged({3, 54, 53, 7, 16, 53}), (std::vector<CardId>{16, 3, 7, 53, 53, 54}));
+    // Seven fives, four jokers, two kings and a two: the jokers, the seven (ids descending),
+    // the pair, the single.
+    EXPECT_EQ(Arranged({2, 53, 5, 18, 13, 31, 54, 44, 5, 26, 53, 18, 31, 54}),
+              (std::vector<CardId>{53, 53, 54, 54, 44, 31, 31, 18, 18, 5, 5, 26, 13, 2}));
 }
 
 TEST(ArrangeByGroupsTest, EdgesKeepEveryCard) {

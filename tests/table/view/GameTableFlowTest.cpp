@@ -328,6 +328,8 @@ TEST_F(GameTableFlowTest, AJokerPlayGoesOutWithItsReadingAndComesBackBesideTheSi
     EXPECT_EQ(table->Hand(0)->GetCardCount(), 0u);
     EXPECT_EQ(table->State().lastPlayType, 4);
     EXPECT_FALSE(Visible(B::Play));  // hidden by the echo until the next own turn
+    table->OnPlayButton();           // nothing is selected any more: nothing goes out
+    EXPECT_EQ(Sent(1036).size(), 1u);
 }
 
 TEST_F(GameTableFlowTest, OneCardAgainstAPairPassesAtOnceWithoutButtons) {
@@ -450,6 +452,45 @@ TEST_F(GameTableFlowTest, AResultClassWithoutSettlementStillKeepsScoresCardsAndH
     EXPECT_EQ(table->State().lastResults[0], 12);
     EXPECT_EQ(table->State().totals[0], 12);
     EXPECT_EQ(HandIdsOf(table->Remaining(0)), (std::vector<CardId>{16, 3}));
+}
+
+// Own seat 2: seat index 0 sits at view 2, seat index 1 at view 3, seat index 3 at view 1.
+TEST_F(GameTableFlowTest, ARejoinedGameShowsTheTrickAndTheClockOfAnotherSeatOnly) {
+    Bytes m(296, 0);
+    m[0] = 1;             // calling
+    m[5] = 15;            // seconds left
+    m[6] = kOwnSeat + 1;  // the own turn: no clock
+    m[7] = 2;             // the last play was seat index 1's
+    m[24] = 7;            // seat index 0 played a 7 in the previous trick
+    const CardId current[] = {5, 0, 55, 18, 200, 6};
+    std::copy(std::begin(current), std::end(current), m.begin() + 132 + 27);
+    PutI32(m, 244, -5);  // seat index 0: last game -5, running total 40
+    PutI32(m, 260, 40);
+    PutI32(m, 280, 3);
+    ASSERT_TRUE(Packet(1039, m));
+    EXPECT_EQ(frame.gameRunning, 1);
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    EXPECT_TRUE(frame.timers.empty());
+    EXPECT_EQ(table->State().lastPlayerView, 3);
+    EXPECT_EQ(table->State().lastPlayType, 3);
+    EXPECT_EQ(table->State().lastTrickPlays[2][0], 7);
+    EXPECT_EQ(table->State().lastResults[2], -5);
+    EXPECT_EQ(table->State().totals[2], 40);
+    EXPECT_EQ(table->Played(3)->GetCardCount(), 0u);  // the calling phase shows no plays
+    EXPECT_TRUE(Enabled(B::Sort));
+
+    // Playing, another seat's turn: the clock points at it; the trick without 0, 55 and 200.
+    m[0] = 2;
+    m[6] = 4;  // seat index 3, view 1
+    ASSERT_TRUE(Packet(1039, m));
+    EXPECT_TRUE(table->Clock()->IsVisible());
+    EXPECT_EQ(frame.timers, (std::vector<std::pair<int, int>>{{1, 15}}));
+    EXPECT_EQ(HandIdsOf(table->Played(3)), (std::vector<CardId>{5, 18, 6}));
+    EXPECT_EQ(table->State().currentPlays[3][2], 6);
+    EXPECT_EQ(table->State().currentPlays[3][3], 0);
+    m[7] = 0;  // nobody has played in the trick yet
+    ASSERT_TRUE(Packet(1039, m));
+    EXPECT_EQ(table->State().lastPlayerView, 4);
 }
 
 TEST_F(GameTableFlowTest, APlayOfAnotherSeatIsRefusedForASeatOfFourOrMore) {
