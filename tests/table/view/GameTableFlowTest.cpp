@@ -493,6 +493,39 @@ TEST_F(GameTableFlowTest, ARejoinedGameShowsTheTrickAndTheClockOfAnotherSeatOnly
     EXPECT_EQ(table->State().lastPlayerView, 4);
 }
 
+TEST_F(GameTableFlowTest, AutoPlayFollowsTheServerAndAGameEndedOnItLeavesTheTable) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    ClickOn(table->Button(B::AutoPlayOn));  // no game phase yet: nothing goes out
+    EXPECT_TRUE(Sent(1032).empty());
+    Turn(kOwnSeat + 1, 20, 2);
+    ClickOn(table->Button(B::AutoPlayOn));
+    EXPECT_EQ(Sent(1032), (std::vector<Bytes>{{kOwnSeat, 1}}));
+    EXPECT_TRUE(Visible(B::Play));  // the buttons wait for the server
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 1}));
+    EXPECT_TRUE(table->AutoPlaySign(0)->IsVisible());
+    EXPECT_FALSE(Visible(B::AutoPlayOn));
+    EXPECT_TRUE(Visible(B::AutoPlayOff));
+    EXPECT_FALSE(Visible(B::Play));
+    EXPECT_FALSE(Visible(B::Pass));
+    EXPECT_FALSE(Visible(B::Hint));
+    ASSERT_TRUE(Packet(1032, Bytes{3, 1}));  // the right seat too
+    EXPECT_TRUE(table->AutoPlaySign(1)->IsVisible());
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 7}));  // an unknown state changes nothing
+    EXPECT_TRUE(Visible(B::AutoPlayOff));
+
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 2}));
+    EXPECT_FALSE(table->AutoPlaySign(0)->IsVisible());
+    EXPECT_TRUE(Visible(B::AutoPlayOn));
+    EXPECT_FALSE(Visible(B::AutoPlayOff));
+    EXPECT_TRUE(Visible(B::Play));  // still the own turn of the playing phase
+
+    ASSERT_TRUE(Packet(1046, Bytes(161, 0)));
+    EXPECT_EQ(frame.exitCountdown, 0);
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 1}));
+    ASSERT_TRUE(Packet(1046, Bytes(161, 0)));
+    EXPECT_EQ(frame.exitCountdown, 5);
+}
+
 TEST_F(GameTableFlowTest, APlayOfAnotherSeatIsRefusedForASeatOfFourOrMore) {
     Bytes b(42, 0);
     b[0] = 4;
