@@ -159,6 +159,24 @@ TEST_F(GameTableFlowTest, TheCallingTurnShowsTheShoutButtonsAndAClickSendsTheAns
     EXPECT_EQ(Sent(1037), (std::vector<Bytes>{{kOwnSeat, 0}}));
 }
 
+TEST_F(GameTableFlowTest, ATurnChangesOnlyTheButtonsOfItsPhase) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(kOwnSeat + 1, 15, 1);
+    ASSERT_TRUE(Visible(B::NoShout));
+    // Another seat's playing turn hides the shout button but not the no-shout button.
+    Turn(1, 15, 2);
+    EXPECT_FALSE(Visible(B::Shout));
+    EXPECT_TRUE(Visible(B::NoShout));
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_TRUE(Visible(B::Play));
+    // A turn of no phase moves the clock to the seat and changes no button.
+    Turn(4, 9, 0);
+    EXPECT_TRUE(Visible(B::Play));
+    EXPECT_TRUE(Visible(B::Pass));
+    EXPECT_EQ(table->Clock()->GetSeat(), 1);
+    EXPECT_EQ(frame.timers.back(), (std::pair{1, 9}));
+}
+
 TEST_F(GameTableFlowTest, ATurnOfNoSeatIsNeverTheOwnTurn) {
     Deal(kOwnSeat, {3, 16, 1, 2, 53});
     for (std::uint8_t seatNumber : {0, 5, 255}) {
