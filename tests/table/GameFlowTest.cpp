@@ -579,6 +579,60 @@ TEST_F(FlowWidgetTest, ThePlayCheckLeadsOnAnOpenTrickAndBeatsOtherwise) {
     EXPECT_FALSE(CanPlaySelection(*hand, single).ok);  // nothing selected
 }
 
+TEST_F(FlowWidgetTest, ThePlayCheckAgainstAPlayWithAJoker) {
+    // 5 5 6 7 7 and a small joker read as a six: three pairs topped by the seven.
+    const auto facing = [&] { return Facing({53, 20, 7, 6, 18, 5}, PlayType::PairStraight); };
+    struct Case {
+        const char* what;
+        std::vector<CardId> selected;
+        bool ok;
+        PlayType type;
+        std::vector<JokerPair> substitution;  // the pairs naming a joker
+    } cases[] = {
+        {"8 8 9 9 10 10", {8, 21, 9, 22, 10, 23}, true, PlayType::PairStraight, {}},
+        {"4 4 5 5 6 6 is lower", {4, 17, 5, 18, 6, 19}, false, PlayType::Empty, {}},
+        {"9 9 10 J J and the big joker as 10",
+         {9, 22, 10, 54, 11, 24},
+         true,
+         PlayType::PairStraight,
+         {{54, 10}}},
+        // Both jokers could make J J J Q Q Q; the previous play's type asks for pairs, the
+        // highest reading of which is J J Q Q K K.
+        {"J J Q Q and both jokers as kings",
+         {11, 24, 12, 25, 53, 54},
+         true,
+         PlayType::PairStraight,
+         {{53, 13}, {54, 13}}},
+        {"two pairs only", {8, 21, 9, 22}, false, PlayType::Empty, {}},
+        {"four queens bomb it", {12, 25, 38, 51}, true, PlayType::Bomb, {}},
+        {"two triples are another type", {8, 21, 34, 9, 22, 35}, false, PlayType::Empty, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CardRecord> cards;
+        for (CardId id : c.selected) {
+            CardRecord r = DecodeCard(id);
+            r.selected = 1;
+            cards.push_back(r);
+        }
+        ASSERT_EQ(hand->SetCards(cards.data(), static_cast<std::uint32_t>(cards.size()), true),
+                  cards.size());
+        TrickState t = facing();
+        const SelectionCheck check = CanPlaySelection(*hand, t);
+        EXPECT_EQ(check.ok, c.ok);
+        EXPECT_EQ(check.type, c.type);
+        std::vector<JokerPair> named;
+        for (const JokerPair& p : check.substitution.pairs)
+            if (p.joker) named.push_back(p);
+        ASSERT_EQ(named.size(), c.substitution.size());
+        for (std::size_t k = 0; k < named.size(); ++k) {
+            EXPECT_EQ(named[k].joker, c.substitution[k].joker) << k;
+            EXPECT_EQ(named[k].point, c.substitution[k].point) << k;
+        }
+        EXPECT_EQ(lastType, static_cast<std::int32_t>(PlayType::PairStraight));
+    }
+}
+
 TEST_F(FlowWidgetTest, AutomaticPassOnlyWithOneOrTwoCardsAgainstALargerPlay) {
     struct Case {
         std::vector<CardId> hand;
