@@ -246,7 +246,13 @@ bool GameTable::OnMsgTurn(const MsgTurn& m) {
         table::AttractOnOwnTurn(GetRoot() ? GetRoot()->GetWindow() : nullptr, config_.Settings());
     if (m.phase == 1) {
         state_.phase = GamePhase::Calling;
-        if (v == 0) UpdateAutoPlayButtons(state_.ownAutoPlay != 0);
+        if (v == 0) {
+            UpdateAutoPlayButtons(state_.ownAutoPlay != 0);
+        } else {
+            // The own call may have run out unanswered: its buttons go with the turn.
+            ShowButton(TableButton::Shout, false);
+            ShowButton(TableButton::NoShout, false);
+        }
         EnableSortButtons();
     } else if (m.phase == 2) {
         EnableSortButtons();

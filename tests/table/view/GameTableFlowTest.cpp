@@ -157,6 +157,13 @@ TEST_F(GameTableFlowTest, TheCallingTurnShowsTheShoutButtonsAndAClickSendsTheAns
     EXPECT_FALSE(Visible(B::Shout));
     EXPECT_FALSE(Visible(B::NoShout));
     EXPECT_EQ(Sent(1037), (std::vector<Bytes>{{kOwnSeat, 0}}));
+    // A call left unanswered until the next seat's turn takes its buttons with it.
+    Turn(kOwnSeat + 1, 15, 1);
+    ASSERT_TRUE(Visible(B::Shout));
+    ASSERT_TRUE(Packet(1037, Bytes{kOwnSeat, 0}));  // declined in the player's place
+    Turn(kOwnSeat + 2, 15, 1);
+    EXPECT_FALSE(Visible(B::Shout));
+    EXPECT_FALSE(Visible(B::NoShout));
 }
 
 TEST_F(GameTableFlowTest, ATurnChangesOnlyTheButtonsOfItsPhase) {
