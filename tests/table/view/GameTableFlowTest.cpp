@@ -92,6 +92,19 @@ protected:
         Press(2, c->GetScreenX() + 9, c->GetScreenY() + 60);
         Release(2, c->GetScreenX() + 9, c->GetScreenY() + 60);
     }
+    // The play message of the own seat: its cards in display order, type and joker reading;
+    // no cards make a pass.
+    static Bytes OwnPlay(std::initializer_list<CardId> cards = {}, PlayType type = PlayType::Empty,
+                         JokerPair joker = {}) {
+        Bytes b(42, 0);
+        b[0] = kOwnSeat;
+        b[1] = static_cast<std::uint8_t>(cards.size());
+        PutI32(b, 3, static_cast<std::int32_t>(type));
+        std::copy(cards.begin(), cards.end(), b.begin() + 7);
+        b[34] = joker.joker;
+        b[35] = joker.point;
+        return b;
+    }
     std::vector<Bytes> Sent(std::uint16_t id) const {
         std::vector<Bytes> out;
         for (const auto& [sentId, bytes] : frame.sent)
@@ -207,13 +220,7 @@ TEST_F(GameTableFlowTest, CardsSelectedByClicksArePlayedAsTheExactPlayMessage) {
     ClickOn(table->Button(B::Play));
     const std::vector<Bytes> plays = Sent(1036);
     ASSERT_EQ(plays.size(), 1u);
-    Bytes expected(42, 0);
-    expected[0] = kOwnSeat;
-    expected[1] = 2;
-    expected[3] = 2;   // a pair
-    expected[7] = 16;  // the selected cards in display order
-    expected[8] = 3;
-    EXPECT_EQ(plays[0], expected);
+    EXPECT_EQ(plays[0], OwnPlay({16, 3}, PlayType::Pair));  // the cards in display order
     // The table itself moves nothing: the server's echo does.
     EXPECT_EQ(table->Hand(0)->GetCardCount(), 5u);
 }
@@ -258,9 +265,7 @@ TEST_F(GameTableFlowTest, PassOnAnotherSeatsPlayAndHintsCycle) {
     ClickOn(table->Button(B::Pass));
     const std::vector<Bytes> plays = Sent(1036);
     ASSERT_EQ(plays.size(), 1u);
-    Bytes pass(42, 0);
-    pass[0] = kOwnSeat;
-    EXPECT_EQ(plays[0], pass);
+    EXPECT_EQ(plays[0], OwnPlay());
 }
 
 TEST_F(GameTableFlowTest, HintClicksCycleThroughTheCandidatesAndStartAgainAtTheFirst) {
@@ -334,15 +339,8 @@ TEST_F(GameTableFlowTest, AJokerPlayGoesOutWithItsReadingAndComesBackBesideTheSi
     ClickOn(table->Button(B::Play));
     const std::vector<Bytes> plays = Sent(1036);
     ASSERT_EQ(plays.size(), 1u);
-    Bytes expected(42, 0);
-    expected[0] = kOwnSeat;
-    expected[1] = 6;
-    expected[3] = 4;  // consecutive pairs
-    const CardId shown[] = {53, 20, 7, 6, 18, 5};
-    std::copy(std::begin(shown), std::end(shown), expected.begin() + 7);
-    expected[34] = 53;  // the small joker stands for a six
-    expected[35] = 6;
-    EXPECT_EQ(plays[0], expected);
+    // The small joker stands for a six.
+    EXPECT_EQ(plays[0], OwnPlay({53, 20, 7, 6, 18, 5}, PlayType::PairStraight, {53, 6}));
 
     // The server's echo: ascending by the points read, the joker after the natural six (equal
     // keys keep the exchange order), shown reversed: 20, 7, 6, 53, 18, 5.
@@ -361,9 +359,7 @@ TEST_F(GameTableFlowTest, OneCardAgainstAPairPassesAtOnceWithoutButtons) {
     Deal(kOwnSeat, {3});
     ServerPlay(1, {14, 1}, PlayType::Pair);  // a pair of aces from the left
     Turn(kOwnSeat + 1, 20, 2);
-    Bytes pass(42, 0);
-    pass[0] = kOwnSeat;
-    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{pass}));
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{OwnPlay()}));
     EXPECT_FALSE(Visible(B::Play));
     EXPECT_FALSE(Visible(B::Hint));
     EXPECT_TRUE(table->Hints().empty());
@@ -382,9 +378,7 @@ TEST_F(GameTableFlowTest, TheHintButtonWithNothingToBeatPasses) {
     ClickOn(table->Button(B::Hint));
     EXPECT_EQ(table->Hand(0)->GetSelectedCards(nullptr, nullptr), 0u);
     EXPECT_FALSE(Enabled(B::Play));
-    Bytes pass(42, 0);
-    pass[0] = kOwnSeat;
-    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{pass}));
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{OwnPlay()}));
 }
 
 TEST_F(GameTableFlowTest, AHintIndexLeftFromAnEarlierTurnStartsAgainAtTheFirst) {
