@@ -141,6 +141,45 @@ TEST_F(GameTableFlowTest, DealIsEchoedBeforeTheHandChangesAndShowsTheHandHighest
     EXPECT_EQ(table->Hand(0)->GetCardCount(), 5u);
 }
 
+TEST_F(GameTableFlowTest, DealKindsRemoveOrSetTheCardsAndEveryValidSeatIsEchoed) {
+    const auto deal = [&](std::uint8_t kind, std::uint8_t seat, std::vector<CardId> cards) {
+        Bytes b(30, 0);
+        b[0] = kind;
+        b[1] = seat;
+        b[2] = static_cast<std::uint8_t>(cards.size());
+        std::copy(cards.begin(), cards.end(), b.begin() + 3);
+        ASSERT_TRUE(Packet(1028, b));
+    };
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});  // shown 53, 2, 1, 16, 3
+    deal(1, kOwnSeat, {16, 53});        // taken out, the rest keeps its order
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{2, 1, 3}));
+    deal(3, kOwnSeat, {13, 27});  // the king and an ace: the ace first
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{27, 13}));
+    deal(9, kOwnSeat, {5});  // an unknown kind changes no card
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{27, 13}));
+    EXPECT_EQ(Sent(1058).size(), 4u);
+    deal(2, 4, {5});  // no seat: no echo, no hand
+    EXPECT_EQ(Sent(1058).size(), 4u);
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{27, 13}));
+
+    // A player takes no watched hand; another seat's cards in small cards, arranged by groups.
+    Bytes watched(28, 0);
+    watched[0] = 1;
+    watched[1] = 7;
+    EXPECT_FALSE(Packet(1031, watched));
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{27, 13}));
+    Bytes small(29, 0);
+    small[0] = 3;  // view 1
+    small[1] = 5;
+    const CardId cards[] = {3, 16, 13, 29, 5};
+    std::copy(std::begin(cards), std::end(cards), small.begin() + 2);
+    ASSERT_TRUE(Packet(1041, small));
+    EXPECT_EQ(table->State().smallCardView, 1);
+    const CardId arranged[] = {29, 16, 3, 13, 5, 0};
+    EXPECT_TRUE(
+        std::equal(std::begin(arranged), std::end(arranged), table->State().smallCards.begin()));
+}
+
 TEST_F(GameTableFlowTest, OwnTurnOnAFreeLeadShowsThePlayButtonsWithPassDisabledAndStartsTheClock) {
     Deal(kOwnSeat, {3, 16, 1, 2, 53});
     Turn(kOwnSeat + 1, 20, 2);
