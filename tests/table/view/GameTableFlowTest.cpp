@@ -16,6 +16,7 @@
 #include "table/GameFlow.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
+#include "table/HistoryPanels.h"
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 #include "table/TableDialogs.h"
@@ -625,6 +626,35 @@ TEST_F(GameTableFlowTest, EndOfGameFillsTheSettlementWithTheServersResults) {
     b.pop_back();
     EXPECT_FALSE(Packet(1046, b));
     EXPECT_EQ(table->State().totals[0], 20);
+}
+
+// Own seat 2 at view 0; seat 3 at view 1, seat 0 at view 2, seat 1 at view 3.
+TEST_F(GameTableFlowTest, AGameEndedByADepartureSettlesUnderTheNamesBeforeIt) {
+    table->OnPlayerEntered(tabletest::SeatAt(kOwnSeat, "me"), 1);
+    table->OnPlayerEntered(tabletest::SeatAt(3, "right"), 0);
+    table->OnPlayerEntered(tabletest::SeatAt(0, "top"), 0);
+    table->OnPlayerEntered(tabletest::SeatAt(1, "left"), 0);
+    table->OnPlayerLeft(tabletest::SeatAt(3, "right"), 0);
+    Bytes b(161, 0);
+    b[0] = 3;
+    for (int i = 0; i < 4; ++i) PutI32(b, 129 + 8 * i, 10 * (i + 1));
+    ASSERT_TRUE(Packet(1046, b));
+    ASSERT_TRUE(table->Settlement()->IsVisible());
+    const char* settled[] = {"me", "right", "top", "left"};
+    const char* scores[] = {"30", "40", "10", "20"};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_STREQ(table->Settlement()->NameLabel(r)->Text()->GetText(), settled[r]) << r;
+        EXPECT_STREQ(table->Settlement()->ScoreLabel(r)->Text()->GetText(), scores[r]) << r;
+    }
+    EXPECT_STREQ(table->Settlement()->MultiplierLine()->GetText(), "");
+    // The history lists the players still there, packed from the top.
+    const ScoreHistoryPanel* sheet = table->History()->Sheet();
+    const char* names[] = {"me", "top", "left", ""};
+    const char* totals[] = {"30", "10", "20", ""};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_STREQ(sheet->NameLabel(r)->Text()->GetText(), names[r]) << r;
+        EXPECT_STREQ(sheet->TotalLabel(r)->Text()->GetText(), totals[r]) << r;
+    }
 }
 
 TEST_F(GameTableFlowTest, TheStartButtonClearsTheLastGamesSettlementAndCards) {
