@@ -320,7 +320,7 @@ bool GameTable::OnMsgSeeCards(const MsgSeeCards& m) {
             state_.seeCardsAnswered = 1;
             if (uiButton* b = Button(TableButton::SeeCards)) b->Enable(false);
         }
-        AddChatText(reply.chat, 1);
+        ChatLine(reply.chat);
         return true;
     }
     if (m.type != 2) return false;

@@ -14,7 +14,7 @@
 bool GameTable::OnMsgEndGame(const MsgEndGame&) {
     const std::optional<EndGameResult> end = ReadEndGame(packet_, GetOwnSeat());
     if (!end) return false;
-    AddChatText("[系统提示]游戏结束", 1);
+    ChatLine("[系统提示]游戏结束");
     LogPrintf(0, "msg end game");
     using B = TableButton;
     for (B b : {B::Play, B::Pass, B::Hint}) ShowButton(b, false);

@@ -130,7 +130,7 @@ bool GameTable::OnMsgStartGame(const MsgStartGame& m) {
         infoPanel_->SetC(state_.baseValue);
         infoPanel_->SetB(state_.baseValue);
     }
-    AddChatText("[系统提示]游戏开始", 1);
+    ChatLine("[系统提示]游戏开始");
     LogPrintf(0, "OnMsgStartGame");
     if (IsOnlooker() && settlement_) settlement_->Show(false);
     for (GUI* sign : autoPlaySign_) {
@@ -166,7 +166,7 @@ bool GameTable::OnMsgDeal(const MsgDeal& m) {
                 case 0:  // an animated deal shows the same cards at once
                 case 2:
                 case 3:
-                    if (m.kind == 2) AddChatText("[系统提示]开始发牌", 1);
+                    if (m.kind == 2) ChatLine("[系统提示]开始发牌");
                     hand->SetCards(records, n, true);
                     if (v == 0) {
                         SortSeatHand(0);
@@ -246,7 +246,13 @@ bool GameTable::OnMsgTurn(const MsgTurn& m) {
         table::AttractOnOwnTurn(GetRoot() ? GetRoot()->GetWindow() : nullptr, config_.Settings());
     if (m.phase == 1) {
         state_.phase = GamePhase::Calling;
-        if (v == 0) UpdateAutoPlayButtons(state_.ownAutoPlay != 0);
+        if (v == 0) {
+            UpdateAutoPlayButtons(state_.ownAutoPlay != 0);
+        } else {
+            // The own call may have run out unanswered: its buttons go with the turn.
+            ShowButton(TableButton::Shout, false);
+            ShowButton(TableButton::NoShout, false);
+        }
         EnableSortButtons();
     } else if (m.phase == 2) {
         EnableSortButtons();

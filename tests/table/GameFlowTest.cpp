@@ -91,6 +91,10 @@ TEST(SortPlayForDisplayTest, AJokerStandsWhereItsPointWould) {
         {{5, 18, 53, 7, 20, 54}, {{{{53, 6}}}}, {5, 18, 53, 7, 20, 54}},
         // Fewer than four cards: as received.
         {{6, 53, 5}, {{{{53, 4}}}}, {6, 53, 5}},
+        // 3 3 4 with two small jokers and a big one read as 3 3 3 4 4 4: each pair takes the
+        // first joker still keyed by its id; a natural card keeps its place before a joker of
+        // its point (equal keys are not exchanged).
+        {{3, 16, 4, 53, 53, 54}, {{{{53, 3}, {53, 4}, {54, 4}}}}, {3, 53, 16, 4, 53, 54}},
     };
     for (auto& c : cases) {
         SortPlayForDisplay(c.play.data(), static_cast<int>(c.play.size()), c.subst);
@@ -111,6 +115,10 @@ TEST(ArrangeByGroupsTest, ExactlyFourJokersLeadFewerFollow) {
     EXPECT_EQ(Arranged({3, 54, 53, 7, 54, 16, 53}),
               (std::vector<CardId>{53, 53, 54, 54, 16, 3, 7}));
     EXPECT_EQ(Arranged({3, 54, 53, 7, 16, 53}), (std::vector<CardId>{16, 3, 7, 53, 53, 54}));
+    // Seven fives, four jokers, two kings and a two: the jokers, the seven (ids descending),
+    // the pair, the single.
+    EXPECT_EQ(Arranged({2, 53, 5, 18, 13, 31, 54, 44, 5, 26, 53, 18, 31, 54}),
+              (std::vector<CardId>{53, 53, 54, 54, 44, 31, 31, 18, 18, 5, 5, 26, 13, 2}));
 }
 
 TEST(ArrangeByGroupsTest, EdgesKeepEveryCard) {
@@ -569,6 +577,60 @@ TEST_F(FlowWidgetTest, ThePlayCheckLeadsOnAnOpenTrickAndBeatsOtherwise) {
     EXPECT_EQ(c.type, PlayType::Single);
     Deal({3, 16, 5});
     EXPECT_FALSE(CanPlaySelection(*hand, single).ok);  // nothing selected
+}
+
+TEST_F(FlowWidgetTest, ThePlayCheckAgainstAPlayWithAJoker) {
+    // 5 5 6 7 7 and a small joker read as a six: three pairs topped by the seven.
+    const auto facing = [&] { return Facing({53, 20, 7, 6, 18, 5}, PlayType::PairStraight); };
+    struct Case {
+        const char* what;
+        std::vector<CardId> selected;
+        bool ok;
+        PlayType type;
+        std::vector<JokerPair> substitution;  // the pairs naming a joker
+    } cases[] = {
+        {"8 8 9 9 10 10", {8, 21, 9, 22, 10, 23}, true, PlayType::PairStraight, {}},
+        {"4 4 5 5 6 6 is lower", {4, 17, 5, 18, 6, 19}, false, PlayType::Empty, {}},
+        {"9 9 10 J J and the big joker as 10",
+         {9, 22, 10, 54, 11, 24},
+         true,
+         PlayType::PairStraight,
+         {{54, 10}}},
+        // Both jokers could make J J J Q Q Q; the previous play's type asks for pairs, the
+        // highest reading of which is J J Q Q K K.
+        {"J J Q Q and both jokers as kings",
+         {11, 24, 12, 25, 53, 54},
+         true,
+         PlayType::PairStraight,
+         {{53, 13}, {54, 13}}},
+        {"two pairs only", {8, 21, 9, 22}, false, PlayType::Empty, {}},
+        {"four queens bomb it", {12, 25, 38, 51}, true, PlayType::Bomb, {}},
+        {"two triples are another type", {8, 21, 34, 9, 22, 35}, false, PlayType::Empty, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<CardRecord> cards;
+        for (CardId id : c.selected) {
+            CardRecord r = DecodeCard(id);
+            r.selected = 1;
+            cards.push_back(r);
+        }
+        ASSERT_EQ(hand->SetCards(cards.data(), static_cast<std::uint32_t>(cards.size()), true),
+                  cards.size());
+        TrickState t = facing();
+        const SelectionCheck check = CanPlaySelection(*hand, t);
+        EXPECT_EQ(check.ok, c.ok);
+        EXPECT_EQ(check.type, c.type);
+        std::vector<JokerPair> named;
+        for (const JokerPair& p : check.substitution.pairs)
+            if (p.joker) named.push_back(p);
+        ASSERT_EQ(named.size(), c.substitution.size());
+        for (std::size_t k = 0; k < named.size(); ++k) {
+            EXPECT_EQ(named[k].joker, c.substitution[k].joker) << k;
+            EXPECT_EQ(named[k].point, c.substitution[k].point) << k;
+        }
+        EXPECT_EQ(lastType, static_cast<std::int32_t>(PlayType::PairStraight));
+    }
 }
 
 TEST_F(FlowWidgetTest, AutomaticPassOnlyWithOneOrTwoCardsAgainstALargerPlay) {

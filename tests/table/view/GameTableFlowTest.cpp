@@ -22,6 +22,7 @@
 #include "table/GameFlow.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
+#include "table/HistoryPanels.h"
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 #include "table/TableCountdowns.h"
@@ -33,6 +34,7 @@ namespace {
 using B = TableButton;
 using tabletest::Bytes;
 using tabletest::PutI32;
+using Chat = std::pair<std::string, int>;
 
 class GameTableFlowTest : public tabletest::TableViewTest {
 protected:
@@ -60,11 +62,12 @@ protected:
         std::copy(cards.begin(), cards.end(), b.begin() + 7);
         ASSERT_TRUE(Packet(1036, b));
     }
-    std::vector<CardId> HandIds(std::uint8_t view) const {
+    static std::vector<CardId> HandIdsOf(const HandView* hand) {
         std::vector<CardId> ids;
-        for (const CardRecord& c : table->Hand(view)->Cards()) ids.push_back(c.id);
+        for (const CardRecord& c : hand->Cards()) ids.push_back(c.id);
         return ids;
     }
+    std::vector<CardId> HandIds(std::uint8_t view) const { return HandIdsOf(table->Hand(view)); }
     // A press and release in the strip of own card i that no later card covers.
     void ClickCard(int i) {
         Click(1020, 764);  // far away: no double click with the previous press
@@ -75,6 +78,19 @@ protected:
         const CardSprite* c = table->Hand(0)->CardAt(static_cast<std::uint32_t>(i));
         Press(2, c->GetScreenX() + 9, c->GetScreenY() + 60);
         Release(2, c->GetScreenX() + 9, c->GetScreenY() + 60);
+    }
+    // The play message of the own seat: its cards in display order, type and joker reading;
+    // no cards make a pass.
+    static Bytes OwnPlay(std::initializer_list<CardId> cards = {}, PlayType type = PlayType::Empty,
+                         JokerPair joker = {}) {
+        Bytes b(42, 0);
+        b[0] = kOwnSeat;
+        b[1] = static_cast<std::uint8_t>(cards.size());
+        PutI32(b, 3, static_cast<std::int32_t>(type));
+        std::copy(cards.begin(), cards.end(), b.begin() + 7);
+        b[34] = joker.joker;
+        b[35] = joker.point;
+        return b;
     }
     bool Visible(B b) const { return table->Button(b)->IsVisible(); }
     bool Enabled(B b) const { return table->Button(b)->IsEnabled(); }
@@ -95,11 +111,51 @@ TEST_F(GameTableFlowTest, DealIsEchoedBeforeTheHandChangesAndShowsTheHandHighest
     EXPECT_EQ(frame.sent[0].second, echo);
     EXPECT_EQ(HandIds(0), (std::vector<CardId>{53, 2, 1, 16, 3}));
     EXPECT_TRUE(table->Hand(0)->IsInputEnabled());
+    EXPECT_EQ(frame.chats, (std::vector<Chat>{{"[系统提示]开始发牌", 1}}));
 
     // Another seat's deal goes to its view (seat 3 sits right of seat 2).
     Deal(3, {55, 55});
     EXPECT_EQ(table->Hand(1)->GetCardCount(), 2u);
     EXPECT_EQ(table->Hand(0)->GetCardCount(), 5u);
+}
+
+TEST_F(GameTableFlowTest, DealKindsRemoveOrSetTheCardsAndEveryValidSeatIsEchoed) {
+    const auto deal = [&](std::uint8_t kind, std::uint8_t seat, std::vector<CardId> cards) {
+        Bytes b(30, 0);
+        b[0] = kind;
+        b[1] = seat;
+        b[2] = static_cast<std::uint8_t>(cards.size());
+        std::copy(cards.begin(), cards.end(), b.begin() + 3);
+        ASSERT_TRUE(Packet(1028, b));
+    };
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});  // shown 53, 2, 1, 16, 3
+    deal(1, kOwnSeat, {16, 53});        // taken out, the rest keeps its order
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{2, 1, 3}));
+    deal(3, kOwnSeat, {13, 27});  // the king and an ace: the ace first
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{27, 13}));
+    deal(9, kOwnSeat, {5});  // an unknown kind changes no card
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{27, 13}));
+    EXPECT_EQ(Sent(1058).size(), 4u);
+    deal(2, 4, {5});  // no seat: no echo, no hand
+    EXPECT_EQ(Sent(1058).size(), 4u);
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{27, 13}));
+
+    // A player takes no watched hand; another seat's cards in small cards, arranged by groups.
+    Bytes watched(28, 0);
+    watched[0] = 1;
+    watched[1] = 7;
+    EXPECT_FALSE(Packet(1031, watched));
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{27, 13}));
+    Bytes small(29, 0);
+    small[0] = 3;  // view 1
+    small[1] = 5;
+    const CardId cards[] = {3, 16, 13, 29, 5};
+    std::copy(std::begin(cards), std::end(cards), small.begin() + 2);
+    ASSERT_TRUE(Packet(1041, small));
+    EXPECT_EQ(table->State().smallCardView, 1);
+    const CardId arranged[] = {29, 16, 3, 13, 5, 0};
+    EXPECT_TRUE(
+        std::equal(std::begin(arranged), std::end(arranged), table->State().smallCards.begin()));
 }
 
 TEST_F(GameTableFlowTest, OwnTurnOnAFreeLeadShowsThePlayButtonsWithPassDisabledAndStartsTheClock) {
@@ -131,6 +187,31 @@ TEST_F(GameTableFlowTest, TheCallingTurnShowsTheShoutButtonsAndAClickSendsTheAns
     EXPECT_FALSE(Visible(B::Shout));
     EXPECT_FALSE(Visible(B::NoShout));
     EXPECT_EQ(Sent(1037), (std::vector<Bytes>{{kOwnSeat, 0}}));
+    // A call left unanswered until the next seat's turn takes its buttons with it.
+    Turn(kOwnSeat + 1, 15, 1);
+    ASSERT_TRUE(Visible(B::Shout));
+    ASSERT_TRUE(Packet(1037, Bytes{kOwnSeat, 0}));  // declined in the player's place
+    Turn(kOwnSeat + 2, 15, 1);
+    EXPECT_FALSE(Visible(B::Shout));
+    EXPECT_FALSE(Visible(B::NoShout));
+}
+
+TEST_F(GameTableFlowTest, ATurnChangesOnlyTheButtonsOfItsPhase) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(kOwnSeat + 1, 15, 1);
+    ASSERT_TRUE(Visible(B::NoShout));
+    // Another seat's playing turn hides the shout button but not the no-shout button.
+    Turn(1, 15, 2);
+    EXPECT_FALSE(Visible(B::Shout));
+    EXPECT_TRUE(Visible(B::NoShout));
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_TRUE(Visible(B::Play));
+    // A turn of no phase moves the clock to the seat and changes no button.
+    Turn(4, 9, 0);
+    EXPECT_TRUE(Visible(B::Play));
+    EXPECT_TRUE(Visible(B::Pass));
+    EXPECT_EQ(table->Clock()->GetSeat(), 1);
+    EXPECT_EQ(frame.timers.back(), (std::pair{1, 9}));
 }
 
 TEST_F(GameTableFlowTest, ATurnOfNoSeatIsNeverTheOwnTurn) {
@@ -156,13 +237,7 @@ TEST_F(GameTableFlowTest, CardsSelectedByClicksArePlayedAsTheExactPlayMessage) {
     ClickOn(table->Button(B::Play));
     const std::vector<Bytes> plays = Sent(1036);
     ASSERT_EQ(plays.size(), 1u);
-    Bytes expected(42, 0);
-    expected[0] = kOwnSeat;
-    expected[1] = 2;
-    expected[3] = 2;   // a pair
-    expected[7] = 16;  // the selected cards in display order
-    expected[8] = 3;
-    EXPECT_EQ(plays[0], expected);
+    EXPECT_EQ(plays[0], OwnPlay({16, 3}, PlayType::Pair));  // the cards in display order
     // The table itself moves nothing: the server's echo does.
     EXPECT_EQ(table->Hand(0)->GetCardCount(), 5u);
 }
@@ -207,9 +282,7 @@ TEST_F(GameTableFlowTest, PassOnAnotherSeatsPlayAndHintsCycle) {
     ClickOn(table->Button(B::Pass));
     const std::vector<Bytes> plays = Sent(1036);
     ASSERT_EQ(plays.size(), 1u);
-    Bytes pass(42, 0);
-    pass[0] = kOwnSeat;
-    EXPECT_EQ(plays[0], pass);
+    EXPECT_EQ(plays[0], OwnPlay());
 }
 
 TEST_F(GameTableFlowTest, HintClicksCycleThroughTheCandidatesAndStartAgainAtTheFirst) {
@@ -272,6 +345,223 @@ TEST_F(GameTableFlowTest, TheServersEchoShrinksTheHandAndANewTrickClearsTheTable
     EXPECT_TRUE(table->Played(0)->IsVisible());
 }
 
+// 5 5 6 7 7 and the small joker, dealt as 5, 18, 6, 53, 7, 20: sorted highest first the hand
+// shows 53, 20, 7, 6, 18, 5. All six make three consecutive pairs with the joker as a six.
+TEST_F(GameTableFlowTest, AJokerPlayGoesOutWithItsReadingAndComesBackBesideTheSix) {
+    Deal(kOwnSeat, {5, 18, 6, 53, 7, 20});
+    ASSERT_EQ(HandIds(0), (std::vector<CardId>{53, 20, 7, 6, 18, 5}));
+    Turn(kOwnSeat + 1, 20, 2);
+    for (int i = 0; i < 6; ++i) ClickCard(i);
+    ASSERT_TRUE(Enabled(B::Play));
+    ClickOn(table->Button(B::Play));
+    const std::vector<Bytes> plays = Sent(1036);
+    ASSERT_EQ(plays.size(), 1u);
+    // The small joker stands for a six.
+    EXPECT_EQ(plays[0], OwnPlay({53, 20, 7, 6, 18, 5}, PlayType::PairStraight, {53, 6}));
+
+    // The server's echo: ascending by the points read, the joker after the natural six (equal
+    // keys keep the exchange order), shown reversed: 20, 7, 6, 53, 18, 5.
+    ASSERT_TRUE(Packet(1036, plays[0]));
+    std::vector<CardId> played;
+    for (const CardRecord& c : table->Played(0)->Cards()) played.push_back(c.id);
+    EXPECT_EQ(played, (std::vector<CardId>{20, 7, 6, 53, 18, 5}));
+    EXPECT_EQ(table->Hand(0)->GetCardCount(), 0u);
+    EXPECT_EQ(table->State().lastPlayType, 4);
+    EXPECT_FALSE(Visible(B::Play));  // hidden by the echo until the next own turn
+    table->OnPlayButton();           // nothing is selected any more: nothing goes out
+    EXPECT_EQ(Sent(1036).size(), 1u);
+}
+
+TEST_F(GameTableFlowTest, OneCardAgainstAPairPassesAtOnceWithoutButtons) {
+    Deal(kOwnSeat, {3});
+    ServerPlay(1, {14, 1}, PlayType::Pair);  // a pair of aces from the left
+    Turn(kOwnSeat + 1, 20, 2);
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{OwnPlay()}));
+    EXPECT_FALSE(Visible(B::Play));
+    EXPECT_FALSE(Visible(B::Hint));
+    EXPECT_TRUE(table->Hints().empty());
+    EXPECT_EQ(table->PlayedSounds().back(), "game.snd_select");
+}
+
+TEST_F(GameTableFlowTest, TheHintButtonWithNothingToBeatPasses) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    // A pair of twos: the hand's pairs of threes and of aces (ace and joker) are lower, the two
+    // with the joker only equals it, and the hand holds no bomb.
+    ServerPlay(1, {2, 15}, PlayType::Pair);
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_TRUE(table->Hints().empty());
+    ASSERT_TRUE(Visible(B::Play));
+    ClickCard(3);
+    ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(table->Hand(0)->GetSelectedCards(nullptr, nullptr), 0u);
+    EXPECT_FALSE(Enabled(B::Play));
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{OwnPlay()}));
+}
+
+TEST_F(GameTableFlowTest, AHintIndexLeftFromAnEarlierTurnStartsAgainAtTheFirst) {
+    // Against a single 3 of the left seat the 4, 5, ace and two of the hand beat it (a lone joker
+    // is a three); three clicks leave the hint index at 3.
+    Deal(kOwnSeat, {4, 5, 1, 2, 53});
+    ServerPlay(1, {29}, PlayType::Single);
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_EQ(table->Hints().size(), 4u);
+    for (int k = 0; k < 3; ++k) ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(table->State().hintIndex, 3);
+    // The next turn, against a single king: only the ace and the two. The first is offered.
+    ASSERT_TRUE(Packet(1040, Bytes{2}));
+    ServerPlay(1, {13}, PlayType::Single);
+    Turn(kOwnSeat + 1, 20, 2);
+    const std::vector<HintEntry> hints = table->Hints();
+    ASSERT_EQ(hints.size(), 2u);
+    ClickOn(table->Button(B::Hint));
+    std::vector<CardId> selected;
+    for (const CardRecord& c : table->Hand(0)->Cards())
+        if (c.selected) selected.push_back(c.id);
+    EXPECT_EQ(selected, (std::vector<CardId>{hints[0].cards[0].id}));
+    EXPECT_EQ(table->State().hintIndex, 1);
+}
+
+TEST_F(GameTableFlowTest, APlayerAnswersASeeCardsRequest) {
+    Bytes ask(41, 0);
+    ask[0] = 2;
+    PutI32(ask, 1, 0x01020304);
+    PutI32(ask, 5, 7);
+    std::memcpy(&ask[9], "watcher", 7);
+    ASSERT_TRUE(Packet(1029, ask));
+    ConfirmDialog* dialog = table->SeeCardsDialog();
+    ASSERT_TRUE(dialog->IsVisible());
+    EXPECT_STREQ(dialog->Message()->GetText(),
+                 "watcher申请看你的牌，你同意吗？\n同意点确定，拒绝点取消。");
+    EXPECT_EQ(frame.timers.back(), (std::pair{1003, 10}));
+    ClickOn(dialog->Ok());
+    const std::vector<Bytes> answers = Sent(1029);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0][0], 3);
+    EXPECT_EQ(Bytes(answers[0].begin() + 1, answers[0].begin() + 9),
+              (Bytes{4, 3, 2, 1, 7, 0, 0, 0}));
+    // Only a request reaches a player.
+    ask[0] = 3;
+    EXPECT_FALSE(Packet(1029, ask));
+}
+
+TEST_F(GameTableFlowTest, AnOnlookersSeeCardsRequestUntilItIsAnswered) {
+    table->SetOwnMode(3);
+    Bytes reply(41, 0);
+    std::memcpy(&reply[9], "player", 6);
+    reply[0] = 1;  // busy: the request may be made again
+    ASSERT_TRUE(Packet(1029, reply));
+    ASSERT_EQ(frame.chats.size(), 1u);
+    EXPECT_EQ(frame.chats.back(), (Chat{"对方正在处理申请要求，请稍后申请。", 1}));
+    EXPECT_TRUE(Enabled(B::SeeCards));
+    table->OnSeeCardsButton();
+    ASSERT_EQ(Sent(1029).size(), 1u);
+    EXPECT_EQ(Sent(1029)[0][0], 2);
+    reply[0] = 3;
+    ASSERT_TRUE(Packet(1029, reply));
+    ASSERT_EQ(frame.chats.size(), 2u);
+    EXPECT_EQ(frame.chats.back(), (Chat{"player同意了你申请看牌的要求。", 1}));
+    EXPECT_FALSE(Enabled(B::SeeCards));
+    table->OnSeeCardsButton();
+    EXPECT_EQ(Sent(1029).size(), 1u);
+    for (std::uint8_t refused : {0, 2}) {
+        reply[0] = refused;
+        EXPECT_FALSE(Packet(1029, reply));
+    }
+    // The end of a game lets it ask again.
+    ASSERT_TRUE(Packet(1046, Bytes(161, 0)));
+    EXPECT_TRUE(Enabled(B::SeeCards));
+    table->OnSeeCardsButton();
+    EXPECT_EQ(Sent(1029).size(), 2u);
+}
+
+TEST_F(GameTableFlowTest, AResultClassWithoutSettlementStillKeepsScoresCardsAndHistory) {
+    Bytes b(161, 0);
+    b[0] = 4;
+    b[9 + 27 * kOwnSeat] = 3;
+    b[9 + 27 * kOwnSeat + 1] = 16;
+    PutI32(b, 129 + 8 * kOwnSeat, 12);
+    ASSERT_TRUE(Packet(1046, b));
+    EXPECT_FALSE(table->Settlement()->IsVisible());
+    EXPECT_EQ(std::count(table->PlayedSounds().begin(), table->PlayedSounds().end(),
+                         std::string("game.snd_lost")),
+              0);
+    EXPECT_EQ(table->State().lastResults[0], 12);
+    EXPECT_EQ(table->State().totals[0], 12);
+    EXPECT_EQ(HandIdsOf(table->Remaining(0)), (std::vector<CardId>{16, 3}));
+}
+
+// Own seat 2: seat index 0 sits at view 2, seat index 1 at view 3, seat index 3 at view 1.
+TEST_F(GameTableFlowTest, ARejoinedGameShowsTheTrickAndTheClockOfAnotherSeatOnly) {
+    Bytes m(296, 0);
+    m[0] = 1;             // calling
+    m[5] = 15;            // seconds left
+    m[6] = kOwnSeat + 1;  // the own turn: no clock
+    m[7] = 2;             // the last play was seat index 1's
+    m[24] = 7;            // seat index 0 played a 7 in the previous trick
+    const CardId current[] = {5, 0, 55, 18, 200, 6};
+    std::copy(std::begin(current), std::end(current), m.begin() + 132 + 27);
+    PutI32(m, 244, -5);  // seat index 0: last game -5, running total 40
+    PutI32(m, 260, 40);
+    PutI32(m, 280, 3);
+    ASSERT_TRUE(Packet(1039, m));
+    EXPECT_EQ(frame.gameRunning, 1);
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    EXPECT_TRUE(frame.timers.empty());
+    EXPECT_EQ(table->State().lastPlayerView, 3);
+    EXPECT_EQ(table->State().lastPlayType, 3);
+    EXPECT_EQ(table->State().lastTrickPlays[2][0], 7);
+    EXPECT_EQ(table->State().lastResults[2], -5);
+    EXPECT_EQ(table->State().totals[2], 40);
+    EXPECT_EQ(table->Played(3)->GetCardCount(), 0u);  // the calling phase shows no plays
+    EXPECT_TRUE(Enabled(B::Sort));
+
+    // Playing, another seat's turn: the clock points at it; the trick without 0, 55 and 200.
+    m[0] = 2;
+    m[6] = 4;  // seat index 3, view 1
+    ASSERT_TRUE(Packet(1039, m));
+    EXPECT_TRUE(table->Clock()->IsVisible());
+    EXPECT_EQ(frame.timers, (std::vector<std::pair<int, int>>{{1, 15}}));
+    EXPECT_EQ(HandIdsOf(table->Played(3)), (std::vector<CardId>{5, 18, 6}));
+    EXPECT_EQ(table->State().currentPlays[3][2], 6);
+    EXPECT_EQ(table->State().currentPlays[3][3], 0);
+    m[7] = 0;  // nobody has played in the trick yet
+    ASSERT_TRUE(Packet(1039, m));
+    EXPECT_EQ(table->State().lastPlayerView, 4);
+}
+
+TEST_F(GameTableFlowTest, AutoPlayFollowsTheServerAndAGameEndedOnItLeavesTheTable) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    ClickOn(table->Button(B::AutoPlayOn));  // no game phase yet: nothing goes out
+    EXPECT_TRUE(Sent(1032).empty());
+    Turn(kOwnSeat + 1, 20, 2);
+    ClickOn(table->Button(B::AutoPlayOn));
+    EXPECT_EQ(Sent(1032), (std::vector<Bytes>{{kOwnSeat, 1}}));
+    EXPECT_TRUE(Visible(B::Play));  // the buttons wait for the server
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 1}));
+    EXPECT_TRUE(table->AutoPlaySign(0)->IsVisible());
+    EXPECT_FALSE(Visible(B::AutoPlayOn));
+    EXPECT_TRUE(Visible(B::AutoPlayOff));
+    EXPECT_FALSE(Visible(B::Play));
+    EXPECT_FALSE(Visible(B::Pass));
+    EXPECT_FALSE(Visible(B::Hint));
+    ASSERT_TRUE(Packet(1032, Bytes{3, 1}));  // the right seat too
+    EXPECT_TRUE(table->AutoPlaySign(1)->IsVisible());
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 7}));  // an unknown state changes nothing
+    EXPECT_TRUE(Visible(B::AutoPlayOff));
+
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 2}));
+    EXPECT_FALSE(table->AutoPlaySign(0)->IsVisible());
+    EXPECT_TRUE(Visible(B::AutoPlayOn));
+    EXPECT_FALSE(Visible(B::AutoPlayOff));
+    EXPECT_TRUE(Visible(B::Play));  // still the own turn of the playing phase
+
+    ASSERT_TRUE(Packet(1046, Bytes(161, 0)));
+    EXPECT_EQ(frame.exitCountdown, 0);
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 1}));
+    ASSERT_TRUE(Packet(1046, Bytes(161, 0)));
+    EXPECT_EQ(frame.exitCountdown, 5);
+}
+
 TEST_F(GameTableFlowTest, APlayOfAnotherSeatIsRefusedForASeatOfFourOrMore) {
     Bytes b(42, 0);
     b[0] = 4;
@@ -291,6 +581,8 @@ TEST_F(GameTableFlowTest, EndOfGameFillsTheSettlementWithTheServersResults) {
     for (int i = 0; i < 4; ++i) PutI32(b, 129 + 8 * i, (i % 2 == kOwnSeat % 2) ? 30 : -30);
     ASSERT_TRUE(Packet(1046, b));
     ASSERT_TRUE(table->Settlement()->IsVisible());
+    ASSERT_FALSE(frame.chats.empty());
+    EXPECT_EQ(frame.chats.back(), (Chat{"[系统提示]游戏结束", 1}));
     EXPECT_STREQ(table->Settlement()->TotalLabel()->Text()->GetText(), "4");
     EXPECT_EQ(table->State().lastResults[0], 30);
     EXPECT_EQ(table->State().lastResults[1], -30);
@@ -311,6 +603,35 @@ TEST_F(GameTableFlowTest, EndOfGameFillsTheSettlementWithTheServersResults) {
     b.pop_back();
     EXPECT_FALSE(Packet(1046, b));
     EXPECT_EQ(table->State().totals[0], 20);
+}
+
+// Own seat 2 at view 0; seat 3 at view 1, seat 0 at view 2, seat 1 at view 3.
+TEST_F(GameTableFlowTest, AGameEndedByADepartureSettlesUnderTheNamesBeforeIt) {
+    table->OnPlayerEntered(tabletest::SeatAt(kOwnSeat, "me"), 1);
+    table->OnPlayerEntered(tabletest::SeatAt(3, "right"), 0);
+    table->OnPlayerEntered(tabletest::SeatAt(0, "top"), 0);
+    table->OnPlayerEntered(tabletest::SeatAt(1, "left"), 0);
+    table->OnPlayerLeft(tabletest::SeatAt(3, "right"), 0);
+    Bytes b(161, 0);
+    b[0] = 3;
+    for (int i = 0; i < 4; ++i) PutI32(b, 129 + 8 * i, 10 * (i + 1));
+    ASSERT_TRUE(Packet(1046, b));
+    ASSERT_TRUE(table->Settlement()->IsVisible());
+    const char* settled[] = {"me", "right", "top", "left"};
+    const char* scores[] = {"30", "40", "10", "20"};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_STREQ(table->Settlement()->NameLabel(r)->Text()->GetText(), settled[r]) << r;
+        EXPECT_STREQ(table->Settlement()->ScoreLabel(r)->Text()->GetText(), scores[r]) << r;
+    }
+    EXPECT_STREQ(table->Settlement()->MultiplierLine()->GetText(), "");
+    // The history lists the players still there, packed from the top.
+    const ScoreHistoryPanel* sheet = table->History()->Sheet();
+    const char* names[] = {"me", "top", "left", ""};
+    const char* totals[] = {"30", "10", "20", ""};
+    for (int r = 0; r < 4; ++r) {
+        EXPECT_STREQ(sheet->NameLabel(r)->Text()->GetText(), names[r]) << r;
+        EXPECT_STREQ(sheet->TotalLabel(r)->Text()->GetText(), totals[r]) << r;
+    }
 }
 
 TEST_F(GameTableFlowTest, TheStartButtonClearsTheLastGamesSettlementAndCards) {
