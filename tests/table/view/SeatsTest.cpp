@@ -18,6 +18,7 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/video/MediaWindow.h"
 #include "frame/video/VideoPanel.h"
+#include "platform/win/Shell.h"
 #include "platform/win/Window.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
@@ -41,6 +42,16 @@ SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
 
 void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
     std::memcpy(b.data() + at, &v, 4);
+}
+
+// The addresses the shell would have handed to the browser.
+std::vector<std::string>& Opened() {
+    static std::vector<std::string> opened;
+    return opened;
+}
+bool RecordOpened(const char* address) {
+    Opened().emplace_back(address);
+    return true;
 }
 
 class SeatsTest : public tabletest::WidgetTest {
@@ -247,6 +258,60 @@ TEST_F(SeatsTest, AnEndWithAPrizeFillsTheCertificateWhenThePrizeFeatureIsOn) {
     ASSERT_TRUE(Message(1034, Bytes{0, 2}));
     Frames(12);
     EXPECT_FALSE(c->IsVisible());
+}
+
+TEST_F(SeatsTest, ThePrizeLinkAndTheHelpAddressOpenOnlyWebAddressesInTheBrowser) {
+    const platform::WebOpener previous = platform::SetWebOpener(&RecordOpened);
+    Opened().clear();
+    table->SetOwnMode(1);
+    table->OnPlayerEntered(Record(0, "winner"), 1);
+    const auto rule = [this](std::uint8_t feature, const char* address) {
+        Bytes b(116);
+        b[1] = feature;
+        std::memcpy(b.data() + 20, address, std::strlen(address));
+        ASSERT_TRUE(Message(1026, b));
+    };
+    // The certificate's link: opened while the prize feature is on, and only a web address.
+    struct Case {
+        std::uint8_t feature;
+        const char* address;
+        bool opened;
+    } const cases[] = {
+        {1, "http://prize.invalid/a", true},
+        {0, "http://prize.invalid/b", false},
+        {1, "file:///etc/passwd", false},
+        {1, "app:7", false},
+    };
+    PrizeDialog* certificate = table->PrizeCertificate();
+    certificate->Fill("winner", "pattern", "http://prize.invalid/", "phone", "date");
+    Frames(12);
+    ASSERT_TRUE(certificate->IsVisible());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        Opened().clear();
+        rule(c.feature, c.address);
+        ClickOn(certificate->Link());
+        EXPECT_EQ(Opened(),
+                  c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+    }
+    // A 64-byte address without its NUL opens as its first 63 characters.
+    Opened().clear();
+    std::string full = "http://prize.invalid/";
+    full.resize(64, 'x');
+    Bytes b(116);
+    b[1] = 1;
+    std::memcpy(b.data() + 20, full.data(), 64);
+    ASSERT_TRUE(Message(1026, b));
+    table->OnNotify(certificate, NotifyLButton, 0, 1);
+    EXPECT_EQ(Opened(), std::vector<std::string>{full.substr(0, 63)});
+    // The frame's help address reaches the browser through the table, web addresses only.
+    Opened().clear();
+    table->OpenUrl("https://help.invalid/rules");
+    table->OpenUrl("/bin/sh");
+    table->OpenUrl("");
+    table->OpenUrl(nullptr);
+    EXPECT_EQ(Opened(), std::vector<std::string>{"https://help.invalid/rules"});
+    platform::SetWebOpener(previous);
 }
 
 TEST_F(SeatsTest, AReconnectNamesTheDisconnectedSeatsAndFillsThePanel) {
