@@ -460,6 +460,49 @@ TEST_F(GameTableTest, PlayersSitAtTheirViewsFromEveryOwnSeat) {
     }
 }
 
+// From every own seat, each seat's record reaches its own view: the voice by the record's sex,
+// the ready sign, and the start countdown that view owns, stopped by any state of its player.
+TEST_F(GameTableTest, SeatRecordsReachTheirViewsFromEveryOwnSeat) {
+    for (int own = 0; own < 4; ++own) {
+        table->OnPlayerAllLeave();
+        table->SetOwnSeat(static_cast<std::uint8_t>(own));
+        for (int seat = 0; seat < 4; ++seat) {
+            const int sex = seat % 2;  // seats 1 and 3 male
+            table->OnPlayerEntered(Record(seat, "p", sex), seat == own ? 1 : 0);
+        }
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE(testing::Message() << "own " << own << " seat " << seat);
+            const auto v = static_cast<std::uint8_t>(kViews[own][seat]);
+            EXPECT_EQ(table->State().sexFlags[v], seat % 2);
+            const int frame0 = seat % 2 ? 0 : 4;  // male pictures 0-3, female 4-7
+            EXPECT_GE(table->PortraitFrame(v), frame0);
+            EXPECT_LE(table->PortraitFrame(v), frame0 + 3);
+            EXPECT_TRUE(table->VideoButton(v)->IsVisible());
+            EXPECT_FALSE(table->VideoOffButton(v)->IsVisible());
+
+            frame.timers.clear();
+            table->SetStartCountdown(v, 12);
+            ASSERT_EQ(frame.timers, (std::vector<std::pair<int, int>>{{1004, 12}}));
+            // Another seat's state leaves the countdown running; a state 1 shows no sign.
+            table->OnPlayerStatus(Record((seat + 1) % 4, "p", 1, 1));
+            EXPECT_EQ(table->State().countdownOwner, v);
+            table->OnPlayerStatus(Record(seat, "p", 1, 1));
+            EXPECT_FALSE(table->ReadySign(v)->IsVisible());
+            EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1004, 0}));
+            EXPECT_EQ(table->State().countdownOwner, kNoView);
+            table->OnPlayerStatus(Record(seat, "p", 1, 2));
+            EXPECT_TRUE(table->ReadySign(v)->IsVisible());
+            EXPECT_EQ(frame.timers.size(), 2u);  // nothing more to stop
+        }
+        // Leaving hides the ready sign and the portrait and clears the voice.
+        table->OnPlayerLeft(Record((own + 2) % 4, "p"), 0);
+        EXPECT_FALSE(table->ReadySign(2)->IsVisible());
+        EXPECT_FALSE(table->Portrait(2)->IsVisible());
+        EXPECT_EQ(table->State().sexFlags[2], 0);
+        EXPECT_TRUE(table->ReadySign(0)->IsVisible());
+    }
+}
+
 TEST_F(GameTableTest, SeatsStandWhereTheirViewsAre) {
     // 1024 x 768: the own seat's frame at the bottom left, right, top centre, left.
     const RECT own = GameTable::VideoFrameRect(1024, 768, 0);
