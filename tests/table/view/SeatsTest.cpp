@@ -54,6 +54,16 @@ bool RecordOpened(const char* address) {
     return true;
 }
 
+// A picture of its own size, drawn as one fill of a marking colour.
+class FilledPicture : public GUI {
+public:
+    static constexpr std::uint32_t kColour = 0xFF123456;
+    bool OnDraw(int x, int y, int, int) override {
+        if (Painter* p = GetPainter()) p->FillRect(nullptr, x, y, GetWidth(), GetHeight(), kColour);
+        return true;
+    }
+};
+
 class SeatsTest : public tabletest::WidgetTest {
 protected:
     void SetUp() override {
@@ -159,6 +169,34 @@ TEST_F(SeatsTest, NewElementsStandWhereTheLayoutPutsThemAtTableSize) {
     table->SetSize(1024, 768);
     EXPECT_EQ(At(certificate).y, (768 - ch) / 2 + 47 - ch);
     EXPECT_EQ(At(certificate).x, (1024 - certificate->GetWidth()) / 2);
+}
+
+TEST_F(SeatsTest, APictureLargerThanTheFramesWindowIsCentredAndClippedToIt) {
+    // The right seat's frame at (888, 226), its window (6, 7, 114, 104); a 200 x 150 picture
+    // centred: (6 + (114 - 200) / 2, 7 + (104 - 150) / 2) = (-37, -16).
+    VideoFrame* vf = table->SeatVideoFrame(1);
+    auto* picture = new FilledPicture;
+    ASSERT_TRUE(picture->Create("picture", 200, 150, table, nullptr));
+    ASSERT_TRUE(vf->AddChild(picture, 0, 0));
+    vf->CenterChild(picture);
+    EXPECT_EQ(picture->GetX(), -37);
+    EXPECT_EQ(picture->GetY(), -16);
+    auto* painter = uitest::CurrentPainter();
+    painter->InvalidateAll();
+    Frame();
+    int drawn = 0;
+    for (const auto& fill : painter->fills) {
+        if (fill.argb != FilledPicture::kColour) continue;
+        ++drawn;
+        EXPECT_EQ(fill.x, 888 - 37);
+        EXPECT_EQ(fill.y, 226 - 16);
+        EXPECT_EQ(fill.painterClip.left, 894);
+        EXPECT_EQ(fill.painterClip.top, 233);
+        EXPECT_EQ(fill.painterClip.right, 894 + 114);
+        EXPECT_EQ(fill.painterClip.bottom, 233 + 104);
+    }
+    EXPECT_EQ(drawn, 1);  // once, inside the clip only
+    delete picture->Detach(false);
 }
 
 TEST_F(SeatsTest, WebPagesOfKindThreeShowInTheTablesStrip) {
