@@ -472,6 +472,22 @@ TEST_F(SeatsTest, ASeatWithoutCameraGetsDisabledButtonsAndCoversStayPut) {
     // A closed camera disables the buttons.
     Sdk(brac::kMsgCameraState, 9, 1);
     EXPECT_FALSE(table->VideoButton(2)->IsEnabled());
+    // Uncovering shows the picture again while the camera is open...
+    Sdk(brac::kMsgCameraState, 9, 2);
+    ASSERT_TRUE(table->OnNotify(table->VideoOffButton(2), NotifyButtonClick, 0, 0));
+    EXPECT_FALSE(portrait->IsVisible());
+    EXPECT_TRUE(table->VideoButton(2)->IsVisible());
+    EXPECT_FALSE(table->VideoOffButton(2)->IsVisible());
+    // ...and keeps the portrait in front of a closed one.
+    ASSERT_TRUE(table->OnNotify(table->VideoButton(2), NotifyButtonClick, 0, 0));
+    Sdk(brac::kMsgCameraState, 9, 1);
+    videotest::Fail("GetCameraState", brac::kErrorNoUser);  // no open camera to tell of
+    ASSERT_TRUE(table->OnNotify(table->VideoOffButton(2), NotifyButtonClick, 0, 0));
+    videotest::Fail("GetCameraState", 0);
+    EXPECT_TRUE(portrait->IsVisible());
+    EXPECT_EQ(table->SeatVideoFrame(2)->GetChild(table->SeatVideoFrame(2)->GetChildCount() - 1),
+              portrait);
+    EXPECT_TRUE(table->VideoButton(2)->IsVisible());
 }
 
 TEST_F(SeatsTest, TheOwnButtonsSwitchTheOwnCameraAndTellTheServer) {
@@ -489,6 +505,17 @@ TEST_F(SeatsTest, TheOwnButtonsSwitchTheOwnCameraAndTellTheServer) {
     EXPECT_EQ(frame.sent[0].second, (Bytes{type, 7, 0, 0, 0, 1}));
     EXPECT_EQ(table->VideoButton(0)->IsVisible(), !open);
     EXPECT_EQ(table->VideoOffButton(0)->IsVisible(), open);
+    // The other button switches it back.
+    frame.sent.clear();
+    ASSERT_TRUE(table->OnNotify(open ? table->VideoOffButton(0) : table->VideoButton(0),
+                                NotifyButtonClick, 0, 0));
+    ASSERT_EQ(frame.sent.size(), 1u);
+    EXPECT_EQ(frame.sent[0].first, 1056);
+    EXPECT_EQ(frame.sent[0].second,
+              (Bytes{static_cast<std::uint8_t>(open ? 2 : 3), 7, 0, 0, 0, 1}));
+    EXPECT_EQ(table->PanelOf(7)->IsCameraOpen(), open);
+    EXPECT_EQ(table->VideoButton(0)->IsVisible(), open);
+    EXPECT_EQ(table->VideoOffButton(0)->IsVisible(), !open);
 }
 
 TEST_F(SeatsTest, VideoIdsFollowTheServerForPlayersOnly) {
