@@ -477,6 +477,14 @@ void GameTable::OnSize(int W, int H) {
     }
 }
 
+bool GameTable::OnDraw(int x, int y, int width, int height) {
+    SetClip(x, y, width, height);
+    GameViewBase::OnDraw(x, y, width, height);
+    DrawChildren();
+    SetClip(0, 0, 0, 0);
+    return false;
+}
+
 void GameTable::OnRButton(int x, int y, GuiMouseKind kind) {
     if (hand_[0]) {
         hand_[0]->ClearSelection(true);

@@ -82,6 +82,10 @@ public:
 
     bool OnCreate(int width, int height) override;
     void OnSize(int width, int height) override;
+    // The table's picture and its children, clipped to the table's rectangle so that nothing
+    // sliding in from outside is drawn over the frame around it; 0, so the children are not
+    // drawn a second time.
+    bool OnDraw(int x, int y, int width, int height) override;
     std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
     // A right button on the background clears the own hand's selection and disables the
     // play button.

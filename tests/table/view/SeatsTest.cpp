@@ -199,6 +199,30 @@ TEST_F(SeatsTest, APictureLargerThanTheFramesWindowIsCentredAndClippedToIt) {
     delete picture->Detach(false);
 }
 
+TEST_F(SeatsTest, TheTableDrawsItsChildrenClippedToItsOwnRectangle) {
+    // The table at (0, 0), 1024 x 768: a child reaching 76 pixels past its right edge (as the
+    // open score history does) is drawn inside the table only, and the clip goes afterwards.
+    auto* picture = new FilledPicture;
+    ASSERT_TRUE(picture->Create("picture", 100, 40, table, nullptr));
+    ASSERT_TRUE(table->AddChild(picture, 1000, 700));
+    auto* painter = uitest::CurrentPainter();
+    painter->InvalidateAll();
+    Frame();
+    int drawn = 0;
+    for (const auto& fill : painter->fills) {
+        if (fill.argb != FilledPicture::kColour) continue;
+        ++drawn;
+        EXPECT_EQ(fill.x, 1000);
+        EXPECT_EQ(fill.painterClip.left, 0);
+        EXPECT_EQ(fill.painterClip.top, 0);
+        EXPECT_EQ(fill.painterClip.right, 1024);
+        EXPECT_EQ(fill.painterClip.bottom, 768);
+    }
+    EXPECT_EQ(drawn, 1);
+    EXPECT_EQ(painter->clip.right - painter->clip.left, 0);
+    delete picture->Detach(false);
+}
+
 TEST_F(SeatsTest, WebPagesOfKindThreeShowInTheTablesStrip) {
     HtmlWindow* web = table->WebView();
     ASSERT_NE(web, nullptr);
