@@ -171,56 +171,54 @@ TEST_F(SeatsTest, NewElementsStandWhereTheLayoutPutsThemAtTableSize) {
     EXPECT_EQ(At(certificate).x, (1024 - certificate->GetWidth()) / 2);
 }
 
-TEST_F(SeatsTest, APictureLargerThanTheFramesWindowIsCentredAndClippedToIt) {
-    // The right seat's frame at (888, 226), its window (6, 7, 114, 104); a 200 x 150 picture
-    // centred: (6 + (114 - 200) / 2, 7 + (104 - 150) / 2) = (-37, -16).
-    VideoFrame* vf = table->SeatVideoFrame(1);
-    auto* picture = new FilledPicture;
-    ASSERT_TRUE(picture->Create("picture", 200, 150, table, nullptr));
-    ASSERT_TRUE(vf->AddChild(picture, 0, 0));
-    vf->CenterChild(picture);
-    EXPECT_EQ(picture->GetX(), -37);
-    EXPECT_EQ(picture->GetY(), -16);
+// Pictures are drawn only inside their clip: a seat's picture inside its frame's window, the
+// table's children inside the table, and the table's clip goes once it is drawn.
+TEST_F(SeatsTest, PicturesAreClippedToTheFramesWindowAndToTheTable) {
+    struct Case {
+        const char* name;
+        GUI* parent;
+        int w, h, x, y;  // x, y: where the picture is put in its parent, or centred when < -100
+        POINT at;        // where the picture is drawn on the table
+        RECT clip;
+    } const cases[] = {
+        // The right seat's frame at (888, 226), its window (6, 7, 114, 104): a 200 x 150
+        // picture centred at (6 + (114 - 200) / 2, 7 + (104 - 150) / 2) = (-37, -16).
+        {"larger than the frame's window",
+         table->SeatVideoFrame(1),
+         200,
+         150,
+         -101,
+         -101,
+         {888 - 37, 226 - 16},
+         {894, 233, 894 + 114, 233 + 104}},
+        // A child of the 1024 x 768 table reaching 76 pixels past its right edge, as the open
+        // score history does.
+        {"past the table's edge", table, 100, 40, 1000, 700, {1000, 700}, {0, 0, 1024, 768}},
+    };
     auto* painter = uitest::CurrentPainter();
-    painter->InvalidateAll();
-    Frame();
-    int drawn = 0;
-    for (const auto& fill : painter->fills) {
-        if (fill.argb != FilledPicture::kColour) continue;
-        ++drawn;
-        EXPECT_EQ(fill.x, 888 - 37);
-        EXPECT_EQ(fill.y, 226 - 16);
-        EXPECT_EQ(fill.painterClip.left, 894);
-        EXPECT_EQ(fill.painterClip.top, 233);
-        EXPECT_EQ(fill.painterClip.right, 894 + 114);
-        EXPECT_EQ(fill.painterClip.bottom, 233 + 104);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* picture = new FilledPicture;
+        ASSERT_TRUE(picture->Create("picture", c.w, c.h, table, nullptr));
+        ASSERT_TRUE(c.parent->AddChild(picture, c.x, c.y));
+        if (c.x < -100) static_cast<VideoFrame*>(c.parent)->CenterChild(picture);
+        painter->InvalidateAll();
+        Frame();
+        int drawn = 0;
+        for (const auto& fill : painter->fills) {
+            if (fill.argb != FilledPicture::kColour) continue;
+            ++drawn;
+            EXPECT_EQ(fill.x, c.at.x);
+            EXPECT_EQ(fill.y, c.at.y);
+            EXPECT_EQ(fill.painterClip.left, c.clip.left);
+            EXPECT_EQ(fill.painterClip.top, c.clip.top);
+            EXPECT_EQ(fill.painterClip.right, c.clip.right);
+            EXPECT_EQ(fill.painterClip.bottom, c.clip.bottom);
+        }
+        EXPECT_EQ(drawn, 1);  // once, inside its clip only
+        EXPECT_EQ(painter->clip.right - painter->clip.left, 0);
+        delete picture->Detach(false);
     }
-    EXPECT_EQ(drawn, 1);  // once, inside the clip only
-    delete picture->Detach(false);
-}
-
-TEST_F(SeatsTest, TheTableDrawsItsChildrenClippedToItsOwnRectangle) {
-    // The table at (0, 0), 1024 x 768: a child reaching 76 pixels past its right edge (as the
-    // open score history does) is drawn inside the table only, and the clip goes afterwards.
-    auto* picture = new FilledPicture;
-    ASSERT_TRUE(picture->Create("picture", 100, 40, table, nullptr));
-    ASSERT_TRUE(table->AddChild(picture, 1000, 700));
-    auto* painter = uitest::CurrentPainter();
-    painter->InvalidateAll();
-    Frame();
-    int drawn = 0;
-    for (const auto& fill : painter->fills) {
-        if (fill.argb != FilledPicture::kColour) continue;
-        ++drawn;
-        EXPECT_EQ(fill.x, 1000);
-        EXPECT_EQ(fill.painterClip.left, 0);
-        EXPECT_EQ(fill.painterClip.top, 0);
-        EXPECT_EQ(fill.painterClip.right, 1024);
-        EXPECT_EQ(fill.painterClip.bottom, 768);
-    }
-    EXPECT_EQ(drawn, 1);
-    EXPECT_EQ(painter->clip.right - painter->clip.left, 0);
-    delete picture->Detach(false);
 }
 
 TEST_F(SeatsTest, WebPagesOfKindThreeShowInTheTablesStrip) {
