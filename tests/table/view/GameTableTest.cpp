@@ -92,11 +92,11 @@ TEST_F(GameTableTest, ButtonsAfterCreation) {
     }
 }
 
-// Every seat's elements at a table of 1024 x 768 and at 1061 x 999, the table of a window
-// maximised on a 1280 x 1024 screen (less the 25-pixel title bar and the 219-pixel right
-// panel). Frames 126 x 156, seat numbers 176 x 24, empty hands 82 x 106, ready signs 64 x 28,
-// pass signs 65 x 25, shout signs 56 x 24, names 120 x 20, warning lights 78 x 55, the clock
-// 59 x 60, worked out by hand from the layout's rules.
+// Every seat's elements at a table of 1024 x 768, at 805 x 743 (the table of the 1024 x 768
+// window, less the 25-pixel title bar and the 219-pixel right panel) and at 1061 x 999 (the
+// table of a window maximised on a 1280 x 1024 screen). Frames 126 x 156, seat numbers 176 x 24,
+// empty hands 82 x 106, ready signs 64 x 28, pass signs 65 x 25, shout signs 56 x 24, names 120 x
+// 20, warning lights 78 x 55, the clock 59 x 60, worked out by hand from the layout's rules.
 TEST_F(GameTableTest, EverySeatsElementsStandAtTheirPlacesInBothSizes) {
     struct SeatPlaces {
         POINT frame, number, hand, remaining, played, last, ready, pass, shout, name, light, sign;
@@ -157,6 +157,59 @@ TEST_F(GameTableTest, EverySeatsElementsStandAtTheirPlacesInBothSizes) {
               {13, 360},
               {126, 326},
               {40, 166}},
+         }},
+        {805,
+         743,
+         0,
+         {
+             {{10, 537},
+              {10, 693},
+              {391, 577},
+              {391, 597},
+              {361, 431},
+              {361, 471},
+              {370, 577},
+              {370, 481},
+              {141, 557},
+              {13, 671},
+              {126, 637},
+              {146, 508}},
+             {{669, 213},
+              {619, 369},
+              {587, 328},
+              {587, 328},
+              {537, 318},
+              {582, 318},
+              {605, 277},
+              {564, 279},
+              {649, 189},
+              {672, 347},
+              {596, 313},
+              {706, 153}},
+             {{339, 10},
+              {314, 166},
+              {361, 170},
+              {361, 170},
+              {361, 202},
+              {361, 202},
+              {370, 200},
+              {370, 222},
+              {470, 91},
+              {342, 144},
+              {266, 110},
+              {467, 20}},
+             {{10, 213},
+              {10, 369},
+              {136, 328},
+              {136, 328},
+              {186, 318},
+              {136, 318},
+              {141, 277},
+              {196, 279},
+              {100, 189},
+              {13, 347},
+              {126, 313},
+              {40, 153}},
          }},
         {1061,
          999,
@@ -315,21 +368,87 @@ TEST_F(GameTableTest, ElementsAreMadeWithTheirNamesAndSizes) {
 }
 
 TEST_F(GameTableTest, ButtonsStandAboveTheOwnHandAndInTheRightColumn) {
-    // 80 x 30 buttons; the empty own hand is a card high, at y = 768 - 106 - 60 = 602.
+    // 80 x 30 buttons, 24 wide history buttons; the empty own hand is a card high, at
+    // y = H - 106 - 60.
     using B = TableButton;
     ASSERT_EQ(table->Hand(0)->GetHeight(), 106);
-    ASSERT_EQ(table->Hand(0)->GetY(), 602);
-    const std::pair<B, POINT> cases[] = {
-        {B::Start, {472, 562}},       {B::Play, {472, 552}},       {B::Pass, {388, 552}},
-        {B::Hint, {556, 552}},        {B::NoShout, {430, 552}},    {B::Shout, {514, 552}},
-        {B::Arrange, {940, 714}},     {B::Sort, {940, 682}},       {B::AutoPlayOn, {940, 650}},
-        {B::AutoPlayOff, {940, 650}}, {B::LastHand, {940, 618}},   {B::SeeCards, {940, 586}},
-        {B::HistoryOpen, {995, 5}},   {B::HistoryClose, {995, 5}},
+    struct Size {
+        int W, H, maximised, handY;
+        std::vector<std::pair<B, POINT>> places;
+    } const sizes[] = {
+        {1024,
+         768,
+         0,
+         602,
+         {
+             {B::Start, {472, 562}},
+             {B::Play, {472, 552}},
+             {B::Pass, {388, 552}},
+             {B::Hint, {556, 552}},
+             {B::NoShout, {430, 552}},
+             {B::Shout, {514, 552}},
+             {B::Arrange, {940, 714}},
+             {B::Sort, {940, 682}},
+             {B::AutoPlayOn, {940, 650}},
+             {B::AutoPlayOff, {940, 650}},
+             {B::LastHand, {940, 618}},
+             {B::SeeCards, {940, 586}},
+             {B::HistoryOpen, {995, 5}},
+             {B::HistoryClose, {995, 5}},
+         }},
+        {805,
+         743,
+         0,
+         577,
+         {
+             {B::Start, {362, 537}},
+             {B::Play, {362, 527}},
+             {B::Pass, {278, 527}},
+             {B::Hint, {446, 527}},
+             {B::NoShout, {320, 527}},
+             {B::Shout, {404, 527}},
+             {B::Arrange, {721, 689}},
+             {B::Sort, {721, 657}},
+             {B::AutoPlayOn, {721, 625}},
+             {B::AutoPlayOff, {721, 625}},
+             {B::LastHand, {721, 593}},
+             {B::SeeCards, {721, 561}},
+             {B::HistoryOpen, {776, 5}},
+             {B::HistoryClose, {776, 5}},
+         }},
+        {1061,
+         999,
+         1,
+         833,
+         {
+             {B::Start, {490, 793}},
+             {B::Play, {490, 783}},
+             {B::Pass, {406, 783}},
+             {B::Hint, {574, 783}},
+             {B::NoShout, {448, 783}},
+             {B::Shout, {532, 783}},
+             {B::Arrange, {977, 945}},
+             {B::Sort, {977, 913}},
+             {B::AutoPlayOn, {977, 881}},
+             {B::AutoPlayOff, {977, 881}},
+             {B::LastHand, {977, 849}},
+             {B::SeeCards, {977, 817}},
+             {B::HistoryOpen, {1032, 5}},
+             {B::HistoryClose, {1032, 5}},
+         }},
     };
-    for (const auto& [button, at] : cases) {
-        SCOPED_TRACE(static_cast<int>(button));
-        EXPECT_EQ(table->Button(button)->GetX(), at.x);
-        EXPECT_EQ(table->Button(button)->GetY(), at.y);
+    for (const Size& size : sizes) {
+        frame.maximised = size.maximised;
+        table->SetSize(size.W, size.H);
+        ASSERT_EQ(table->Hand(0)->GetY(), size.handY);
+        for (const auto& [button, at] : size.places) {
+            SCOPED_TRACE(testing::Message() << size.W << " button " << static_cast<int>(button));
+            EXPECT_EQ(table->Button(button)->GetX(), at.x);
+            EXPECT_EQ(table->Button(button)->GetY(), at.y);
+        }
+        // The history box hangs below the open button.
+        EXPECT_EQ(table->History()->GetX(), size.places.back().second.x);
+        EXPECT_EQ(table->History()->GetY(), 5 + table->Button(B::HistoryOpen)->GetHeight());
     }
 }
 
