@@ -141,6 +141,13 @@ bool GameTable::OnCreate(int, int) {
         row->EnableInput(false);
         row->Show(false);
     }
+    auto single = std::make_unique<CardSprite>();
+    const bool singleMade =
+        single->CreateFromAnimation("牌", res_names::kGameCardFace, 82, 106, this, nullptr);
+    singleCard_ = Attach(this, std::move(single), singleMade);
+    if (!singleCard_) return false;
+    singleCard_->EnableInput(false);
+    singleCard_->Show(false);
     firstOutSign_ = MakeSign("1游标志", 313, 626, 49, 42);
     secondOutSign_ = MakeSign("2游标志", 373, 626, 49, 42);
     if (!bankerSign_ || !partnerSign_ || !firstOutSign_ || !secondOutSign_) return false;
@@ -449,11 +456,10 @@ void GameTable::OnSize(int W, int H) {
     settlement_->MoveTo((W - settlement_->GetWidth()) / 2, (H - settlement_->GetHeight()) / 2 + 50);
     exitPrompt_->CenterIn(this, 0, 0);
     seeCardsDialog_->CenterIn(this, 0, 0);
+    singleCard_->CenterIn(this, 0, 0);
 
     PlaceBankerSign(state_.bankerSeat);
     PlacePartnerSign(state_.partnerSeat);
-    PlaceFirstOutSign();
-    PlaceSecondOutSign();
     if (clock_) {
         if (IsView(clock_->GetSeat())) {
             const POINT p = SignPosition(W, H, clock_->GetSeat());
@@ -462,10 +468,21 @@ void GameTable::OnSize(int W, int H) {
             clock_->CenterIn(this, 0, 0);
         }
     }
+    ShowSmallCards(state_.smallCardView);
+    PlaceFirstOutSign();
+    PlaceSecondOutSign();
     if (IGameFrame* f = Frame()) {
         f->SetUserListHScrollOffset(0, 2);
         f->SetEditCtrlOffset(10, 0);
     }
+}
+
+bool GameTable::OnDraw(int x, int y, int width, int height) {
+    SetClip(x, y, width, height);
+    GameViewBase::OnDraw(x, y, width, height);
+    DrawChildren();
+    SetClip(0, 0, 0, 0);
+    return false;
 }
 
 void GameTable::OnRButton(int x, int y, GuiMouseKind kind) {
@@ -492,6 +509,18 @@ void GameTable::OnChildDrag(GUI* child, POINT* position) {
 
 SmallCardRow* GameTable::SmallCards(std::uint8_t view) const {
     return view >= 1 && view <= 3 ? smallCardRows_[view - 1] : nullptr;
+}
+
+void GameTable::ShowSmallCards(std::uint8_t view) {
+    SmallCardRow* row = SmallCards(view);
+    const SeatNumber* strip = row ? seatNumber_[view] : nullptr;
+    if (!strip) return;
+    row->SetPerRow(view == 2 ? 27 : 7);
+    row->SetCards(state_.smallCards.data(), static_cast<std::uint8_t>(kCardSlots));
+    const int W = GetWidth(), w = row->GetWidth();
+    const int x = view == 1 ? W - w - 10 : view == 2 ? (W - w) / 2 : 10;
+    row->MoveTo(x, strip->GetY() + strip->GetHeight() + 2);
+    row->Show(true);
 }
 
 void GameTable::SendSeeCards(std::uint8_t type, std::uint32_t askerLow, std::uint32_t askerHigh) {
@@ -554,8 +583,23 @@ void GameTable::RefreshSeat(std::uint8_t view) {
     nameText_[view]->SetText(state_.names[view].data());
 }
 
+void GameTable::FillHistory() {
+    if (!history_) return;
+    char names[4][64] = {};
+    for (int v = 0; v < kSeatCount; ++v) {
+        std::copy(state_.names[v].begin(), state_.names[v].end() - 1, names[v]);
+    }
+    std::int32_t last[4], totals[4];
+    std::copy(state_.lastResults.begin(), state_.lastResults.end(), last);
+    std::copy(state_.totals.begin(), state_.totals.end(), totals);
+    history_->Fill(names, last, totals);
+}
+
 void GameTable::OnPlayerEntered(SeatRecord record, int isOwn) {
     if (isOwn) {
+        // The own entry starts from a clear table: no signs, buttons or cards of a game.
+        ResetRoundState();
+        HideTableSigns();
         LogPrintf(0, "OnPlayerEntered");
         UpdateModeButtons(GetOwnMode());
         ConnectVideo();
@@ -564,6 +608,7 @@ void GameTable::OnPlayerEntered(SeatRecord record, int isOwn) {
                                               isOwn != 0, record.state, record.sex);
     if (v == kNoView) return;
     RefreshSeat(v);
+    FillHistory();
     LayoutSeat(GetWidth(), GetHeight(), v);
     if (record.state != kOnlookerState && portrait_[v]) {
         portraitFrame_[v] = state_.sexFlags[v] ? RandomInt(0, 3) : RandomInt(4, 7);
@@ -578,6 +623,7 @@ void GameTable::OnPlayerLeft(SeatRecord record, int) {
     const std::uint8_t v = ViewOf(record);
     if (v == kNoView) return;
     state_.LeavePlayer(v);
+    FillHistory();
     RefreshSeat(v);
     if (readySign_[v]) readySign_[v]->Show(false);
     if (portrait_[v]) portrait_[v]->Show(false);

@@ -23,6 +23,7 @@
 #include "table/TableSettings.h"
 #include "table/TableState.h"
 
+class CardSprite;
 class ClockView;
 class GameInfoPanel;
 class HintBox;
@@ -81,6 +82,10 @@ public:
 
     bool OnCreate(int width, int height) override;
     void OnSize(int width, int height) override;
+    // The table's picture and its children, clipped to the table's rectangle so that nothing
+    // sliding in from outside is drawn over the frame around it; 0, so the children are not
+    // drawn a second time.
+    bool OnDraw(int x, int y, int width, int height) override;
     std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
     // A right button on the background clears the own hand's selection and disables the
     // play button.
@@ -164,6 +169,9 @@ public:
     // count 0 is a pass: the own seat index and zeros.
     void SendPlay(const CardId* cards, int count, PlayType type, const JokerSubstitution& jokers);
     void SendOutOfCards();
+    // Fills the small-card row of view 1 (right, 7 a row), 2 (top, 27 a row) or 3 (left, 7 a
+    // row) from the small cards, places it below that view's seat number and shows it.
+    void ShowSmallCards(std::uint8_t view);
     // The first-out and second-out signs at the view of their seats and shown; hidden for a
     // seat number outside 1-4.
     void PlaceFirstOutSign();
@@ -217,6 +225,7 @@ public:
     ConfirmDialog* SeeCardsDialog() const { return seeCardsDialog_; }
     HistoryBox* History() const { return history_; }
     SmallCardRow* SmallCards(std::uint8_t view) const;  // views 1-3
+    CardSprite* SingleCard() const { return singleCard_; }
     GUI* FirstOutSign() const { return firstOutSign_; }
     GUI* SecondOutSign() const { return secondOutSign_; }
     GUI* PassSign(std::uint8_t view) const { return passSign_[view & 3]; }
@@ -235,6 +244,8 @@ private:
     template <class Msg>
     void SendMessage(const Msg& m);
     void RefreshSeat(std::uint8_t view);
+    // The score history filled with the names, last-game results and running totals.
+    void FillHistory();
     bool OnMsgTimerStart(const MsgTimerStart& m) override;
     bool OnMsgGameRule(const MsgGameRule& m) override;
     bool OnMsgStartGame(const MsgStartGame& m) override;
@@ -327,6 +338,7 @@ private:
     ConfirmDialog* seeCardsDialog_ = nullptr;
     HistoryBox* history_ = nullptr;
     std::array<SmallCardRow*, 3> smallCardRows_{};  // right, top, left
+    CardSprite* singleCard_ = nullptr;
     GUI* secondOutSign_ = nullptr;
     std::array<GUI*, 4> passSign_{}, lastTrickPassSign_{}, autoPlaySign_{};
     void PlaceOutSign(GUI* sign, int seatNumber);

@@ -208,10 +208,7 @@ bool GameTable::OnMsgSmallCards(const MsgSmallCards& m) {
     state_.smallCards = {};
     std::copy_n(m.cards.begin(), n, state_.smallCards.begin());
     ArrangeByGroups(state_.smallCards.data(), static_cast<int>(n));
-    if (SmallCardRow* row = SmallCards(v)) {
-        row->SetCards(state_.smallCards.data(), static_cast<std::uint8_t>(kCardSlots));
-        row->Show(true);
-    }
+    ShowSmallCards(v);
     return true;
 }
 

@@ -20,8 +20,19 @@ bool IsWebAddress(const char* address) {
     return true;
 }
 
+namespace {
+WebOpener g_opener = nullptr;
+}  // namespace
+
+WebOpener SetWebOpener(WebOpener opener) {
+    const WebOpener previous = g_opener;
+    g_opener = opener;
+    return previous;
+}
+
 bool OpenWebAddress(const char* address) {
     if (!IsWebAddress(address)) return false;
+    if (g_opener) return g_opener(address);
     char opener[] = "xdg-open";
     char* argv[] = {opener, const_cast<char*>(address), nullptr};
     pid_t pid = 0;

@@ -10,4 +10,9 @@ bool OpenWebAddress(const char* address);
 // Whether an address would be opened: http:// or https://, no blanks or control bytes.
 bool IsWebAddress(const char* address);
 
+// Tests: an opener that takes the addresses OpenWebAddress would hand to the browser (only
+// those it accepts); null restores the browser. Returns the opener it replaces.
+using WebOpener = bool (*)(const char* address);
+WebOpener SetWebOpener(WebOpener opener);
+
 }  // namespace platform

@@ -211,6 +211,27 @@ TEST(GameMessagesIn, SmallRecordsAtOddOffsets) {
     MsgInfoValue info;
     ASSERT_TRUE(Decode(Bytes{0x10, 0x27, 0, 0}, info));
     EXPECT_EQ(info.value, 10000);
+    MsgAutoPlay autoPlay;
+    ASSERT_TRUE(Decode(Bytes{3, 2}, autoPlay));
+    EXPECT_EQ(autoPlay, (MsgAutoPlay{3, 2}));
+    MsgStartGame start;
+    ASSERT_TRUE(Decode(Bytes{9, 4}, start));
+    EXPECT_EQ(start, (MsgStartGame{9, 4}));
+    MsgShout shout;
+    ASSERT_TRUE(Decode(Bytes{2, 1}, shout));
+    EXPECT_EQ(shout, (MsgShout{2, 1}));
+    MsgNewTrick trick;
+    ASSERT_TRUE(Decode(Bytes{3}, trick));
+    EXPECT_EQ(trick.leaderSeatNumber, 3);
+    MsgEventVoice voice;
+    ASSERT_TRUE(Decode(Bytes{5, 1}, voice));
+    EXPECT_EQ(voice, (MsgEventVoice{5, 1}));
+    MsgFinishOrder order;
+    ASSERT_TRUE(Decode(Bytes{0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, order));
+    EXPECT_EQ(order.order, (std::array<std::int32_t, 4>{0, 2, 1, 256}));
+    MsgVideoUserIds ids;
+    ASSERT_TRUE(Decode(Bytes{7, 0, 0, 0, 0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 9, 0, 0, 0}, ids));
+    EXPECT_EQ(ids.ids, (std::array<std::int32_t, 4>{7, 256, 0x7FFFFFFF, 9}));
 }
 
 TEST(GameMessagesIn, PlayFromTheServer) {

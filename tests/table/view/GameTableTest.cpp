@@ -9,12 +9,14 @@
 #include "engine/ui/GuiTypes.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiTextCtrl.h"
+#include "table/CardSprite.h"
 #include "table/HandView.h"
 #include "table/HistoryPanels.h"
 #include "table/SeatVideo.h"
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
+#include "table/TableDialogs.h"
 #include "tests/table/ViewTable.h"
 #include "tests/table/view/RecordingFrame.h"
 #include "tests/table/widgets/WidgetFixture.h"
@@ -52,6 +54,13 @@ protected:
 };
 
 TEST_F(GameTableTest, CreationTellsTheFrameTheTablesVersionAndHidesTheSeats) {
+    {
+        // Until it is created the table tells the frame no version.
+        RecordingFrame unmade;
+        GameTable idle(&unmade);
+        EXPECT_EQ(unmade.clientVersion, 0);
+        EXPECT_EQ(unmade.reservedFlag, 0);
+    }
     EXPECT_EQ(frame.clientVersion, 120081117);
     EXPECT_EQ(frame.reservedFlag, 1);
     EXPECT_FALSE(table->StartButton()->IsVisible());
@@ -83,22 +92,363 @@ TEST_F(GameTableTest, ButtonsAfterCreation) {
     }
 }
 
+// Every seat's elements at a table of 1024 x 768, at 805 x 743 (the table of the 1024 x 768
+// window, less the 25-pixel title bar and the 219-pixel right panel) and at 1061 x 999 (the
+// table of a window maximised on a 1280 x 1024 screen). Frames 126 x 156, seat numbers 176 x 24,
+// empty hands 82 x 106, ready signs 64 x 28, pass signs 65 x 25, shout signs 56 x 24, names 120 x
+// 20, warning lights 78 x 55, the clock 59 x 60, worked out by hand from the layout's rules.
+TEST_F(GameTableTest, EverySeatsElementsStandAtTheirPlacesInBothSizes) {
+    struct SeatPlaces {
+        POINT frame, number, hand, remaining, played, last, ready, pass, shout, name, light, sign;
+    };
+    struct Size {
+        int W, H, maximised;
+        SeatPlaces views[4];
+    } const sizes[] = {
+        {1024,
+         768,
+         0,
+         {
+             {{10, 562},
+              {10, 718},
+              {501, 602},
+              {501, 622},
+              {471, 456},
+              {471, 496},
+              {480, 602},
+              {479, 506},
+              {141, 582},
+              {13, 696},
+              {126, 662},
+              {146, 533}},
+             {{888, 226},
+              {838, 382},
+              {806, 341},
+              {806, 341},
+              {756, 331},
+              {801, 331},
+              {824, 290},
+              {783, 291},
+              {868, 202},
+              {891, 360},
+              {815, 326},
+              {925, 166}},
+             {{449, 10},
+              {424, 166},
+              {471, 170},
+              {471, 170},
+              {471, 202},
+              {471, 202},
+              {480, 200},
+              {479, 222},
+              {580, 91},
+              {452, 144},
+              {376, 110},
+              {577, 20}},
+             {{10, 226},
+              {10, 382},
+              {136, 341},
+              {136, 341},
+              {186, 331},
+              {136, 331},
+              {141, 290},
+              {196, 291},
+              {100, 202},
+              {13, 360},
+              {126, 326},
+              {40, 166}},
+         }},
+        {805,
+         743,
+         0,
+         {
+             {{10, 537},
+              {10, 693},
+              {391, 577},
+              {391, 597},
+              {361, 431},
+              {361, 471},
+              {370, 577},
+              {370, 481},
+              {141, 557},
+              {13, 671},
+              {126, 637},
+              {146, 508}},
+             {{669, 213},
+              {619, 369},
+              {587, 328},
+              {587, 328},
+              {537, 318},
+              {582, 318},
+              {605, 277},
+              {564, 279},
+              {649, 189},
+              {672, 347},
+              {596, 313},
+              {706, 153}},
+             {{339, 10},
+              {314, 166},
+              {361, 170},
+              {361, 170},
+              {361, 202},
+              {361, 202},
+              {370, 200},
+              {370, 222},
+              {470, 91},
+              {342, 144},
+              {266, 110},
+              {467, 20}},
+             {{10, 213},
+              {10, 369},
+              {136, 328},
+              {136, 328},
+              {186, 318},
+              {136, 318},
+              {141, 277},
+              {196, 279},
+              {100, 189},
+              {13, 347},
+              {126, 313},
+              {40, 153}},
+         }},
+        {1061,
+         999,
+         1,
+         {
+             {{10, 793},
+              {10, 949},
+              {519, 833},
+              {519, 853},
+              {489, 687},
+              {489, 727},
+              {498, 833},
+              {498, 737},
+              {141, 813},
+              {13, 927},
+              {126, 893},
+              {146, 764}},
+             {{925, 341},
+              {875, 497},
+              {843, 456},
+              {843, 456},
+              {793, 446},
+              {838, 446},
+              {861, 405},
+              {820, 407},
+              {905, 317},
+              {928, 475},
+              {852, 441},
+              {962, 281}},
+             {{467, 10},
+              {442, 166},
+              {489, 170},
+              {489, 170},
+              {489, 202},
+              {489, 202},
+              {498, 200},
+              {498, 222},
+              {598, 91},
+              {470, 144},
+              {394, 110},
+              {595, 20}},
+             {{10, 341},
+              {10, 497},
+              {136, 456},
+              {136, 456},
+              {186, 446},
+              {136, 446},
+              {141, 405},
+              {196, 407},
+              {100, 317},
+              {13, 475},
+              {126, 441},
+              {40, 281}},
+         }},
+    };
+    for (const Size& size : sizes) {
+        frame.maximised = size.maximised;
+        table->SetSize(size.W, size.H);
+        for (std::uint8_t v = 0; v < 4; ++v) {
+            SCOPED_TRACE(testing::Message() << size.W << " view " << int(v));
+            const SeatPlaces& p = size.views[v];
+            const std::pair<const GUI*, POINT> places[] = {
+                {table->SeatVideoFrame(v), p.frame},
+                {table->SeatStrip(v), p.number},
+                {table->Hand(v), p.hand},
+                {table->Remaining(v), p.remaining},
+                {table->Played(v), p.played},
+                {table->LastTrick(v), p.last},
+                {table->ReadySign(v), p.ready},
+                {table->PassSign(v), p.pass},
+                {table->LastTrickPassSign(v), p.pass},
+                {table->ShoutSign(v), p.shout},
+                {table->NameText(v), p.name},
+                {table->Effects().WarningLight(v), p.light},
+            };
+            for (const auto& [element, at] : places) {
+                SCOPED_TRACE(element->GetName());
+                EXPECT_EQ(element->GetX(), at.x);
+                EXPECT_EQ(element->GetY(), at.y);
+            }
+            const POINT sign = table->SignPosition(size.W, size.H, v);
+            EXPECT_EQ(sign.x, p.sign.x);
+            EXPECT_EQ(sign.y, p.sign.y);
+        }
+    }
+}
+
+// The elements the table makes, with their names and sizes, as they stand after creation.
+TEST_F(GameTableTest, ElementsAreMadeWithTheirNamesAndSizes) {
+    struct Case {
+        const GUI* element;
+        const char* name;
+        int w, h;
+        bool visible, input;
+    };
+    std::vector<Case> cases = {
+        {table->SettingsBox(), "设置对话框", 259, 150, false, true},
+        {table->InfoPanel(), "游戏信息", -1, -1, false, false},
+        {table->SingleCard(), "牌", 82, 106, false, false},
+        {table->BankerSign(), "庄家标志", 28, 29, false, false},
+        {table->PartnerSign(), "明鸡标志", 41, 53, false, false},
+        {table->FirstOutSign(), "1游标志", 49, 42, false, false},
+        {table->SecondOutSign(), "2游标志", 49, 42, false, false},
+        {table->Clock(), "时钟", 59, 60, false, false},
+        {table->History(), "历史记录框", 242, 108, true, false},
+        {table->ExitPrompt(), "退出对话框", 259, 150, false, true},
+        {table->SeeCardsDialog(), "申请看牌对话框", 259, 150, false, true},
+        {table->Settlement(), "结算框", -1, -1, false, true},
+    };
+    for (std::uint8_t v = 1; v < 4; ++v) {
+        cases.push_back({table->SmallCards(v), "玩家小牌区", -1, -1, false, false});
+    }
+    const char* handNames[4][3] = {
+        {"玩家0手牌区", "玩家0剩余牌区", "玩家0出牌区"},
+        {"玩家1手牌区", "玩家1剩余牌区", "玩家1出牌区"},
+        {"玩家2手牌区", "玩家2剩余牌区", "玩家2出牌区"},
+        {"玩家3手牌区", "玩家3剩余牌区", "玩家3出牌区"},
+    };
+    for (std::uint8_t v = 0; v < 4; ++v) {
+        const Case seat[] = {
+            {table->SeatVideoFrame(v), "视频外框", 126, 156, true, true},
+            {table->SeatStrip(v), "信息", 176, 24, true, false},
+            {table->NameText(v), "玩家名字", 120, 20, true, false},
+            {table->Portrait(v), "视频秀", 114, 104, false, false},
+            {table->ReadySign(v), "开始标志", 64, 28, false, false},
+            {table->ShoutSign(v), "吼牌标志", 56, 24, false, false},
+            {table->Hand(v), handNames[v][0], 82, 106, true, false},
+            {table->Remaining(v), handNames[v][1], 82, 106, true, v == 0},
+            {table->Played(v), handNames[v][2], 82, 106, true, false},
+            {table->LastTrick(v), handNames[v][2], 82, 106, true, false},
+            {table->PassSign(v), "放弃标志", 65, 25, false, false},
+            {table->LastTrickPassSign(v), "放弃标志", 65, 25, false, false},
+            {table->AutoPlaySign(v), "托管标志", 85, 26, false, false},
+            {table->Effects().WarningLight(v), "警告灯", 78, 55, false, false},
+            {table->VideoButton(v), "视频按钮", 36, 18, false, true},
+            {table->VideoOffButton(v), "视频按钮", 36, 18, false, true},
+        };
+        cases.insert(cases.end(), std::begin(seat), std::end(seat));
+    }
+    for (const Case& c : cases) {
+        ASSERT_NE(c.element, nullptr) << c.name;
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(c.element->GetName(), c.name);
+        if (c.w >= 0) {
+            EXPECT_EQ(c.element->GetWidth(), c.w);
+            EXPECT_EQ(c.element->GetHeight(), c.h);
+        }
+        EXPECT_EQ(c.element->IsVisible(), c.visible);
+        EXPECT_EQ(c.element->IsInputEnabled(), c.input);
+    }
+    // Portraits show their pictures inside the seat's frame; the single card is centred.
+    for (std::uint8_t v = 0; v < 4; ++v)
+        EXPECT_EQ(table->Portrait(v)->GetParent(), table->SeatVideoFrame(v));
+    EXPECT_EQ(table->SingleCard()->GetX(), (1024 - 82) / 2);
+    EXPECT_EQ(table->SingleCard()->GetY(), (768 - 106) / 2);
+}
+
 TEST_F(GameTableTest, ButtonsStandAboveTheOwnHandAndInTheRightColumn) {
-    // 80 x 30 buttons; the empty own hand is a card high, at y = 768 - 106 - 60 = 602.
+    // 80 x 30 buttons, 24 wide history buttons; the empty own hand is a card high, at
+    // y = H - 106 - 60.
     using B = TableButton;
     ASSERT_EQ(table->Hand(0)->GetHeight(), 106);
-    ASSERT_EQ(table->Hand(0)->GetY(), 602);
-    const std::pair<B, POINT> cases[] = {
-        {B::Start, {472, 562}},       {B::Play, {472, 552}},       {B::Pass, {388, 552}},
-        {B::Hint, {556, 552}},        {B::NoShout, {430, 552}},    {B::Shout, {514, 552}},
-        {B::Arrange, {940, 714}},     {B::Sort, {940, 682}},       {B::AutoPlayOn, {940, 650}},
-        {B::AutoPlayOff, {940, 650}}, {B::LastHand, {940, 618}},   {B::SeeCards, {940, 586}},
-        {B::HistoryOpen, {995, 5}},   {B::HistoryClose, {995, 5}},
+    struct Size {
+        int W, H, maximised, handY;
+        std::vector<std::pair<B, POINT>> places;
+    } const sizes[] = {
+        {1024,
+         768,
+         0,
+         602,
+         {
+             {B::Start, {472, 562}},
+             {B::Play, {472, 552}},
+             {B::Pass, {388, 552}},
+             {B::Hint, {556, 552}},
+             {B::NoShout, {430, 552}},
+             {B::Shout, {514, 552}},
+             {B::Arrange, {940, 714}},
+             {B::Sort, {940, 682}},
+             {B::AutoPlayOn, {940, 650}},
+             {B::AutoPlayOff, {940, 650}},
+             {B::LastHand, {940, 618}},
+             {B::SeeCards, {940, 586}},
+             {B::HistoryOpen, {995, 5}},
+             {B::HistoryClose, {995, 5}},
+         }},
+        {805,
+         743,
+         0,
+         577,
+         {
+             {B::Start, {362, 537}},
+             {B::Play, {362, 527}},
+             {B::Pass, {278, 527}},
+             {B::Hint, {446, 527}},
+             {B::NoShout, {320, 527}},
+             {B::Shout, {404, 527}},
+             {B::Arrange, {721, 689}},
+             {B::Sort, {721, 657}},
+             {B::AutoPlayOn, {721, 625}},
+             {B::AutoPlayOff, {721, 625}},
+             {B::LastHand, {721, 593}},
+             {B::SeeCards, {721, 561}},
+             {B::HistoryOpen, {776, 5}},
+             {B::HistoryClose, {776, 5}},
+         }},
+        {1061,
+         999,
+         1,
+         833,
+         {
+             {B::Start, {490, 793}},
+             {B::Play, {490, 783}},
+             {B::Pass, {406, 783}},
+             {B::Hint, {574, 783}},
+             {B::NoShout, {448, 783}},
+             {B::Shout, {532, 783}},
+             {B::Arrange, {977, 945}},
+             {B::Sort, {977, 913}},
+             {B::AutoPlayOn, {977, 881}},
+             {B::AutoPlayOff, {977, 881}},
+             {B::LastHand, {977, 849}},
+             {B::SeeCards, {977, 817}},
+             {B::HistoryOpen, {1032, 5}},
+             {B::HistoryClose, {1032, 5}},
+         }},
     };
-    for (const auto& [button, at] : cases) {
-        SCOPED_TRACE(static_cast<int>(button));
-        EXPECT_EQ(table->Button(button)->GetX(), at.x);
-        EXPECT_EQ(table->Button(button)->GetY(), at.y);
+    for (const Size& size : sizes) {
+        frame.maximised = size.maximised;
+        table->SetSize(size.W, size.H);
+        ASSERT_EQ(table->Hand(0)->GetY(), size.handY);
+        for (const auto& [button, at] : size.places) {
+            SCOPED_TRACE(testing::Message() << size.W << " button " << static_cast<int>(button));
+            EXPECT_EQ(table->Button(button)->GetX(), at.x);
+            EXPECT_EQ(table->Button(button)->GetY(), at.y);
+        }
+        // The history box hangs below the open button.
+        EXPECT_EQ(table->History()->GetX(), size.places.back().second.x);
+        EXPECT_EQ(table->History()->GetY(), 5 + table->Button(B::HistoryOpen)->GetHeight());
     }
 }
 
@@ -229,6 +579,49 @@ TEST_F(GameTableTest, PlayersSitAtTheirViewsFromEveryOwnSeat) {
     }
 }
 
+// From every own seat, each seat's record reaches its own view: the voice by the record's sex,
+// the ready sign, and the start countdown that view owns, stopped by any state of its player.
+TEST_F(GameTableTest, SeatRecordsReachTheirViewsFromEveryOwnSeat) {
+    for (int own = 0; own < 4; ++own) {
+        table->OnPlayerAllLeave();
+        table->SetOwnSeat(static_cast<std::uint8_t>(own));
+        for (int seat = 0; seat < 4; ++seat) {
+            const int sex = seat % 2;  // seats 1 and 3 male
+            table->OnPlayerEntered(Record(seat, "p", sex), seat == own ? 1 : 0);
+        }
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE(testing::Message() << "own " << own << " seat " << seat);
+            const auto v = static_cast<std::uint8_t>(kViews[own][seat]);
+            EXPECT_EQ(table->State().sexFlags[v], seat % 2);
+            const int frame0 = seat % 2 ? 0 : 4;  // male pictures 0-3, female 4-7
+            EXPECT_GE(table->PortraitFrame(v), frame0);
+            EXPECT_LE(table->PortraitFrame(v), frame0 + 3);
+            EXPECT_TRUE(table->VideoButton(v)->IsVisible());
+            EXPECT_FALSE(table->VideoOffButton(v)->IsVisible());
+
+            frame.timers.clear();
+            table->SetStartCountdown(v, 12);
+            ASSERT_EQ(frame.timers, (std::vector<std::pair<int, int>>{{1004, 12}}));
+            // Another seat's state leaves the countdown running; a state 1 shows no sign.
+            table->OnPlayerStatus(Record((seat + 1) % 4, "p", 1, 1));
+            EXPECT_EQ(table->State().countdownOwner, v);
+            table->OnPlayerStatus(Record(seat, "p", 1, 1));
+            EXPECT_FALSE(table->ReadySign(v)->IsVisible());
+            EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1004, 0}));
+            EXPECT_EQ(table->State().countdownOwner, kNoView);
+            table->OnPlayerStatus(Record(seat, "p", 1, 2));
+            EXPECT_TRUE(table->ReadySign(v)->IsVisible());
+            EXPECT_EQ(frame.timers.size(), 2u);  // nothing more to stop
+        }
+        // Leaving hides the ready sign and the portrait and clears the voice.
+        table->OnPlayerLeft(Record((own + 2) % 4, "p"), 0);
+        EXPECT_FALSE(table->ReadySign(2)->IsVisible());
+        EXPECT_FALSE(table->Portrait(2)->IsVisible());
+        EXPECT_EQ(table->State().sexFlags[2], 0);
+        EXPECT_TRUE(table->ReadySign(0)->IsVisible());
+    }
+}
+
 TEST_F(GameTableTest, SeatsStandWhereTheirViewsAre) {
     // 1024 x 768: the own seat's frame at the bottom left, right, top centre, left.
     const RECT own = GameTable::VideoFrameRect(1024, 768, 0);
@@ -298,6 +691,92 @@ TEST_F(GameTableTest, LeavingEmptiesTheSeatButKeepsTheName) {
     table->OnPlayerAllLeave();
     EXPECT_EQ(Name(0), "");
     EXPECT_EQ(std::string(table->State().previousNames[0].data()), "me");
+}
+
+TEST_F(GameTableTest, TheOwnEntryClearsTheLastGamesSignsAndButtons) {
+    table->SetOwnSeat(0);
+    table->SetOwnMode(1);
+    table->PlaceBankerSign(2);
+    table->PlacePartnerSign(3);
+    table->Clock()->Show(true);
+    for (TableButton b : {TableButton::Play, TableButton::Pass, TableButton::Hint,
+                          TableButton::Shout, TableButton::NoShout})
+        table->Button(b)->Show(true);
+    table->PassSign(1)->Show(true);
+    std::vector<CardRecord> cards = tabletest::Cards({5, 18});
+    table->Played(2)->SetCards(cards.data(), 2, true);
+    table->OnPlayerEntered(Record(0, "me"), 1);
+    EXPECT_FALSE(table->BankerSign()->IsVisible());
+    EXPECT_FALSE(table->PartnerSign()->IsVisible());
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    for (TableButton b : {TableButton::Play, TableButton::Pass, TableButton::Hint,
+                          TableButton::Shout, TableButton::NoShout})
+        EXPECT_FALSE(table->Button(b)->IsVisible()) << static_cast<int>(b);
+    EXPECT_FALSE(table->PassSign(1)->IsVisible());
+    EXPECT_EQ(table->Played(2)->Cards().size(), 0u);
+    // Another player's entry clears nothing.
+    table->PlaceBankerSign(2);
+    table->OnPlayerEntered(Record(2, "other"), 0);
+    EXPECT_TRUE(table->BankerSign()->IsVisible());
+}
+
+TEST_F(GameTableTest, TheScoreHistoryFollowsThePlayersAtTheSeats) {
+    const auto rows = [this] {
+        std::vector<std::string> names;
+        for (int r = 0; r < ScoreHistoryPanel::kRows; ++r)
+            names.emplace_back(table->History()->Sheet()->NameLabel(r)->Text()->GetText());
+        return names;
+    };
+    using Rows = std::vector<std::string>;
+    table->SetOwnSeat(1);
+    table->OnPlayerEntered(Record(1, "me"), 1);
+    EXPECT_EQ(rows(), (Rows{"me", "", "", ""}));
+    table->OnPlayerEntered(Record(3, "top"), 0);   // view 2
+    table->OnPlayerEntered(Record(0, "left"), 0);  // view 3
+    table->OnPlayerEntered(Record(2, "watcher", 1, 5), 0);
+    EXPECT_EQ(rows(), (Rows{"me", "top", "left", ""}));
+    table->OnPlayerLeft(Record(3, "top"), 0);
+    EXPECT_EQ(rows(), (Rows{"me", "left", "", ""}));
+}
+
+// The small cards of another seat: 23 x 31 pictures in rows of 7 at the sides and 27 at the
+// top, below the seat's number (176 x 24), placed again when the table's size changes.
+TEST_F(GameTableTest, SmallCardsStandBelowTheirSeatsNumber) {
+    table->SetOwnSeat(0);
+    table->SetOwnMode(1);
+    struct Case {
+        std::uint8_t seat, count;
+        int W, H, maximised;
+        int x, y, w, h;
+    } const cases[] = {
+        // Right: 10 cards, 7 a row: 161 x 62 at (1024 - 161 - 10, 382 + 24 + 2).
+        {1, 10, 1024, 768, 0, 853, 408, 161, 62},
+        // Top: 10 cards in one row: 230 x 31 at ((1024 - 230) / 2, 166 + 24 + 2).
+        {2, 10, 1024, 768, 0, 397, 192, 230, 31},
+        // Left: 3 cards: 69 x 31 at (10, 408).
+        {3, 3, 1024, 768, 0, 10, 408, 69, 31},
+        // Right again at 1061 x 999: the number at y = 341 + 156 = 497.
+        {1, 10, 1061, 999, 1, 890, 523, 161, 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.seat) << " at " << c.W);
+        frame.maximised = c.maximised;
+        table->SetSize(1024, 768);
+        std::vector<std::uint8_t> m(29, 0);
+        m[0] = c.seat;
+        m[1] = c.count;
+        for (int i = 0; i < c.count; ++i) m[2 + i] = static_cast<std::uint8_t>(i + 1);
+        ASSERT_TRUE(table->OnPacket(1041, m.data(), 29));
+        table->SetSize(c.W, c.H);
+        SmallCardRow* row = table->SmallCards(c.seat);
+        EXPECT_TRUE(row->IsVisible());
+        EXPECT_EQ(row->GetPerRow(), c.seat == 2 ? 27u : 7u);
+        EXPECT_EQ(row->GetChildCount(), c.count);
+        EXPECT_EQ(row->GetWidth(), c.w);
+        EXPECT_EQ(row->GetHeight(), c.h);
+        EXPECT_EQ(row->GetX(), c.x);
+        EXPECT_EQ(row->GetY(), c.y);
+    }
 }
 
 TEST_F(GameTableTest, TheStartCountdownRunsOnceAndStopsWhenTheOwnPlayerIsReady) {

@@ -18,6 +18,7 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/video/MediaWindow.h"
 #include "frame/video/VideoPanel.h"
+#include "platform/win/Shell.h"
 #include "platform/win/Window.h"
 #include "table/GameTable.h"
 #include "table/HandView.h"
@@ -42,6 +43,26 @@ SeatRecord Record(int seat, const char* name, int sex = 1, int state = 0) {
 void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
     std::memcpy(b.data() + at, &v, 4);
 }
+
+// The addresses the shell would have handed to the browser.
+std::vector<std::string>& Opened() {
+    static std::vector<std::string> opened;
+    return opened;
+}
+bool RecordOpened(const char* address) {
+    Opened().emplace_back(address);
+    return true;
+}
+
+// A picture of its own size, drawn as one fill of a marking colour.
+class FilledPicture : public GUI {
+public:
+    static constexpr std::uint32_t kColour = 0xFF123456;
+    bool OnDraw(int x, int y, int, int) override {
+        if (Painter* p = GetPainter()) p->FillRect(nullptr, x, y, GetWidth(), GetHeight(), kColour);
+        return true;
+    }
+};
 
 class SeatsTest : public tabletest::WidgetTest {
 protected:
@@ -150,6 +171,56 @@ TEST_F(SeatsTest, NewElementsStandWhereTheLayoutPutsThemAtTableSize) {
     EXPECT_EQ(At(certificate).x, (1024 - certificate->GetWidth()) / 2);
 }
 
+// Pictures are drawn only inside their clip: a seat's picture inside its frame's window, the
+// table's children inside the table, and the table's clip goes once it is drawn.
+TEST_F(SeatsTest, PicturesAreClippedToTheFramesWindowAndToTheTable) {
+    struct Case {
+        const char* name;
+        GUI* parent;
+        int w, h, x, y;  // x, y: where the picture is put in its parent, or centred when < -100
+        POINT at;        // where the picture is drawn on the table
+        RECT clip;
+    } const cases[] = {
+        // The right seat's frame at (888, 226), its window (6, 7, 114, 104): a 200 x 150
+        // picture centred at (6 + (114 - 200) / 2, 7 + (104 - 150) / 2) = (-37, -16).
+        {"larger than the frame's window",
+         table->SeatVideoFrame(1),
+         200,
+         150,
+         -101,
+         -101,
+         {888 - 37, 226 - 16},
+         {894, 233, 894 + 114, 233 + 104}},
+        // A child of the 1024 x 768 table reaching 76 pixels past its right edge, as the open
+        // score history does.
+        {"past the table's edge", table, 100, 40, 1000, 700, {1000, 700}, {0, 0, 1024, 768}},
+    };
+    auto* painter = uitest::CurrentPainter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* picture = new FilledPicture;
+        ASSERT_TRUE(picture->Create("picture", c.w, c.h, table, nullptr));
+        ASSERT_TRUE(c.parent->AddChild(picture, c.x, c.y));
+        if (c.x < -100) static_cast<VideoFrame*>(c.parent)->CenterChild(picture);
+        painter->InvalidateAll();
+        Frame();
+        int drawn = 0;
+        for (const auto& fill : painter->fills) {
+            if (fill.argb != FilledPicture::kColour) continue;
+            ++drawn;
+            EXPECT_EQ(fill.x, c.at.x);
+            EXPECT_EQ(fill.y, c.at.y);
+            EXPECT_EQ(fill.painterClip.left, c.clip.left);
+            EXPECT_EQ(fill.painterClip.top, c.clip.top);
+            EXPECT_EQ(fill.painterClip.right, c.clip.right);
+            EXPECT_EQ(fill.painterClip.bottom, c.clip.bottom);
+        }
+        EXPECT_EQ(drawn, 1);  // once, inside its clip only
+        EXPECT_EQ(painter->clip.right - painter->clip.left, 0);
+        delete picture->Detach(false);
+    }
+}
+
 TEST_F(SeatsTest, WebPagesOfKindThreeShowInTheTablesStrip) {
     HtmlWindow* web = table->WebView();
     ASSERT_NE(web, nullptr);
@@ -247,6 +318,60 @@ TEST_F(SeatsTest, AnEndWithAPrizeFillsTheCertificateWhenThePrizeFeatureIsOn) {
     ASSERT_TRUE(Message(1034, Bytes{0, 2}));
     Frames(12);
     EXPECT_FALSE(c->IsVisible());
+}
+
+TEST_F(SeatsTest, ThePrizeLinkAndTheHelpAddressOpenOnlyWebAddressesInTheBrowser) {
+    const platform::WebOpener previous = platform::SetWebOpener(&RecordOpened);
+    Opened().clear();
+    table->SetOwnMode(1);
+    table->OnPlayerEntered(Record(0, "winner"), 1);
+    const auto rule = [this](std::uint8_t feature, const char* address) {
+        Bytes b(116);
+        b[1] = feature;
+        std::memcpy(b.data() + 20, address, std::strlen(address));
+        ASSERT_TRUE(Message(1026, b));
+    };
+    // The certificate's link: opened while the prize feature is on, and only a web address.
+    struct Case {
+        std::uint8_t feature;
+        const char* address;
+        bool opened;
+    } const cases[] = {
+        {1, "http://prize.invalid/a", true},
+        {0, "http://prize.invalid/b", false},
+        {1, "file:///etc/passwd", false},
+        {1, "app:7", false},
+    };
+    PrizeDialog* certificate = table->PrizeCertificate();
+    certificate->Fill("winner", "pattern", "http://prize.invalid/", "phone", "date");
+    Frames(12);
+    ASSERT_TRUE(certificate->IsVisible());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        Opened().clear();
+        rule(c.feature, c.address);
+        ClickOn(certificate->Link());
+        EXPECT_EQ(Opened(),
+                  c.opened ? std::vector<std::string>{c.address} : std::vector<std::string>{});
+    }
+    // A 64-byte address without its NUL opens as its first 63 characters.
+    Opened().clear();
+    std::string full = "http://prize.invalid/";
+    full.resize(64, 'x');
+    Bytes b(116);
+    b[1] = 1;
+    std::memcpy(b.data() + 20, full.data(), 64);
+    ASSERT_TRUE(Message(1026, b));
+    table->OnNotify(certificate, NotifyLButton, 0, 1);
+    EXPECT_EQ(Opened(), std::vector<std::string>{full.substr(0, 63)});
+    // The frame's help address reaches the browser through the table, web addresses only.
+    Opened().clear();
+    table->OpenUrl("https://help.invalid/rules");
+    table->OpenUrl("/bin/sh");
+    table->OpenUrl("");
+    table->OpenUrl(nullptr);
+    EXPECT_EQ(Opened(), std::vector<std::string>{"https://help.invalid/rules"});
+    platform::SetWebOpener(previous);
 }
 
 TEST_F(SeatsTest, AReconnectNamesTheDisconnectedSeatsAndFillsThePanel) {
@@ -369,6 +494,22 @@ TEST_F(SeatsTest, ASeatWithoutCameraGetsDisabledButtonsAndCoversStayPut) {
     // A closed camera disables the buttons.
     Sdk(brac::kMsgCameraState, 9, 1);
     EXPECT_FALSE(table->VideoButton(2)->IsEnabled());
+    // Uncovering shows the picture again while the camera is open...
+    Sdk(brac::kMsgCameraState, 9, 2);
+    ASSERT_TRUE(table->OnNotify(table->VideoOffButton(2), NotifyButtonClick, 0, 0));
+    EXPECT_FALSE(portrait->IsVisible());
+    EXPECT_TRUE(table->VideoButton(2)->IsVisible());
+    EXPECT_FALSE(table->VideoOffButton(2)->IsVisible());
+    // ...and keeps the portrait in front of a closed one.
+    ASSERT_TRUE(table->OnNotify(table->VideoButton(2), NotifyButtonClick, 0, 0));
+    Sdk(brac::kMsgCameraState, 9, 1);
+    videotest::Fail("GetCameraState", brac::kErrorNoUser);  // no open camera to tell of
+    ASSERT_TRUE(table->OnNotify(table->VideoOffButton(2), NotifyButtonClick, 0, 0));
+    videotest::Fail("GetCameraState", 0);
+    EXPECT_TRUE(portrait->IsVisible());
+    EXPECT_EQ(table->SeatVideoFrame(2)->GetChild(table->SeatVideoFrame(2)->GetChildCount() - 1),
+              portrait);
+    EXPECT_TRUE(table->VideoButton(2)->IsVisible());
 }
 
 TEST_F(SeatsTest, TheOwnButtonsSwitchTheOwnCameraAndTellTheServer) {
@@ -386,6 +527,17 @@ TEST_F(SeatsTest, TheOwnButtonsSwitchTheOwnCameraAndTellTheServer) {
     EXPECT_EQ(frame.sent[0].second, (Bytes{type, 7, 0, 0, 0, 1}));
     EXPECT_EQ(table->VideoButton(0)->IsVisible(), !open);
     EXPECT_EQ(table->VideoOffButton(0)->IsVisible(), open);
+    // The other button switches it back.
+    frame.sent.clear();
+    ASSERT_TRUE(table->OnNotify(open ? table->VideoOffButton(0) : table->VideoButton(0),
+                                NotifyButtonClick, 0, 0));
+    ASSERT_EQ(frame.sent.size(), 1u);
+    EXPECT_EQ(frame.sent[0].first, 1056);
+    EXPECT_EQ(frame.sent[0].second,
+              (Bytes{static_cast<std::uint8_t>(open ? 2 : 3), 7, 0, 0, 0, 1}));
+    EXPECT_EQ(table->PanelOf(7)->IsCameraOpen(), open);
+    EXPECT_EQ(table->VideoButton(0)->IsVisible(), open);
+    EXPECT_EQ(table->VideoOffButton(0)->IsVisible(), !open);
 }
 
 TEST_F(SeatsTest, VideoIdsFollowTheServerForPlayersOnly) {
