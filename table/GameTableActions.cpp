@@ -284,14 +284,7 @@ void GameTable::ReturnCurrentTrick() {
 void GameTable::OpenHistory() {
     Sound(res_names::kGameSoundSelect);
     if (!history_ || history_->IsSliding()) return;
-    char names[4][64] = {};
-    std::int32_t last[4], totals[4];
-    for (int v = 0; v < kSeatCount; ++v) {
-        std::copy(state_.names[v].begin(), state_.names[v].end() - 1, names[v]);
-        last[v] = state_.lastResults[v];
-        totals[v] = state_.totals[v];
-    }
-    history_->Fill(names, last, totals);
+    FillHistory();
     history_->Slide(true);
     ShowButton(TableButton::HistoryOpen, false);
     ShowButton(TableButton::HistoryClose, true);
