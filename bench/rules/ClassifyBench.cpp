@@ -9,6 +9,8 @@
 #include "rules/ReferenceRules.h"
 #include "tests/rules/CardNotation.h"
 
+using rulestest::Record;
+
 namespace {
 
 const char* const kFourJokers4 = "3d 4d 5d 6d SJ SJ BJ BJ";

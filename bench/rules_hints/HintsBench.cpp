@@ -12,6 +12,8 @@
 #include "rules/CardRules.h"
 #include "tests/rules/CardNotation.h"
 
+using rulestest::TypeName;
+
 namespace {
 
 using Record = std::array<CardId, kCardSlots>;

@@ -7,6 +7,8 @@
 #include "rules/ReferenceRules.h"
 #include "tests/rules/CardNotation.h"
 
+using namespace rulestest;
+
 namespace {
 
 TEST(CardModel, RankValues) {

@@ -1,10 +1,16 @@
 #pragma once
-// Card notation for the rules tests: "3d 3c 10h Qs SJ BJ" -> card ids. Points A 2..10 J Q K,
-// colours d (1) c (2) h (3) s (4); SJ and BJ are the jokers, "X" a face-down card, "0" an
-// empty byte, "#n" the raw byte n.
+// Card notation for the rules tests, in two forms.
+// Text: "3d 10c Ks SJ BJ": points A 2..10 J Q K with colours d (1) c (2) h (3) s (4); SJ and
+// BJ are the jokers, "X" a face-down card, "0" an empty byte, "#n" the raw byte n. A point
+// without a colour ("K K K") takes the colours d, c, h, s, d, ... in turn, so repeated points
+// give the distinct cards a real hand would hold.
+// Ids: C(point, colour), SJ, BJ, Group and Cat, written out so that every expected value in
+// the hand-computed tables can be read off by hand.
 
+#include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <initializer_list>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -14,47 +20,117 @@
 
 #include "rules/CardRules.h"
 
-inline CardId ParseCard(std::string_view t) {
-    if (t == "SJ") return kSmallJoker;
-    if (t == "BJ") return kBigJoker;
-    if (t == "X") return kFaceDownCard;
-    if (t == "0") return 0;
-    if (t.size() > 1 && t[0] == '#')
-        return static_cast<CardId>(std::stoi(std::string(t.substr(1))));
-    if (t.size() < 2) throw std::invalid_argument("bad card " + std::string(t));
-    const std::string_view pt = t.substr(0, t.size() - 1);
-    int point = 0;
-    if (pt == "A")
-        point = 1;
-    else if (pt == "J")
-        point = 11;
-    else if (pt == "Q")
-        point = 12;
-    else if (pt == "K")
-        point = 13;
-    else
-        point = std::stoi(std::string(pt));
-    const int colour = std::string_view("dchs").find(t.back()) + 1;
-    if (point < 1 || point > 13 || colour < 1 || colour > 4) {
-        throw std::invalid_argument("bad card " + std::string(t));
-    }
+namespace rulestest {
+
+// A 27-byte card record.
+using CardRecord = std::array<CardId, kCardSlots>;
+
+inline constexpr std::string_view kColours = "dchs";
+
+// The id of a point (1 ace .. 13 king) in a colour (1 to 4).
+constexpr CardId C(int point, int colour) {
     return static_cast<CardId>((colour - 1) * 13 + point);
+}
+
+inline constexpr CardId SJ = kSmallJoker;
+inline constexpr CardId BJ = kBigJoker;
+
+inline int PointOf(std::string_view text) {
+    if (text == "A") return 1;
+    if (text == "J") return 11;
+    if (text == "Q") return 12;
+    if (text == "K") return 13;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        throw std::invalid_argument("bad point " + std::string(text));
+    const int point = std::stoi(std::string(text));
+    if (point < 2 || point > 10) throw std::invalid_argument("bad point " + std::string(text));
+    return point;
 }
 
 inline std::vector<CardId> Cards(std::string_view text) {
     std::vector<CardId> ids;
+    std::map<int, int> seen;  // point -> cards given an automatic colour so far
     std::istringstream in{std::string(text)};
-    for (std::string t; in >> t;) ids.push_back(ParseCard(t));
+    for (std::string t; in >> t;) {
+        if (t == "SJ") {
+            ids.push_back(kSmallJoker);
+        } else if (t == "BJ") {
+            ids.push_back(kBigJoker);
+        } else if (t == "X") {
+            ids.push_back(kFaceDownCard);
+        } else if (t == "0") {
+            ids.push_back(0);
+        } else if (t[0] == '#') {
+            ids.push_back(static_cast<CardId>(std::stoi(t.substr(1))));
+        } else {
+            int colour = 0;
+            if (kColours.find(t.back()) != std::string_view::npos) {
+                colour = static_cast<int>(kColours.find(t.back())) + 1;
+                t.pop_back();
+            }
+            const int point = PointOf(t);
+            if (colour == 0) colour = seen[point]++ % 4 + 1;
+            ids.push_back(C(point, colour));
+        }
+    }
     return ids;
 }
 
-// A 27-byte record: the cards first, zeros behind.
-inline std::array<CardId, kCardSlots> Record(std::string_view text) {
-    std::array<CardId, kCardSlots> r{};
-    const auto ids = Cards(text);
-    if (ids.size() > r.size()) throw std::invalid_argument("too many cards");
-    std::copy(ids.begin(), ids.end(), r.begin());
+// One card of the text form.
+inline CardId ParseCard(std::string_view text) {
+    const std::vector<CardId> ids = Cards(text);
+    if (ids.size() != 1) throw std::invalid_argument("bad card " + std::string(text));
+    return ids[0];
+}
+
+// A record holding the given cards first and zeros behind them.
+inline CardRecord MakeRecord(const std::vector<CardId>& cards) {
+    if (cards.size() > kCardSlots) throw std::invalid_argument("more than 27 cards");
+    CardRecord r{};
+    std::copy(cards.begin(), cards.end(), r.begin());
     return r;
+}
+inline CardRecord MakeRecord(std::initializer_list<CardId> cards) {
+    return MakeRecord(std::vector<CardId>(cards));
+}
+inline CardRecord Record(std::string_view text) {
+    return MakeRecord(Cards(text));
+}
+
+// n cards of one point, colours 1, 2, 3, 4, 1, 2, 3, 4 in turn.
+inline std::vector<CardId> Group(int point, int n) {
+    std::vector<CardId> v;
+    for (int i = 0; i < n; ++i) v.push_back(C(point, i % 4 + 1));
+    return v;
+}
+
+// Concatenation of card lists.
+inline std::vector<CardId> Cat(std::initializer_list<std::vector<CardId>> parts) {
+    std::vector<CardId> v;
+    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    return v;
+}
+
+inline std::string CardName(CardId id) {
+    if (id == kSmallJoker) return "SJ";
+    if (id == kBigJoker) return "BJ";
+    if (id < 1 || id > 52) return "#" + std::to_string(id);
+    static constexpr std::array<const char*, 14> kPoints = {"",  "A", "2", "3",  "4", "5", "6",
+                                                            "7", "8", "9", "10", "J", "Q", "K"};
+    return std::string(kPoints[(id - 1) % 13 + 1]) + kColours[(id - 1) / 13];
+}
+
+inline std::string Describe(const std::vector<CardId>& ids) {
+    std::string text;
+    for (CardId id : ids) text += (text.empty() ? "" : " ") + CardName(id);
+    return text;
+}
+
+// Each candidate's ids, in list order.
+inline std::vector<std::string> Describe(const CardComboList& list) {
+    std::vector<std::string> lines;
+    for (const CardCombo& combo : list) lines.push_back(Describe(combo.ids));
+    return lines;
 }
 
 inline const char* TypeName(PlayType t) {
@@ -89,8 +165,11 @@ inline const char* TypeName(PlayType t) {
     return "?";
 }
 
+}  // namespace rulestest
+
+// Printers for the rules' types (beside the types, where the test framework finds them).
 inline std::ostream& operator<<(std::ostream& os, PlayType t) {
-    return os << TypeName(t);
+    return os << rulestest::TypeName(t);
 }
 inline std::ostream& operator<<(std::ostream& os, const PlayInfo& p) {
     return os << "{" << p.type << ", count " << p.count << ", card " << int(p.DecidingCard())

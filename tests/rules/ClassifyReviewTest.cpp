@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules/Cards.h"
+#include "tests/rules/CardNotation.h"
 
 namespace {
 
-using namespace review;
+using namespace rulestest;
 
 // ---- Card model ----
 
@@ -115,7 +115,7 @@ TEST(ReviewCardModel, DealCounters) {
         {{}, 0, 0, false},
     };
     for (const auto& c : cases) {
-        const Record hand = MakeRecord(c.hand);
+        const CardRecord hand = MakeRecord(c.hand);
         EXPECT_EQ(CardRules::CountSevenOfAKind(hand), c.sevens);
         EXPECT_EQ(CardRules::CountEightOfAKind(hand), c.eights);
         EXPECT_EQ(CardRules::HasFourJokers(hand), c.fourJokers);

@@ -9,6 +9,8 @@
 #include "rules/CardRules.h"
 #include "tests/rules/CardNotation.h"
 
+using namespace rulestest;
+
 namespace {
 
 using enum PlayType;

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules/HintNotation.h"
+#include "tests/rules/CardNotation.h"
 
-using hints_test::Describe;
-using hints_test::Record;
+using namespace rulestest;
 
 namespace {
 

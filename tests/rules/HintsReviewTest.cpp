@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules/Cards.h"
+#include "tests/rules/CardNotation.h"
 
 namespace {
 
-using namespace review;
+using namespace rulestest;
 using T = PlayType;
 using IdLists = std::vector<std::vector<CardId>>;
 
@@ -556,7 +556,7 @@ TEST(ReviewConsecutiveBombs, Measure) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Record play = MakeRecord(c.play);
+        const CardRecord play = MakeRecord(c.play);
         int largest = -1;
         int top = -1;
         CardRules::MeasureConsecutiveBombs(play, largest, top);

@@ -5,6 +5,8 @@
 #include "tests/rules/CardNotation.h"
 #include "tests/rules/RandomPlays.h"
 
+using namespace rulestest;
+
 namespace {
 
 // The exhaustive search costs 13^k sorts per play, so the plays with many jokers are fewer.

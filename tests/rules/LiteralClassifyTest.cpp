@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules/Cards.h"
+#include "tests/rules/CardNotation.h"
 
 namespace {
 
-using namespace review;
+using namespace rulestest;
 using T = PlayType;
 
 int Rank(CardId id) {
@@ -189,6 +189,13 @@ PlayInfo Classify(CardId* c, int n, T hint, JokerSubstitution* subst) {
         d = static_cast<CardId>(r.value & 0xFF);
         return r.type;
     };
+    // Five cards and more: a joker reading, else a run of pairs or of triples.
+    auto expandOrStraight = [&] {
+        if (jokers > 0) return expand();
+        if (Straight(c, n, 2, 4, 24, 12)) return T::PairStraight;
+        if (Straight(c, n, 3, 6, 27, 9)) return T::TripleStraight;
+        return T::Invalid;
+    };
     CardId x = 0;
     if (count == 0) return PlayInfo{T::Empty, 0, 0};
     if (count == 1) {
@@ -225,12 +232,8 @@ PlayInfo Classify(CardId* c, int n, T hint, JokerSubstitution* subst) {
             type = T::SevenOfAKind;
         else if (Bomb(x, c, n))
             type = T::Bomb, d = x;
-        else if (jokers > 0)
-            type = expand();
-        else if (Straight(c, n, 2, 4, 24, 12))
-            type = T::PairStraight;
-        else if (Straight(c, n, 3, 6, 27, 9))
-            type = T::TripleStraight;
+        else
+            type = expandOrStraight();
     } else {
         if (OfAKind(c, n, 8))
             type = T::EightOfAKind;
@@ -238,12 +241,8 @@ PlayInfo Classify(CardId* c, int n, T hint, JokerSubstitution* subst) {
             type = T::Bomb, d = x;
         else if (BombRun(x, group, c, n))
             type = T::BombStraight, d = x;
-        else if (jokers > 0)
-            type = expand();
-        else if (Straight(c, n, 2, 4, 24, 12))
-            type = T::PairStraight;
-        else if (Straight(c, n, 3, 6, 27, 9))
-            type = T::TripleStraight;
+        else
+            type = expandOrStraight();
     }
     if (type == T::Invalid) return PlayInfo{T::Invalid, count, 0};
     return PlayInfo{
@@ -378,16 +377,16 @@ TEST(ReviewLiteralClassify, PlayCheckAgreesWithTheLiteralModel) {
     std::mt19937 rng(99);
     for (int round = 0; round < 3000; ++round) {
         const bool lead = round % 5 == 0;
-        const Record last = MakeRecord(lead ? std::vector<CardId>{} : RandomPlay(rng, 2));
-        const Record sel = MakeRecord(RandomPlay(rng, round % 150 == 0 ? 4
-                                                      : round % 8 == 0 ? 3
-                                                                       : 2));
-        Record lastCopy = last;
+        const CardRecord last = MakeRecord(lead ? std::vector<CardId>{} : RandomPlay(rng, 2));
+        const CardRecord sel = MakeRecord(RandomPlay(rng, round % 150 == 0 ? 4
+                                                          : round % 8 == 0 ? 3
+                                                                           : 2));
+        CardRecord lastCopy = last;
         const PlayInfo lastInfo =
             Classify(lastCopy.data(), CardRules::CountCards(last.data(), 27), T::Empty, nullptr);
         const T lastType = round % 3 == 0 ? static_cast<T>(round % 13 - 1) : lastInfo.type;
 
-        Record myLast = last, mySel = sel, theirLast = last, theirSel = sel;
+        CardRecord myLast = last, mySel = sel, theirLast = last, theirSel = sel;
         JokerSubstitution mySubst{}, theirSubst{};
         const PlayInfo prev =
             lead ? PlayInfo{T::Empty, 0, 0}

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules/Cards.h"
+#include "tests/rules/CardNotation.h"
 
 namespace {
 
-using namespace review;
+using namespace rulestest;
 using T = PlayType;
 using List = CardComboList;
 
@@ -39,7 +39,7 @@ struct Analysis {
     List fiveTenKing;
     List jokers;
 
-    explicit Analysis(const Record& hand) {
+    explicit Analysis(const CardRecord& hand) {
         for (int point : {14, 15}) {
             for (CardId id : hand) {
                 if (CardRules::MakeRuleCard(id).point == point)
@@ -360,8 +360,8 @@ List Lead(const Analysis& a) {
 
 // ---- The search ----
 
-List Search(const Analysis& a, const Record& lastPlay, T type) {
-    Record last = lastPlay;
+List Search(const Analysis& a, const CardRecord& lastPlay, T type) {
+    CardRecord last = lastPlay;
     const int c = CardRules::CountCards(last.data(), kCardSlots);
     const PlayInfo info = CardRules::Classify(last.data(), c);
     const CardId v = info.DecidingCard();
@@ -545,12 +545,12 @@ TEST(ReviewLiteralHints, SearchAgreesWithTheLiteralModel) {
     int compared = 0;
     int runsWithJokers = 0;
     for (int round = 0; round < 1500; ++round) {
-        const Record hand = MakeRecord(dealer.Hand());
+        const CardRecord hand = MakeRecord(dealer.Hand());
         rules.AnalyseHand(hand);
         const Analysis model(hand);
         for (int kind = 0; kind < 10; ++kind) {
-            const Record last = MakeRecord(dealer.Play(kind));
-            Record probe = last;
+            const CardRecord last = MakeRecord(dealer.Play(kind));
+            CardRecord probe = last;
             const PlayInfo info =
                 CardRules::Classify(probe.data(), CardRules::CountCards(probe.data(), kCardSlots));
             // The type as the caller holds it: mostly the classification, sometimes a
@@ -585,7 +585,7 @@ TEST(ReviewLiteralHints, GeneratorsAgreeWithTheLiteralModel) {
     Dealer dealer(4242);
     CardRules rules;
     for (int round = 0; round < 1500; ++round) {
-        const Record hand = MakeRecord(dealer.Hand());
+        const CardRecord hand = MakeRecord(dealer.Hand());
         rules.AnalyseHand(hand);
         const Analysis model(hand);
         const CardId v = static_cast<CardId>(dealer.Pick(1, 54));

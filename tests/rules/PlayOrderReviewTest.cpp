@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "rules/CardRules.h"
-#include "tests/rules/Cards.h"
+#include "tests/rules/CardNotation.h"
 
 namespace {
 
-using namespace review;
+using namespace rulestest;
 using T = PlayType;
 
 struct BeatCase {
@@ -219,8 +219,8 @@ const PlayCase kPlayCases[] = {
 TEST(ReviewCanPlay, Cases) {
     for (const auto& c : kPlayCases) {
         SCOPED_TRACE(c.name);
-        Record last = MakeRecord(c.last);
-        Record sel = MakeRecord(c.selection);
+        CardRecord last = MakeRecord(c.last);
+        CardRecord sel = MakeRecord(c.selection);
         PlayType out = T::SevenOfAKind;
         JokerSubstitution subst{{{{9, 9}, {9, 9}, {9, 9}, {9, 9}}}};
         const JokerSubstitution before = subst;
@@ -255,8 +255,8 @@ TEST(ReviewCanPlay, SelectionReadWithThePreviousTypeAsHint) {
          {{{{SJ, 11}, {BJ, 12}, {0, 0}, {0, 0}}}}},
     };
     for (const auto& c : cases) {
-        Record last = MakeRecord(c.last);
-        Record sel = MakeRecord({BJ, C(11, 1), C(12, 3), SJ, C(11, 2), C(12, 1)});
+        CardRecord last = MakeRecord(c.last);
+        CardRecord sel = MakeRecord({BJ, C(11, 1), C(12, 3), SJ, C(11, 2), C(12, 1)});
         PlayType out = T::Empty;
         JokerSubstitution subst{};
         EXPECT_TRUE(CardRules::CanPlay(last.data(), sel.data(), c.lastType, out, false, &subst));
@@ -264,8 +264,8 @@ TEST(ReviewCanPlay, SelectionReadWithThePreviousTypeAsHint) {
         EXPECT_EQ(subst, c.subst);
     }
     // A losing selection still reports its reading.
-    Record last = MakeRecord({C(1, 1), C(1, 2), C(1, 3), C(1, 4)});
-    Record sel = MakeRecord({C(3, 1), C(3, 2), C(4, 1), SJ});
+    CardRecord last = MakeRecord({C(1, 1), C(1, 2), C(1, 3), C(1, 4)});
+    CardRecord sel = MakeRecord({C(3, 1), C(3, 2), C(4, 1), SJ});
     PlayType out = T::Single;
     JokerSubstitution subst{};
     EXPECT_FALSE(CardRules::CanPlay(last.data(), sel.data(), T::Bomb, out, false, &subst));

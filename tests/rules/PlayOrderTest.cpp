@@ -5,6 +5,8 @@
 #include "rules/CardRules.h"
 #include "tests/rules/CardNotation.h"
 
+using namespace rulestest;
+
 namespace {
 
 using enum PlayType;

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "rules/CardRules.h"
-#include "tests/rules/HintNotation.h"
+#include "tests/rules/CardNotation.h"
 
-using hints_test::Describe;
+using namespace rulestest;
 
 namespace {
-
-using Record = std::array<CardId, kCardSlots>;
 
 constexpr std::array<int, 12> kStraightPoints = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 1};
 
@@ -87,7 +85,7 @@ public:
                 break;
         }
         if (play.empty()) return std::nullopt;
-        Record cards{};
+        CardRecord cards{};
         std::copy(play.begin(), play.end(), cards.begin());
         const PlayInfo info =
             CardRules::Classify(cards.data(), static_cast<int>(play.size()), type);
@@ -161,12 +159,6 @@ private:
     std::vector<CardId> m_pool;
 };
 
-Record ToRecord(const std::vector<CardId>& cards) {
-    Record r{};
-    std::copy_n(cards.begin(), std::min<std::size_t>(cards.size(), kCardSlots), r.begin());
-    return r;
-}
-
 bool IsSubset(std::vector<CardId> part, std::vector<CardId> whole) {
     std::ranges::sort(part);
     std::ranges::sort(whole);
@@ -187,13 +179,13 @@ TEST(RandomHintsTest, EveryHintIsInTheHandAndBeatsTheLastPlay) {
     for (int round = 0; round < 6000; ++round) {
         Deal deal(rng);
         CardRules rules;
-        rules.AnalyseHand(ToRecord(deal.Hand()));
+        rules.AnalyseHand(MakeRecord(deal.Hand()));
         for (PlayType type : kBeatenTypes) {
             const auto play = deal.MakePlay(type);
             if (!play) continue;
             ++plays[type];
             if (std::ranges::any_of(*play, CardRules::IsJoker)) ++playsWithJokers[type];
-            const Record last = ToRecord(*play);
+            const CardRecord last = MakeRecord(*play);
             CardComboList hints;
             const bool found = rules.BeatHints(last, type, hints);
             ASSERT_EQ(found, !hints.empty());
@@ -206,8 +198,8 @@ TEST(RandomHintsTest, EveryHintIsInTheHandAndBeatsTheLastPlay) {
                 ASSERT_LE(hint.ids.size(), std::size_t{kCardSlots});
                 EXPECT_EQ(hint.count, hint.ids.size());
                 ASSERT_TRUE(IsSubset(hint.ids, deal.Hand())) << "uses cards the hand lacks";
-                Record lastCopy = last;
-                Record selection = ToRecord(hint.ids);
+                CardRecord lastCopy = last;
+                CardRecord selection = MakeRecord(hint.ids);
                 PlayType outType = PlayType::Empty;
                 JokerSubstitution subst;
                 EXPECT_TRUE(CardRules::CanPlay(lastCopy.data(), selection.data(), type, outType,
@@ -230,12 +222,12 @@ TEST(RandomHintsTest, LeadSuggestionIsAValidLead) {
     for (int round = 0; round < 3000; ++round) {
         Deal deal(rng);
         CardRules rules;
-        rules.AnalyseHand(ToRecord(deal.Hand()));
+        rules.AnalyseHand(MakeRecord(deal.Hand()));
         CardComboList lead;
         ASSERT_TRUE(rules.LeadHints(lead));
         ASSERT_EQ(lead.size(), 1u);
         ASSERT_TRUE(IsSubset(lead[0].ids, deal.Hand()));
-        Record selection = ToRecord(lead[0].ids);
+        CardRecord selection = MakeRecord(lead[0].ids);
         PlayType outType = PlayType::Empty;
         EXPECT_TRUE(
             CardRules::CanPlay(nullptr, selection.data(), PlayType::Empty, outType, true, nullptr))
@@ -266,7 +258,7 @@ TEST(RandomHintsTest, ConsecutiveRunsAreExactlyTheLayableOnes) {
     for (int round = 0; round < 4000; ++round) {
         Deal deal(rng);
         CardRules rules;
-        rules.AnalyseHand(ToRecord(deal.Hand()));
+        rules.AnalyseHand(MakeRecord(deal.Hand()));
         const HandCounts counts = Count(deal.Hand());
         for (int width : {2, 3}) {
             const int w = deal.Pick(2, width == 2 ? 6 : 4);
@@ -329,7 +321,7 @@ TEST(RandomHintsTest, ConsecutiveBombsAreEveryStretchOfGroups) {
         }
         std::shuffle(hand.begin(), hand.end(), rng);
         CardRules rules;
-        rules.AnalyseHand(ToRecord(hand));
+        rules.AnalyseHand(MakeRecord(hand));
         CardComboList out;
         rules.FindConsecutiveBombs(out);
 

@@ -7,10 +7,7 @@
 #include "platform/win/Input.h"
 #include "tests/engine/ui/UiFixture.h"
 
-using uitest::CallsOf;
-using uitest::ClearCalls;
-using uitest::FakeSound;
-using uitest::Make;
+using namespace uitest;
 using Strings = std::vector<std::string>;
 using Sounds = std::vector<DWORD>;
 

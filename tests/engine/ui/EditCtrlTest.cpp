@@ -22,10 +22,7 @@
 #include "platform/win/Keys.h"
 #include "tests/engine/ui/UiFixture.h"
 
-using uitest::CallsOf;
-using uitest::ClearCalls;
-using uitest::CurrentPainter;
-using uitest::Make;
+using namespace uitest;
 using Strings = std::vector<std::string>;
 
 namespace {

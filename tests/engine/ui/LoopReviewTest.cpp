@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         RootFixture::SetUp();
         a = Make('a', 20, 20);
-        a->logMoves = false;
+        a->recordMoves = false;
         root->AddChild(a, 5, 5);
         Log().clear();
     }
@@ -26,7 +26,7 @@ protected:
     void RunFrames(int frames, DWORD fps, std::function<void(int)> hook = {}, DWORD clear = 0) {
         times.clear();
         steps.clear();
-        a->updateHook = [&, frames, hook](float dt) {
+        a->onUpdate = [&, frames, hook](Probe&, float dt) {
             times.push_back(platform::NowMilliseconds());
             steps.push_back(dt);
             const int n = static_cast<int>(times.size());
@@ -34,7 +34,7 @@ protected:
             if (n == frames) PostQuitMessage(0);
         };
         EXPECT_TRUE(root->Run(0, clear, fps, 1));
-        a->updateHook = nullptr;
+        a->onUpdate = nullptr;
     }
     std::vector<std::int64_t> Gaps() const {
         std::vector<std::int64_t> out;
@@ -96,7 +96,7 @@ TEST_F(LoopReview, LongStallsCountAsOneNormalFrame) {
 
 TEST_F(LoopReview, EachFrameChecksTheMouseUpdatesAndDrawsUnderTheLock) {
     Mouse(WM_MOUSEMOVE, 10, 10);  // a owns the cursor
-    a->logUpdates = true;
+    a->recordUpdates = true;
     Log().clear();
     RunFrames(
         2, 30,

@@ -176,23 +176,23 @@ TEST_F(MotionReview, StepsApplyOnePerUpdateAndMoveDoneFollowsTheArrival) {
 TEST_F(MotionReview, UpdatePassOrderSnapshotAndInactiveChildren) {
     Probe p('p');
     p.Create("p", 100, 100, nullptr, nullptr);
-    p.logUpdates = true;
+    p.recordUpdates = true;
     Probe* a = Make('a');
     Probe* b = Make('b');
     Probe* c = Make('c');
     Probe* g = Make('g');
     for (Probe* e : {a, b, c}) {
-        e->logUpdates = true;
+        e->recordUpdates = true;
         p.AddChild(e, 0, 0);
     }
-    g->logUpdates = true;
+    g->recordUpdates = true;
     b->AddChild(g, 0, 0);
     b->updateResult = false;  // keeps its children from updating
     c->SetActive(false);
     Probe* late = Make('l');
-    late->logUpdates = true;
+    late->recordUpdates = true;
     bool once = false;
-    a->updateHook = [&](float) {
+    a->onUpdate = [&](Probe&, float) {
         if (once) return;
         once = true;
         p.AddChild(late, 0, 0);
@@ -272,6 +272,16 @@ protected:
         e->quiet = true;
         e->Picture({{0, 0, w, h}}, w, h);
         return e;
+    }
+    // A pictured parent of size x size at the origin with a pictured 5 x 5 child at
+    // (at, at), drawn once.
+    std::pair<Probe*, Probe*> PicturedFamily(int size, int at) {
+        Probe* parent = Pictured('p', size, size);
+        Probe* child = Pictured('c', 5, 5);
+        root->AddChild(parent, 0, 0);
+        parent->AddChild(child, at, at);
+        Dirty();
+        return {parent, child};
     }
 };
 
@@ -395,11 +405,7 @@ TEST_F(DrawReview, AChangedFrameForcesItsAreaOnce) {
 }
 
 TEST_F(DrawReview, HiddenSubtreesAreNeitherDrawnNorRefreshed) {
-    Probe* parent = Pictured('p', 50, 50);
-    Probe* child = Pictured('c', 5, 5);
-    root->AddChild(parent, 0, 0);
-    parent->AddChild(child, 10, 10);
-    Dirty();
+    auto [parent, child] = PicturedFamily(50, 10);
     parent->Show(false);
     Dirty();
     child->Invalidate(nullptr, false);
@@ -415,11 +421,7 @@ TEST_F(DrawReview, HiddenSubtreesAreNeitherDrawnNorRefreshed) {
 TEST_F(DrawReview, RefreshingAfterAChildWasDeletedOutsideAPass) {
     // The parent's last pass listed the child; the child is then removed without deferred
     // deletion and deleted by its owner before the parent's next pass.
-    Probe* parent = Pictured('p', 40, 40);
-    Probe* child = Pictured('c', 5, 5);
-    root->AddChild(parent, 0, 0);
-    parent->AddChild(child, 1, 1);
-    Dirty();
+    auto [parent, child] = PicturedFamily(40, 1);
     parent->RemoveChild(child, false);
     delete child;
     Log().clear();

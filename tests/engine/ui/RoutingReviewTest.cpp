@@ -22,7 +22,7 @@ protected:
     }
     Probe* Add(char tag, int x, int y, int size = 50, GUI* parent = nullptr) {
         Probe* e = Make(tag, size, size);
-        e->logMoves = false;
+        e->recordMoves = false;
         (parent ? parent : root)->AddChild(e, x, y);
         return e;
     }
@@ -168,7 +168,7 @@ TEST_F(RoutingReview, CaptureFollowsTheButtons) {
 
 TEST_F(RoutingReview, DraggingFollowsTheMouseAfterTheChildrenAndSuppressesTheClick) {
     a->SetDraggable(true);
-    a->logMoves = true;
+    a->recordMoves = true;
     Mouse(WM_LBUTTONDOWN, 20, 20);
     Mouse(WM_MOUSEMOVE, 40, 30);
     Frame();
@@ -182,7 +182,7 @@ TEST_F(RoutingReview, DraggingFollowsTheMouseAfterTheChildrenAndSuppressesTheCli
     Mouse(WM_LBUTTONDOWN, 40, 30);
     EXPECT_FALSE(a->GetFlags2() & kGuiDragged);
     // OnDrag may change the position; the element is placed where it says.
-    a->dragHook = [](POINT* p) { p->y = 0; };
+    a->onDrag = [](POINT* p) { p->y = 0; };
     Mouse(WM_MOUSEMOVE, 70, 80);
     Frame();
     EXPECT_EQ(a->GetScreenX(), 60);
@@ -242,7 +242,7 @@ TEST_F(RoutingReview, HitTesting) {
     for (const auto& c : cases) {
         POINT p{c.x, c.y};
         GUI* hit = root->HitTestTree(&p);
-        std::string name = hit == root ? "R" : std::string(1, static_cast<Probe*>(hit)->Tag());
+        std::string name = hit == root ? "R" : static_cast<Probe*>(hit)->Tag();
         EXPECT_EQ(name, c.hit) << c.x << "," << c.y;
     }
     POINT outside{401, 10};
@@ -264,7 +264,7 @@ public:
 TEST_F(RoutingReview, OwnHitTestAndTrackedHover) {
     auto* own = new OwnHit;
     own->Create("o", 40, 40, nullptr, nullptr);
-    own->logMoves = false;
+    own->recordMoves = false;
     root->AddChild(own, 200, 100);
     Probe* inner = Add('c', 0, 0, 40, own);
     own->SetFlags(kGuiOwnHitTest, 0);
@@ -276,7 +276,7 @@ TEST_F(RoutingReview, OwnHitTestAndTrackedHover) {
     (void)inner;
 
     Probe* h = Make('h');
-    h->logMoves = false;
+    h->recordMoves = false;
     root->AddChild(h, 390, 290);
     Probe* c = Add('c', 5, 5, 10, a);
     a->SetFlags2(kGuiHoverTracked, 0);

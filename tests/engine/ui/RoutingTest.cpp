@@ -8,12 +8,7 @@
 #include "platform/win/Window.h"
 #include "tests/engine/ui/UiFixture.h"
 
-using uitest::Calls;
-using uitest::CallsOf;
-using uitest::ClearCalls;
-using uitest::CurrentPainter;
-using uitest::Make;
-using uitest::RecordingElement;
+using namespace uitest;
 using Strings = std::vector<std::string>;
 
 namespace {

@@ -107,7 +107,7 @@ TEST_F(TreeReview, FailedCreationLeavesTheChildOutsideButParented) {
     Probe p('p');
     p.Create("p", 50, 50, nullptr, nullptr);
     Probe* c = Make('c');
-    c->createResult = false;
+    c->failCreate = true;
     Log().clear();
     EXPECT_FALSE(p.AddChild(c, 2, 2));
     EXPECT_EQ(Log(), (Lines{"p.AddChild(c)", "c.Moving(2,2)", "c.Move(2,2)", "c.CreateEx(10,10)",
@@ -116,7 +116,7 @@ TEST_F(TreeReview, FailedCreationLeavesTheChildOutsideButParented) {
     EXPECT_EQ(c->GetParent(), &p);
     EXPECT_EQ(c->GetFlags() & kGuiInitialized, 0);
     // Not initialised: the next attachment tries the creation again.
-    c->createResult = true;
+    c->failCreate = false;
     Log().clear();
     EXPECT_TRUE(p.AddChild(c, 2, 2));
     EXPECT_EQ(LogOf("c")[2], "c.CreateEx(10,10)");
@@ -335,6 +335,7 @@ TEST_F(TreeReview, DefaultHooksNotifyTheTarget) {
     parent.Create("p", 100, 100, nullptr, nullptr);
     Probe other('o');
     other.Create("o", 1, 1, nullptr, nullptr);
+    other.notifyResult = 5;
     GUI* e = new GUI;
     e->Create("e", 10, 10, nullptr, nullptr);
     parent.AddChild(e, 5, 6);

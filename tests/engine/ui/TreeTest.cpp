@@ -4,10 +4,7 @@
 
 #include "tests/engine/ui/UiFixture.h"
 
-using uitest::CallsOf;
-using uitest::ClearCalls;
-using uitest::Make;
-using uitest::RecordingElement;
+using namespace uitest;
 using Strings = std::vector<std::string>;
 
 namespace {

@@ -276,9 +276,31 @@ const uiRoot::PainterFactory* FakePainters() {
 
 // --- RecordingElement --------------------------------------------------------------------------
 
+namespace {
+
+std::string Pair(long a, long b) {
+    return "(" + std::to_string(a) + "," + std::to_string(b) + ")";
+}
+
+// An element's name in the review's lines: a recording element's tag, "R" for a root.
+std::string Name(const GUI* e) {
+    if (!e) return "-";
+    if (auto* r = dynamic_cast<const RecordingElement*>(e)) return r->Tag();
+    if (dynamic_cast<const uiRoot*>(e)) return "R";
+    return "?";
+}
+
+}  // namespace
+
 RecordingElement::~RecordingElement() {
     if (destroyed) *destroyed = true;
-    Log("~");
+    Record("~", "Delete");
+}
+
+void RecordingElement::Record(const std::string& line, const std::string& reviewLine) const {
+    if (quiet) return;
+    if (!line.empty()) Calls().push_back(tag_ + ":" + line);
+    review::Log().push_back(tag_ + "." + reviewLine);
 }
 
 void RecordingElement::Log(const std::string& line) const {
@@ -286,125 +308,187 @@ void RecordingElement::Log(const std::string& line) const {
 }
 
 bool RecordingElement::OnCreateEx(int width, int height, const GuiCreateInfo* info) {
-    Log("OnCreateEx");
+    Record("OnCreateEx", "CreateEx" + Pair(width, height));
     return GUI::OnCreateEx(width, height, info);
 }
 
 bool RecordingElement::OnCreate(int width, int height) {
-    Log("OnCreate");
+    Record("OnCreate", "Create" + Pair(width, height));
     if (onCreate) onCreate(*this);
     return !failCreate;
 }
 
+bool RecordingElement::OnAddChild(GUI* child, int x, int y) {
+    Record("", "AddChild(" + Name(child) + ")");
+    return GUI::OnAddChild(child, x, y);
+}
+
 bool RecordingElement::OnUpdate(float dt) {
-    if (recordUpdates) Log("OnUpdate");
+    if (recordUpdates) Record("OnUpdate", "Update");
     if (onUpdate) onUpdate(*this, dt);
-    return GUI::OnUpdate(dt);
+    return GUI::OnUpdate(dt) && updateResult;
 }
 
 bool RecordingElement::OnMoving(std::int32_t* x, std::int32_t* y) {
-    if (recordMoves) Log("OnMoving");
+    if (recordMoves) Record("OnMoving", "Moving" + Pair(*x, *y));
     return GUI::OnMoving(x, y);
 }
 
+bool RecordingElement::OnSizing(std::int32_t* width, std::int32_t* height) {
+    Record("", "Sizing" + Pair(*width, *height));
+    return GUI::OnSizing(width, height);
+}
+
 void RecordingElement::OnMove(int x, int y) {
-    if (recordMoves) Log("OnMove(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    if (recordMoves) Record("OnMove" + Pair(x, y), "Move" + Pair(x, y));
 }
 
 void RecordingElement::OnSize(int width, int height) {
-    Log("OnSize(" + std::to_string(width) + "," + std::to_string(height) + ")");
+    Record("OnSize" + Pair(width, height), "Size" + Pair(width, height));
     GUI::OnSize(width, height);
 }
 
 void RecordingElement::OnMoveDone() {
-    Log("OnMoveDone");
+    Record("OnMoveDone", "MoveDone");
     GUI::OnMoveDone();
 }
 
+void RecordingElement::OnAnimationDone() {
+    Record("", "AnimationDone");
+    GUI::OnAnimationDone();
+}
+
 void RecordingElement::OnMouseEnter() {
-    Log("Enter");
+    Record("Enter", "Enter");
     GUI::OnMouseEnter();
 }
 
 void RecordingElement::OnMouseLeave() {
-    Log("Leave");
+    Record("Leave", "Leave");
     GUI::OnMouseLeave();
 }
 
 void RecordingElement::OnMouseMove(int x, int y) {
-    Log("Move(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    Record("Move" + Pair(x, y), "MouseMove" + Pair(x, y));
 }
 
 void RecordingElement::OnLButton(int x, int y, GuiMouseKind kind) {
-    Log(std::string("L") + KindName(kind) + "(" + std::to_string(x) + "," + std::to_string(y) +
-        ")");
+    Record(std::string("L") + KindName(kind) + Pair(x, y),
+           std::string("L") + KindName(kind) + Pair(x, y));
     GUI::OnLButton(x, y, kind);
 }
 
 void RecordingElement::OnRButton(int x, int y, GuiMouseKind kind) {
-    Log(std::string("R") + KindName(kind) + "(" + std::to_string(x) + "," + std::to_string(y) +
-        ")");
+    Record(std::string("R") + KindName(kind) + Pair(x, y),
+           std::string("R") + KindName(kind) + Pair(x, y));
     GUI::OnRButton(x, y, kind);
 }
 
 void RecordingElement::OnMButton(int x, int y, GuiMouseKind kind) {
-    Log(std::string("M") + KindName(kind));
+    Record(std::string("M") + KindName(kind), std::string("M") + KindName(kind) + Pair(x, y));
     GUI::OnMButton(x, y, kind);
 }
 
 void RecordingElement::OnMouseWheel(int x, int y, bool up) {
-    Log(std::string("Wheel(") + std::to_string(x) + "," + std::to_string(y) +
-        (up ? ",up)" : ",down)"));
+    Record("Wheel(" + std::to_string(x) + "," + std::to_string(y) + (up ? ",up)" : ",down)"),
+           "Wheel" + Pair(x, y) + (up ? "up" : "down"));
     GUI::OnMouseWheel(x, y, up);
 }
 
+void RecordingElement::OnDrag(POINT* position) {
+    Record("", "Drag" + Pair(position->x, position->y));
+    if (onDrag) onDrag(position);
+    GUI::OnDrag(position);
+}
+
+void RecordingElement::OnDragged() {
+    Record("", "Dragged");
+    GUI::OnDragged();
+}
+
 void RecordingElement::OnDragEnd() {
-    Log("DragEnd");
+    Record("DragEnd", "DragEnd");
     GUI::OnDragEnd();
 }
 
 void RecordingElement::OnShow(bool visible) {
-    Log(visible ? "OnShow(1)" : "OnShow(0)");
+    Record(visible ? "OnShow(1)" : "OnShow(0)", visible ? "Show(1)" : "Show(0)");
 }
 
 void RecordingElement::OnDetach(bool deleteFollows) {
-    Log(deleteFollows ? "OnDetach(1)" : "OnDetach(0)");
+    Record(deleteFollows ? "OnDetach(1)" : "OnDetach(0)",
+           deleteFollows ? "Detach(1)" : "Detach(0)");
 }
 
 void RecordingElement::OnRoleChange(RootRole role, bool gained) {
-    Log("Role(" + std::to_string(role) + "," + (gained ? "1" : "0") + ")");
+    Record("Role" + Pair(role, gained), "Role" + Pair(role, gained));
     if (onRoleChange) onRoleChange(*this, role, gained);
 }
 
 void RecordingElement::OnSysKey(WPARAM key, LPARAM, bool down) {
-    Log("SysKey(" + std::to_string(key) + (down ? ",1)" : ",0)"));
+    const std::string line = "SysKey" + Pair(static_cast<long>(key), down);
+    Record(line, line);
 }
 
 void RecordingElement::OnKey(WPARAM key, LPARAM, bool down) {
-    Log("Key(" + std::to_string(key) + (down ? ",1)" : ",0)"));
+    const std::string line = "Key" + Pair(static_cast<long>(key), down);
+    Record(line, line);
 }
 
 void RecordingElement::OnChar(WPARAM ch, LPARAM) {
-    Log("Char(" + std::to_string(ch) + ")");
+    const std::string line = "Char(" + std::to_string(ch) + ")";
+    Record(line, line);
 }
 
 void RecordingElement::OnParentSize(int width, int height) {
-    Log("OnParentSize(" + std::to_string(width) + "," + std::to_string(height) + ")");
+    Record("OnParentSize" + Pair(width, height), "ParentSize" + Pair(width, height));
+}
+
+void RecordingElement::OnChildDrag(GUI* child, POINT* position) {
+    Record("", "ChildDrag(" + Name(child) + ")" + Pair(position->x, position->y));
+}
+
+void RecordingElement::OnChildDragged(GUI* child) {
+    Record("", "ChildDragged(" + Name(child) + ")");
 }
 
 void RecordingElement::OnChildDragEnd(GUI* child) {
-    Log(std::string("ChildDragEnd(") + child->GetName() + ")");
+    Record(std::string("ChildDragEnd(") + child->GetName() + ")",
+           "ChildDragEnd(" + Name(child) + ")");
+}
+
+void RecordingElement::OnTrackedHoverChange(GUI* element) {
+    Record("", "Hover(" + Name(element) + ")");
 }
 
 std::int32_t RecordingElement::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) {
-    Log("Notify(" + std::string(sender->GetName()) + "," + std::to_string(code) + "," +
-        std::to_string(p1) + "," + std::to_string(p2) + ")");
-    return code;
+    const std::string call =
+        "," + std::to_string(code) + "," + std::to_string(p1) + "," + std::to_string(p2) + ")";
+    Record("Notify(" + std::string(sender->GetName()) + call, "Notify(" + Name(sender) + call);
+    return notifyResult.value_or(code);
 }
 
 std::int32_t RecordingElement::OnImeMessage(UINT message, WPARAM wParam, LPARAM) {
-    Log("Ime(" + std::to_string(message) + "," + std::to_string(wParam) + ")");
+    Record("Ime(" + std::to_string(message) + "," + std::to_string(wParam) + ")",
+           "Ime(" + std::to_string(message) + ")");
     return 0;
+}
+
+LRESULT RecordingElement::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!handleMessages) return GUI::WndProc(message, wParam, lParam);
+    Record("", "WndProc(" + std::to_string(message) + "," + std::to_string(wParam) + "," +
+                   std::to_string(lParam) + ")");
+    return 7;
+}
+
+std::int32_t RecordingElement::OnWindowDestroy() {
+    Record("", "WindowDestroy");
+    return GUI::OnWindowDestroy();
+}
+
+void RecordingElement::Picture(const std::vector<RECT>& frames, int width, int height, bool clip,
+                               int method) {
+    Attributes().animation = MakePicture(frames, width, height, clip, method);
 }
 
 RecordingElement* Make(const std::string& tag, int width, int height) {
@@ -471,22 +555,6 @@ namespace {
 
 LogPainter* g_painter = nullptr;
 
-std::string Name(const GUI* e) {
-    if (!e) return "-";
-    if (auto* p = dynamic_cast<const Probe*>(e)) return std::string(1, p->Tag());
-    if (dynamic_cast<const uiRoot*>(e)) return "R";
-    return "?";
-}
-
-std::string Kind(GuiMouseKind kind) {
-    static const char* const names[] = {"Up", "Down", "Click", "DoubleClick", "Cancel"};
-    return kind >= 0 && kind <= 4 ? names[kind] : "?";
-}
-
-std::string Pair(long a, long b) {
-    return "(" + std::to_string(a) + "," + std::to_string(b) + ")";
-}
-
 }  // namespace
 
 Lines& Log() {
@@ -504,189 +572,6 @@ Lines LogOf(const std::string& tags) {
 std::string Rect(const RECT& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-}
-
-// --- Probe ------------------------------------------------------------------------------------
-
-Probe::~Probe() {
-    Put("Delete");
-}
-
-void Probe::Put(const std::string& line) const {
-    if (!quiet) Log().push_back(std::string(1, tag_) + "." + line);
-}
-
-bool Probe::OnCreateEx(int width, int height, const GuiCreateInfo* info) {
-    Put("CreateEx" + Pair(width, height));
-    return GUI::OnCreateEx(width, height, info);
-}
-
-bool Probe::OnCreate(int width, int height) {
-    Put("Create" + Pair(width, height));
-    return createResult;
-}
-
-bool Probe::OnAddChild(GUI* child, int x, int y) {
-    Put("AddChild(" + Name(child) + ")");
-    return GUI::OnAddChild(child, x, y);
-}
-
-bool Probe::OnUpdate(float dt) {
-    if (logUpdates) Put("Update");
-    if (updateHook) updateHook(dt);
-    return GUI::OnUpdate(dt) && updateResult;
-}
-
-bool Probe::OnMoving(std::int32_t* x, std::int32_t* y) {
-    if (logMoves) Put("Moving" + Pair(*x, *y));
-    return true;
-}
-
-bool Probe::OnSizing(std::int32_t* width, std::int32_t* height) {
-    Put("Sizing" + Pair(*width, *height));
-    return true;
-}
-
-void Probe::OnMove(int x, int y) {
-    if (logMoves) Put("Move" + Pair(x, y));
-}
-
-void Probe::OnSize(int width, int height) {
-    Put("Size" + Pair(width, height));
-    GUI::OnSize(width, height);
-}
-
-void Probe::OnMoveDone() {
-    Put("MoveDone");
-    GUI::OnMoveDone();
-}
-
-void Probe::OnAnimationDone() {
-    Put("AnimationDone");
-    GUI::OnAnimationDone();
-}
-
-void Probe::OnMouseEnter() {
-    Put("Enter");
-    GUI::OnMouseEnter();
-}
-
-void Probe::OnMouseLeave() {
-    Put("Leave");
-    GUI::OnMouseLeave();
-}
-
-void Probe::OnMouseMove(int x, int y) {
-    Put("MouseMove" + Pair(x, y));
-}
-
-void Probe::OnLButton(int x, int y, GuiMouseKind kind) {
-    Put("L" + Kind(kind) + Pair(x, y));
-    GUI::OnLButton(x, y, kind);
-}
-
-void Probe::OnRButton(int x, int y, GuiMouseKind kind) {
-    Put("R" + Kind(kind) + Pair(x, y));
-    GUI::OnRButton(x, y, kind);
-}
-
-void Probe::OnMButton(int x, int y, GuiMouseKind kind) {
-    Put("M" + Kind(kind) + Pair(x, y));
-    GUI::OnMButton(x, y, kind);
-}
-
-void Probe::OnMouseWheel(int x, int y, bool up) {
-    Put("Wheel" + Pair(x, y) + (up ? "up" : "down"));
-    GUI::OnMouseWheel(x, y, up);
-}
-
-void Probe::OnDrag(POINT* position) {
-    Put("Drag" + Pair(position->x, position->y));
-    if (dragHook) dragHook(position);
-    GUI::OnDrag(position);
-}
-
-void Probe::OnDragged() {
-    Put("Dragged");
-    GUI::OnDragged();
-}
-
-void Probe::OnDragEnd() {
-    Put("DragEnd");
-    GUI::OnDragEnd();
-}
-
-void Probe::OnShow(bool visible) {
-    Put("Show(" + std::to_string(visible) + ")");
-}
-
-void Probe::OnDetach(bool deleteFollows) {
-    Put("Detach(" + std::to_string(deleteFollows) + ")");
-}
-
-void Probe::OnRoleChange(RootRole role, bool gained) {
-    Put("Role" + Pair(role, gained));
-}
-
-void Probe::OnSysKey(WPARAM key, LPARAM, bool down) {
-    Put("SysKey" + Pair(static_cast<long>(key), down));
-}
-
-void Probe::OnKey(WPARAM key, LPARAM, bool down) {
-    Put("Key" + Pair(static_cast<long>(key), down));
-}
-
-void Probe::OnChar(WPARAM ch, LPARAM) {
-    Put("Char(" + std::to_string(ch) + ")");
-}
-
-void Probe::OnParentSize(int width, int height) {
-    Put("ParentSize" + Pair(width, height));
-}
-
-void Probe::OnChildDrag(GUI* child, POINT* position) {
-    Put("ChildDrag(" + Name(child) + ")" + Pair(position->x, position->y));
-}
-
-void Probe::OnChildDragged(GUI* child) {
-    Put("ChildDragged(" + Name(child) + ")");
-}
-
-void Probe::OnChildDragEnd(GUI* child) {
-    Put("ChildDragEnd(" + Name(child) + ")");
-}
-
-void Probe::OnTrackedHoverChange(GUI* element) {
-    Put("Hover(" + Name(element) + ")");
-}
-
-std::int32_t Probe::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) {
-    Put("Notify(" + Name(sender) + "," + std::to_string(code) + "," + std::to_string(p1) + "," +
-        std::to_string(p2) + ")");
-    return 5;
-}
-
-std::int32_t Probe::OnImeMessage(UINT message, WPARAM, LPARAM) {
-    Put("Ime(" + std::to_string(message) + ")");
-    return 0;
-}
-
-LRESULT Probe::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (handleMessages) {
-        Put("WndProc(" + std::to_string(message) + "," + std::to_string(wParam) + "," +
-            std::to_string(lParam) + ")");
-        return 7;
-    }
-    return GUI::WndProc(message, wParam, lParam);
-}
-
-std::int32_t Probe::OnWindowDestroy() {
-    Put("WindowDestroy");
-    return 0;
-}
-
-void Probe::Picture(const std::vector<RECT>& frames, int width, int height, bool clip, int method) {
-    Attributes().animation = uitest::MakePicture(frames, width, height, clip, method);
 }
 
 Probe* Make(char tag, int width, int height) {

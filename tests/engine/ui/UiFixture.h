@@ -1,13 +1,15 @@
-// The element tests' fixture: recording painters, elements that record every virtual call,
-// pictures for them, and a root on the headless window backend. The suite's own pieces
-// (uitest) record "tag:Call" lines and painter state; the hand-computed cases' pieces
-// (review) record "tag.Call(args)" lines, the painter's among them.
+// The element tests' fixture: a recording painter, an element that records every virtual
+// call, pictures for them, and a root on the headless window backend. Painter and element
+// record each call in two forms: "tag:Call" lines in uitest::Calls() (with the painter's
+// state) for the suite's cases, "tag.Call(args)" lines in review::Log() for the
+// hand-computed cases, whose fixture (review) sits on the same pieces.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,17 +166,26 @@ FakePainter* CurrentPainter();
 // Painters for a root: each new one becomes CurrentPainter.
 const uiRoot::PainterFactory* FakePainters();
 
+// An element that records every virtual call, like the painter, in both forms: "tag:Call"
+// in Calls() and "tag.Call(args)" in review::Log(). Calls only the hand-computed cases look at
+// (adding a child, sizing, dragging, hover, raw messages, window destruction) go to the
+// review's log only.
 class RecordingElement : public GUI {
 public:
     explicit RecordingElement(std::string tag) : tag_(std::move(tag)) {}
+    explicit RecordingElement(char tag) : tag_(1, tag) {}
     ~RecordingElement() override;
 
+    bool OnCreateEx(int width, int height, const GuiCreateInfo* info) override;
     bool OnCreate(int width, int height) override;
+    bool OnAddChild(GUI* child, int x, int y) override;
     bool OnUpdate(float dt) override;
     bool OnMoving(std::int32_t* x, std::int32_t* y) override;
+    bool OnSizing(std::int32_t* width, std::int32_t* height) override;
     void OnMove(int x, int y) override;
     void OnSize(int width, int height) override;
     void OnMoveDone() override;
+    void OnAnimationDone() override;
     void OnMouseEnter() override;
     void OnMouseLeave() override;
     void OnMouseMove(int x, int y) override;
@@ -182,6 +193,8 @@ public:
     void OnRButton(int x, int y, GuiMouseKind kind) override;
     void OnMButton(int x, int y, GuiMouseKind kind) override;
     void OnMouseWheel(int x, int y, bool up) override;
+    void OnDrag(POINT* position) override;
+    void OnDragged() override;
     void OnDragEnd() override;
     void OnShow(bool visible) override;
     void OnDetach(bool deleteFollows) override;
@@ -190,25 +203,41 @@ public:
     void OnKey(WPARAM key, LPARAM lParam, bool down) override;
     void OnChar(WPARAM ch, LPARAM lParam) override;
     void OnParentSize(int width, int height) override;
+    void OnChildDrag(GUI* child, POINT* position) override;
+    void OnChildDragged(GUI* child) override;
     void OnChildDragEnd(GUI* child) override;
+    void OnTrackedHoverChange(GUI* element) override;
     std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
     std::int32_t OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool OnCreateEx(int width, int height, const GuiCreateInfo* info) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    std::int32_t OnWindowDestroy() override;
 
+    // A line of the suite's form ("tag:line" in Calls()).
     void Log(const std::string& line) const;
     const std::string& Tag() const { return tag_; }
+    // Gives the element a picture: one frame per rectangle (offset = its left/top, size =
+    // its extent), a picture box of width x height, the clip flag and a drawing method.
+    void Picture(const std::vector<RECT>& frames, int width, int height, bool clip = false,
+                 int method = 0);
+    using GUI::Attributes;
 
-    bool failCreate = false;
-    bool recordUpdates = false;
-    bool recordMoves = true;
+    bool quiet = false;           // records nothing (for the element's own noise)
+    bool recordUpdates = false;   // OnUpdate is recorded
+    bool recordMoves = true;      // OnMoving/OnMove are recorded
+    bool failCreate = false;      // OnCreate refuses
+    bool updateResult = true;     // OnUpdate's result (after the default ran)
+    bool handleMessages = false;  // WndProc records and answers 7 instead of passing on
+    std::optional<std::int32_t> notifyResult;         // OnNotify's answer; the code when unset
     std::function<void(RecordingElement&)> onCreate;  // runs inside OnCreate
     std::function<void(RecordingElement&, float)> onUpdate;
     std::function<void(RecordingElement&, RootRole, bool)> onRoleChange;
+    std::function<void(POINT*)> onDrag;  // runs inside OnDrag, before the default
     bool* destroyed = nullptr;
 
-    using GUI::Attributes;
-
 private:
+    // One call: `line` in the suite's form (none when empty), `reviewLine` in the review's.
+    void Record(const std::string& line, const std::string& reviewLine) const;
+
     std::string tag_;
 };
 
@@ -264,67 +293,7 @@ Lines& Log();
 Lines LogOf(const std::string& tags);
 std::string Rect(const RECT& r);
 
-class Probe : public GUI {
-public:
-    explicit Probe(char tag) : tag_(tag) {}
-    ~Probe() override;
-
-    bool OnCreateEx(int width, int height, const GuiCreateInfo* info) override;
-    bool OnCreate(int width, int height) override;
-    bool OnAddChild(GUI* child, int x, int y) override;
-    bool OnUpdate(float dt) override;
-    bool OnMoving(std::int32_t* x, std::int32_t* y) override;
-    bool OnSizing(std::int32_t* width, std::int32_t* height) override;
-    void OnMove(int x, int y) override;
-    void OnSize(int width, int height) override;
-    void OnMoveDone() override;
-    void OnAnimationDone() override;
-    void OnMouseEnter() override;
-    void OnMouseLeave() override;
-    void OnMouseMove(int x, int y) override;
-    void OnLButton(int x, int y, GuiMouseKind kind) override;
-    void OnRButton(int x, int y, GuiMouseKind kind) override;
-    void OnMButton(int x, int y, GuiMouseKind kind) override;
-    void OnMouseWheel(int x, int y, bool up) override;
-    void OnDrag(POINT* position) override;
-    void OnDragged() override;
-    void OnDragEnd() override;
-    void OnShow(bool visible) override;
-    void OnDetach(bool deleteFollows) override;
-    void OnRoleChange(RootRole role, bool gained) override;
-    void OnSysKey(WPARAM key, LPARAM lParam, bool down) override;
-    void OnKey(WPARAM key, LPARAM lParam, bool down) override;
-    void OnChar(WPARAM ch, LPARAM lParam) override;
-    void OnParentSize(int width, int height) override;
-    void OnChildDrag(GUI* child, POINT* position) override;
-    void OnChildDragged(GUI* child) override;
-    void OnChildDragEnd(GUI* child) override;
-    void OnTrackedHoverChange(GUI* element) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
-    std::int32_t OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    std::int32_t OnWindowDestroy() override;
-
-    char Tag() const { return tag_; }
-    // Gives the element a picture: one frame per rectangle (offset = its left/top, size =
-    // its extent), a picture box of width x height, the clip flag and a drawing method.
-    void Picture(const std::vector<RECT>& frames, int width, int height, bool clip = false,
-                 int method = 0);
-    using GUI::Attributes;
-
-    bool quiet = false;           // records nothing (for the element's own noise)
-    bool logUpdates = false;      // OnUpdate is recorded
-    bool logMoves = true;         // OnMoving/OnMove are recorded
-    bool updateResult = true;     // OnUpdate's result (after the default ran)
-    bool createResult = true;     // OnCreate's result
-    bool handleMessages = false;  // WndProc answers 7 instead of passing on
-    std::function<void(POINT*)> dragHook;
-    std::function<void(float)> updateHook;
-
-private:
-    void Put(const std::string& line) const;
-    char tag_;
-};
+using Probe = uitest::RecordingElement;
 
 // A created probe (owned by whoever attaches it).
 Probe* Make(char tag, int width = 10, int height = 10);
