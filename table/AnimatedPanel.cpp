@@ -6,6 +6,9 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "table/CardRecord.h"
 
+using namespace gfx;
+using namespace ui;
+
 namespace {
 
 // trunc(v + 0.5) toward zero, as the runs round their offsets.

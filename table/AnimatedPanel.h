@@ -9,7 +9,7 @@
 
 #include "engine/ui/GUI.h"
 
-class AnimatedPanel : public GUI {
+class AnimatedPanel : public ui::GUI {
 public:
     bool OnCreate(int width, int height) override;
     bool OnUpdate(float dt) override;
@@ -28,7 +28,7 @@ public:
     virtual int Animate(int show, int move, int fade, int anchor, int x, int y, int steps);
     // The alpha of every frame of the element's picture and of its texts' colours, and the
     // same for all its descendants.
-    virtual int SetAlphaAll(int alpha, GUI* element);
+    virtual int SetAlphaAll(int alpha, ui::GUI* element);
     virtual int SetStoredSize(int width, int height);
     virtual int Reserved(int, int) { return 1; }
     virtual int BuildSizeSteps(int widthStep, int heightStep, int steps, int show);

@@ -6,6 +6,8 @@
 #include "engine/res/ReferencedResources.h"
 #include "table/HandView.h"
 
+using namespace res;
+
 namespace {
 
 std::deque<CardSprite*>& Pool() {

@@ -11,7 +11,7 @@
 
 class HandView;
 
-class CardSprite : public GUI {
+class CardSprite : public ui::GUI {
 public:
     void OnMoveDone() override;                         // NotifyCardMoveDone (0, 0)
     void OnMouseWheel(int x, int y, bool up) override;  // NotifyCardWheel (up, 0)

@@ -25,6 +25,10 @@
 #include "table/TableDialogs.h"
 #include "table/TableWindow.h"
 
+using namespace core;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 constexpr char kButtonsTexture[] = "game.buttons";

@@ -27,7 +27,9 @@ class CardSprite;
 class ClockView;
 class GameInfoPanel;
 class HintBox;
+namespace media {
 class HtmlWindow;
+}  // namespace media
 class MediaWindow;
 class PrizeDialog;
 class PrizeHintBox;
@@ -45,8 +47,10 @@ class SettingsDialog;
 class SettlePanel;
 class SmallCardRow;
 class SeatNumber;
+namespace ui {
 class uiButton;
 class uiTextCtrl;
+}  // namespace ui
 
 // The table's own action buttons, in the order they are made.
 enum class TableButton {
@@ -86,12 +90,13 @@ public:
     // sliding in from outside is drawn over the frame around it; 0, so the children are not
     // drawn a second time.
     bool OnDraw(int x, int y, int width, int height) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     // A right button on the background clears the own hand's selection and disables the
     // play button.
-    void OnRButton(int x, int y, GuiMouseKind kind) override;
+    void OnRButton(int x, int y, ui::GuiMouseKind kind) override;
     // Keeps a dragged settlement panel or settings dialog inside the table.
-    void OnChildDrag(GUI* child, POINT* position) override;
+    void OnChildDrag(ui::GUI* child, POINT* position) override;
 
     bool OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) override;
     void SetStartCountdown(std::uint8_t view, int seconds) override;
@@ -201,24 +206,24 @@ public:
     PrizeHintBox* PrizeHint() const { return prizeHint_; }
     PrizeDialog* PrizeCertificate() const { return prizeCertificate_; }
     VideoFrame* SeatVideoFrame(std::uint8_t view) const { return videoFrame_[view & 3]; }
-    uiButton* VideoButton(std::uint8_t view) const { return videoButton_[view & 3]; }
-    uiButton* VideoOffButton(std::uint8_t view) const { return videoOffButton_[view & 3]; }
-    GUI* ShoutSign(std::uint8_t view) const { return shoutSign_[view & 3]; }
+    ui::uiButton* VideoButton(std::uint8_t view) const { return videoButton_[view & 3]; }
+    ui::uiButton* VideoOffButton(std::uint8_t view) const { return videoOffButton_[view & 3]; }
+    ui::GUI* ShoutSign(std::uint8_t view) const { return shoutSign_[view & 3]; }
     MediaWindow* VideoWindow() const { return video_.get(); }
     // The panel of a video user, or null.
     VideoPanel* PanelOf(int videoUserId) const;
-    HtmlWindow* WebView() const { return webView_.get(); }
+    media::HtmlWindow* WebView() const { return webView_.get(); }
 
     const TableState& State() const { return state_; }
-    uiButton* StartButton() const { return Button(TableButton::Start); }
-    uiButton* Button(TableButton b) const { return buttons_[static_cast<int>(b)]; }
+    ui::uiButton* StartButton() const { return Button(TableButton::Start); }
+    ui::uiButton* Button(TableButton b) const { return buttons_[static_cast<int>(b)]; }
     HandView* Hand(std::uint8_t view) const { return hand_[view & 3]; }
     HandView* Remaining(std::uint8_t view) const { return remaining_[view & 3]; }
     HandView* Played(std::uint8_t view) const { return played_[view & 3]; }
     HandView* LastTrick(std::uint8_t view) const { return lastTrick_[view & 3]; }
     SeatNumber* SeatStrip(std::uint8_t view) const { return seatNumber_[view & 3]; }
-    GUI* BankerSign() const { return bankerSign_; }
-    GUI* PartnerSign() const { return partnerSign_; }
+    ui::GUI* BankerSign() const { return bankerSign_; }
+    ui::GUI* PartnerSign() const { return partnerSign_; }
     SettingsDialog* SettingsBox() const { return settings_; }
     SettlePanel* Settlement() const { return settlement_; }
     PromptDialog* ExitPrompt() const { return exitPrompt_; }
@@ -226,15 +231,15 @@ public:
     HistoryBox* History() const { return history_; }
     SmallCardRow* SmallCards(std::uint8_t view) const;  // views 1-3
     CardSprite* SingleCard() const { return singleCard_; }
-    GUI* FirstOutSign() const { return firstOutSign_; }
-    GUI* SecondOutSign() const { return secondOutSign_; }
-    GUI* PassSign(std::uint8_t view) const { return passSign_[view & 3]; }
-    GUI* LastTrickPassSign(std::uint8_t view) const { return lastTrickPassSign_[view & 3]; }
-    GUI* AutoPlaySign(std::uint8_t view) const { return autoPlaySign_[view & 3]; }
+    ui::GUI* FirstOutSign() const { return firstOutSign_; }
+    ui::GUI* SecondOutSign() const { return secondOutSign_; }
+    ui::GUI* PassSign(std::uint8_t view) const { return passSign_[view & 3]; }
+    ui::GUI* LastTrickPassSign(std::uint8_t view) const { return lastTrickPassSign_[view & 3]; }
+    ui::GUI* AutoPlaySign(std::uint8_t view) const { return autoPlaySign_[view & 3]; }
     ClockView* Clock() const { return clock_; }
-    uiTextCtrl* NameText(std::uint8_t view) const { return nameText_[view & 3]; }
-    GUI* Portrait(std::uint8_t view) const { return portrait_[view & 3]; }
-    GUI* ReadySign(std::uint8_t view) const { return readySign_[view & 3]; }
+    ui::uiTextCtrl* NameText(std::uint8_t view) const { return nameText_[view & 3]; }
+    ui::GUI* Portrait(std::uint8_t view) const { return portrait_[view & 3]; }
+    ui::GUI* ReadySign(std::uint8_t view) const { return readySign_[view & 3]; }
     // The frame of "game.sex" the view's portrait shows: 0-3 male, 4-7 female.
     int PortraitFrame(std::uint8_t view) const { return portraitFrame_[view & 3]; }
 
@@ -310,7 +315,7 @@ private:
     void Shout(bool shouts);
     void SelectionChanged();
     void PlayRequest();
-    void OnDialogResult(GUI* dialog, NotifyParam p1, NotifyParam p2);
+    void OnDialogResult(ui::GUI* dialog, ui::NotifyParam p1, ui::NotifyParam p2);
     void ShowClockAt(std::uint8_t view, int seconds);
     void ReturnCurrentTrick();
     // Makes the effect elements; false when one cannot be made.
@@ -324,14 +329,14 @@ private:
     bool MakeButton(TableButton which, const char* name, const char* animation, bool shown,
                     bool enabled);
     HandView* MakeHand(const char* format, int view, int perRow, int align, bool input);
-    GUI* MakeSign(const char* name, int x, int y, int w, int h);
+    ui::GUI* MakeSign(const char* name, int x, int y, int w, int h);
 
-    std::array<uiButton*, static_cast<int>(TableButton::Count)> buttons_{};
+    std::array<ui::uiButton*, static_cast<int>(TableButton::Count)> buttons_{};
     std::array<SeatNumber*, 4> seatNumber_{};
     std::array<HandView*, 4> hand_{}, remaining_{}, played_{}, lastTrick_{};
-    GUI* bankerSign_ = nullptr;
-    GUI* partnerSign_ = nullptr;
-    GUI* firstOutSign_ = nullptr;
+    ui::GUI* bankerSign_ = nullptr;
+    ui::GUI* partnerSign_ = nullptr;
+    ui::GUI* firstOutSign_ = nullptr;
     SettingsDialog* settings_ = nullptr;
     SettlePanel* settlement_ = nullptr;
     PromptDialog* exitPrompt_ = nullptr;
@@ -339,13 +344,13 @@ private:
     HistoryBox* history_ = nullptr;
     std::array<SmallCardRow*, 3> smallCardRows_{};  // right, top, left
     CardSprite* singleCard_ = nullptr;
-    GUI* secondOutSign_ = nullptr;
-    std::array<GUI*, 4> passSign_{}, lastTrickPassSign_{}, autoPlaySign_{};
-    void PlaceOutSign(GUI* sign, int seatNumber);
+    ui::GUI* secondOutSign_ = nullptr;
+    std::array<ui::GUI*, 4> passSign_{}, lastTrickPassSign_{}, autoPlaySign_{};
+    void PlaceOutSign(ui::GUI* sign, int seatNumber);
     ClockView* clock_ = nullptr;
-    std::array<uiTextCtrl*, 4> nameText_{};
-    std::array<GUI*, 4> portrait_{};
-    std::array<GUI*, 4> readySign_{};
+    std::array<ui::uiTextCtrl*, 4> nameText_{};
+    std::array<ui::GUI*, 4> portrait_{};
+    std::array<ui::GUI*, 4> readySign_{};
     std::array<int, 4> portraitFrame_{};
     std::vector<HintEntry> hints_;
     table::TableConfig config_;
@@ -362,13 +367,13 @@ private:
     std::unique_ptr<MediaWindow> video_;
     std::map<int, VideoPanel*> videoPanels_;  // attached to the seats' frames; the tree owns them
     std::array<VideoFrame*, 4> videoFrame_{};
-    std::array<uiButton*, 4> videoButton_{}, videoOffButton_{};
-    std::array<GUI*, 4> shoutSign_{};
+    std::array<ui::uiButton*, 4> videoButton_{}, videoOffButton_{};
+    std::array<ui::GUI*, 4> shoutSign_{};
     GameInfoPanel* infoPanel_ = nullptr;
     HintBox* partnerHint_ = nullptr;
     PrizeHintBox* prizeHint_ = nullptr;
     PrizeDialog* prizeCertificate_ = nullptr;
-    std::unique_ptr<HtmlWindow> webView_;
+    std::unique_ptr<media::HtmlWindow> webView_;
     bool videoConnecting_ = false;
 };
 

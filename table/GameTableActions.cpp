@@ -13,6 +13,9 @@
 #include "table/TableDialogs.h"
 #include "table/TableWindow.h"
 
+using namespace res;
+using namespace ui;
+
 namespace {
 
 constexpr int kHandXStep = 18, kHandYStep = 40;

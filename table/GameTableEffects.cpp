@@ -16,6 +16,8 @@
 #include "table/TableDialogs.h"
 #include "table/TableWindow.h"
 
+using namespace ui;
+
 namespace {
 
 constexpr std::uint8_t kOnlookerMode = 3;

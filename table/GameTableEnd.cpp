@@ -11,6 +11,9 @@
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 
+using namespace core;
+using namespace ui;
+
 bool GameTable::OnMsgEndGame(const MsgEndGame&) {
     const std::optional<EndGameResult> end = ReadEndGame(packet_, GetOwnSeat());
     if (!end) return false;

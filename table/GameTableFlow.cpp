@@ -20,6 +20,10 @@
 #include "table/SmallCards.h"
 #include "table/TableWindow.h"
 
+using namespace core;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 constexpr int kHandXStep = 18, kHandYStep = 40;

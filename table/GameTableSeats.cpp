@@ -29,6 +29,11 @@
 #include "table/SettlePanel.h"
 #include "table/SmallCards.h"
 
+using namespace core;
+using namespace gfx;
+using namespace media;
+using namespace ui;
+
 namespace {
 
 constexpr char kFontFace[] = "宋体";

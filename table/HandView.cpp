@@ -4,6 +4,9 @@
 #include "table/CardSprite.h"
 #include "table/WidgetSupport.h"
 
+using namespace res;
+using namespace ui;
+
 namespace {
 
 bool SameFace(const CardRecord& a, const CardRecord& b) {

@@ -15,12 +15,13 @@
 
 class CardSprite;
 
-class HandView : public GUI {
+class HandView : public ui::GUI {
 public:
     static constexpr int kRaise = 20;  // pixels a selected card stands above the others
 
     bool OnCreate(int width, int height) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     virtual void OnSelChanged(const CardRecord* card, int index);
     // 0 when the selection grew, 1 when there was nothing to add.
     virtual int OnDoubleClick(const CardRecord* card, int index);

@@ -4,6 +4,9 @@
 
 #include "engine/ui/uiTextCtrl.h"
 
+using namespace core;
+using namespace ui;
+
 bool HintBox::OnCreate(int, int) {
     auto background = std::make_unique<GUI>();
     if (!background->CreateFromAnimation("提示", backgroundName_, 0, 0, nullptr, nullptr))

@@ -9,20 +9,22 @@
 #include "engine/res/ReferencedResources.h"
 #include "table/AnimatedPanel.h"
 
+namespace ui {
 class uiTextCtrl;
+}  // namespace ui
 
 class HintBox : public AnimatedPanel {
 public:
     static constexpr float kHideAfter = 5.0f;  // timer value (counting from 1) past which it hides
 
-    HintBox() : HintBox(res_names::kGameHintBack) {}
+    HintBox() : HintBox(res::res_names::kGameHintBack) {}
     bool OnCreate(int width, int height) override;
     bool OnUpdate(float dt) override;
-    void SetTextStyle(HXFONT font, std::uint32_t argb);
+    void SetTextStyle(core::HXFONT font, std::uint32_t argb);
     virtual void ShowText(const char* text);
 
-    GUI* Background() const { return background_; }
-    uiTextCtrl* Text() const { return text_; }
+    ui::GUI* Background() const { return background_; }
+    ui::uiTextCtrl* Text() const { return text_; }
     float Timer() const { return timer_; }
 
 protected:
@@ -32,13 +34,13 @@ protected:
     void Present(const char* text, bool centreText, int dx, int dy);
 
     const char* backgroundName_;
-    GUI* background_ = nullptr;
-    uiTextCtrl* text_ = nullptr;
+    ui::GUI* background_ = nullptr;
+    ui::uiTextCtrl* text_ = nullptr;
     float timer_ = 0.0f;
 };
 
 class PrizeHintBox : public HintBox {
 public:
-    PrizeHintBox() : HintBox(res_names::kGameHintBack2) {}
+    PrizeHintBox() : HintBox(res::res_names::kGameHintBack2) {}
     void ShowText(const char* text) override;
 };

@@ -9,6 +9,10 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "table/SeatWidgets.h"
 
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 constexpr std::uint32_t kBlack = 0xFF000000u;

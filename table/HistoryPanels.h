@@ -7,9 +7,11 @@
 #include "engine/ui/GUI.h"
 
 class TextLabel;
+namespace ui {
 class uiTextCtrl;
+}  // namespace ui
 
-class ScoreHistoryPanel : public GUI {
+class ScoreHistoryPanel : public ui::GUI {
 public:
     static constexpr int kRows = 4;
 
@@ -23,13 +25,13 @@ public:
     TextLabel* LastLabel(int row) const { return last_[row]; }
 
 private:
-    uiTextCtrl* heads_[3] = {};
+    ui::uiTextCtrl* heads_[3] = {};
     TextLabel* names_[kRows] = {};
     TextLabel* totals_[kRows] = {};
     TextLabel* last_[kRows] = {};
 };
 
-class HistoryBox : public GUI {
+class HistoryBox : public ui::GUI {
 public:
     static constexpr int kSheetHeight = 108;
     static constexpr int kClosedY = -100;
@@ -38,7 +40,8 @@ public:
     bool OnCreate(int width, int height) override;
     bool OnDraw(int x, int y, int width, int height) override;
     void OnSize(int width, int height) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
 
     void Fill(const char (&names)[4][64], const std::int32_t (&last)[4],
               const std::int32_t (&totals)[4]);

@@ -14,6 +14,9 @@
 #include "platform/win/WindowSurface.h"
 #include "table/LoadingPicture.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 constexpr UINT kInitDialog = 0x0110;  // WM_INITDIALOG

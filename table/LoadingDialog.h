@@ -10,8 +10,10 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace gfx {
 class GlyphFont;
 class Texture;
+}  // namespace gfx
 
 // Progress messages of the resource loader.
 inline constexpr UINT WM_LOADING_STEP = 1124;
@@ -34,16 +36,16 @@ public:
     void ShowProgress(WPARAM kind, LPARAM position);
 
     // What the window shows: the picture, with the loading line once progress was shown.
-    const Texture* Image() const { return image_.get(); }
+    const gfx::Texture* Image() const { return image_.get(); }
     HWND Window() const { return window_; }
 
 private:
     void Present(const RECT& rect);
 
     HWND window_ = nullptr;
-    std::unique_ptr<GlyphFont> font_;
-    std::unique_ptr<Texture> picture_;  // the padded picture, never written after loading
-    std::unique_ptr<Texture> image_;    // picture plus line
+    std::unique_ptr<gfx::GlyphFont> font_;
+    std::unique_ptr<gfx::Texture> picture_;  // the padded picture, never written after loading
+    std::unique_ptr<gfx::Texture> image_;    // picture plus line
 };
 
 // The dialog's window procedure: WM_INITDIALOG, WM_PAINT and the two progress messages.

@@ -8,6 +8,11 @@
 #include "platform/win/Window.h"
 #include "table/SeatWidgets.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 // The dialog's 12-point font, shared by all dialogs alive.

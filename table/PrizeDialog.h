@@ -11,15 +11,17 @@
 #include "table/AnimatedPanel.h"
 
 class TextLabel;
+namespace ui {
 class uiTextCtrl;
+}  // namespace ui
 
-class LinkButton : public uiButton {
+class LinkButton : public ui::uiButton {
 public:
     bool OnCreate(int width, int height) override;
-    uiTextCtrl* Caption() const { return caption_; }
+    ui::uiTextCtrl* Caption() const { return caption_; }
 
 private:
-    uiTextCtrl* caption_ = nullptr;
+    ui::uiTextCtrl* caption_ = nullptr;
 };
 
 class PrizeDialog : public AnimatedPanel {
@@ -27,32 +29,33 @@ public:
     static constexpr std::uint32_t kRed = 0xFFFF0000u;
 
     // font16: the table's 16-point font for the pattern and the name.
-    explicit PrizeDialog(HXFONT font16);
+    explicit PrizeDialog(core::HXFONT font16);
     ~PrizeDialog() override;
 
     bool OnCreate(int width, int height) override;
     bool OnUpdate(float dt) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     void Fill(const char* name, const char* pattern, const char* address, const char* phone,
               const char* date);
 
-    GUI* Background() const { return background_; }
+    ui::GUI* Background() const { return background_; }
     TextLabel* Pattern() const { return pattern_; }
-    uiTextCtrl* Name() const { return name_; }
-    uiTextCtrl* AddressLabel() const { return addressLabel_; }
+    ui::uiTextCtrl* Name() const { return name_; }
+    ui::uiTextCtrl* AddressLabel() const { return addressLabel_; }
     LinkButton* Link() const { return link_; }
-    uiTextCtrl* Phone() const { return phone_; }
-    uiTextCtrl* Date() const { return date_; }
-    static HXFONT DialogFont();
+    ui::uiTextCtrl* Phone() const { return phone_; }
+    ui::uiTextCtrl* Date() const { return date_; }
+    static core::HXFONT DialogFont();
 
 private:
-    HXFONT font16_;
-    GUI* background_ = nullptr;
+    core::HXFONT font16_;
+    ui::GUI* background_ = nullptr;
     TextLabel* pattern_ = nullptr;
-    uiTextCtrl* name_ = nullptr;
-    uiTextCtrl* addressLabel_ = nullptr;
+    ui::uiTextCtrl* name_ = nullptr;
+    ui::uiTextCtrl* addressLabel_ = nullptr;
     LinkButton* link_ = nullptr;
-    uiTextCtrl* phone_ = nullptr;
-    uiTextCtrl* date_ = nullptr;
+    ui::uiTextCtrl* phone_ = nullptr;
+    ui::uiTextCtrl* date_ = nullptr;
     float timer_ = 0.0f;
 };

@@ -2,6 +2,9 @@
 
 #include "engine/ui/PainterApi.h"
 
+using namespace gfx;
+using namespace ui;
+
 bool VideoFrame::OnDraw(int x, int y, int width, int height) {
     GUI::OnDraw(x, y, width, height);
     Painter* painter = GetPainter();

@@ -5,7 +5,7 @@
 
 #include "engine/ui/GUI.h"
 
-class VideoFrame : public GUI {
+class VideoFrame : public ui::GUI {
 public:
     struct Inner {
         int x = 0, y = 0, width = 0, height = 0;
@@ -17,7 +17,7 @@ public:
     // are not drawn a second time outside the clip.
     bool OnDraw(int x, int y, int width, int height) override;
     // Moves the child to the centre of the inner rectangle.
-    void CenterChild(GUI* child) const;
+    void CenterChild(ui::GUI* child) const;
 
 private:
     Inner inner_;

@@ -6,6 +6,9 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "table/WidgetSupport.h"
 
+using namespace res;
+using namespace ui;
+
 namespace {
 
 // A digit element of the animation, attached to the parent at (x, y); null when it cannot

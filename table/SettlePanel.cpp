@@ -11,6 +11,10 @@
 #include "table/CardRecord.h"
 #include "table/SeatWidgets.h"
 
+using namespace core;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 template <class Element>

@@ -4,6 +4,8 @@
 
 #include "engine/res/ReferencedResources.h"
 
+using namespace res;
+
 namespace {
 
 std::deque<SmallCard*>& Cache() {

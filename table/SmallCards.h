@@ -9,7 +9,7 @@
 #include "engine/ui/GUI.h"
 #include "rules/CardRules.h"
 
-class SmallCard : public GUI {
+class SmallCard : public ui::GUI {
 public:
     // The first cached small card, or a new one; null when it cannot be made.
     static SmallCard* Create();
@@ -20,7 +20,7 @@ public:
     static void Return(SmallCard* card);
 };
 
-class SmallCardRow : public GUI {
+class SmallCardRow : public ui::GUI {
 public:
     // 0 counts as 1.
     void SetPerRow(std::uint32_t count) { perRow_ = count ? count : 1; }

@@ -8,6 +8,9 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "table/CardRecord.h"
 
+using namespace res;
+using namespace ui;
+
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;

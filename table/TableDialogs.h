@@ -9,65 +9,70 @@
 
 #include "engine/ui/GUI.h"
 
+namespace ui {
 class uiButton;
 class uiPushButton;
 class uiTextCtrl;
+}  // namespace ui
 
-class PromptDialog : public GUI {
+class PromptDialog : public ui::GUI {
 public:
     bool OnCreate(int width, int height) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     void ShowMessage(const char* text);
 
-    uiTextCtrl* Title() const { return title_; }
-    uiTextCtrl* Message() const { return message_; }
-    uiButton* Ok() const { return ok_; }
-    uiButton* Cancel() const { return cancel_; }
+    ui::uiTextCtrl* Title() const { return title_; }
+    ui::uiTextCtrl* Message() const { return message_; }
+    ui::uiButton* Ok() const { return ok_; }
+    ui::uiButton* Cancel() const { return cancel_; }
 
 private:
-    uiTextCtrl* title_ = nullptr;
-    uiTextCtrl* message_ = nullptr;
-    uiButton* ok_ = nullptr;
-    uiButton* cancel_ = nullptr;
+    ui::uiTextCtrl* title_ = nullptr;
+    ui::uiTextCtrl* message_ = nullptr;
+    ui::uiButton* ok_ = nullptr;
+    ui::uiButton* cancel_ = nullptr;
 };
 
-class ConfirmDialog : public GUI {
+class ConfirmDialog : public ui::GUI {
 public:
     bool OnCreate(int width, int height) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     void Show(const char* text, std::int32_t first, std::int32_t second);
-    using GUI::Show;
+    using ui::GUI::Show;
 
-    uiTextCtrl* Message() const { return message_; }
-    uiButton* Ok() const { return ok_; }
-    uiButton* Cancel() const { return cancel_; }
+    ui::uiTextCtrl* Message() const { return message_; }
+    ui::uiButton* Ok() const { return ok_; }
+    ui::uiButton* Cancel() const { return cancel_; }
 
 private:
-    uiTextCtrl* message_ = nullptr;
-    uiButton* ok_ = nullptr;
-    uiButton* cancel_ = nullptr;
+    ui::uiTextCtrl* message_ = nullptr;
+    ui::uiButton* ok_ = nullptr;
+    ui::uiButton* cancel_ = nullptr;
     std::int32_t values_[2] = {0, 0};
 };
 
-class SettingsDialog : public GUI {
+class SettingsDialog : public ui::GUI {
 public:
     static constexpr int kSoundBit = 1;
     static constexpr int kTopBit = 2;
     static constexpr int kFlashBit = 4;
 
     bool OnCreate(int width, int height) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     void SetChecks(bool sound, bool top, bool flash);
     virtual void OnOk();
 
-    uiPushButton* SoundCheck() const { return checks_[0]; }
-    uiPushButton* TopCheck() const { return checks_[1]; }
-    uiPushButton* FlashCheck() const { return checks_[2]; }
-    uiButton* Ok() const { return ok_; }
-    uiButton* Cancel() const { return cancel_; }
+    ui::uiPushButton* SoundCheck() const { return checks_[0]; }
+    ui::uiPushButton* TopCheck() const { return checks_[1]; }
+    ui::uiPushButton* FlashCheck() const { return checks_[2]; }
+    ui::uiButton* Ok() const { return ok_; }
+    ui::uiButton* Cancel() const { return cancel_; }
 
 private:
-    uiPushButton* checks_[3] = {};
-    uiButton* ok_ = nullptr;
-    uiButton* cancel_ = nullptr;
+    ui::uiPushButton* checks_[3] = {};
+    ui::uiButton* ok_ = nullptr;
+    ui::uiButton* cancel_ = nullptr;
 };

@@ -9,6 +9,10 @@
 #include "engine/ui/GuiTypes.h"
 #include "engine/ui/uiFlashCtrl.h"
 
+using namespace core;
+using namespace res;
+using namespace ui;
+
 namespace table {
 
 namespace {

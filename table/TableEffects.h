@@ -11,8 +11,10 @@
 #include "platform/win/WinTypes.h"
 #include "table/PlayFlourish.h"
 
+namespace ui {
 class GUI;
 class uiFlashCtrl;
+}  // namespace ui
 
 namespace table {
 
@@ -41,7 +43,7 @@ public:
     // Makes the effect elements, the dao player and the four warning lights as hidden
     // children of the table that notify it; false at the first one that cannot be made
     // (those made stay in the table's tree, and nothing plays).
-    bool Create(GUI& table, SoundPlayer sound);
+    bool Create(ui::GUI& table, SoundPlayer sound);
     // Places the dao player, the bomb, the hema and the warning lights for W x H.
     void Layout(int width, int height, VideoFrameOf videoFrame);
 
@@ -60,22 +62,22 @@ public:
     // An animation or move end reported to the table: the follow-up of the element that
     // sent it. True when handled: every animation end hides its sender; the move ends of
     // the flying elements and the falling bomb have follow-ups, other move ends are not ours.
-    bool OnNotify(GUI* sender, int code);
+    bool OnNotify(ui::GUI* sender, int code);
 
-    GUI* Element(EffectElement e) const { return elements_[static_cast<int>(e)]; }
-    uiFlashCtrl* DaoPlayer() const { return daoPlayer_; }
-    GUI* WarningLight(std::uint8_t view) const { return warningLights_[view & 3]; }
+    ui::GUI* Element(EffectElement e) const { return elements_[static_cast<int>(e)]; }
+    ui::uiFlashCtrl* DaoPlayer() const { return daoPlayer_; }
+    ui::GUI* WarningLight(std::uint8_t view) const { return warningLights_[view & 3]; }
 
 private:
     void Fly(EffectElement e, EffectMotion (*motion)(int, int, int, int));
-    void PlayOnce(GUI* element, bool centred);
+    void PlayOnce(ui::GUI* element, bool centred);
     void PlayDaoFlash();
 
-    GUI* table_ = nullptr;
+    ui::GUI* table_ = nullptr;
     SoundPlayer sound_;
-    std::array<GUI*, static_cast<int>(EffectElement::Count)> elements_{};
-    uiFlashCtrl* daoPlayer_ = nullptr;
-    std::array<GUI*, 4> warningLights_{};
+    std::array<ui::GUI*, static_cast<int>(EffectElement::Count)> elements_{};
+    ui::uiFlashCtrl* daoPlayer_ = nullptr;
+    std::array<ui::GUI*, 4> warningLights_{};
 };
 
 }  // namespace table

@@ -6,6 +6,8 @@
 
 #include "engine/core/IniFile.h"
 
+using namespace core;
+
 namespace table {
 
 namespace {

@@ -9,7 +9,7 @@
 
 // The image size of an animation resource; 0 x 0 when it is missing.
 inline SIZE AnimationSize(const char* animation) {
-    const AnimationData* data = GetAnimationData(animation);
+    const res::AnimationData* data = res::GetAnimationData(animation);
     return data ? SIZE{data->GetWidth(), data->GetHeight()} : SIZE{0, 0};
 }
 

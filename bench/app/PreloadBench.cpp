@@ -19,6 +19,9 @@
 #include "engine/core/XmlReader.h"
 #include "engine/res/ResourceManager.h"
 
+using namespace core;
+using namespace res;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "engine/core/Paths.h"
 #include "tools/packer/PackWriter.h"
 
+using namespace core;
+
 namespace {
 
 namespace fs = std::filesystem;

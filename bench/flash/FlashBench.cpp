@@ -16,6 +16,9 @@
 #include "platform/win/Clock.h"
 #include "tools/swfwriter/SwfWriter.h"
 
+using namespace gfx;
+using namespace media;
+
 namespace {
 
 constexpr int kWidth = 400, kHeight = 300;

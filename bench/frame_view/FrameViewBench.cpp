@@ -25,6 +25,11 @@
 #include "platform/win/Window.h"
 #include "table/GameTable.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 std::string RuntimeDir() {

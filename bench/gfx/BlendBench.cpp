@@ -14,6 +14,8 @@
 #include "engine/gfx/BlendKernels.h"
 #include "engine/gfx/Texture.h"
 
+using namespace gfx;
+
 namespace {
 
 constexpr int kSizes[][2] = {{1024, 768}, {256, 256}, {72, 96}, {12, 12}};

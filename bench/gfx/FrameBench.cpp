@@ -13,6 +13,9 @@
 #include "engine/gfx/MemorySink.h"
 #include "engine/gfx/Painter.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 constexpr int kW = 1024, kH = 768;

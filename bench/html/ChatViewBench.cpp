@@ -15,6 +15,8 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
 
+using namespace media;
+
 namespace {
 
 constexpr char kTemplate[] =

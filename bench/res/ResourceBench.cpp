@@ -10,6 +10,9 @@
 #include "engine/res/Animation.h"
 #include "engine/res/ResourceManager.h"
 
+using namespace core;
+using namespace res;
+
 namespace {
 
 std::uintptr_t g_next = 1;

@@ -14,6 +14,11 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 class Sprite : public GUI {

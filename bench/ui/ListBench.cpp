@@ -16,6 +16,10 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+using namespace ui;
+
 namespace {
 
 constexpr int kListW = 600, kListH = 380, kRows = 200;

@@ -10,6 +10,13 @@
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
+namespace app {
+
 namespace {
 
 constexpr char kDefaultBanner[] = "QELT'S GAME ENGINE.";
@@ -134,3 +141,5 @@ void BaseApp::Exit(const char* text) {
     DestroyResourceManager();
     EngineShutdown(text && *text ? text : kDefaultReleaseText);
 }
+
+}  // namespace app

@@ -13,17 +13,19 @@
 #include "engine/ui/uiRoot.h"
 #include "platform/win/WinTypes.h"
 
-class BaseApp : public uiRootOwner {
+namespace app {
+
+class BaseApp : public ui::uiRootOwner {
 public:
     // Progress stages of OnProgress.
     enum ProgressStage : int { kProgressStart = 0, kProgressDone = 1, kProgressStep = 2 };
 
     // The class record "BaseApp" (no base); derived applications without a record of their
     // own answer with it.
-    static const RuntimeClass classBaseApp;
+    static const ui::RuntimeClass classBaseApp;
 
     BaseApp() = default;
-    virtual const RuntimeClass* GetRuntimeClass() const { return &classBaseApp; }
+    virtual const ui::RuntimeClass* GetRuntimeClass() const { return &classBaseApp; }
     virtual ~BaseApp() = default;
     BaseApp(const BaseApp&) = delete;
     BaseApp& operator=(const BaseApp&) = delete;
@@ -32,12 +34,12 @@ public:
     virtual bool OnInit() { return true; }          // Init's last step and result
     virtual bool OnExit() { return true; }          // false stops the shutdown
     virtual bool OnLoadResource() { return true; }  // false fails Init
-    void OnCreateWindow(const char* caption, WindowInfo& info) override {}
-    virtual bool OnLoadFrameworkResources(uiRoot* root) { return true; }  // false fails Run
-    virtual bool OnInitFramework(uiRoot* root) { return true; }           // false fails Run
-    virtual bool OnFrameworkReady(uiRoot* root) { return true; }          // true shows the window
-    bool OnCloseQuery(uiRoot* root) override { return true; }  // true destroys the window
-    virtual void OnProgress(uiRoot* root, int stage, int percent) {}
+    void OnCreateWindow(const char* caption, ui::WindowInfo& info) override {}
+    virtual bool OnLoadFrameworkResources(ui::uiRoot* root) { return true; }  // false fails Run
+    virtual bool OnInitFramework(ui::uiRoot* root) { return true; }           // false fails Run
+    virtual bool OnFrameworkReady(ui::uiRoot* root) { return true; }  // true shows the window
+    bool OnCloseQuery(ui::uiRoot* root) override { return true; }     // true destroys the window
+    virtual void OnProgress(ui::uiRoot* root, int stage, int percent) {}
 
     bool Init(HINSTANCE instance, const EngineInitParams* params, const char* banner);
     // The main window (hidden), or none. style is the root's window style set.
@@ -52,3 +54,5 @@ public:
     // last log line is the text, "Successful release." when none or empty).
     void Exit(const char* text);
 };
+
+}  // namespace app

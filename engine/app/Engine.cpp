@@ -13,6 +13,11 @@
 #include "engine/media/Sound.h"
 #include "platform/win/DisplayLoss.h"
 
+using namespace core;
+using namespace media;
+
+namespace app {
+
 namespace {
 
 // Milliseconds of a monotonic clock, as a 32-bit tick count.
@@ -69,3 +74,5 @@ int EngineShutdown(const char* text) {
     DestroyLogger();
     return 1;
 }
+
+}  // namespace app

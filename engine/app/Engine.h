@@ -9,6 +9,8 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace app {
+
 // 2.6.1016 as major << 24 | minor << 16 | build.
 inline constexpr DWORD EngineVersion = (2u << 24) | (6u << 16) | 1016u;
 
@@ -35,3 +37,5 @@ bool EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* param
 // Logs the text (when given), detaches the packs, removes the show host, frees the Flash and
 // sound modules and closes the log. Returns 1.
 int EngineShutdown(const char* text);
+
+}  // namespace app

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace core {
+
 constexpr char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
@@ -20,3 +22,5 @@ constexpr bool EqualsNoCaseAscii(const char* a, const char* b) {
     if (!a || !b) return a == b;
     return EqualsNoCaseAscii(std::string_view(a), std::string_view(b));
 }
+
+}  // namespace core

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+namespace core {
+
 namespace {
 
 bool CreatePool(HandlePool<void>& pool, int capacity, const char* name) {
@@ -39,3 +41,5 @@ bool InitEnginePools() {
            CreatePool(EnginePools::Fonts(), EnginePools::kFontCapacity, "POOL_HXFONT") &&
            CreatePool(EnginePools::Shows(), EnginePools::kShowCapacity, "POOL_HSHOW");
 }
+
+}  // namespace core

@@ -9,6 +9,8 @@
 
 #include "engine/core/HandlePool.h"
 
+namespace core {
+
 using HTEXTURE = std::int32_t;
 using HSCENE = std::int32_t;
 using HXFONT = std::int32_t;
@@ -44,3 +46,5 @@ public:
 private:
     HandlePool<void>* pool_;
 };
+
+}  // namespace core

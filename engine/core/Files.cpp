@@ -15,6 +15,8 @@
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
 
+namespace core {
+
 namespace {
 
 // Sizes are 64-bit up to this check; every size that passes it fits the DWORD of the
@@ -23,7 +25,7 @@ static_assert(build_settings::kMaxFileSize <= 0xFFFFFFFFu, "file sizes are DWORD
 
 // Reads a whole opened file into a new buffer of at least one byte; none on a short read
 // or, with a line naming it, for a file over the size limit.
-BYTE* ReadWhole(engine::HostFile& file, const char* name, DWORD* size) {
+BYTE* ReadWhole(core::HostFile& file, const char* name, DWORD* size) {
     const std::uint64_t fileSize = file.Size();
     if (fileSize > build_settings::kMaxFileSize) {
         LogFileTooLarge(name, fileSize);
@@ -73,7 +75,7 @@ FileSearch g_search;
 
 BYTE* ReadFileToMemory(const char* path, DWORD* size) {
     if (!path || !*path) return nullptr;
-    auto file = engine::HostFile::OpenRead(path);
+    auto file = core::HostFile::OpenRead(path);
     if (!file) return nullptr;
     return ReadWhole(*file, path, size);
 }
@@ -82,7 +84,7 @@ BYTE* LoadFile(const char* name, DWORD* size) {
     if (!name || !*name) return nullptr;
     const std::string path = ResolvePath(name);
     if (!path.empty()) {
-        if (auto file = engine::HostFile::OpenRead(path)) {
+        if (auto file = core::HostFile::OpenRead(path)) {
             if (BYTE* buffer = ReadWhole(*file, name, size)) return buffer;
             LogPrintf(0, "Can't load '%s' from local disk.", name);
             return nullptr;
@@ -124,7 +126,7 @@ const char* EnumFiles(const char* pattern) {
         std::string mask = resolved.substr(cut == std::string::npos ? 0 : cut + 1);
         if (mask == "*.*") mask.assign(1, '*');
         std::error_code ec;
-        const std::string host = engine::ToHostPath(dir.empty() ? "." : dir);
+        const std::string host = core::ToHostPath(dir.empty() ? "." : dir);
         for (fs::directory_iterator it(host, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code kind;
             if (!it->is_regular_file(kind)) continue;
@@ -141,3 +143,5 @@ const char* EnumFiles(const char* pattern) {
     }
     return g_search.names[g_search.next++].c_str();
 }
+
+}  // namespace core

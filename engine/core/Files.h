@@ -8,6 +8,8 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace core {
+
 // The whole file at a path (disk only, no packs). Any failure returns none and leaves
 // *size alone; a file over the size limit is not read (LogFileTooLarge). Used for files the program
 // also writes, such as "Config.ini".
@@ -43,3 +45,5 @@ using FileBufferPtr = std::unique_ptr<BYTE, FileBufferDeleter>;
 // holds and data and size describe. False, with data and size left alone, when that file
 // cannot be loaded.
 bool LoadDataOrFile(const void*& data, DWORD& size, FileBufferPtr& file);
+
+}  // namespace core

@@ -10,6 +10,8 @@
 
 #include "platform/win/Sync.h"
 
+namespace core {
+
 template <class T>
 class HandlePool {
 public:
@@ -76,3 +78,5 @@ private:
     int count_ = 0;
     int cursor_ = 1;
 };
+
+}  // namespace core

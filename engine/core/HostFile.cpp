@@ -7,7 +7,8 @@
 
 #include "engine/core/AsciiCase.h"
 
-namespace engine {
+namespace core {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,4 +104,4 @@ std::FILE* OpenHostStream(std::string_view windowsPath, const char* mode) {
     return std::fopen(host.c_str(), mode);
 }
 
-}  // namespace engine
+}  // namespace core

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine {
+namespace core {
 
 // The host path of a Windows path string. Components are matched case-insensitively
 // where the exact name does not exist; the first component that matches nothing and
@@ -47,4 +47,4 @@ private:
 // fopen on the host path of a Windows path string.
 std::FILE* OpenHostStream(std::string_view windowsPath, const char* mode);
 
-}  // namespace engine
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "engine/core/Files.h"
 #include "engine/core/HostFile.h"
 
+namespace core {
+
 namespace {
 
 bool Empty(const char* text) {
@@ -52,7 +54,7 @@ public:
     BOOL Save(const char* path) override {
         const std::string target = Empty(path) ? fileName_ : std::string(path);
         if (target.empty()) return 0;
-        std::FILE* file = engine::OpenHostStream(target, "wb");
+        std::FILE* file = core::OpenHostStream(target, "wb");
         if (!file) return 0;
         const SI_Error result = ini_.SaveFile(file, true);
         const bool closed = std::fclose(file) == 0;
@@ -134,3 +136,5 @@ private:
 IniFile* CreateIniFile() {
     return new (std::nothrow) IniDocument();
 }
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace core {
+
 class IniFile {
 public:
     virtual void Release() = 0;
@@ -37,3 +39,5 @@ protected:
 
 // A new, empty INI document, or none.
 IniFile* CreateIniFile();
+
+}  // namespace core

@@ -13,6 +13,8 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Text.h"
 
+namespace core {
+
 namespace {
 
 // Every line and note ends with these bytes: the original program printed "\n\r" through
@@ -106,7 +108,7 @@ int Logger::OpenNextFile() {
     const std::string name = MakeFileName(fileNumber_);
     const std::string path = directory_ + name;
     if (fileNumber_ == 0) {
-        file_ = engine::OpenHostStream(path, "wb");
+        file_ = core::OpenHostStream(path, "wb");
         if (!file_) {
             MessageBoxA(owner_, kCannotCreate, kLogCaption, MB_OK);
             return -1;
@@ -116,7 +118,7 @@ int Logger::OpenNextFile() {
             std::fprintf(file_, kFileFull, name.c_str(), kLineEnd);
             std::fclose(file_);
         }
-        file_ = engine::OpenHostStream(path, "wb");
+        file_ = core::OpenHostStream(path, "wb");
         if (!file_) {
             MessageBoxA(owner_, kCannotCreate, kLogCaption, MB_OK);
             ExitProcess(-1);
@@ -124,7 +126,7 @@ int Logger::OpenNextFile() {
         std::fprintf(file_, kFileCreated, name.c_str(), kLineEnd);
     }
     fileName_ = name;
-    keptPaths_.push_back(engine::ToHostPath(path));
+    keptPaths_.push_back(core::ToHostPath(path));
     while (keptPaths_.size() > static_cast<std::size_t>(kKeptFiles)) {
         std::remove(keptPaths_.front().c_str());
         keptPaths_.pop_front();
@@ -241,3 +243,5 @@ void LogPrintf(int level, const char* format, ...) {
     va_end(args);
     logger->Write(level, text);
 }
+
+}  // namespace core

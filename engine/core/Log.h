@@ -14,6 +14,8 @@
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 
+namespace core {
+
 class Logger {
 public:
     // Bytes of each half of the line buffer.
@@ -92,3 +94,5 @@ std::string LastLogLine();
 // box, others in an "Error" box. Does nothing at all while no log is open. The text is
 // formatted into an 8192-byte buffer; longer texts are cut.
 void LogPrintf(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace core

@@ -16,6 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
+namespace core {
+
 namespace {
 
 struct ZipCloser {
@@ -128,7 +130,7 @@ bool AttachPack(const char* path, const char* password) {
     if (name.empty()) return false;
     for (PackRecord* p = g_packs.get(); p; p = p->next.get())
         if (EqualsNoCase(p->name, name)) return false;
-    const std::string host = engine::ToHostPath(name);
+    const std::string host = core::ToHostPath(name);
     std::error_code ec;
     const std::uintmax_t archiveSize = std::filesystem::file_size(host, ec);
     if (ec) return false;
@@ -168,3 +170,5 @@ BYTE* LoadFileFromPacks(const char* name, DWORD* size) {
     LogPrintf(0, "Can't find '%s' from all packs.", key.c_str());
     return nullptr;
 }
+
+}  // namespace core

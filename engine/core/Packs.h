@@ -11,6 +11,8 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace core {
+
 // The entry key of a file name.
 std::string MakeEntryKey(std::string_view name);
 
@@ -28,3 +30,5 @@ int CountAttachedPacks();
 // "Can't load '%s' from packs '%s'." and ends the lookup; no pack having it logs
 // "Can't find '%s' from all packs.". The buffer is released with FreeFileBuffer.
 BYTE* LoadFileFromPacks(const char* name, DWORD* size);
+
+}  // namespace core

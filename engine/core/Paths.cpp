@@ -8,6 +8,8 @@
 #include "engine/core/HostFile.h"
 #include "platform/module/Module.h"
 
+namespace core {
+
 namespace {
 
 std::string g_programFile;  // override of the program file path; empty: the real one
@@ -79,7 +81,7 @@ bool SetWorkDirectory(const char* path) {
     if (!drive && !IsSeparator(dir[0])) return false;
     while (!dir.empty() && IsSeparator(dir.back())) dir.pop_back();
     if (dir.empty() || dir.size() + 1 >= kMaxPath) return false;
-    if (!engine::IsHostDirectory(dir)) return false;
+    if (!core::IsHostDirectory(dir)) return false;
     std::replace(dir.begin(), dir.end(), '/', '\\');
     g_workDir = dir + '\\';
     return true;
@@ -162,3 +164,5 @@ const char* ResolvePath(const char* name) {
     StoreInBuffer(path, g_resolved);
     return g_resolved;
 }
+
+}  // namespace core

@@ -10,6 +10,8 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace core {
+
 // Longest path a buffer holds, the terminating zero included.
 inline constexpr std::size_t kMaxPath = 260;
 
@@ -54,3 +56,5 @@ const char* MakeAppPath(const char* name, char* out = nullptr);
 const char* ResolvePath(const char* name);
 // Whether ResolvePath takes the name as it is.
 bool IsAbsolutePath(std::string_view name);
+
+}  // namespace core

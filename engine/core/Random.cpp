@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+namespace core {
+
 namespace {
 
 std::uint32_t g_seed = 0;
@@ -31,3 +33,5 @@ void SetRandomSeed(std::uint32_t seed) {
 std::uint32_t GetRandomSeed() {
     return g_seed;
 }
+
+}  // namespace core

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 // A value in lo..hi. With hi < lo, or a range of all 2^32 values, the step's value is
 // returned as lo + v without a modulus.
 int RandomInt(int lo, int hi);
@@ -12,3 +14,5 @@ float RandomFloat(float lo, float hi);
 
 void SetRandomSeed(std::uint32_t seed);
 std::uint32_t GetRandomSeed();
+
+}  // namespace core

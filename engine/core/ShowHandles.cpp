@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+namespace core {
+
 namespace {
 
 ShowFactory* g_factory = nullptr;
@@ -19,7 +21,7 @@ HSHOW CreateShow() {
         LogPrintf(0, "Can't support show!");
         return 0;
     }
-    FlashShow* show = g_factory->NewShow();
+    media::FlashShow* show = g_factory->NewShow();
     if (!show || !g_factory->CreateShow(show)) {
         if (show) g_factory->DeleteShow(show);
         LogPrintf(0, "Can't create or init show!");
@@ -34,11 +36,13 @@ HSHOW CreateShow() {
 }
 
 void FreeShow(HSHOW handle) {
-    FlashShow* show = ShowPool().Get(handle);
+    media::FlashShow* show = ShowPool().Get(handle);
     if (!show || !ShowPool().Remove(handle)) return;
     if (g_factory) g_factory->DeleteShow(show);
 }
 
-FlashShow* GetShow(HSHOW handle) {
+media::FlashShow* GetShow(HSHOW handle) {
     return ShowPool().Get(handle);
 }
+
+}  // namespace core

@@ -4,7 +4,11 @@
 
 #include "engine/core/EnginePools.h"
 
+namespace media {
 class FlashShow;
+}  // namespace media
+
+namespace core {
 
 class ShowFactory {
 public:
@@ -12,11 +16,11 @@ public:
     // Whether the Flash module was loaded (shows supported).
     virtual bool ShowsSupported() = 0;
     // A new show, not created yet; none when out of memory.
-    virtual FlashShow* NewShow() = 0;
+    virtual media::FlashShow* NewShow() = 0;
     // FlashShow::Create with the Flash module's handle.
-    virtual bool CreateShow(FlashShow* show) = 0;
+    virtual bool CreateShow(media::FlashShow* show) = 0;
     // FlashShow::Release, then delete.
-    virtual void DeleteShow(FlashShow* show) = 0;
+    virtual void DeleteShow(media::FlashShow* show) = 0;
 };
 
 // Installs the factory (none removes it); returns the previous one.
@@ -28,8 +32,10 @@ ShowFactory* SetShowFactory(ShowFactory* factory);
 HSHOW CreateShow();
 // Removes a valid handle from the pool, releases and deletes its show; others are ignored.
 void FreeShow(HSHOW show);
-FlashShow* GetShow(HSHOW show);
+media::FlashShow* GetShow(HSHOW show);
 
-inline PoolView<FlashShow> ShowPool() {
-    return PoolView<FlashShow>(EnginePools::Shows());
+inline PoolView<media::FlashShow> ShowPool() {
+    return PoolView<media::FlashShow>(EnginePools::Shows());
 }
+
+}  // namespace core

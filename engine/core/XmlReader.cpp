@@ -16,6 +16,8 @@
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
+namespace core {
+
 namespace {
 
 // Every load of any reader gets its own number; handles carry it, so a handle of an older
@@ -232,3 +234,5 @@ private:
 XmlReader* CreateXmlReader() {
     return new (std::nothrow) XmlDocument();
 }
+
+}  // namespace core

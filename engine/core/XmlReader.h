@@ -8,6 +8,8 @@
 #include "engine/core/AsciiCase.h"
 #include "platform/win/WinTypes.h"
 
+namespace core {
+
 // Deepest element nesting a document may have; a deeper one is refused with a log line.
 inline constexpr int kMaxXmlDepth = 256;
 
@@ -49,3 +51,5 @@ protected:
 
 // A new reader with an empty document, or none.
 XmlReader* CreateXmlReader();
+
+}  // namespace core

@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+namespace gfx {
+
 template <class T, std::size_t kStep = 1024>
 class BatchArray {
 public:
@@ -43,3 +45,5 @@ private:
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;
 };
+
+}  // namespace gfx

@@ -13,6 +13,11 @@
 #include "engine/gfx/ShowDrawer.h"
 #include "engine/gfx/TextureHandles.h"
 
+using namespace core;
+using namespace media;
+
+namespace gfx {
+
 namespace {
 
 ShowDrawer*& InstalledShowDrawer() {
@@ -440,3 +445,5 @@ bool BatchPainter::SaveTo(const char* hostPath, int format) const {
     }
     return std::fclose(file) == 0 && ok;
 }
+
+}  // namespace gfx

@@ -14,6 +14,8 @@
 #include "engine/gfx/Texture.h"
 #include "platform/win/WinTypes.h"
 
+namespace gfx {
+
 class PresentSink;
 
 enum DrawKind : std::uint16_t {
@@ -41,7 +43,7 @@ struct DrawVertex {
 };
 
 struct TextRecord {
-    HXFONT font = 0;
+    core::HXFONT font = 0;
     std::uint32_t offset = 0;
     std::uint32_t length = 0;  // with the terminating zero
     std::uint32_t reserved = 0;
@@ -97,7 +99,7 @@ public:
     // 0-3 are stored, anything else stores 0; returns the previous mode.
     int SetBlendMode(int mode);
     int GetBlendMode() const { return blendMode_; }
-    HTEXTURE GetTextureHandle() const { return ownQuad_.texture; }
+    core::HTEXTURE GetTextureHandle() const { return ownQuad_.texture; }
 
     // Whether (x, y, w, h) touches the surface (zero w or h: up to the edge).
     bool HitsTarget(int x, int y, int w, int h) const;
@@ -107,8 +109,8 @@ public:
     bool AddBlit(const RECT* clip, int x, int y, int w, int h, std::uint32_t argb,
                  const TextureQuad& quad);
     bool AddText(const RECT* clip, int x, int y, int width, int height, std::uint32_t argb,
-                 HXFONT font, const char* text);
-    bool AddShow(const RECT* clip, int x, int y, std::uint32_t value, HSHOW show);
+                 core::HXFONT font, const char* text);
+    bool AddShow(const RECT* clip, int x, int y, std::uint32_t value, core::HSHOW show);
     bool AddFillRect(const RECT* clip, int x, int y, int w, int h, std::uint32_t argb);
     bool AddFrameRect(const RECT* clip, int x, int y, int w, int h, std::uint32_t argb);
     bool AddLine(const RECT* clip, int x0, int y0, int x1, int y1, std::uint32_t argb);
@@ -155,3 +157,5 @@ private:
     BatchArray<TextRecord> texts_;
     BatchArray<char, 10240> textBytes_;
 };
+
+}  // namespace gfx

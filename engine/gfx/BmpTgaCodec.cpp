@@ -10,6 +10,8 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/LittleEndian.h"
 
+namespace gfx {
+
 namespace {
 
 bool WriteRows(std::FILE* file, const std::uint32_t* pixels, int pitch, int width, int height) {
@@ -261,3 +263,5 @@ Texture* DecodeImage(const void* data, std::size_t size) {
     if (size >= 4 && p[0] == 0 && p[1] == 0 && p[2] == 2 && p[3] == 0) return DecodeTga(data, size);
     return nullptr;
 }
+
+}  // namespace gfx

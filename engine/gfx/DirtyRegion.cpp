@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace gfx {
+
 namespace {
 
 RECT Join(const RECT& a, const RECT& b) {
@@ -72,3 +74,5 @@ void DirtyRegion::JoinNewest() {
     rects_[best] = rects_[--count_];
     Append(joined);
 }
+
+}  // namespace gfx

@@ -12,6 +12,8 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace gfx {
+
 class DirtyRegion {
 public:
     static constexpr std::size_t kMaxRects = 32;
@@ -38,3 +40,5 @@ private:
     std::size_t count_ = 0;
     RECT bounds_{};
 };
+
+}  // namespace gfx

@@ -8,6 +8,10 @@
 #include "engine/gfx/FontResolver.h"
 #include "engine/gfx/GlyphRasterizer.h"
 
+using namespace core;
+
+namespace gfx {
+
 namespace {
 
 // Walks a code page 936 text as the layout sees it: `onChar(code, penX, penY)` for every
@@ -231,3 +235,5 @@ SIZE MeasureXFontText(HXFONT font, const char* text) {
     if (f && text && *text) f->MeasureText(&size, text);
     return size;
 }
+
+}  // namespace gfx

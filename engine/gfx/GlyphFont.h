@@ -21,8 +21,8 @@
 #include "platform/win/Sync.h"
 
 namespace gfx {
+
 class GlyphRasterizer;
-}
 
 // Flags of CreateXFont and CreateXFontIndirect.
 enum : DWORD {
@@ -104,12 +104,14 @@ private:
 
 // Font handles. CreateXFont builds a logical font of the face (at most 31 bytes of it are
 // used), height and weight 400; both give 0 when no font can be made or the pool is full.
-HXFONT CreateXFont(const char* face, int height, DWORD flags);
-HXFONT CreateXFontIndirect(const LOGFONTA* font, DWORD flags);
+core::HXFONT CreateXFont(const char* face, int height, DWORD flags);
+core::HXFONT CreateXFontIndirect(const LOGFONTA* font, DWORD flags);
 // Removes a valid handle and destroys its font with its glyphs; anything else is ignored.
-void FreeXFont(HXFONT font);
-GlyphFont* GetXFont(HXFONT font);
-const LOGFONTA* GetXFontLogFont(HXFONT font);
-int GetXFontHeight(HXFONT font);
+void FreeXFont(core::HXFONT font);
+GlyphFont* GetXFont(core::HXFONT font);
+const LOGFONTA* GetXFontLogFont(core::HXFONT font);
+int GetXFontHeight(core::HXFONT font);
 // {0, 0} for an invalid handle or a null or empty text.
-SIZE MeasureXFontText(HXFONT font, const char* text);
+SIZE MeasureXFontText(core::HXFONT font, const char* text);
+
+}  // namespace gfx

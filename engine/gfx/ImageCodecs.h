@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace gfx {
+
 class Texture;
 
 enum ImageFormat : int {
@@ -54,3 +56,5 @@ bool WriteTGA(std::FILE* file, const std::uint32_t* pixels, int pitch, int width
 bool WriteJPEG(std::FILE* file, const std::uint32_t* pixels, int pitch, int width, int height);
 bool WritePNG(std::FILE* file, const std::uint32_t* pixels, int pitch, int width, int height,
               bool alpha);
+
+}  // namespace gfx

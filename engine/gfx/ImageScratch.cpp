@@ -2,6 +2,8 @@
 
 #include "engine/gfx/ScratchBlocks.h"
 
+namespace gfx {
+
 namespace {
 
 struct ScratchState {
@@ -28,3 +30,5 @@ void ImageScratch::Release() {
     ScratchState& s = State();
     s.lent = false;
 }
+
+}  // namespace gfx

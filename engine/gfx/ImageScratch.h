@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace gfx {
+
 class ImageScratch {
 public:
     static constexpr std::size_t kSmallBlock = 524288;
@@ -14,3 +16,5 @@ public:
     static void* Acquire(std::size_t size);
     static void Release();
 };
+
+}  // namespace gfx

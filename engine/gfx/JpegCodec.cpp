@@ -14,6 +14,8 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/ImageScratch.h"
 
+namespace gfx {
+
 namespace {
 
 struct JpegError {
@@ -200,3 +202,5 @@ bool WriteJPEG(std::FILE* file, const std::uint32_t* pixels, int pitch, int widt
     if (!line) return false;
     return WriteJpegRows(file, pixels, pitch, width, height, line.get()) && std::fflush(file) == 0;
 }
+
+}  // namespace gfx

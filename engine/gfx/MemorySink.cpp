@@ -2,6 +2,8 @@
 
 #include "engine/gfx/OutputCut.h"
 
+namespace gfx {
+
 bool MemorySink::Show(const std::uint32_t* first, int pitch, int x, int y, int w, int h) {
     if (!gfx::CutToOutput(width_, height_, first, pitch, x, y, w, h)) return false;
     gfx::CopyRows(&pixels_[static_cast<std::size_t>(y) * width_ + x],
@@ -9,3 +11,5 @@ bool MemorySink::Show(const std::uint32_t* first, int pitch, int x, int y, int w
     shown_.push_back(RECT{x, y, x + w, y + h});
     return true;
 }
+
+}  // namespace gfx

@@ -8,6 +8,8 @@
 #include "engine/gfx/PresentSink.h"
 #include "platform/win/WinTypes.h"
 
+namespace gfx {
+
 class MemorySink : public PresentSink {
 public:
     MemorySink(int width, int height, std::uint32_t fill = 0)
@@ -29,3 +31,5 @@ private:
     std::vector<std::uint32_t> pixels_;
     std::vector<RECT> shown_;
 };
+
+}  // namespace gfx

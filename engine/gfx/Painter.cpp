@@ -15,6 +15,10 @@
 #include "engine/gfx/WindowSink.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+
+namespace gfx {
+
 namespace {
 
 constexpr std::size_t kTextOutBuffer = 10240;
@@ -88,7 +92,7 @@ bool Painter::SaveScreenshot(const char* name, int format) {
     const char* extension = ExtensionOf(format);
     std::string path;
     if (name) {
-        path = engine::ToHostPath(ResolvePath(name));
+        path = core::ToHostPath(ResolvePath(name));
     } else {
         char pattern[32];
         std::snprintf(pattern, sizeof pattern, "Shot???.%s", extension);
@@ -100,8 +104,8 @@ bool Painter::SaveScreenshot(const char* name, int format) {
             char file[32];
             std::snprintf(file, sizeof file, "Shot%03d.%s", number, extension);
             const std::string candidate = ResolvePath(file);
-            if (!engine::IsHostFile(candidate) && !engine::IsHostDirectory(candidate)) {
-                path = engine::ToHostPath(candidate);
+            if (!core::IsHostFile(candidate) && !core::IsHostDirectory(candidate)) {
+                path = core::ToHostPath(candidate);
                 break;
             }
         }
@@ -279,3 +283,5 @@ void DeletePainter(Painter** painter) {
     delete *painter;
     *painter = nullptr;
 }
+
+}  // namespace gfx

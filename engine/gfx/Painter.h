@@ -16,6 +16,8 @@
 #include "engine/gfx/Texture.h"
 #include "platform/win/WinTypes.h"
 
+namespace gfx {
+
 class ParticleSystem;
 
 class Painter {
@@ -29,14 +31,14 @@ public:
     virtual void Clear(std::uint32_t argb);
     // Starts a frame on the scene named by the handle, or on the back buffer for 0 or a handle
     // that names no scene. False (and a warning) while a frame is open.
-    virtual bool BeginScene(HSCENE scene);
+    virtual bool BeginScene(core::HSCENE scene);
     // Replays the current target; with present set and the back buffer current, copies the
     // dirty rectangle to the window.
     virtual void EndScene(bool present);
     // Copies src (null: all) of the back buffer to dst (null: src's corner) of the window the
     // device context belongs to, or of the painter's own output for a null context.
     virtual bool Present(HDC hdc, const POINT* dst, const RECT* src);
-    virtual bool DrawScene(HSCENE scene, int x, int y, int sx, int sy, int w, int h);
+    virtual bool DrawScene(core::HSCENE scene, int x, int y, int sx, int sy, int w, int h);
     // Writes the back buffer to `name`, or to the next free "Shot%03d.<ext>" in the work
     // directory; an existing file is never replaced.
     virtual bool SaveScreenshot(const char* name, int format);
@@ -58,7 +60,7 @@ public:
     virtual bool DrawTexture(const RECT* clip, int x, int y, int w, int h, std::uint32_t argb,
                              const TextureQuad* quad);
     virtual bool DrawShow(const RECT* clip, int x, int y, int unused1, int unused2,
-                          std::uint32_t value, HSHOW show);
+                          std::uint32_t value, core::HSHOW show);
     // Records text in the current font; colour 0 draws nothing.
     virtual bool DrawText(const RECT* clip, int x, int y, int unused1, int unused2,
                           std::uint32_t argb, const char* text);
@@ -69,9 +71,9 @@ public:
     virtual void TextOutF(const RECT* clip, int x, int y, bool invalidate, std::uint32_t argb,
                           const char* format, ...) __attribute__((format(printf, 7, 8)));
     // 0 returns to the default font; returns the previous current font.
-    virtual HXFONT SetFont(HXFONT font);
-    virtual HXFONT GetDefaultFont();
-    virtual HXFONT GetFont();
+    virtual core::HXFONT SetFont(core::HXFONT font);
+    virtual core::HXFONT GetDefaultFont();
+    virtual core::HXFONT GetFont();
     // A particle system that draws through this painter; the caller owns it.
     virtual ParticleSystem* CreateParticleSystem(const void* description, int descriptionSize,
                                                  const TextureQuad* sprite, int hotX, int hotY);
@@ -87,8 +89,8 @@ private:
     HWND window_ = nullptr;
     std::unique_ptr<PresentSink> windowSink_;
     PresentSink* output_ = nullptr;
-    HXFONT defaultFont_ = 0;
-    HXFONT currentFont_ = 0;
+    core::HXFONT defaultFont_ = 0;
+    core::HXFONT currentFont_ = 0;
     bool inScene_ = false;
     std::unique_ptr<BatchPainter> backBuffer_;
     BatchPainter* current_ = nullptr;
@@ -98,3 +100,5 @@ private:
 Painter* NewPainter(HWND hwnd, int width, int height, PresentSink* sink = nullptr);
 // Releases and deletes the painter and clears the pointer.
 void DeletePainter(Painter** painter);
+
+}  // namespace gfx

@@ -10,6 +10,10 @@
 #include "engine/core/Random.h"
 #include "engine/gfx/Painter.h"
 
+using namespace core;
+
+namespace gfx {
+
 float FastInverseSqrt(float x) {
     const std::uint32_t bits = 0x5F3759DFu - (std::bit_cast<std::uint32_t>(x) >> 1);
     const float y = std::bit_cast<float>(bits);
@@ -185,3 +189,5 @@ ParticleSystem* Painter::CreateParticleSystem(const void* description, int descr
     return new (std::nothrow)
         ParticleSystem(*this, description, descriptionSize, *sprite, hotX, hotY);
 }
+
+}  // namespace gfx

@@ -7,6 +7,8 @@
 
 #include "engine/gfx/Texture.h"
 
+namespace gfx {
+
 class Painter;
 
 // The caller's description: 26 four-byte little-endian fields in this order.
@@ -88,3 +90,5 @@ private:
 float FastInverseSqrt(float x);
 // A << 24 | R << 16 | G << 8 | B, each channel value x 255 truncated and held to 0-255.
 std::uint32_t ParticleColor(const float colour[4]);
+
+}  // namespace gfx

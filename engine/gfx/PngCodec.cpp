@@ -9,6 +9,8 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/ImageScratch.h"
 
+namespace gfx {
+
 namespace {
 
 struct MemoryReader {
@@ -138,3 +140,5 @@ bool WritePNG(std::FILE* file, const std::uint32_t* pixels, int pitch, int width
     if (!file || !pixels || width <= 0 || height <= 0) return false;
     return WritePngRows(file, pixels, pitch, width, height, alpha) && std::fflush(file) == 0;
 }
+
+}  // namespace gfx

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace gfx {
+
 class PresentSink {
 public:
     virtual ~PresentSink() = default;
@@ -17,3 +19,5 @@ public:
     virtual void BeginGroup() {}
     virtual void EndGroup() {}
 };
+
+}  // namespace gfx

@@ -11,6 +11,8 @@
 #include "engine/gfx/LittleEndian.h"
 #include "engine/gfx/Texture.h"
 
+namespace gfx {
+
 namespace {
 
 constexpr std::size_t kHeaderSize = 48;
@@ -87,8 +89,10 @@ bool Texture::SaveQxh(std::FILE* file, bool compress) const {
 
 bool Texture::SaveQxh(const char* fileName, bool compress) const {
     if (!fileName) return false;
-    std::FILE* file = engine::OpenHostStream(fileName, "wb");
+    std::FILE* file = core::OpenHostStream(fileName, "wb");
     if (!file) return false;
     const bool ok = SaveQxh(file, compress);
     return std::fclose(file) == 0 && ok;
 }
+
+}  // namespace gfx

@@ -10,6 +10,8 @@
 #include "engine/gfx/PixelRules.h"
 #include "engine/gfx/PresentSink.h"
 
+namespace gfx {
+
 namespace {
 
 constexpr std::align_val_t kRowAlignment{64};
@@ -313,3 +315,5 @@ bool Texture::ImportPixels(const void* src, int srcStrideBytes, int width, int h
     }
     return true;
 }
+
+}  // namespace gfx

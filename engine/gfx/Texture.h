@@ -15,11 +15,13 @@
 #include "engine/core/EnginePools.h"
 #include "platform/win/WinTypes.h"
 
+namespace gfx {
+
 class PresentSink;
 
 // What the painter draws: a rectangle of a pooled texture with a global alpha.
 struct TextureQuad {
-    HTEXTURE texture = 0;
+    core::HTEXTURE texture = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t width = 0;
@@ -65,7 +67,7 @@ public:
     std::uint32_t Pixel(int x, int y) const { return Row(y)[x]; }
 
     bool ClipRect(int& x, int& y, int& w, int& h) const {
-        return ::ClipRect(width_, height_, x, y, w, h);
+        return gfx::ClipRect(width_, height_, x, y, w, h);
     }
 
     void Fill(std::uint32_t argb);
@@ -121,3 +123,5 @@ private:
     int bytesPerRow_;
     std::uint32_t* pixels_;
 };
+
+}  // namespace gfx

@@ -6,6 +6,10 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 
+using namespace core;
+
+namespace gfx {
+
 namespace {
 
 HTEXTURE AddToPool(Texture* texture) {
@@ -75,3 +79,5 @@ std::uint32_t* GetTexturePixels(HTEXTURE handle) {
     Texture* texture = TexturePool().Get(handle);
     return texture ? texture->GetPixels() : nullptr;
 }
+
+}  // namespace gfx

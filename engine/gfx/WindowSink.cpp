@@ -2,6 +2,8 @@
 
 #include "engine/gfx/OutputCut.h"
 
+namespace gfx {
+
 bool WindowSink::Show(const std::uint32_t* first, int pitch, int x, int y, int w, int h) {
     if (!grouped_) surfaceValid_ = platform::LockWindowSurface(hwnd_, surface_);
     if (!surfaceValid_) return false;
@@ -30,3 +32,5 @@ void WindowSink::EndGroup() {
         platform::UpdateWindowSurface(hwnd_, pending_.data(), static_cast<int>(pending_.size()));
     pending_.clear();
 }
+
+}  // namespace gfx

@@ -9,6 +9,8 @@
 #include "platform/win/WinTypes.h"
 #include "platform/win/WindowSurface.h"
 
+namespace gfx {
+
 class WindowSink : public PresentSink {
 public:
     explicit WindowSink(HWND hwnd) : hwnd_(hwnd) {}
@@ -24,3 +26,5 @@ private:
     platform::WindowSurface surface_;
     std::vector<RECT> pending_;  // the group's rectangles not yet shown
 };
+
+}  // namespace gfx

@@ -3,6 +3,8 @@
 #include "platform/flash/FlashModule.h"
 #include "platform/module/Module.h"
 
+namespace media {
+
 namespace {
 
 struct FlashState {
@@ -39,3 +41,5 @@ const platform::Module* GetFlashModule() {
     const FlashState& s = State();
     return s.module.IsOpen() ? &s.module : nullptr;
 }
+
+}  // namespace media

@@ -6,6 +6,8 @@ namespace platform {
 class Module;
 }
 
+namespace media {
+
 // Sets shows-supported and loads the module at the path, or when there is none or it cannot
 // be loaded, "flash.ocx" (which may be missing too). Returns 1.
 int LoadFlashModule(const char* path);
@@ -15,3 +17,5 @@ int FreeFlashModule();
 bool AreShowsSupported();
 // The loaded module, or none.
 const platform::Module* GetFlashModule();
+
+}  // namespace media

@@ -12,6 +12,11 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+
+namespace media {
+
 std::int64_t FlashShowSite::NowMilliseconds() {
     return platform::NowMilliseconds();
 }
@@ -254,10 +259,12 @@ bool FlashShow::Draw(Texture* target, int x, int y, int width, int height, bool 
 
 bool FlashShow::SaveFrame(const char* fileName) {
     if (!surface_ || !fileName) return false;
-    std::FILE* file = engine::OpenHostStream(fileName, "wb");
+    std::FILE* file = core::OpenHostStream(fileName, "wb");
     if (!file) return false;
     const bool ok =
         WriteBMP(file, surface_->GetPixels(), surface_->GetPitch(),
                  std::min(width_, surface_->GetWidth()), std::min(height_, surface_->GetHeight()));
     return std::fclose(file) == 0 && ok;
 }
+
+}  // namespace media

@@ -15,11 +15,15 @@
 #include "platform/flash/Player.h"
 #include "platform/win/WinTypes.h"
 
+namespace gfx {
 class Texture;
+}  // namespace gfx
 
 namespace platform {
 class Module;
 }
+
+namespace media {
 
 enum ShowState : int {
     kShowStopped = 0,  // not loaded, or paused
@@ -104,7 +108,7 @@ public:
     // Draws the current frame while Playing: into the target at (x, y), or with none into
     // the own surface at (0, 0); width or height 0 take the movie's. fillWhite fills the
     // rectangle white first. Always 1.
-    virtual bool Draw(Texture* target, int x, int y, int width, int height, bool fillWhite);
+    virtual bool Draw(gfx::Texture* target, int x, int y, int width, int height, bool fillWhite);
     // Writes the own surface as a 32-bit BMP; false without one.
     virtual bool SaveFrame(const char* fileName);
     // Makes the player through the module's FlashCreatePlayer; false without a module, without
@@ -129,5 +133,7 @@ private:
     ShowState state_ = kShowStopped;
     int width_ = 0, height_ = 0;
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
-    std::unique_ptr<Texture> surface_;
+    std::unique_ptr<gfx::Texture> surface_;
 };
+
+}  // namespace media

@@ -5,6 +5,11 @@
 #include "engine/media/FlashModule.h"
 #include "engine/media/FlashShow.h"
 
+using namespace core;
+using namespace gfx;
+
+namespace media {
+
 FlashShowHost::FlashShowHost()
     : previousFactory_(SetShowFactory(this)), previousDrawer_(SetShowDrawer(this)) {}
 
@@ -33,3 +38,5 @@ void FlashShowHost::DeleteShow(FlashShow* show) {
 void FlashShowHost::DrawShow(FlashShow& show, Texture& target, int x, int y) {
     show.Draw(&target, x, y, 0, 0, false);
 }
+
+}  // namespace media

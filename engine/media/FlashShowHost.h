@@ -5,7 +5,9 @@
 #include "engine/core/ShowHandles.h"
 #include "engine/gfx/ShowDrawer.h"
 
-class FlashShowHost final : public ShowFactory, public ShowDrawer {
+namespace media {
+
+class FlashShowHost final : public core::ShowFactory, public gfx::ShowDrawer {
 public:
     // Installs itself as the show factory and the show drawer.
     FlashShowHost();
@@ -19,9 +21,11 @@ public:
     bool CreateShow(FlashShow* show) override;
     void DeleteShow(FlashShow* show) override;
     // The current frame at its movie size with its top-left corner at (x, y).
-    void DrawShow(FlashShow& show, Texture& target, int x, int y) override;
+    void DrawShow(FlashShow& show, gfx::Texture& target, int x, int y) override;
 
 private:
-    ShowFactory* previousFactory_;
-    ShowDrawer* previousDrawer_;
+    core::ShowFactory* previousFactory_;
+    gfx::ShowDrawer* previousDrawer_;
 };
+
+}  // namespace media

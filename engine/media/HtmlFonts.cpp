@@ -7,6 +7,10 @@
 #include "engine/gfx/GlyphFont.h"
 #include "platform/win/Text.h"
 
+using namespace gfx;
+
+namespace media {
+
 namespace {
 
 // "宋体" in code page 936: the face of the program's own texts.
@@ -127,3 +131,5 @@ void HtmlFonts::DrawText(html::Surface& target, Font font, std::string_view utf8
 GlyphFont* HtmlFonts::Get(Font font) const {
     return font >= 1 && font <= fonts_.size() ? &fonts_[font - 1]->font : nullptr;
 }
+
+}  // namespace media

@@ -9,7 +9,11 @@
 
 #include "platform/html/HtmlCanvas.h"
 
+namespace gfx {
 class GlyphFont;
+}  // namespace gfx
+
+namespace media {
 
 class HtmlFonts final : public html::FontBackend {
 public:
@@ -34,7 +38,9 @@ public:
 
 private:
     struct Entry;
-    GlyphFont* Get(Font font) const;
+    gfx::GlyphFont* Get(Font font) const;
 
     std::vector<std::unique_ptr<Entry>> fonts_;
 };
+
+}  // namespace media

@@ -6,6 +6,10 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 
+using namespace gfx;
+
+namespace media {
+
 HtmlImages& HtmlImages::Shared() {
     static HtmlImages images;
     return images;
@@ -23,3 +27,5 @@ bool HtmlImages::Decode(std::string_view bytes, html::Image& out) {
         std::copy_n(texture->Row(y), w, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
     return true;
 }
+
+}  // namespace media

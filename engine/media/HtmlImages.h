@@ -3,6 +3,8 @@
 
 #include "platform/html/HtmlCanvas.h"
 
+namespace media {
+
 class HtmlImages final : public html::ImageDecoder {
 public:
     // The instance the views of this process share (it keeps no state).
@@ -10,3 +12,5 @@ public:
 
     bool Decode(std::string_view bytes, html::Image& out) override;
 };
+
+}  // namespace media

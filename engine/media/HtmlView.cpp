@@ -11,6 +11,8 @@
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 
+namespace media {
+
 // Listener defaults.
 void HtmlViewEvents::OnBeforeNavigate(const char*, int, const char*, const void*, int, const char*,
                                       int*) {}
@@ -329,3 +331,5 @@ void HtmlWindow::Move(int x, int y, int width, int height, bool repaint) {
 void HtmlWindow::Show(bool) {}
 
 void HtmlWindow::ModifyStyle(DWORD, DWORD, UINT) {}
+
+}  // namespace media

@@ -22,6 +22,8 @@ enum : DWORD {
 // Ready states of a view's page.
 enum : int { READYSTATE_UNINITIALIZED = 0, READYSTATE_LOADING = 1, READYSTATE_COMPLETE = 4 };
 
+namespace media {
+
 // What a view tells its listener; every operation does nothing unless overridden.
 class HtmlViewEvents {
 public:
@@ -151,3 +153,5 @@ public:
 private:
     HWND hwnd_ = nullptr;
 };
+
+}  // namespace media

@@ -10,18 +10,22 @@
 #include "platform/module/Module.h"
 #include "platform/sound/Bass.h"
 
+using namespace core;
+
+namespace media {
+
 namespace {
 
 // The module's entry points the engine uses, fetched by name. One that the module lacks stays
 // none, and the calls through it do nothing.
-#define SOUND_ENTRIES(X)                                                                        \
-    X(BASS_GetVersion)                                                                          \
-    X(BASS_Init) X(BASS_Free) X(BASS_Stop) X(BASS_SetConfig) X(BASS_SampleLoad)                 \
-        X(BASS_SampleCreate) X(BASS_SampleCreateDone) X(BASS_SampleGetInfo)                     \
-            X(BASS_SampleGetChannel) X(BASS_SampleFree) X(BASS_StreamCreateFile)                \
-                X(BASS_StreamFree) X(BASS_ChannelGetInfo) X(BASS_ChannelGetLength)              \
-                    X(BASS_ChannelGetData) X(BASS_ChannelSetAttributes) X(BASS_ChannelSetFlags) \
-                        X(BASS_ChannelPlay)
+#define SOUND_ENTRIES(X)                                                                           \
+    X(BASS_GetVersion)                                                                             \
+    X(BASS_Init)                                                                                   \
+    X(BASS_Free) X(BASS_Stop) X(BASS_SetConfig) X(BASS_SampleLoad) X(BASS_SampleCreate)            \
+        X(BASS_SampleCreateDone) X(BASS_SampleGetInfo) X(BASS_SampleGetChannel) X(BASS_SampleFree) \
+            X(BASS_StreamCreateFile) X(BASS_StreamFree) X(BASS_ChannelGetInfo)                     \
+                X(BASS_ChannelGetLength) X(BASS_ChannelGetData) X(BASS_ChannelSetAttributes)       \
+                    X(BASS_ChannelSetFlags) X(BASS_ChannelPlay)
 
 struct Entries {
 #define DECLARE(name) decltype(&::name) name = nullptr;
@@ -213,3 +217,5 @@ void FreeSoundStream(HSTREAM stream) {
     if (s.module.IsOpen()) Call(s.bass.BASS_StreamFree, stream);
     std::erase_if(s.streams, [stream](const StreamBuffer& e) { return e.stream == stream; });
 }
+
+}  // namespace media

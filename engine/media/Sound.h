@@ -7,6 +7,8 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace media {
+
 using HSAMPLE = DWORD;   // a sound effect; 0 none
 using HCHANNEL = DWORD;  // one playback of an effect; 0 none
 using HSTREAM = DWORD;   // a sound stream; 0 none
@@ -36,3 +38,5 @@ void FreeSoundEffect(HSAMPLE sample);
 // until FreeSoundStream or ShutdownSound.
 HSTREAM LoadSoundStream(const void* data, DWORD size);
 void FreeSoundStream(HSTREAM stream);
+
+}  // namespace media

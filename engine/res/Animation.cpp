@@ -6,6 +6,10 @@
 
 #include "engine/media/Sound.h"
 
+using namespace media;
+
+namespace res {
+
 namespace {
 
 std::vector<std::unique_ptr<FrameInstance>>& IdleFrames() {
@@ -116,3 +120,5 @@ void Animation::SetAlpha(int value, int mode, int frame) {
 FrameInstance* Animation::GetCurrentFrame() const {
     return GetFrame(current_);
 }
+
+}  // namespace res

@@ -10,8 +10,10 @@
 #include "engine/gfx/Texture.h"
 #include "platform/win/WinTypes.h"
 
+namespace res {
+
 struct FrameInstance {
-    TextureQuad quad;
+    gfx::TextureQuad quad;
     std::int32_t offsetX = 0, offsetY = 0;
     std::int32_t method = 0;  // a BlendMode
     std::int32_t wait = 0;
@@ -90,3 +92,5 @@ private:
     int stepsLeft_ = 0;
     int countdown_ = 0;
 };
+
+}  // namespace res

@@ -4,6 +4,11 @@
 #include "engine/res/ResourceManager.h"
 #include "engine/res/ResourceTexts.h"
 
+using namespace core;
+using namespace gfx;
+
+namespace res {
+
 using namespace res_texts;
 
 bool ResourceManager::BuildAnimation(Animation& animation, const char* name, int first, int count) {
@@ -66,3 +71,5 @@ bool ResourceManager::BuildTextureAnimation(Animation& animation, const char* te
     animation.SetSize(width, height, 0);
     return true;
 }
+
+}  // namespace res

@@ -5,6 +5,10 @@
 #include "engine/gfx/Texture.h"
 #include "engine/res/ResourceManager.h"
 
+using namespace gfx;
+
+namespace res {
+
 AnimationData::AnimationData(std::int32_t width, std::int32_t height, std::int32_t clip)
     : width_(width), height_(height), clip_(clip) {}
 
@@ -80,3 +84,5 @@ bool AnimationData::GetFrameInfo(int index, int kind, void* out, int outSize) co
 void AnimationData::AddFrame(const AnimationFrameRecord& frame) {
     frames_.push_back(frame);
 }
+
+}  // namespace res

@@ -8,6 +8,8 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace res {
+
 // Longest name a frame record holds, the terminating zero included.
 inline constexpr int kFrameNameSize = 64;
 
@@ -67,3 +69,5 @@ private:
     std::uint32_t frameCount_ = 0;
     std::vector<AnimationFrameRecord> frames_;
 };
+
+}  // namespace res

@@ -22,6 +22,10 @@
 #include "engine/res/ResourceManager.h"
 #include "engine/res/ResourceTexts.h"
 
+using namespace core;
+
+namespace res {
+
 using namespace res_texts;
 
 namespace {
@@ -229,3 +233,5 @@ AnimationData* ResourceManager::ParseAnimationBinary(const char* name, const voi
     result->SetFrameCount(count);
     return result.release();
 }
+
+}  // namespace res

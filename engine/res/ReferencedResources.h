@@ -8,6 +8,8 @@
 
 #include "engine/res/ResourceName.h"
 
+namespace res {
+
 struct ReferencedResource {
     int type;          // ResourceType
     const char* name;  // qualified
@@ -284,3 +286,5 @@ inline constexpr auto kReferencedResources = std::to_array<ReferencedResource>({
     {kResourceEffect, res_names::kGameSound510K, 0},
     {kResourceEffect, res_names::kGameSoundBomb1, 0},
 });
+
+}  // namespace res

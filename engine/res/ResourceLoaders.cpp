@@ -4,6 +4,12 @@
 #include "engine/gfx/TextureHandles.h"
 #include "engine/media/Sound.h"
 
+using namespace core;
+using namespace gfx;
+using namespace media;
+
+namespace res {
+
 namespace {
 
 int TextureWidth(HTEXTURE texture) {
@@ -20,3 +26,5 @@ const ResourceLoaders& EngineResourceLoaders() {
     };
     return loaders;
 }
+
+}  // namespace res

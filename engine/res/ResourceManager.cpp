@@ -13,6 +13,11 @@
 #include "engine/res/TextureDecodeQueue.h"
 #include "platform/win/Message.h"
 
+using namespace core;
+using namespace gfx;
+
+namespace res {
+
 using namespace res_texts;
 
 namespace {
@@ -457,3 +462,5 @@ HTEXTURE GetTextureResource(const char* name) {
 DWORD GetEffectResource(const char* name) {
     return static_cast<DWORD>(GetResource(kResourceEffect, name));
 }
+
+}  // namespace res

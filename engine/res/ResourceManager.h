@@ -25,8 +25,13 @@
 #include "engine/res/ResourceName.h"
 #include "platform/win/WinTypes.h"
 
-class Animation;
+namespace core {
 class XmlReader;
+}  // namespace core
+
+namespace res {
+
+class Animation;
 
 // The file name of sources made from data in memory; such a source is never read from a file.
 inline constexpr char kMemoryResourceName[] = "[MEMORYRESOURCE]";
@@ -52,7 +57,7 @@ class ResourceManager {
 public:
     // The manager owns the reader it parses animation scripts with (none: scripts cannot be
     // read) and loads through the loaders.
-    explicit ResourceManager(XmlReader* reader,
+    explicit ResourceManager(core::XmlReader* reader,
                              const ResourceLoaders& loaders = EngineResourceLoaders());
     ~ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
@@ -109,10 +114,10 @@ private:
     SourceMap& Pending(int type);
     // Empties a pending list after a failure, releasing what its sources hold.
     void DropPending(int type);
-    bool RegisterElements(XmlReader& xml, const void* resources, const std::string& ns,
+    bool RegisterElements(core::XmlReader& xml, const void* resources, const std::string& ns,
                           const std::string& baseDir, bool lazy);
 
-    XmlReader* reader_;
+    core::XmlReader* reader_;
     ResourceLoaders loaders_;
     SourceMap pendingTextures_;
     SourceMap pendingAnimations_;
@@ -131,5 +136,7 @@ bool LoadPendingResources(HWND window, UINT message);
 // The loaded object of a resource (see ResourceSource), or 0.
 std::uintptr_t GetResource(int type, const char* name);
 AnimationData* GetAnimationData(const char* name);
-HTEXTURE GetTextureResource(const char* name);
+core::HTEXTURE GetTextureResource(const char* name);
 DWORD GetEffectResource(const char* name);
+
+}  // namespace res

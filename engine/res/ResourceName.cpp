@@ -1,5 +1,7 @@
 #include "engine/res/ResourceName.h"
 
+namespace res {
+
 std::string QualifyResourceName(std::string_view name) {
     if (name.find('.') != std::string_view::npos) return std::string(name);
     std::string qualified = kPublicNamespace;
@@ -32,3 +34,5 @@ const char* ResourceElementName(int type) {
                                                            "effect", "stream"};
     return type >= 0 && type < kResourceTypeCount ? kNames[type] : nullptr;
 }
+
+}  // namespace res

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace res {
+
 // The kinds of resources and the element that lists each in a resource description.
 enum ResourceType : int {
     kResourceRaw = 0,        // <resource>: the file's bytes
@@ -28,3 +30,5 @@ bool IsValidResourceName(std::string_view part);
 const char* ResourceTypeName(int type);
 // The description's element name of a type ("resource", "texture", ...), or none.
 const char* ResourceElementName(int type);
+
+}  // namespace res

@@ -2,6 +2,8 @@
 // program writes them (the UTF-8 text beside each).
 #pragma once
 
+namespace res {
+
 namespace res_texts {
 
 // 加载资源信息时遇到无效文件名或无效资源名!
@@ -62,3 +64,5 @@ inline constexpr char kTextSingleTexture[] =
     "\xD5\xD2\xB2\xBB\xB5\xBD\xCE\xC6\xC0\xED(resname=%s)!";
 
 }  // namespace res_texts
+
+}  // namespace res

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
+using namespace gfx;
+
+namespace res {
+
 TextureDecodeQueue::TextureDecodeQueue(const ResourceLoaders& loaders,
                                        std::span<const Picture> pictures)
     : loaders_(loaders),
@@ -58,3 +62,5 @@ Texture* TextureDecodeQueue::Take(std::size_t index) {
     results_[index] = nullptr;
     return texture;
 }
+
+}  // namespace res

@@ -13,6 +13,8 @@
 
 #include "engine/res/ResourceLoaders.h"
 
+namespace res {
+
 class TextureDecodeQueue {
 public:
     struct Picture {
@@ -29,7 +31,7 @@ public:
 
     // Waits for picture `index` and hands it over: its texture, or none when it could not be
     // decoded. Each index once.
-    Texture* Take(std::size_t index);
+    gfx::Texture* Take(std::size_t index);
 
 private:
     void Work();
@@ -38,9 +40,11 @@ private:
     std::span<const Picture> pictures_;
     std::mutex lock_;
     std::condition_variable decoded_;
-    std::vector<Texture*> results_;
+    std::vector<gfx::Texture*> results_;
     std::vector<char> done_;  // per picture: decoded (or failed); char, not a packed bool
     std::size_t next_ = 0;    // the next picture a worker starts on
     bool stop_ = false;       // the queue goes: workers start nothing more
     std::vector<std::thread> workers_;
 };
+
+}  // namespace res

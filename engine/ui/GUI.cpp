@@ -12,6 +12,10 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Window.h"
 
+using namespace gfx;
+
+namespace ui {
+
 POINT LastMousePos;
 
 const RuntimeClass GUI::classGUI = {"GUI", sizeof(GUI), nullptr};
@@ -486,3 +490,5 @@ BOOL GUI::SetWindowRect(int x, int y, int width, int height, bool clientSize) {
 BOOL GUI::MinimizeWindow() {
     return ShowWindow(GetHwnd(), SW_MINIMIZE);
 }
+
+}  // namespace ui

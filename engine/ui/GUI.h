@@ -14,10 +14,18 @@
 #include "engine/ui/GuiTypes.h"
 #include "platform/win/WinTypes.h"
 
+namespace res {
 class Animation;
-class Painter;
-class uiRoot;
 struct FrameInstance;
+}  // namespace res
+
+namespace gfx {
+class Painter;
+}  // namespace gfx
+
+namespace ui {
+
+class uiRoot;
 
 // The last mouse position in client coordinates, written by the root's mouse routing.
 extern POINT LastMousePos;
@@ -58,7 +66,7 @@ struct GuiAttributes {
     GUI* parent = nullptr;
     GUI* notifyTarget = nullptr;
     std::list<MoveStep> moveSteps;
-    std::unique_ptr<Animation> animation;
+    std::unique_ptr<res::Animation> animation;
 };
 
 class GUI {
@@ -189,7 +197,7 @@ public:
     GUI* GetCursorOwner() const;
     GUI* GetLButtonTarget() const;
     HWND GetHwnd() const;
-    Painter* GetPainter() const;
+    gfx::Painter* GetPainter() const;
     BOOL CloseWindow();
     BOOL DragWindow();
     BOOL SetWindowRect(int x, int y, int width, int height, bool clientSize);
@@ -203,12 +211,12 @@ public:
     std::int32_t GetImageWidth() const;
     std::int32_t GetImageHeight() const;
     std::uint32_t GetFrameCount() const;
-    FrameInstance* GetFrameInfo(std::uint32_t index) const;
+    res::FrameInstance* GetFrameInfo(std::uint32_t index) const;
     void SetAlpha(int alpha, int mode, int frame);
     std::int32_t SetFrame(int index, bool silent, bool force);
     void PlayAnimation(int loops, int step, bool muteEffects);
     bool SetStretch(bool stretch);
-    Animation* GetAnimation() const { return a_->animation.get(); }
+    res::Animation* GetAnimation() const { return a_->animation.get(); }
 
     // Sound.
     DWORD PlaySound(const char* effect, int volume, int pan, float speed, bool loop);
@@ -254,7 +262,7 @@ private:
     bool Restack(bool toFront);
     void UpdateScreenPositions();
     void RefreshSnapshot();
-    Animation* EnsureAnimation();
+    res::Animation* EnsureAnimation();
     // The rectangle the picture's current frame covers at (x, y); false without one.
     bool FrameRect(int x, int y, int width, int height, RECT& out) const;
     GUI* NotifyTargetOrParent() const;
@@ -264,3 +272,5 @@ private:
 
     std::unique_ptr<GuiAttributes> a_;
 };
+
+}  // namespace ui

@@ -9,6 +9,12 @@
 #include "engine/ui/PainterApi.h"
 #include "engine/ui/uiRoot.h"
 
+using namespace gfx;
+using namespace res;
+using namespace media;
+
+namespace ui {
+
 namespace {
 
 bool Empty(const RECT& r) {
@@ -374,3 +380,5 @@ GUI* GUI::HitTestTree(const POINT* point) {
     }
     return this;
 }
+
+}  // namespace ui

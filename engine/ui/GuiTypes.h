@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ui {
+
 struct RuntimeClass {
     const char* name;
     std::int32_t objectSize;
@@ -76,3 +78,5 @@ enum RootRole : int {
     kRoleKeyboardControl = 7,
 };
 inline constexpr int kRootRoleCount = 8;
+
+}  // namespace ui

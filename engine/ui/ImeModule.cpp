@@ -8,6 +8,10 @@
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+
+namespace ui {
+
 namespace {
 
 struct ImeState {
@@ -90,3 +94,5 @@ bool SetImeCompositionWindow(HWND hwnd, int x, int y, const LOGFONTA* font) {
     s.releaseContext(hwnd, context);
     return true;
 }
+
+}  // namespace ui

@@ -8,6 +8,8 @@
 
 struct LOGFONTA;
 
+namespace ui {
+
 // Loads the module (null or "" for "IMM32.DLL", also tried in lower case) unless it is
 // loaded and fetches the entry points not yet known; true when all are known. A module that
 // lacks one keeps loaded, without entry points.
@@ -18,3 +20,5 @@ bool IsImeModuleLoaded();
 // Places the composition window of hwnd's input context at (x, y) of its client area, in the
 // font when one is given. False without the entry points; true without an input context.
 bool SetImeCompositionWindow(HWND hwnd, int x, int y, const LOGFONTA* font);
+
+}  // namespace ui

@@ -4,6 +4,10 @@
 #include "engine/res/ResourceManager.h"
 #include "platform/win/Clock.h"
 
+using namespace res;
+
+namespace ui {
+
 const RuntimeClass uiButton::classuiButton = {"uiButton", sizeof(uiButton), &GUI::classGUI};
 
 uiButton::uiButton() = default;
@@ -97,3 +101,5 @@ bool uiButton::OnUpdate(float dt) {
         OnClick();
     return GUI::OnUpdate(dt);
 }
+
+}  // namespace ui

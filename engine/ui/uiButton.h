@@ -9,6 +9,8 @@
 
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 // Whether the animation resource has the frames firstFrame to firstFrame + count - 1.
 bool AnimationHasFrames(const char* animation, int firstFrame, int count);
 
@@ -59,3 +61,5 @@ protected:
     bool enabled = true;
     bool autoRepeat = false;
 };
+
+}  // namespace ui

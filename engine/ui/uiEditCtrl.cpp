@@ -14,6 +14,11 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Message.h"
 
+using namespace core;
+using namespace gfx;
+
+namespace ui {
+
 const RuntimeClass uiEditCtrl::classuiEditCtrl = {"uiEditCtrl", sizeof(uiEditCtrl), &GUI::classGUI};
 
 namespace {
@@ -357,3 +362,5 @@ bool uiEditCtrl::OnDraw(int x, int y, int width, int height) {
         painter->DrawLine(nullptr, x + caretX, y, x + caretX, y + caretHeight, caretColour);
     return true;
 }
+
+}  // namespace ui

@@ -12,6 +12,8 @@
 #include "engine/core/EnginePools.h"
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 class uiEditCtrl : public GUI {
 public:
     static const RuntimeClass classuiEditCtrl;
@@ -55,7 +57,7 @@ public:
     std::int32_t GetCaretX() const { return caretX; }
     std::int32_t GetTextOffsetX() const { return textOffsetX; }
     bool IsCaretShown() const { return caretOn; }
-    HXFONT GetFont() const { return font; }
+    core::HXFONT GetFont() const { return font; }
 
 protected:
     std::size_t Length() const;
@@ -77,8 +79,10 @@ protected:
     char mask = 0;  // not 0: a password field showing this byte for every byte
     std::int32_t maxLength = static_cast<std::int32_t>(kBufferSize);
     std::uint32_t textColour = 0xFFFFFFFFu;
-    HXFONT font = 0;
+    core::HXFONT font = 0;
     bool caretOn = false;
     std::uint32_t caretColour = 0xFFFFFFFFu;
     std::int64_t nextBlink = 0;  // when the caret toggles next (milliseconds of the clock)
 };
+
+}  // namespace ui

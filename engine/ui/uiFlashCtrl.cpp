@@ -7,6 +7,12 @@
 #include "engine/media/FlashShow.h"
 #include "platform/win/Clock.h"
 
+using namespace core;
+using namespace gfx;
+using namespace media;
+
+namespace ui {
+
 const RuntimeClass uiFlashCtrl::classuiFlashCtrl = {"uiFlashCtrl", sizeof(uiFlashCtrl),
                                                     &GUI::classGUI};
 
@@ -82,3 +88,5 @@ bool uiFlashCtrl::OnDraw(int x, int y, int width, int height) {
     painter->DrawShow(nullptr, x, y, 0, 0, 0, show_);
     return true;
 }
+
+}  // namespace ui

@@ -9,6 +9,8 @@
 #include "engine/core/EnginePools.h"
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 class uiFlashCtrl : public GUI {
 public:
     static const RuntimeClass classuiFlashCtrl;
@@ -26,15 +28,17 @@ public:
     // other High; rewound first when asked. False only when no show can be made.
     bool Play(const char* file, std::uint8_t quality, bool rewind, bool loop);
 
-    HSHOW GetShowHandle() const { return show_; }
+    core::HSHOW GetShowHandle() const { return show_; }
     std::uint32_t GetEndTick() const { return endTick_; }
 
 protected:
     void SetEndTick(std::uint32_t tick) { endTick_ = tick; }
 
 private:
-    HSHOW show_ = 0;
+    core::HSHOW show_ = 0;
     std::int32_t duration_ = 10;  // seconds
     std::uint32_t endTick_ = 0;   // 0: nothing plays
     RECT drawn_{};
 };
+
+}  // namespace ui

@@ -11,6 +11,10 @@
 #include "engine/gfx/FontResolver.h"
 #include "engine/ui/PainterApi.h"
 
+using namespace gfx;
+
+namespace ui {
+
 namespace {
 
 constexpr int kMinColumnWidth = 45;
@@ -508,3 +512,5 @@ void uiListCtrl::DrawCell(const RECT* rect, ListCell* cell) {
         painter->DrawTexture(rect, left, top, 0, 0, 0, &quad);
     }
 }
+
+}  // namespace ui

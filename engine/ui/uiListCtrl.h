@@ -22,6 +22,8 @@
 #include "engine/ui/GUI.h"
 #include "platform/win/Sync.h"
 
+namespace ui {
+
 // The first parameter of NotifyListEvent; the second is given with each.
 enum ListEvent : int {
     RowPressed = 1,       // a left press selected a row; the row
@@ -141,7 +143,7 @@ public:
     int GetRowHeight() const { return rowHeight_; }
     // -1 unless the quad names a texture, lies at a non-negative position, has a positive
     // size and a non-zero alpha.
-    int AddImage(const TextureQuad* quad);
+    int AddImage(const gfx::TextureQuad* quad);
     int CheckImageIndex(int index) const;
     // Positive values become 0.
     int SetScrollOffset(int x, int y);
@@ -186,8 +188,10 @@ private:
     ListRow* selected_ = nullptr;
     std::uint32_t selectionColour_ = 0xFFFF00FF;
     std::uint32_t selectionTextColour_ = 0xFF000000;
-    std::vector<TextureQuad> images_;
+    std::vector<gfx::TextureQuad> images_;
     std::int32_t contentWidth_ = 45, contentHeight_ = 18;
     mutable CRITICAL_SECTION lock_;
     RowList pool_;  // records of deleted rows, most recent first
 };
+
+}  // namespace ui

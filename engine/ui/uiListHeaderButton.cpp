@@ -7,6 +7,11 @@
 #include "engine/ui/PainterApi.h"
 #include "engine/ui/uiTextCtrl.h"
 
+using namespace gfx;
+using namespace res;
+
+namespace ui {
+
 uiListHeaderButton::uiListHeaderButton() = default;
 uiListHeaderButton::~uiListHeaderButton() = default;
 
@@ -52,3 +57,5 @@ bool uiListHeaderButton::OnDraw(int x, int y, int width, int height) {
     painter->DrawTexture(nullptr, x + width - right->quad.width, y, 0, 0, 0, &right->quad);
     return true;
 }
+
+}  // namespace ui

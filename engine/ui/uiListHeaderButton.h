@@ -9,6 +9,8 @@
 
 #include "engine/ui/uiButton.h"
 
+namespace ui {
+
 class uiTextCtrl;
 
 class uiListHeaderButton : public uiButton {
@@ -32,3 +34,5 @@ private:
     std::uint8_t visualState_ = 0;
     uiTextCtrl* caption_ = nullptr;
 };
+
+}  // namespace ui

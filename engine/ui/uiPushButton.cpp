@@ -4,6 +4,8 @@
 
 #include "engine/ui/uiButton.h"
 
+namespace ui {
+
 const RuntimeClass uiPushButton::classuiPushButton = {"uiPushButton", sizeof(uiPushButton),
                                                       &GUI::classGUI};
 
@@ -63,3 +65,5 @@ void uiPushButton::OnLButton(int x, int y, GuiMouseKind kind) {
     }
     GUI::OnLButton(x, y, kind);
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 class uiPushButton : public GUI {
 public:
     static const RuntimeClass classuiPushButton;
@@ -36,3 +38,5 @@ protected:
     bool checked = false;
     std::int32_t group = -1;  // -1: in no group
 };
+
+}  // namespace ui

@@ -2,6 +2,11 @@
 
 #include "engine/ui/PainterApi.h"
 
+using namespace core;
+using namespace gfx;
+
+namespace ui {
+
 const RuntimeClass uiQuadCtrl::classuiQuadCtrl = {"uiQuadCtrl", sizeof(uiQuadCtrl), &GUI::classGUI};
 
 uiQuadCtrl::uiQuadCtrl() = default;
@@ -49,3 +54,5 @@ bool uiQuadCtrl::OnDraw(int x, int y, int width, int height) {
         painter->DrawTexture(nullptr, x, y, stretch ? width : 0, stretch ? height : 0, 0, &quad);
     return true;
 }
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include "engine/gfx/Texture.h"
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 class uiQuadCtrl : public GUI {
 public:
     static const RuntimeClass classuiQuadCtrl;
@@ -18,11 +20,13 @@ public:
     // Null or a quad without texture clears the quad (the element keeps its size). Otherwise
     // the rectangle must lie at x, y >= 0 with a positive size, else false and nothing
     // changes; the element takes the quad's size.
-    bool SetQuad(const TextureQuad* newQuad);
-    bool SetQuadRect(HTEXTURE texture, int x, int y, int width, int height, int alpha);
+    bool SetQuad(const gfx::TextureQuad* newQuad);
+    bool SetQuadRect(core::HTEXTURE texture, int x, int y, int width, int height, int alpha);
     // The quad, or null when it has no texture.
-    TextureQuad* GetQuad() { return quad.texture ? &quad : nullptr; }
+    gfx::TextureQuad* GetQuad() { return quad.texture ? &quad : nullptr; }
 
 protected:
-    TextureQuad quad{};
+    gfx::TextureQuad quad{};
 };
+
+}  // namespace ui

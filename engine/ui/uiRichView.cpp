@@ -7,6 +7,11 @@
 #include "engine/gfx/FontResolver.h"
 #include "platform/win/MessageBox.h"
 
+using namespace core;
+using namespace media;
+
+namespace ui {
+
 std::string EscapeHtml(std::string_view s) {
     std::string out;
     out.reserve(s.size() + s.size() / 4);
@@ -181,3 +186,5 @@ bool uiRichView::Reset() {
 bool uiRichView::Clear() {
     return Reset();
 }
+
+}  // namespace ui

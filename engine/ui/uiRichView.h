@@ -17,6 +17,8 @@
 #include "engine/media/HtmlView.h"
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 // s with &, <, > and " written as character references; every other byte (code page 936
 // double-byte characters included) as it is.
 std::string EscapeHtml(std::string_view s);
@@ -24,7 +26,7 @@ std::string EscapeHtml(std::string_view s);
 // character boundary.
 std::string_view CutCp936(std::string_view s, std::size_t maxBytes);
 
-class uiRichView : public GUI, public HtmlViewEvents {
+class uiRichView : public GUI, public media::HtmlViewEvents {
 public:
     static constexpr char kTemplateFile[] = "ChatView.html";
     static constexpr std::size_t kMaxScheme = 31;
@@ -57,7 +59,7 @@ public:
     bool Reset();
     bool Clear();
 
-    HtmlView* GetView() const { return view_.get(); }
+    media::HtmlView* GetView() const { return view_.get(); }
     const std::string& GetTemplate() const { return template_; }
     std::size_t LineCount() const { return lines_.size(); }
     // The fragments of each finished line, oldest first.
@@ -71,5 +73,7 @@ private:
     std::string template_;
     std::deque<std::string> lines_;  // the fragments of each line ended by a break
     std::string pendingLine_;        // fragments since the last break
-    std::unique_ptr<HtmlView> view_;
+    std::unique_ptr<media::HtmlView> view_;
 };
+
+}  // namespace ui

@@ -8,6 +8,11 @@
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+
+namespace ui {
+
 namespace {
 
 // The engine's window class.
@@ -360,3 +365,5 @@ bool uiRoot::CloseFramework(HWND hwnd) {
     root->Destroy();
     return true;
 }
+
+}  // namespace ui

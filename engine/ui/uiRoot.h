@@ -16,7 +16,12 @@
 #include "platform/win/Sync.h"
 #include "platform/win/WinTypes.h"
 
+namespace gfx {
 class Painter;
+}  // namespace gfx
+
+namespace ui {
+
 class uiRoot;
 
 // The window's position and class icons and cursor, offered to the application before the
@@ -66,8 +71,8 @@ public:
     static const RuntimeClass classuiRoot;
 
     // How a root makes and ends its painter; tests give painters of their own.
-    using PainterMaker = Painter* (*)(HWND hwnd, int width, int height);
-    using PainterDeleter = void (*)(Painter** painter);
+    using PainterMaker = gfx::Painter* (*)(HWND hwnd, int width, int height);
+    using PainterDeleter = void (*)(gfx::Painter** painter);
     struct PainterFactory {
         PainterMaker make;
         PainterDeleter destroy;
@@ -123,7 +128,7 @@ public:
 
     // State for elements and tests.
     HWND GetWindow() const { return hwnd_; }
-    Painter* GetRootPainter() const { return painter_; }
+    gfx::Painter* GetRootPainter() const { return painter_; }
     GUI* CursorOwner() const { return cursorOwner_; }
     GUI* LButtonTarget() const { return lButtonTarget_; }
     GUI* RButtonTarget() const { return rButtonTarget_; }
@@ -160,7 +165,7 @@ private:
 
     uiRootOwner* owner_ = nullptr;
     PainterFactory painters_;
-    Painter* painter_ = nullptr;
+    gfx::Painter* painter_ = nullptr;
     HWND hwnd_ = nullptr;
     GUI* trackedHover_ = nullptr;
     GUI* roles_[kRootRoleCount] = {};
@@ -184,3 +189,5 @@ private:
 
 // The window procedure of the engine's window class.
 LRESULT EngineWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace ui

@@ -4,6 +4,8 @@
 #include "engine/ui/uiRoot.h"
 #include "platform/win/Window.h"
 
+namespace ui {
+
 namespace {
 
 // Whether element is e or lies below it.
@@ -454,3 +456,5 @@ void uiRoot::OnControlRemoved(GUI* element) {
     if (InSubtree(mButtonTarget_, element)) CancelButtonTarget(mButtonTarget_, false);
     if (InSubtree(trackedHover_, element)) trackedHover_ = nullptr;
 }
+
+}  // namespace ui

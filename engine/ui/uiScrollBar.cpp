@@ -9,6 +9,10 @@
 #include "engine/res/ResourceManager.h"
 #include "engine/ui/uiButton.h"
 
+using namespace res;
+
+namespace ui {
+
 const RuntimeClass uiScrollBar::classuiScrollBar = {"uiScrollBar", sizeof(uiScrollBar),
                                                     &GUI::classGUI};
 
@@ -209,3 +213,5 @@ std::int32_t uiScrollBar::OnNotify(GUI* sender, int code, NotifyParam, NotifyPar
     }
     return 0;
 }
+
+}  // namespace ui

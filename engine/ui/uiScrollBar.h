@@ -11,6 +11,8 @@
 
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 class uiButton;
 
 struct ScrollBarStyle {
@@ -75,3 +77,5 @@ private:
     POINT dragOrigin_{0, 0};        // window position of the thumb at its last press
     ScrollBarStyle style_;
 };
+
+}  // namespace ui

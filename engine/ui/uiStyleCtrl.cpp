@@ -3,6 +3,11 @@
 #include "engine/res/Animation.h"
 #include "engine/ui/PainterApi.h"
 
+using namespace gfx;
+using namespace res;
+
+namespace ui {
+
 const RuntimeClass uiStyleCtrl::classuiStyleCtrl = {"uiStyleCtrl", sizeof(uiStyleCtrl),
                                                     &GUI::classGUI};
 
@@ -98,3 +103,5 @@ bool uiStyleCtrl::OnDraw(int x, int y, int width, int height) {
     }
     return true;
 }
+
+}  // namespace ui

@@ -10,6 +10,8 @@
 
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 class uiStyleCtrl : public GUI {
 public:
     static const RuntimeClass classuiStyleCtrl;
@@ -35,3 +37,5 @@ public:
 protected:
     std::int32_t vertical = 0;  // orients the two- and three-piece layouts
 };
+
+}  // namespace ui

@@ -8,6 +8,11 @@
 #include "engine/gfx/GlyphFont.h"
 #include "engine/ui/PainterApi.h"
 
+using namespace core;
+using namespace gfx;
+
+namespace ui {
+
 const RuntimeClass uiTextCtrl::classuiTextCtrl = {"uiTextCtrl", sizeof(uiTextCtrl), &GUI::classGUI};
 
 uiTextCtrl::uiTextCtrl() = default;
@@ -92,3 +97,5 @@ bool uiTextCtrl::OnDraw(int x, int y, int width, int height) {
     painter->SetFont(previous);
     return true;
 }
+
+}  // namespace ui

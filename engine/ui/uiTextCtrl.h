@@ -8,6 +8,8 @@
 #include "engine/core/EnginePools.h"
 #include "engine/ui/GUI.h"
 
+namespace ui {
+
 class uiTextCtrl : public GUI {
 public:
     static const RuntimeClass classuiTextCtrl;
@@ -28,8 +30,8 @@ public:
     // -1 left/top, 0 centred, 1 right/bottom.
     void SetAlign(int horizontal, int vertical);
     // Measures again in the new font; returns the previous one.
-    HXFONT SetFont(HXFONT newFont);
-    HXFONT GetFont() const { return font; }
+    core::HXFONT SetFont(core::HXFONT newFont);
+    core::HXFONT GetFont() const { return font; }
     // With autoSize the element takes the text's size whenever the text is measured. An
     // empty text keeps the last measured size and the element's size.
     void SetAutoSize(bool on);
@@ -39,8 +41,10 @@ protected:
     SIZE textSize{0, 0};
     bool autoSize = true;
     std::uint32_t textColour = 0xFFFFFFFFu;
-    HXFONT font = 0;  // 0: the painter's default font, taken at the first measurement
+    core::HXFONT font = 0;  // 0: the painter's default font, taken at the first measurement
     std::int32_t hAlign = -1;
     std::int32_t vAlign = -1;
     std::string text;
 };
+
+}  // namespace ui

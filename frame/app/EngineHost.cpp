@@ -6,13 +6,15 @@
 #include "engine/ui/uiRoot.h"
 #include "frame/view/GameFrame.h"
 
+using namespace ui;
+
 bool EngineHost::LoadResourceDescription(const char* textOrPath, DWORD length, const char* password,
                                          bool lazy) {
-    return ::LoadResourceDescription(textOrPath, length, password, lazy);
+    return res::LoadResourceDescription(textOrPath, length, password, lazy);
 }
 
 bool EngineHost::LoadPendingResources(HWND window, UINT message) {
-    return ::LoadPendingResources(window, message);
+    return res::LoadPendingResources(window, message);
 }
 
 GUI* EngineHost::NewFrame() {

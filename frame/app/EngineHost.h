@@ -15,12 +15,12 @@ public:
     bool LoadResourceDescription(const char* textOrPath, DWORD length, const char* password,
                                  bool lazy) override;
     bool LoadPendingResources(HWND window, UINT message) override;
-    GUI* NewFrame() override;
-    bool CreateFrame(GUI* frame, const char* name, int width, int height) override;
-    bool AttachFrame(uiRoot* root, GUI* frame) override;
-    void DeleteFrame(GUI* frame) override;
-    void RootSize(uiRoot* root, int* width, int* height) override;
-    bool QueryClose(GUI* frame) override;
+    ui::GUI* NewFrame() override;
+    bool CreateFrame(ui::GUI* frame, const char* name, int width, int height) override;
+    bool AttachFrame(ui::uiRoot* root, ui::GUI* frame) override;
+    void DeleteFrame(ui::GUI* frame) override;
+    void RootSize(ui::uiRoot* root, int* width, int* height) override;
+    bool QueryClose(ui::GUI* frame) override;
 
 private:
     std::vector<std::string> tokens_;

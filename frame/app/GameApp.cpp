@@ -10,6 +10,9 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace ui;
+
 namespace {
 
 constexpr char kResourceArchive[] = "resource.dat";

@@ -6,13 +6,15 @@
 #include "engine/app/BaseApp.h"
 #include "platform/win/WinTypes.h"
 
+namespace ui {
 class GUI;
+}  // namespace ui
 class StartupServices;
 
 // Progress message that the resource loader posts to the loading dialog.
 inline constexpr UINT WM_LOADING_PROGRESS = 1124;
 
-class GameApp : public BaseApp {
+class GameApp : public app::BaseApp {
 public:
     // Which start-up step failed, for the exit status.
     enum class Failure { kNone, kResources, kFramework };
@@ -20,9 +22,9 @@ public:
     explicit GameApp(StartupServices& services) : services_(services) {}
 
     bool OnLoadResource() override;
-    bool OnInitFramework(uiRoot* root) override;
-    bool OnFrameworkReady(uiRoot* root) override;
-    bool OnCloseQuery(uiRoot* root) override;
+    bool OnInitFramework(ui::uiRoot* root) override;
+    bool OnFrameworkReady(ui::uiRoot* root) override;
+    bool OnCloseQuery(ui::uiRoot* root) override;
 
     // Destroys the loading dialog; called before the engine shuts down, whose glyph layer
     // holds the dialog's font.
@@ -36,7 +38,7 @@ private:
     void HideLoadingDialog();
 
     StartupServices& services_;
-    GUI* m_pFrame = nullptr;  // the top element once attached; the root owns it
+    ui::GUI* m_pFrame = nullptr;  // the top element once attached; the root owns it
     DWORD m_startTick = 0;
     HWND m_hLoadingDialog = nullptr;
     Failure failure_ = Failure::kNone;

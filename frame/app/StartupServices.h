@@ -5,8 +5,10 @@
 
 #include "platform/win/WinTypes.h"
 
+namespace ui {
 class GUI;
 class uiRoot;
+}  // namespace ui
 
 class StartupServices {
 public:
@@ -23,10 +25,10 @@ public:
     // its name and size, attached to the root at (0, 0) (which runs its creation; an element
     // whose creation fails is not taken and stays the caller's), and asked whether the
     // window may close.
-    virtual GUI* NewFrame() = 0;
-    virtual bool CreateFrame(GUI* frame, const char* name, int width, int height) = 0;
-    virtual bool AttachFrame(uiRoot* root, GUI* frame) = 0;
-    virtual void DeleteFrame(GUI* frame) = 0;
-    virtual void RootSize(uiRoot* root, int* width, int* height) = 0;
-    virtual bool QueryClose(GUI* frame) = 0;
+    virtual ui::GUI* NewFrame() = 0;
+    virtual bool CreateFrame(ui::GUI* frame, const char* name, int width, int height) = 0;
+    virtual bool AttachFrame(ui::uiRoot* root, ui::GUI* frame) = 0;
+    virtual void DeleteFrame(ui::GUI* frame) = 0;
+    virtual void RootSize(ui::uiRoot* root, int* width, int* height) = 0;
+    virtual bool QueryClose(ui::GUI* frame) = 0;
 };

@@ -18,6 +18,9 @@
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace app;
+
 namespace {
 
 // OLE: nothing to initialise on this platform; the calls keep the start's order.

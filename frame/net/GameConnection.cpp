@@ -16,6 +16,8 @@
 #include "platform/win/Message.h"
 #include "platform/win/Text.h"
 
+using namespace core;
+
 namespace {
 
 constexpr int kHelloCapacity = 8;

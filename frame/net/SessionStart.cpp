@@ -4,6 +4,8 @@
 #include "engine/core/Paths.h"
 #include "frame/net/NetTexts.h"
 
+using namespace core;
+
 bool StartSession(std::span<const std::string> tokens, SharedData& shared, LaunchRecord& record,
                   GameConnection& connection, SessionStartHost& host) {
     if (tokens.size() < 2) {

@@ -13,6 +13,9 @@
 #include "frame/view/VideoEventSink.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 constexpr char kClassName[] = "MediaWindow";

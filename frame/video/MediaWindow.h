@@ -61,7 +61,7 @@ public:
     int GetOwnUserId() const { return ownUserId_; }
     int GetRoomId() const { return roomId_; }
     // -1 or the own id: the own record; else the user's record, or null.
-    TextureQuad* GetUserQuad(int userId);
+    gfx::TextureQuad* GetUserQuad(int userId);
     void SetListener(VideoEventSink* listener) { listener_ = listener; }
     VideoEventSink* GetListener() const { return listener_; }
     // A created panel bound to this window, or null; the caller attaches and owns it.
@@ -96,8 +96,8 @@ private:
     HWND parent_ = nullptr;
     int roomId_ = 0;
     int ownUserId_ = -1;
-    TextureQuad ownPicture_{};
-    std::map<int, std::unique_ptr<TextureQuad>> users_;
+    gfx::TextureQuad ownPicture_{};
+    std::map<int, std::unique_ptr<gfx::TextureQuad>> users_;
     VideoEventSink* listener_ = nullptr;
 
     const VideoSdkApi* given_;          // the table to use, none: the loaded module

@@ -9,6 +9,9 @@
 #include "platform/video/AnyChatCore.h"
 #include "platform/win/Clock.h"
 
+using namespace gfx;
+using namespace ui;
+
 VideoPanel::VideoPanel(MediaWindow* videoWindow) : video_(videoWindow) {}
 
 VideoPanel::~VideoPanel() = default;

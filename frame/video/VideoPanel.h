@@ -9,16 +9,18 @@
 #include "engine/ui/GUI.h"
 
 class MediaWindow;
+namespace ui {
 class uiQuadCtrl;
 class uiTextCtrl;
+}  // namespace ui
 
-class VideoPanel : public GUI {
+class VideoPanel : public ui::GUI {
 public:
     explicit VideoPanel(MediaWindow* videoWindow);
     ~VideoPanel() override;
     bool OnCreate(int width, int height) override;
     bool OnUpdate(float dt) override;
-    void OnMButton(int x, int y, GuiMouseKind kind) override;
+    void OnMButton(int x, int y, ui::GuiMouseKind kind) override;
 
     // Shows the user's picture record (-1 or the own id: the own one); false without one.
     bool ShowUser(int userId);
@@ -34,13 +36,13 @@ public:
     bool ShowVideoProperties();
 
     int GetUserId() const { return userId_; }
-    uiQuadCtrl* GetPicture() const { return picture_; }
-    uiTextCtrl* GetLabel() const { return label_; }
+    ui::uiQuadCtrl* GetPicture() const { return picture_; }
+    ui::uiTextCtrl* GetLabel() const { return label_; }
 
 private:
     MediaWindow* video_;
-    uiQuadCtrl* picture_ = nullptr;
-    uiTextCtrl* label_ = nullptr;
+    ui::uiQuadCtrl* picture_ = nullptr;
+    ui::uiTextCtrl* label_ = nullptr;
     int fps_ = 0;
     int interval_ = 0;
     std::int64_t nextRedraw_ = 0;  // milliseconds of the 64-bit clock

@@ -10,6 +10,11 @@
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 constexpr const char* kSetElements[kVoiceKinds] = {"fangyan_man", "fangyan_woman", "normal_man",

@@ -8,7 +8,9 @@
 #include "engine/ui/uiStyleCtrl.h"
 #include "engine/ui/uiTextCtrl.h"
 
+namespace ui {
 class uiButton;
+}  // namespace ui
 
 struct PhraseRecord {
     char say[256];
@@ -29,7 +31,7 @@ inline constexpr int kMaxPhrases = 100;
 // Reads one set from the phrase file; a missing or unreadable file or set gives 0 phrases.
 int LoadEmoteSet(const char* path, PhraseRecord* phrases, int* count, int kind);
 
-class EmoteItem : public uiTextCtrl {
+class EmoteItem : public ui::uiTextCtrl {
 public:
     static constexpr int kShortenLimit = 26;
 
@@ -49,21 +51,21 @@ public:
 
 private:
     GUI* highlightBack_ = nullptr;
-    uiTextCtrl* text_ = nullptr;
-    uiTextCtrl* note_ = nullptr;
+    ui::uiTextCtrl* text_ = nullptr;
+    ui::uiTextCtrl* note_ = nullptr;
     const PhraseRecord* phrase_ = nullptr;
-    HXFONT font_ = 0;
+    core::HXFONT font_ = 0;
     std::int32_t highlighted_ = 0;
 };
 
-class EmoteUI : public uiStyleCtrl {
+class EmoteUI : public ui::uiStyleCtrl {
 public:
     static constexpr int kRows = 9;
 
     ~EmoteUI() override;
     bool OnCreate(int width, int height) override;
     void OnSize(int width, int height) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(GUI* sender, int code, ui::NotifyParam p1, ui::NotifyParam p2) override;
 
     // Kinds 0 to 3 are taken, others ignored. The page goes back to the first, so the rows
     // never show one set while a pick reports another.
@@ -78,8 +80,8 @@ public:
     std::int32_t* Count(int kind) { return &counts_[kind]; }
     int GetCount(int kind) const { return counts_[kind]; }
     int GetPage() const { return page_; }
-    uiButton* UpButton() const { return up_; }
-    uiButton* DownButton() const { return down_; }
+    ui::uiButton* UpButton() const { return up_; }
+    ui::uiButton* DownButton() const { return down_; }
     EmoteItem* Row(int r) const { return rows_[r]; }
 
 private:
@@ -87,8 +89,8 @@ private:
     PhraseRecord phrases_[kVoiceKinds][kMaxPhrases] = {};
     std::int32_t counts_[kVoiceKinds] = {};
     std::int32_t page_ = 0;
-    uiButton* up_ = nullptr;
-    uiButton* down_ = nullptr;
+    ui::uiButton* up_ = nullptr;
+    ui::uiButton* down_ = nullptr;
     std::int32_t voiceKind_ = 0;
     EmoteItem* rows_[kRows] = {};
 };

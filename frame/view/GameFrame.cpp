@@ -28,6 +28,12 @@
 #include "platform/win/Shell.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace media;
+using namespace ui;
+
 namespace {
 
 GameFrame* g_frame = nullptr;

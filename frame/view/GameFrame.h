@@ -29,33 +29,39 @@
 #include "frame/view/uiUserList.h"
 
 class GameViewBase;
+namespace media {
 class HtmlWindow;
+}  // namespace media
+namespace core {
 class IniFile;
+}  // namespace core
+namespace ui {
 class uiEditCtrl;
 class uiFlashCtrl;
 class uiRichView;
 class uiStyleCtrl;
 class uiTextCtrl;
+}  // namespace ui
 
 // A button with a caption of its own, centred on it.
-class txtButton : public uiButton {
+class txtButton : public ui::uiButton {
 public:
     bool OnCreate(int width, int height) override;
     void SetCaption(const char* text);
     void SetCaptionColor(std::uint32_t argb);
-    uiTextCtrl* Caption() const { return caption_; }
+    ui::uiTextCtrl* Caption() const { return caption_; }
 
 private:
-    uiTextCtrl* caption_ = nullptr;
+    ui::uiTextCtrl* caption_ = nullptr;
 };
 
-class GameFrame : public GUI,
+class GameFrame : public ui::GUI,
                   public GameConnection,
                   public IGameFrame,
                   public uiTitleBar::Owner,
                   private SessionStartHost {
 public:
-    static const RuntimeClass classGameFrame;
+    static const ui::RuntimeClass classGameFrame;
 
     // Indices of m_pFrameButton (1 to 10), as GetFrameButton numbers them.
     enum FrameButton : int {
@@ -84,20 +90,21 @@ public:
     explicit GameFrame(std::vector<std::string> tokens, QVZInterfaceProc createSocket = nullptr);
     ~GameFrame() override;
 
-    const RuntimeClass* GetRuntimeClass() const override;
+    const ui::RuntimeClass* GetRuntimeClass() const override;
     bool Create(int width, int height);
-    using GUI::Create;
+    using ui::GUI::Create;
     bool OnCreate(int width, int height) override;
     bool OnUpdate(float dt) override;
     void OnSize(int width, int height) override;
-    void OnLButton(int, int, GuiMouseKind) override {}
-    void OnRButton(int, int, GuiMouseKind) override {}
-    void OnMButton(int, int, GuiMouseKind) override {}
+    void OnLButton(int, int, ui::GuiMouseKind) override {}
+    void OnRButton(int, int, ui::GuiMouseKind) override {}
+    void OnMButton(int, int, ui::GuiMouseKind) override {}
     void OnParentSize(int width, int height) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Moves a proposed position of a child inside the table view's screen rectangle.
-    virtual void ClampChildPos(GUI* child, int* x, int* y);
+    virtual void ClampChildPos(ui::GUI* child, int* x, int* y);
     virtual void ReservedHook() {}
 
     // uiTitleBar::Owner
@@ -147,10 +154,10 @@ public:
     void SetReservedFlag(int flag) override { reservedFlag_ = flag; }
     void SetRoomNameColor(std::uint32_t argb) override;
     void ReservedOperation(int) override {}
-    uiButton* GetFrameButton(int index) override;
-    uiEditCtrl* FindEditCtrl(int id) override;
-    GUI* FindChatInputFrame(int id) override;
-    uiEditCtrl* GetEditCtrl() override { return m_lpEditCtrl; }
+    ui::uiButton* GetFrameButton(int index) override;
+    ui::uiEditCtrl* FindEditCtrl(int id) override;
+    ui::GUI* FindChatInputFrame(int id) override;
+    ui::uiEditCtrl* GetEditCtrl() override { return m_lpEditCtrl; }
     void CreateLogo(const char* texture, int x, int y, int width, int height) override;
     void SetRoomName(const char* name) override;
     void MoveRoomName(int x, int y) override;
@@ -198,16 +205,16 @@ public:
     uiTitleBar* TitleBar() const { return m_pTitleBar; }
     uiUserList* PlayerList() const { return m_pPlayerList; }
     EmoteUI* Emotes() const { return m_lpEmoteUI; }
-    GUI* EmoteBack() const { return m_pEmoteBack; }
-    uiButton* DialectButton() const { return m_lpDialectButton; }
-    uiButton* NormalSpeechButton() const { return m_lpNormalSpeechButton; }
-    uiRichView* TextView() const { return m_lpTextView; }
-    HtmlWindow* AdView() const { return m_lpAdView.get(); }
+    ui::GUI* EmoteBack() const { return m_pEmoteBack; }
+    ui::uiButton* DialectButton() const { return m_lpDialectButton; }
+    ui::uiButton* NormalSpeechButton() const { return m_lpNormalSpeechButton; }
+    ui::uiRichView* TextView() const { return m_lpTextView; }
+    media::HtmlWindow* AdView() const { return m_lpAdView.get(); }
     const std::string& AdAddress() const { return adAddress_; }
     bool IsSizeLocked() const { return sizeLocked_; }
     bool IsStartMaximized() const { return startMaximized_; }
     // The named part, for tests and tools: its element name as created.
-    GUI* FindPart(const char* member) const;
+    ui::GUI* FindPart(const char* member) const;
 
 private:
     // SessionStartHost
@@ -248,10 +255,11 @@ private:
     void OnWebUrl(const inner::WebUrl& url);
     void StartOnlookerCountdown();
 
-    bool CreateImage(GUI*& member, GUI* element, const char* memberName, const char* className,
-                     const char* name, const char* animation, const char* failure);
-    bool CreateButton(uiButton*& member, const char* memberName, const char* name,
-                      const char* animation, const char* failure, GUI* parent);
+    bool CreateImage(ui::GUI*& member, ui::GUI* element, const char* memberName,
+                     const char* className, const char* name, const char* animation,
+                     const char* failure);
+    bool CreateButton(ui::uiButton*& member, const char* memberName, const char* name,
+                      const char* animation, const char* failure, ui::GUI* parent);
     template <class Control>
     bool CreateControl(Control*& member, const char* memberName, const char* className,
                        const char* name, int width, int height);
@@ -273,43 +281,43 @@ private:
     SessionHost sessionHost_{*this};
     PlatformSession session_;
 
-    GUI* m_lpFrameBackFill = nullptr;
-    GUI* m_lpFrameCenterLogo = nullptr;
-    GUI* m_lpFrameAlphaFill = nullptr;
-    GUI* m_lpFrameChatInput = nullptr;
-    GUI* m_lpFrameTitleLeft = nullptr;
-    GUI* m_lpFrameTitleCenter = nullptr;
-    GUI* m_lpFrameTitleRight = nullptr;
-    uiStyleCtrl* m_lpFrameBack9G = nullptr;
-    std::unique_ptr<HtmlWindow> m_lpAdView;
-    GUI* m_lpUserListTop = nullptr;
-    GUI* m_lpUserListCenter = nullptr;
-    GUI* m_lpUserListBottom = nullptr;
-    uiStyleCtrl* m_lpAD = nullptr;
-    uiStyleCtrl* m_lpChatViewBack = nullptr;
-    uiRichView* m_lpTextView = nullptr;
-    uiTextCtrl* m_lpChatName = nullptr;
-    uiEditCtrl* m_lpEditCtrl = nullptr;
+    ui::GUI* m_lpFrameBackFill = nullptr;
+    ui::GUI* m_lpFrameCenterLogo = nullptr;
+    ui::GUI* m_lpFrameAlphaFill = nullptr;
+    ui::GUI* m_lpFrameChatInput = nullptr;
+    ui::GUI* m_lpFrameTitleLeft = nullptr;
+    ui::GUI* m_lpFrameTitleCenter = nullptr;
+    ui::GUI* m_lpFrameTitleRight = nullptr;
+    ui::uiStyleCtrl* m_lpFrameBack9G = nullptr;
+    std::unique_ptr<media::HtmlWindow> m_lpAdView;
+    ui::GUI* m_lpUserListTop = nullptr;
+    ui::GUI* m_lpUserListCenter = nullptr;
+    ui::GUI* m_lpUserListBottom = nullptr;
+    ui::uiStyleCtrl* m_lpAD = nullptr;
+    ui::uiStyleCtrl* m_lpChatViewBack = nullptr;
+    ui::uiRichView* m_lpTextView = nullptr;
+    ui::uiTextCtrl* m_lpChatName = nullptr;
+    ui::uiEditCtrl* m_lpEditCtrl = nullptr;
     uiTitleBar* m_pTitleBar = nullptr;
-    uiTextCtrl* m_pRoomName = nullptr;
-    uiButton* m_pFrameButton[kFrameButtonCount + 1] = {};
+    ui::uiTextCtrl* m_pRoomName = nullptr;
+    ui::uiButton* m_pFrameButton[kFrameButtonCount + 1] = {};
     txtButton* m_lpSayButton = nullptr;
     uiUserList* m_pPlayerList = nullptr;
     GameViewBase* m_pGameView = nullptr;
-    GUI* m_pEmoteBack = nullptr;
-    uiButton* m_lpDialectButton = nullptr;
-    uiButton* m_lpNormalSpeechButton = nullptr;
+    ui::GUI* m_pEmoteBack = nullptr;
+    ui::uiButton* m_lpDialectButton = nullptr;
+    ui::uiButton* m_lpNormalSpeechButton = nullptr;
     EmoteUI* m_lpEmoteUI = nullptr;
-    uiFlashCtrl* m_lpJokeFlash = nullptr;
-    GUI* m_lpLogo = nullptr;
+    ui::uiFlashCtrl* m_lpJokeFlash = nullptr;
+    ui::GUI* m_lpLogo = nullptr;
 
-    IniFile* iniFile_ = nullptr;
+    core::IniFile* iniFile_ = nullptr;
     std::string adAddress_;
     bool startMaximized_ = false;
     bool sizeLocked_ = false;
     int adDx_ = 0, adDy_ = 0, adDw_ = 0, adDh_ = 0;
     int editDx_ = 0, editDy_ = 0, editDw_ = 0, editDh_ = 0;
-    HXFONT frameFont_ = 0;
+    core::HXFONT frameFont_ = 0;
 
     SeatTable seats_;
     inner::TableData tableData_{};

@@ -16,6 +16,8 @@
 #include "frame/view/SensitiveWords.h"
 #include "platform/win/Shell.h"
 
+using namespace core;
+
 namespace {
 
 inner::Bytes Record(const std::uint8_t* data, std::uint16_t length) {

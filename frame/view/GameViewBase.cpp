@@ -6,6 +6,8 @@
 #include "engine/ui/uiButton.h"
 #include "platform/win/MessageBox.h"
 
+using namespace ui;
+
 GameViewBase::GameViewBase() = default;
 
 GameViewBase::~GameViewBase() = default;

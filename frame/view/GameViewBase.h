@@ -15,7 +15,7 @@
 #include "frame/view/VideoEventSink.h"
 #include "platform/win/Sync.h"
 
-class GameViewBase : public GUI, public VideoEventSink {
+class GameViewBase : public ui::GUI, public VideoEventSink {
 public:
     static constexpr int kTableDataSize = 16;
     static constexpr int kTableRulesSize = 166;
@@ -24,7 +24,7 @@ public:
     ~GameViewBase() override;
 
     virtual bool OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) = 0;
-    using GUI::Create;
+    using ui::GUI::Create;
     virtual bool Create(const char* name, int width, int height);
     virtual void SetStartCountdown(std::uint8_t view, int seconds) {}
     virtual void OnTimer(int id, int remaining) {}
@@ -97,10 +97,10 @@ public:
     void SetReservedFlag(int flag);
     void SetRoomNameColor(std::uint32_t argb);
     void CallFrameReserved(int value);
-    uiButton* GetFrameButton(int index);
-    uiEditCtrl* FindEditCtrl(int id);
-    GUI* FindChatInputFrame(int id);
-    uiEditCtrl* GetEditCtrl();
+    ui::uiButton* GetFrameButton(int index);
+    ui::uiEditCtrl* FindEditCtrl(int id);
+    ui::GUI* FindChatInputFrame(int id);
+    ui::uiEditCtrl* GetEditCtrl();
     void CreateLogo(const char* texture, int x, int y, int width, int height);
     void SetRoomName(const char* name);
     void MoveRoomName(int x, int y);

@@ -6,9 +6,11 @@
 
 #include "frame/view/PlayerInfo.h"
 
+namespace ui {
 class GUI;
 class uiButton;
 class uiEditCtrl;
+}  // namespace ui
 
 class IGameFrame {
 public:
@@ -39,10 +41,10 @@ public:
     virtual void ReservedOperation(int value) = 0;
     // 1 to 10: SetUp, Help, Shop, Emote, Pay, Chat, Close, Restore, Max, Min; 11 the say
     // button; otherwise null.
-    virtual uiButton* GetFrameButton(int index) = 0;
-    virtual uiEditCtrl* FindEditCtrl(int id) = 0;
-    virtual GUI* FindChatInputFrame(int id) = 0;
-    virtual uiEditCtrl* GetEditCtrl() = 0;
+    virtual ui::uiButton* GetFrameButton(int index) = 0;
+    virtual ui::uiEditCtrl* FindEditCtrl(int id) = 0;
+    virtual ui::GUI* FindChatInputFrame(int id) = 0;
+    virtual ui::uiEditCtrl* GetEditCtrl() = 0;
     virtual void CreateLogo(const char* texture, int x, int y, int width, int height) = 0;
     virtual void SetRoomName(const char* name) = 0;
     virtual void MoveRoomName(int x, int y) = 0;

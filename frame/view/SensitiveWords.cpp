@@ -5,6 +5,8 @@
 #include "engine/core/Files.h"
 #include "frame/view/ChatText.h"
 
+using namespace core;
+
 std::vector<std::string> ParseSensitiveWords(std::string_view fileBytes) {
     std::string text(fileBytes.substr(0, fileBytes.find('\0')));
     std::string flat;

@@ -2,6 +2,8 @@
 
 #include "platform/win/Window.h"
 
+using namespace ui;
+
 uiTitleBar::~uiTitleBar() = default;
 
 void uiTitleBar::OnLButton(int, int, GuiMouseKind kind) {

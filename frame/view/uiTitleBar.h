@@ -5,7 +5,7 @@
 
 #include "engine/ui/GUI.h"
 
-class uiTitleBar : public GUI {
+class uiTitleBar : public ui::GUI {
 public:
     // What the title bar needs of the frame around it.
     class Owner {
@@ -20,7 +20,7 @@ public:
 
     explicit uiTitleBar(Owner& owner) : owner_(owner) {}
     ~uiTitleBar() override;
-    void OnLButton(int x, int y, GuiMouseKind kind) override;
+    void OnLButton(int x, int y, ui::GuiMouseKind kind) override;
 
     bool IsNormalSize() const { return normalSize_; }
     void SetNormalFlag(bool normal) { normalSize_ = normal; }

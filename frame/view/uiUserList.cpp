@@ -14,6 +14,10 @@
 #include "engine/ui/uiListHeaderButton.h"
 #include "engine/ui/uiScrollBar.h"
 
+using namespace core;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 constexpr std::uint32_t kRed = 0xFFFF0000;

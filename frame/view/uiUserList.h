@@ -11,9 +11,11 @@
 #include "frame/view/PlayerInfo.h"
 #include "platform/win/Sync.h"
 
+namespace ui {
 class uiListCtrl;
 class uiScrollBar;
 struct ListRow;
+}  // namespace ui
 
 struct LevelEntry {
     std::int64_t threshold;
@@ -31,7 +33,7 @@ class PlayerRow {
 public:
     void SetPlayerInfo(const PlayerInfo& info) { info_ = info; }
     const PlayerInfo& Info() const { return info_; }
-    ListRow* row = nullptr;
+    ui::ListRow* row = nullptr;
 
     int Games() const { return info_.Wins() + info_.Losses() + info_.Draws(); }
     double WinRate() const {
@@ -43,7 +45,7 @@ private:
     PlayerInfo info_{};
 };
 
-class uiUserList : public GUI {
+class uiUserList : public ui::GUI {
 public:
     static constexpr int kColumns = 12;
 
@@ -51,7 +53,8 @@ public:
     bool OnCreate(int width, int height) override;
     void OnSize(int width, int height) override;
     void OnMouseWheel(int x, int y, bool up) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
 
     bool SetOwnUserId(std::uint64_t id) {
         ownUserId_ = id;
@@ -80,9 +83,9 @@ public:
     void SetVScrollOffset(int x, int y);
     void SetVScrollSizeDelta(int dw, int dh);
 
-    uiListCtrl* List() const { return list_; }
-    uiScrollBar* HorizontalBar() const { return hbar_; }
-    uiScrollBar* VerticalBar() const { return vbar_; }
+    ui::uiListCtrl* List() const { return list_; }
+    ui::uiScrollBar* HorizontalBar() const { return hbar_; }
+    ui::uiScrollBar* VerticalBar() const { return vbar_; }
 
 private:
     struct Pair {
@@ -104,8 +107,8 @@ private:
     LevelEntry titles_[kMaxLevels] = {};
     int titleCount_ = 0;
     Pair listOffset_, listDelta_, hOffset_, hDelta_, vOffset_, vDelta_;
-    uiListCtrl* list_ = nullptr;
-    uiScrollBar* hbar_ = nullptr;
-    uiScrollBar* vbar_ = nullptr;
+    ui::uiListCtrl* list_ = nullptr;
+    ui::uiScrollBar* hbar_ = nullptr;
+    ui::uiScrollBar* vbar_ = nullptr;
     std::uint64_t ownUserId_ = 0;
 };

@@ -16,6 +16,8 @@
 #include "table/SettlePanel.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace res;
+
 namespace {
 
 std::vector<CardId> Arranged(std::vector<CardId> cards) {

@@ -21,6 +21,8 @@
 #include "platform/win/Window.h"
 #include "table/LoadingDialog.h"
 
+using namespace core;
+
 namespace {
 
 constexpr std::uint32_t kGrey = 0xFF808080u;

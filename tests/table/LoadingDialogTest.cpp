@@ -18,6 +18,9 @@
 #include "platform/win/Window.h"
 #include "table/LoadingPicture.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 // A 24-bit BMP of one colour.

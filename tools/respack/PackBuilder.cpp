@@ -19,6 +19,10 @@
 #include "tools/respack/Pictures.h"
 #include "tools/respack/Sounds.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+
 namespace respack {
 
 namespace {

@@ -22,6 +22,11 @@
 #include "platform/win/Window.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+using namespace res;
+using namespace ui;
+using namespace app;
+
 namespace {
 
 using Calls = std::vector<std::string>;

@@ -18,6 +18,11 @@
 #include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
+using namespace core;
+using namespace gfx;
+using namespace media;
+using namespace app;
+
 namespace {
 
 // The recording stand-in for the sound module, beside the test programs.

@@ -10,6 +10,9 @@
 #include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
+using namespace core;
+using namespace app;
+
 namespace {
 
 using packer::Compression;

@@ -13,6 +13,8 @@
 #include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
+using namespace core;
+
 namespace {
 
 using packer::Compression;

@@ -7,6 +7,8 @@
 #include "engine/core/IniFile.h"
 #include "engine/core/XmlReader.h"
 
+using namespace core;
+
 namespace {
 
 void Walk(XmlReader& xml, XmlHandle element, int depth) {

@@ -12,6 +12,8 @@
 #include "engine/core/Files.h"
 #include "engine/core/Packs.h"
 
+using namespace core;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = (std::filesystem::temp_directory_path() /
                                      ("engcore-fuzz-" + std::to_string(::getpid()) + ".dat"))

@@ -6,6 +6,8 @@
 #include "engine/core/EnginePools.h"
 #include "engine/core/HandlePool.h"
 
+using namespace core;
+
 namespace {
 
 TEST(HandlePool, CreateChecksCapacityAndOnce) {

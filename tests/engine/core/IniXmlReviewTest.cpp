@@ -7,6 +7,8 @@
 #include "engine/core/XmlReader.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+
 namespace {
 
 struct IniDeleter {

@@ -9,6 +9,9 @@
 #include "engine/core/Paths.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+using namespace app;
+
 namespace {
 
 using review::EngineFixture;

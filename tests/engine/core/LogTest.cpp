@@ -12,6 +12,8 @@
 #include "engine/core/Paths.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+
 namespace {
 
 using testing_support::ReadFile;

@@ -8,6 +8,8 @@
 #include "engine/core/Paths.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+
 namespace {
 
 using review::EngineFixture;

@@ -6,6 +6,8 @@
 #include "engine/core/Paths.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+
 namespace {
 
 struct CombineCase {
@@ -131,18 +133,18 @@ TEST(HostPath, FindsNamesWhateverTheirCase) {
     testing_support::WriteFile(dir / "data/MINGANCI.TXT", "words");
     testing_support::WriteFile(dir / "config.INI", "[a]");
     std::string win = dir.Path() + "\\Data\\minganci.txt";
-    EXPECT_EQ(engine::ToHostPath(win), dir / "data/MINGANCI.TXT");
-    EXPECT_EQ(engine::ToHostPath(dir.Path() + "/Config.ini"), dir / "config.INI");
+    EXPECT_EQ(core::ToHostPath(win), dir / "data/MINGANCI.TXT");
+    EXPECT_EQ(core::ToHostPath(dir.Path() + "/Config.ini"), dir / "config.INI");
     // A missing name keeps its spelling below the part that exists.
-    EXPECT_EQ(engine::ToHostPath(dir.Path() + "\\DATA\\New.log"), dir / "data/New.log");
-    EXPECT_TRUE(engine::IsHostFile(win));
-    EXPECT_TRUE(engine::IsHostDirectory(dir.Path() + "\\DATA"));
+    EXPECT_EQ(core::ToHostPath(dir.Path() + "\\DATA\\New.log"), dir / "data/New.log");
+    EXPECT_TRUE(core::IsHostFile(win));
+    EXPECT_TRUE(core::IsHostDirectory(dir.Path() + "\\DATA"));
 
-    auto file = engine::HostFile::OpenRead(win);
+    auto file = core::HostFile::OpenRead(win);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Size(), 5u);
     // Directories never count as opened files.
-    EXPECT_FALSE(engine::HostFile::OpenRead(dir.Path() + "\\data"));
+    EXPECT_FALSE(core::HostFile::OpenRead(dir.Path() + "\\data"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "engine/core/HandlePool.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+
 namespace {
 
 TEST(HandlePoolReview, CapacityMustLieIn256To65536AndCreateOnlyOnce) {

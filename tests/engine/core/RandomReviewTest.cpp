@@ -5,6 +5,8 @@
 
 #include "engine/core/Random.h"
 
+using namespace core;
+
 namespace {
 
 struct SequenceCase {

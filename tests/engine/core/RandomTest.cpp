@@ -4,6 +4,8 @@
 
 #include "engine/core/Random.h"
 
+using namespace core;
+
 namespace {
 
 TEST(Random, KnownSequenceFromSeed) {

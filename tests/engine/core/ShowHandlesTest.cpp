@@ -8,11 +8,18 @@
 #include "engine/core/ShowHandles.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+using namespace media;
+
 // The core knows the show only by name; the test gives it a body.
+namespace media {
+
 class FlashShow {
 public:
     int id = 0;
 };
+
+}  // namespace media
 
 namespace {
 

@@ -85,16 +85,16 @@ private:
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetProgramFilePath(dir / "Game.exe");
-        SetModuleInstance(nullptr);
-        ASSERT_TRUE(SetWorkDirectory(nullptr));
-        ASSERT_TRUE(CreateLogger(nullptr, false, false));
+        core::SetProgramFilePath(dir / "Game.exe");
+        core::SetModuleInstance(nullptr);
+        ASSERT_TRUE(core::SetWorkDirectory(nullptr));
+        ASSERT_TRUE(core::CreateLogger(nullptr, false, false));
     }
     void TearDown() override {
-        DetachAllPacks();
-        DestroyLogger();
-        SetWorkDirectory("");
-        SetProgramFilePath("");
+        core::DetachAllPacks();
+        core::DestroyLogger();
+        core::SetWorkDirectory("");
+        core::SetProgramFilePath("");
     }
 
     ScratchDir dir;
@@ -153,16 +153,16 @@ inline std::vector<std::string> LineTexts(std::string_view log) {
 
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override { SetProgramFilePath(dir / "Game.exe"); }
+    void SetUp() override { core::SetProgramFilePath(dir / "Game.exe"); }
     void TearDown() override {
-        EngineShutdown(nullptr);
-        SetWorkDirectory("");
-        SetProgramFilePath("");
+        app::EngineShutdown(nullptr);
+        core::SetWorkDirectory("");
+        core::SetProgramFilePath("");
     }
     bool Start(const char* banner = nullptr) {
-        EngineInitParams params;
+        app::EngineInitParams params;
         params.Clear();
-        return EngineInit(EngineVersion, nullptr, &params, banner);
+        return app::EngineInit(app::EngineVersion, nullptr, &params, banner);
     }
     std::string Log(const char* name = "Game~0.log") const { return ReadFile(dir / name); }
     // Whether the log holds the time-stamped line with exactly this text.

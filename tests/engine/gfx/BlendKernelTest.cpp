@@ -12,6 +12,8 @@
 
 #include "engine/gfx/BlendKernels.h"
 
+using namespace gfx;
+
 namespace {
 
 using gfx::BlendFn;

@@ -16,6 +16,8 @@
 #include "engine/gfx/Texture.h"
 #include "tests/engine/gfx/ImageFiles.h"
 
+using namespace gfx;
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;

@@ -12,6 +12,8 @@
 #include "engine/gfx/ImageScratch.h"
 #include "engine/gfx/Texture.h"
 
+using namespace gfx;
+
 namespace {
 
 using testimg::Bytes;

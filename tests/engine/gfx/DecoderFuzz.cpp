@@ -7,6 +7,8 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 
+using namespace gfx;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using Decoder = Texture* (*)(const void*, std::size_t);
     static constexpr Decoder kDecoders[] = {DecodeImage, DecodeQxh, DecodePng,

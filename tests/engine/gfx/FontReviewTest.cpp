@@ -8,6 +8,9 @@
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/GlyphFont.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 class FontReview : public ::testing::Test {

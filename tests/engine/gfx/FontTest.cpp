@@ -8,6 +8,9 @@
 #include "engine/gfx/FontResolver.h"
 #include "engine/gfx/GlyphFont.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 class FontTest : public ::testing::Test {

@@ -18,35 +18,35 @@ namespace gfxtest {
 template <int Width, int Height>
 class PainterFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(InitEnginePools()); }
+    static void SetUpTestSuite() { ASSERT_TRUE(core::InitEnginePools()); }
 
     void SetUp() override {
-        painter_ = NewPainter(nullptr, Width, Height, &sink_);
+        painter_ = gfx::NewPainter(nullptr, Width, Height, &sink_);
         ASSERT_TRUE(painter_);
         Frame([] {});  // SetSize left everything dirty: flush the first frame
         sink_.ClearShown();
     }
 
     void TearDown() override {
-        DeletePainter(&painter_);
+        gfx::DeletePainter(&painter_);
         for (auto& [handle, texture] : textures_) {
-            TexturePool().Remove(handle);
+            gfx::TexturePool().Remove(handle);
             delete texture;
         }
     }
 
     // A pooled w x h texture filled with one colour.
-    TextureQuad Quad(int w, int h, std::uint32_t argb, std::uint8_t alpha = 255) {
-        auto* t = new Texture(w, h, argb);
-        const int handle = TexturePool().Add(t);
+    gfx::TextureQuad Quad(int w, int h, std::uint32_t argb, std::uint8_t alpha = 255) {
+        auto* t = new gfx::Texture(w, h, argb);
+        const int handle = gfx::TexturePool().Add(t);
         textures_.push_back({handle, t});
-        return TextureQuad{handle, 0, 0, w, h, alpha};
+        return gfx::TextureQuad{handle, 0, 0, w, h, alpha};
     }
 
     // A quad whose pixel (x, y) is 0xFF00yyxx.
-    TextureQuad Numbered(int w, int h) {
-        TextureQuad q = Quad(w, h, 0);
-        Texture* t = textures_.back().second;
+    gfx::TextureQuad Numbered(int w, int h) {
+        gfx::TextureQuad q = Quad(w, h, 0);
+        gfx::Texture* t = textures_.back().second;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) t->Row(y)[x] = 0xFF000000u | (y << 8) | x;
         return q;
@@ -61,9 +61,9 @@ protected:
 
     std::uint32_t Back(int x, int y) { return painter_->GetBackBuffer()->Surface()->Pixel(x, y); }
 
-    MemorySink sink_{Width, Height};
-    Painter* painter_ = nullptr;
-    std::vector<std::pair<int, Texture*>> textures_;
+    gfx::MemorySink sink_{Width, Height};
+    gfx::Painter* painter_ = nullptr;
+    std::vector<std::pair<int, gfx::Texture*>> textures_;
 };
 
 }  // namespace gfxtest

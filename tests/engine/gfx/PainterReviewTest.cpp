@@ -23,6 +23,9 @@
 #include "engine/gfx/Painter.h"
 #include "tests/engine/gfx/PainterFixture.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 class PainterReview : public gfxtest::PainterFixture<40, 30> {};

@@ -20,6 +20,10 @@
 #include "engine/gfx/TextureHandles.h"
 #include "tests/engine/gfx/PainterFixture.h"
 
+using namespace core;
+using namespace gfx;
+using namespace media;
+
 namespace {
 
 class PainterTest : public gfxtest::PainterFixture<100, 100> {};

@@ -13,6 +13,9 @@
 #include "engine/gfx/Painter.h"
 #include "engine/gfx/ParticleSystem.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 class RecordingPainter : public Painter {

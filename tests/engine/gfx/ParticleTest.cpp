@@ -9,6 +9,9 @@
 #include "engine/core/Random.h"
 #include "engine/gfx/Painter.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 // Records what the particles ask of the painter.

@@ -14,6 +14,8 @@
 #include "engine/gfx/BlendKernels.h"
 #include "engine/gfx/Texture.h"
 
+using namespace gfx;
+
 namespace {
 
 enum class Op {

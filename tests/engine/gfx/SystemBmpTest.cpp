@@ -10,6 +10,8 @@
 #include "engine/gfx/ImageCodecs.h"
 #include "engine/gfx/Texture.h"
 
+using namespace gfx;
+
 namespace {
 
 void Put(std::string& s, std::size_t at, std::uint32_t v, int bytes) {

@@ -9,6 +9,9 @@
 #include "engine/gfx/TextureHandles.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 class TextureHandlesTest : public testing_support::ProgramTest {

@@ -5,6 +5,9 @@
 #include "engine/gfx/TextureHandles.h"
 #include "tests/engine/core/TestSupport.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 class TextureHandles : public review::EngineFixture {

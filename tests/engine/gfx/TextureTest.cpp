@@ -13,6 +13,8 @@
 #include "engine/gfx/MemorySink.h"
 #include "engine/gfx/PresentSink.h"
 
+using namespace gfx;
+
 namespace {
 
 TEST(TextureTest, OwnPitchAndFill) {

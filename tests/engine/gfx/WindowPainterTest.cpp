@@ -7,6 +7,9 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 TEST(WindowPainterTest, FramesAndPaintReachTheWindowSurface) {

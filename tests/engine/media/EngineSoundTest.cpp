@@ -17,6 +17,9 @@
 #include "platform/sound/Bass.h"
 #include "tests/platform/sound/Wav.h"
 
+using namespace core;
+using namespace media;
+
 namespace {
 
 std::string RuntimeDir() {

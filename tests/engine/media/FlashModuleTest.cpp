@@ -9,6 +9,8 @@
 #include "platform/flash/FlashModule.h"
 #include "platform/module/Module.h"
 
+using namespace media;
+
 namespace {
 
 TEST(FlashModule, LoadsTheGivenModuleAndFreesIt) {

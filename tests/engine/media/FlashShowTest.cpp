@@ -27,6 +27,11 @@
 #include "tests/engine/ui/UiFixture.h"
 #include "tools/swfwriter/SwfWriter.h"
 
+using namespace core;
+using namespace gfx;
+using namespace media;
+using namespace ui;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -16,6 +16,9 @@
 #include "tests/platform/html/HtmlFixture.h"
 #include "tests/platform/html/LoopbackServer.h"
 
+using namespace gfx;
+using namespace media;
+
 using htmltest::CountColour;
 using htmltest::HostMessages;
 using htmltest::LinesOfColour;

@@ -11,6 +11,8 @@
 #include "platform/module/Module.h"
 #include "platform/sound/Bass.h"
 
+using namespace media;
+
 namespace {
 
 std::string ModulePath() {

@@ -8,6 +8,9 @@
 #include "engine/core/XmlReader.h"
 #include "engine/res/ResourceManager.h"
 
+using namespace core;
+using namespace res;
+
 namespace {
 
 BYTE* NoFile(const char*, DWORD*) {

@@ -12,6 +12,10 @@
 #include "engine/res/ResourceManager.h"
 #include "tests/engine/res/ResTestSupport.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+
 namespace {
 
 using Objects = restest::FakeObjects;

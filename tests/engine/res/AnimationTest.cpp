@@ -13,6 +13,11 @@
 #include "platform/module/Module.h"
 #include "tests/engine/res/ResTestSupport.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace media;
+
 namespace {
 
 using restest::FakeObjects;

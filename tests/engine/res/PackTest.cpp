@@ -16,6 +16,10 @@
 #include "engine/res/ResourceManager.h"
 #include "tests/engine/res/ResTestSupport.h"
 
+using namespace core;
+using namespace res;
+using namespace media;
+
 namespace {
 
 class BuiltPack : public ::testing::Test {

@@ -24,14 +24,14 @@ public:
     ScratchProgram() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "res-XXXXXX").string();
         dir_ = mkdtemp(tmpl.data());
-        SetProgramFilePath(dir_ + "/Game");
-        SetWorkDirectory(dir_.c_str());
-        CreateLogger("res", false, false);
+        core::SetProgramFilePath(dir_ + "/Game");
+        core::SetWorkDirectory(dir_.c_str());
+        core::CreateLogger("res", false, false);
     }
     ~ScratchProgram() {
-        DestroyLogger();
-        SetWorkDirectory("");
-        SetProgramFilePath("");
+        core::DestroyLogger();
+        core::SetWorkDirectory("");
+        core::SetProgramFilePath("");
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -81,10 +81,10 @@ struct FakeObjects {
     static std::string Content(const void* data, DWORD size) {
         if (size) return std::string(static_cast<const char*>(data), size);
         DWORD n = 0;
-        FileBufferPtr file(LoadFile(static_cast<const char*>(data), &n));
+        core::FileBufferPtr file(core::LoadFile(static_cast<const char*>(data), &n));
         return file ? std::string(reinterpret_cast<const char*>(file.get()), n) : std::string();
     }
-    static HTEXTURE LoadTexture(const void* data, DWORD size) {
+    static core::HTEXTURE LoadTexture(const void* data, DWORD size) {
         int w = 0, h = 0;
         ++Get().textureLoads;
         const std::string c = Content(data, size);
@@ -94,20 +94,27 @@ struct FakeObjects {
         f.textures[f.next] = {w, h};
         return f.next++;
     }
-    static void FreeTexture(HTEXTURE t) {
+    static void FreeTexture(core::HTEXTURE t) {
         Get().textures.erase(t);
         ++Get().texturesFreed;
     }
-    static int Width(HTEXTURE t) { return Get().textures.count(t) ? Get().textures[t].first : 0; }
-    static int Height(HTEXTURE t) { return Get().textures.count(t) ? Get().textures[t].second : 0; }
+    static int Width(core::HTEXTURE t) {
+        return Get().textures.count(t) ? Get().textures[t].first : 0;
+    }
+    static int Height(core::HTEXTURE t) {
+        return Get().textures.count(t) ? Get().textures[t].second : 0;
+    }
     static DWORD LoadSound(const void* data, DWORD size) {
         return Content(data, size).rfind("SND", 0) == 0 ? static_cast<DWORD>(Get().next++) : 0;
     }
     static void FreeSound(DWORD) { ++Get().soundsFreed; }
 
-    static ResourceLoaders Loaders() {
-        return ResourceLoaders{LoadFile, FreeFileBuffer, LoadTexture, FreeTexture, Width,
-                               Height,   LoadSound,      FreeSound,   LoadSound,   FreeSound};
+    static res::ResourceLoaders Loaders() {
+        return res::ResourceLoaders{core::LoadFile, core::FreeFileBuffer,
+                                    LoadTexture,    FreeTexture,
+                                    Width,          Height,
+                                    LoadSound,      FreeSound,
+                                    LoadSound,      FreeSound};
     }
 };
 

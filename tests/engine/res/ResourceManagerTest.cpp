@@ -20,6 +20,10 @@
 #include "tests/engine/gfx/ImageFiles.h"
 #include "tests/engine/res/ResTestSupport.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+
 namespace {
 
 using restest::FakeObjects;

@@ -17,6 +17,9 @@
 #include "tests/engine/res/ResTestSupport.h"
 #include "tools/packer/PackWriter.h"
 
+using namespace core;
+using namespace res;
+
 namespace {
 
 using Objects = restest::FakeObjects;

@@ -7,6 +7,8 @@
 #include "platform/win/Input.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace ui;
+
 using namespace uitest;
 using Strings = std::vector<std::string>;
 using Sounds = std::vector<DWORD>;

@@ -16,6 +16,10 @@
 #include "engine/ui/uiStyleCtrl.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace core;
+using namespace res;
+using namespace ui;
+
 using uitest::FakeSound;
 
 namespace {

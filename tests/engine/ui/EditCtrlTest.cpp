@@ -22,6 +22,10 @@
 #include "platform/win/Keys.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace core;
+using namespace gfx;
+using namespace ui;
+
 using namespace uitest;
 using Strings = std::vector<std::string>;
 

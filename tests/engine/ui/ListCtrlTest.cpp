@@ -11,6 +11,9 @@
 #include "engine/ui/uiListCtrl.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace gfx;
+using namespace ui;
+
 using uitest::CurrentPainter;
 using Strings = std::vector<std::string>;
 

@@ -9,6 +9,10 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+using namespace ui;
+
 namespace {
 
 constexpr std::uint32_t kGrey = 0x202020, kBlue = 0x0000FF, kOrange = 0xFE9400;

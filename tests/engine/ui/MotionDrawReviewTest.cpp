@@ -8,6 +8,8 @@
 #include "engine/res/Animation.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace ui;
+
 namespace review {
 namespace {
 

@@ -16,6 +16,9 @@
 #include "platform/win/MessageBox.h"
 #include "tests/platform/html/HtmlFixture.h"
 
+using namespace core;
+using namespace ui;
+
 using htmltest::CountColour;
 using htmltest::LinesOfColour;
 

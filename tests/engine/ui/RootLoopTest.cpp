@@ -12,6 +12,9 @@
 #include "platform/win/Window.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace gfx;
+using namespace ui;
+
 using namespace uitest;
 using Strings = std::vector<std::string>;
 

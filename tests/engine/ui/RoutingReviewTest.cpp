@@ -9,6 +9,8 @@
 #include "platform/win/Window.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace ui;
+
 namespace review {
 namespace {
 

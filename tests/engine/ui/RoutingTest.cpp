@@ -8,6 +8,8 @@
 #include "platform/win/Window.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace ui;
+
 using namespace uitest;
 using Strings = std::vector<std::string>;
 

@@ -22,6 +22,11 @@
 #include "platform/win/Input.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 using uitest::CurrentPainter;
 using Strings = std::vector<std::string>;
 

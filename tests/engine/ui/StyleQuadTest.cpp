@@ -5,6 +5,9 @@
 #include "engine/ui/uiStyleCtrl.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace core;
+using namespace ui;
+
 using uitest::CurrentPainter;
 
 namespace {

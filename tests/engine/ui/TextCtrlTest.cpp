@@ -10,6 +10,10 @@
 #include "engine/ui/uiTextCtrl.h"
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace core;
+using namespace gfx;
+using namespace ui;
+
 using uitest::CurrentPainter;
 
 namespace {

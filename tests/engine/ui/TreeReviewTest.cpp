@@ -6,6 +6,8 @@
 
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace ui;
+
 namespace review {
 namespace {
 

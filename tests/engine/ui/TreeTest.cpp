@@ -4,6 +4,8 @@
 
 #include "tests/engine/ui/UiFixture.h"
 
+using namespace ui;
+
 using namespace uitest;
 using Strings = std::vector<std::string>;
 

@@ -10,6 +10,12 @@
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace media;
+using namespace ui;
+
 namespace uitest {
 namespace {
 

@@ -31,23 +31,23 @@ namespace uitest {
 
 // A picture for an element: one frame per rectangle (offset = its left/top, size = its
 // extent), a picture box of width x height, the clip flag and a drawing method.
-std::unique_ptr<Animation> MakePicture(const std::vector<RECT>& frames, int width, int height,
-                                       bool clip = false, int method = 0);
+std::unique_ptr<res::Animation> MakePicture(const std::vector<RECT>& frames, int width, int height,
+                                            bool clip = false, int method = 0);
 
 // Whether another thread than the caller's holds the root's lock (a painter asks when its
 // scene begins).
-bool LockHeldElsewhere(uiRoot* root);
+bool LockHeldElsewhere(ui::uiRoot* root);
 
 // A 400 x 300 root (style 0x161) on a fresh headless backend: `created` runs once its window
 // exists; then it is shown, the pointer is inside at its centre and its first messages are
 // handled.
-uiRoot* MakeHeadlessRoot(platform::HeadlessBackend*& backend, HWND& hwnd,
-                         const uiRoot::PainterFactory* painters,
-                         const std::function<void(uiRoot*)>& created);
+ui::uiRoot* MakeHeadlessRoot(platform::HeadlessBackend*& backend, HWND& hwnd,
+                             const ui::uiRoot::PainterFactory* painters,
+                             const std::function<void(ui::uiRoot*)>& created);
 // Handles every waiting message of the thread; quit messages are dropped.
 void PumpMessages();
 // One frame as the loop runs it, without the clock: mouse-leave check, update, draw.
-void RunFrame(uiRoot* root, Painter* painter);
+void RunFrame(ui::uiRoot* root, gfx::Painter* painter);
 
 // Every call as one line, shared by all recording elements and the painter.
 std::vector<std::string>& Calls();
@@ -57,10 +57,10 @@ std::vector<std::string> CallsOf(const std::string& prefix);
 
 // Records every call twice, in the suite's form (Calls(), blits, dirty areas) and in the
 // review's ("P.Call(args)" in review::Log()), and keeps the clip and the blend mode.
-class FakePainter : public Painter {
+class FakePainter : public gfx::Painter {
 public:
     void Clear(std::uint32_t argb) override;
-    bool BeginScene(HSCENE scene) override;
+    bool BeginScene(core::HSCENE scene) override;
     void EndScene(bool present) override;
     bool Present(HDC dc, const POINT* dst, const RECT* src) override;
     bool Resize(int width, int height) override;
@@ -71,12 +71,12 @@ public:
     void SetRedraw(bool on) override;
     int SetBlendMode(int mode) override;
     bool DrawTexture(const RECT* clip, int x, int y, int width, int height, std::uint32_t argb,
-                     const TextureQuad* quad) override;
+                     const gfx::TextureQuad* quad) override;
     bool DrawText(const RECT* clip, int x, int y, int unused1, int unused2, std::uint32_t argb,
                   const char* text) override;
     bool DrawLine(const RECT* clip, int x0, int y0, int x1, int y1, std::uint32_t argb) override;
-    HXFONT GetDefaultFont() override { return defaultFont; }
-    HXFONT GetFont() override;
+    core::HXFONT GetDefaultFont() override { return defaultFont; }
+    core::HXFONT GetFont() override;
     bool FillRect(const RECT* clip, int x, int y, int w, int h, std::uint32_t argb) override;
 
     // What was reported dirty since the last TakeDirty, as a list of non-empty rectangles.
@@ -86,7 +86,7 @@ public:
         bool clipped;
         int x, y, w, h;
         int blendMode;
-        HTEXTURE texture;
+        core::HTEXTURE texture;
     };
     std::vector<Blit> blits;
     // Texts, lines and fills of the current scene, with the font and the painter's clip in
@@ -95,7 +95,7 @@ public:
         RECT clip;
         int x, y;
         std::uint32_t argb;
-        HXFONT font;
+        core::HXFONT font;
         std::string text;
         RECT painterClip;
     };
@@ -106,7 +106,7 @@ public:
         std::uint32_t argb;
     };
     std::vector<Line> lines;
-    HXFONT defaultFont = 0;
+    core::HXFONT defaultFont = 0;
     struct Fill {
         RECT painterClip;
         int x, y, w, h;
@@ -120,7 +120,7 @@ public:
     bool logInvalidates = true;  // the review's log records the areas reported dirty
     bool inScene = false;
     int drawnUnderLock = 0;  // scenes begun while the root's lock was held by this thread
-    uiRoot* root = nullptr;
+    ui::uiRoot* root = nullptr;
 };
 
 // Gives an element a picture of frames built in place, without resources: frame i shows
@@ -133,10 +133,10 @@ template <class Element>
 class Pictured : public Element {
 public:
     void Picture(const std::vector<TestFrame>& frames) {
-        auto animation = std::make_unique<Animation>();
+        auto animation = std::make_unique<res::Animation>();
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            FrameInstance* frame = FrameInstancePool::Take();
-            frame->quad.texture = static_cast<HTEXTURE>(i + 1);
+            res::FrameInstance* frame = res::FrameInstancePool::Take();
+            frame->quad.texture = static_cast<core::HTEXTURE>(i + 1);
             frame->quad.width = frames[i].width;
             frame->quad.height = frames[i].height;
             frame->quad.alpha = 255;
@@ -164,21 +164,21 @@ public:
 // The painter the root under test made (one root at a time).
 FakePainter* CurrentPainter();
 // Painters for a root: each new one becomes CurrentPainter.
-const uiRoot::PainterFactory* FakePainters();
+const ui::uiRoot::PainterFactory* FakePainters();
 
 // An element that records every virtual call, like the painter, in both forms: "tag:Call"
 // in Calls() and "tag.Call(args)" in review::Log(). Calls only the hand-computed cases look at
 // (adding a child, sizing, dragging, hover, raw messages, window destruction) go to the
 // review's log only.
-class RecordingElement : public GUI {
+class RecordingElement : public ui::GUI {
 public:
     explicit RecordingElement(std::string tag) : tag_(std::move(tag)) {}
     explicit RecordingElement(char tag) : tag_(1, tag) {}
     ~RecordingElement() override;
 
-    bool OnCreateEx(int width, int height, const GuiCreateInfo* info) override;
+    bool OnCreateEx(int width, int height, const ui::GuiCreateInfo* info) override;
     bool OnCreate(int width, int height) override;
-    bool OnAddChild(GUI* child, int x, int y) override;
+    bool OnAddChild(ui::GUI* child, int x, int y) override;
     bool OnUpdate(float dt) override;
     bool OnMoving(std::int32_t* x, std::int32_t* y) override;
     bool OnSizing(std::int32_t* width, std::int32_t* height) override;
@@ -189,25 +189,26 @@ public:
     void OnMouseEnter() override;
     void OnMouseLeave() override;
     void OnMouseMove(int x, int y) override;
-    void OnLButton(int x, int y, GuiMouseKind kind) override;
-    void OnRButton(int x, int y, GuiMouseKind kind) override;
-    void OnMButton(int x, int y, GuiMouseKind kind) override;
+    void OnLButton(int x, int y, ui::GuiMouseKind kind) override;
+    void OnRButton(int x, int y, ui::GuiMouseKind kind) override;
+    void OnMButton(int x, int y, ui::GuiMouseKind kind) override;
     void OnMouseWheel(int x, int y, bool up) override;
     void OnDrag(POINT* position) override;
     void OnDragged() override;
     void OnDragEnd() override;
     void OnShow(bool visible) override;
     void OnDetach(bool deleteFollows) override;
-    void OnRoleChange(RootRole role, bool gained) override;
+    void OnRoleChange(ui::RootRole role, bool gained) override;
     void OnSysKey(WPARAM key, LPARAM lParam, bool down) override;
     void OnKey(WPARAM key, LPARAM lParam, bool down) override;
     void OnChar(WPARAM ch, LPARAM lParam) override;
     void OnParentSize(int width, int height) override;
-    void OnChildDrag(GUI* child, POINT* position) override;
-    void OnChildDragged(GUI* child) override;
-    void OnChildDragEnd(GUI* child) override;
-    void OnTrackedHoverChange(GUI* element) override;
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    void OnChildDrag(ui::GUI* child, POINT* position) override;
+    void OnChildDragged(ui::GUI* child) override;
+    void OnChildDragEnd(ui::GUI* child) override;
+    void OnTrackedHoverChange(ui::GUI* element) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     std::int32_t OnImeMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     std::int32_t OnWindowDestroy() override;
@@ -219,7 +220,7 @@ public:
     // its extent), a picture box of width x height, the clip flag and a drawing method.
     void Picture(const std::vector<RECT>& frames, int width, int height, bool clip = false,
                  int method = 0);
-    using GUI::Attributes;
+    using ui::GUI::Attributes;
 
     bool quiet = false;           // records nothing (for the element's own noise)
     bool recordUpdates = false;   // OnUpdate is recorded
@@ -230,7 +231,7 @@ public:
     std::optional<std::int32_t> notifyResult;         // OnNotify's answer; the code when unset
     std::function<void(RecordingElement&)> onCreate;  // runs inside OnCreate
     std::function<void(RecordingElement&, float)> onUpdate;
-    std::function<void(RecordingElement&, RootRole, bool)> onRoleChange;
+    std::function<void(RecordingElement&, ui::RootRole, bool)> onRoleChange;
     std::function<void(POINT*)> onDrag;  // runs inside OnDrag, before the default
     bool* destroyed = nullptr;
 
@@ -264,7 +265,7 @@ protected:
     void Frame();
 
     platform::HeadlessBackend* backend = nullptr;
-    uiRoot* root = nullptr;
+    ui::uiRoot* root = nullptr;
     HWND hwnd = nullptr;
 };
 
@@ -304,7 +305,7 @@ using LogPainter = uitest::FakePainter;
 // The painter the last root made (a test that makes a second root puts its own back).
 LogPainter*& Painted();
 // Painters for a root: each new one becomes Painted().
-const uiRoot::PainterFactory* LogPainters();
+const ui::uiRoot::PainterFactory* LogPainters();
 
 // A 400 x 300 root (style 0x161) on the headless backend, shown, pointer inside.
 class RootFixture : public ::testing::Test {
@@ -319,7 +320,7 @@ protected:
     void Frame();
 
     platform::HeadlessBackend* backend = nullptr;
-    uiRoot* root = nullptr;
+    ui::uiRoot* root = nullptr;
     HWND hwnd = nullptr;
 };
 

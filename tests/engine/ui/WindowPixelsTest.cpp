@@ -14,6 +14,11 @@
 #include "platform/win/Window.h"
 #include "tests/platform/win/WindowCloser.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 // An element showing a solid texture; after `frames` frames it ends the loop.

@@ -22,6 +22,10 @@
 #include "platform/win/Window.h"
 #include "tools/packer/PackWriter.h"
 
+using namespace core;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 GUI* const kFrame = reinterpret_cast<GUI*>(0x10);

@@ -18,6 +18,8 @@
 #include "platform/win/Text.h"
 #include "tests/frame/net/FakeSocket.h"
 
+using namespace core;
+
 namespace {
 
 std::string RuntimeDir() {

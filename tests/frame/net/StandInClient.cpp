@@ -15,6 +15,8 @@
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+
 namespace {
 
 class StandIn : public SessionStartHost, public PlatformSessionHost {

@@ -17,6 +17,9 @@
 #include "tests/frame/video/ScriptedSdk.h"
 #include "tests/frame/video/VideoSeats.h"
 
+using namespace core;
+using namespace gfx;
+
 namespace {
 
 const VideoSdkApi* Sdk() {

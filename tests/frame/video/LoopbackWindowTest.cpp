@@ -18,6 +18,10 @@
 #include "tests/frame/video/ScriptedSdk.h"
 #include "tests/frame/video/VideoSeats.h"
 
+using namespace core;
+using namespace gfx;
+using namespace ui;
+
 namespace {
 
 // Runs a step every frame until it asks to stop, then ends the loop.

@@ -15,6 +15,9 @@
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/frame/video/ScriptedSdk.h"
 
+using namespace core;
+using namespace gfx;
+
 using ::testing::ElementsAre;
 using videotest::Post;
 using videotest::TakeCalls;

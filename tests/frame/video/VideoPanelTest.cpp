@@ -13,6 +13,9 @@
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/frame/video/ScriptedSdk.h"
 
+using namespace core;
+using namespace gfx;
+
 using ::testing::ElementsAre;
 using videotest::TakeCalls;
 

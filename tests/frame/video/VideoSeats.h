@@ -19,7 +19,7 @@ public:
     static constexpr int kCellWidth = 320;
     static constexpr int kCellHeight = 240;
 
-    VideoSeats(MediaWindow& media, GUI& seats) : media_(media), seats_(seats) {}
+    VideoSeats(MediaWindow& media, ui::GUI& seats) : media_(media), seats_(seats) {}
 
     void OnVideoConnect(int ok) override {
         if (ok) media_.Login("Player", "");
@@ -52,7 +52,7 @@ public:
 
 private:
     MediaWindow& media_;
-    GUI& seats_;
+    ui::GUI& seats_;
 };
 
 }  // namespace videotest

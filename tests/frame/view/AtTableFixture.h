@@ -123,8 +123,8 @@ protected:
     // The player list's rows from the top, each as its twelve cells joined by '|'.
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        const uiListCtrl* list = frame->PlayerList()->List();
-        for (ListRow* row = list->GetNextRow(nullptr); row; row = list->GetNextRow(row)) {
+        const ui::uiListCtrl* list = frame->PlayerList()->List();
+        for (ui::ListRow* row = list->GetNextRow(nullptr); row; row = list->GetNextRow(row)) {
             std::string text;
             for (int column = 0; column < uiUserList::kColumns; ++column) {
                 char cell[260];

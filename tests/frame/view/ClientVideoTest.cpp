@@ -20,6 +20,8 @@
 #include "tests/platform/win/WindowCloser.h"
 #include "tools/tableserver/TableServer.h"
 
+using namespace gfx;
+
 namespace fs = std::filesystem;
 
 namespace {

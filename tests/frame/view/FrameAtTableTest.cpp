@@ -30,6 +30,8 @@
 #include "tools/tableserver/ServerTexts.h"
 #include "tools/tableserver/TableServer.h"
 
+using namespace ui;
+
 namespace frametest {
 namespace {
 

@@ -12,6 +12,9 @@
 #include "tests/frame/view/FrameFixture.h"
 #include "tests/frame/view/Records.h"
 
+using namespace media;
+using namespace ui;
+
 namespace frametest {
 namespace {
 

@@ -18,6 +18,9 @@
 #include "frame/net/SharedData.h"
 #include "platform/win/MessageBox.h"
 
+using namespace core;
+using namespace res;
+
 namespace frametest {
 
 ViewKind g_viewKind = ViewKind::kRecording;

@@ -75,7 +75,7 @@ protected:
                     QVZInterfaceProc createSocket = &nettest::MakeFakeSocket);
     // The log since the fixture opened it (code page 936, as the test's literals).
     std::string Log() const;
-    GUI* Part(const char* name) const { return frame->FindPart(name); }
+    ui::GUI* Part(const char* name) const { return frame->FindPart(name); }
     void RemoveLog();
     // Ends a death test's child with its verdict, leaving no log behind.
     void ExitChild(int code);

@@ -18,6 +18,10 @@
 #include "platform/win/Window.h"
 #include "tests/frame/view/FrameFixture.h"
 
+using namespace core;
+using namespace media;
+using namespace ui;
+
 namespace frametest {
 namespace {
 

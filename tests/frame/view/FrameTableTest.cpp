@@ -18,6 +18,8 @@
 #include "tests/frame/view/FrameAtTableTexts.h"
 #include "tools/tableserver/Messages.h"
 
+using namespace ui;
+
 namespace frametest {
 namespace {
 

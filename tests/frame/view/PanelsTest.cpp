@@ -17,6 +17,8 @@
 #include "platform/win/Shell.h"
 #include "tests/frame/view/FrameFixture.h"
 
+using namespace ui;
+
 namespace frametest {
 namespace {
 

@@ -17,6 +17,8 @@
 #include "tests/frame/app/ClientPlace.h"
 #include "tests/platform/win/WindowCloser.h"
 
+using namespace gfx;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "tools/swfwriter/Movies.h"
 #include "tools/swfwriter/SwfWriter.h"
 
+using namespace gfx;
+
 namespace {
 
 using flashtest::DrawOnce;

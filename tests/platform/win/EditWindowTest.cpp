@@ -20,6 +20,10 @@
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
 
+using namespace core;
+using namespace gfx;
+using namespace ui;
+
 namespace {
 
 // Runs one action at given frames, then ends the loop.

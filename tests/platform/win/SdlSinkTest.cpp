@@ -12,6 +12,8 @@
 #include "platform/win/Window.h"
 #include "tests/platform/win/Recorder.h"
 
+using namespace gfx;
+
 namespace {
 
 class SdlSinkTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 
 #include "engine/core/IniFile.h"
 
+using namespace core;
+
 namespace {
 
 namespace fs = std::filesystem;

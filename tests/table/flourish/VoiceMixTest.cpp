@@ -23,6 +23,10 @@
 #include "table/PlayFlourish.h"
 #include "tests/engine/res/ResTestSupport.h"
 
+using namespace core;
+using namespace res;
+using namespace media;
+
 // SDL's disk audio thread leaves a stale dynamic TLS record behind that the leak checker
 // cannot walk at exit; heap and stacks are still scanned.
 extern "C" const char* __lsan_default_options() {

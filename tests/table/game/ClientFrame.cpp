@@ -3,6 +3,8 @@
 #include "frame/view/GameFrame.h"
 #include "platform/net/NetSocket.h"
 
+using namespace ui;
+
 extern "C" NetSocket* QVZInterface(int version, int flags);
 
 namespace gametest {

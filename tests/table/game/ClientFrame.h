@@ -4,7 +4,9 @@
 
 #include <string>
 
+namespace ui {
 class GUI;
+}  // namespace ui
 class GameViewBase;
 
 namespace gametest {
@@ -12,6 +14,6 @@ namespace gametest {
 // Makes the frame that reads the launch record stored under `key`, connects with the
 // network library linked into the test and builds the registered table view; attaches it
 // to `parent`. Null when its creation failed.
-GUI* AttachClientFrame(GUI& parent, const std::string& key, GameViewBase*& view);
+ui::GUI* AttachClientFrame(ui::GUI& parent, const std::string& key, GameViewBase*& view);
 
 }  // namespace gametest

@@ -9,6 +9,8 @@
 #include "table/GameFlow.h"
 #include "table/HandView.h"
 
+using namespace ui;
+
 namespace gametest {
 
 namespace {

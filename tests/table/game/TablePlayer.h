@@ -68,7 +68,7 @@ private:
     // Left-clicks the own card with this id that is not selected yet.
     bool ClickCard(CardId id);
     // A point of the element that no later sibling covers.
-    static bool VisiblePoint(GUI& element, int& x, int& y);
+    static bool VisiblePoint(ui::GUI& element, int& x, int& y);
     void ClickAt(int button, int x, int y);
     bool CycleHints(std::vector<CardId>& chosen);
 

@@ -37,6 +37,9 @@
 #include "tests/table/widgets/WidgetFixture.h"
 #include "tools/tableserver/TableServer.h"
 
+using namespace core;
+using namespace ui;
+
 extern "C" int QVZStartup();
 
 namespace {

@@ -23,6 +23,10 @@
 #include "tests/table/view/TableFixture.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace core;
+using namespace media;
+using namespace ui;
+
 namespace {
 
 using tabletest::Bytes;

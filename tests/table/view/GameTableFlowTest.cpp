@@ -29,6 +29,8 @@
 #include "table/TableDialogs.h"
 #include "tests/table/view/TableFixture.h"
 
+using namespace ui;
+
 namespace {
 
 using B = TableButton;

@@ -21,6 +21,8 @@
 #include "tests/table/view/RecordingFrame.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace ui;
+
 namespace {
 
 using tabletest::kViews;

@@ -77,10 +77,10 @@ public:
     void SetReservedFlag(int flag) override { reservedFlag = flag; }
     void SetRoomNameColor(std::uint32_t) override {}
     void ReservedOperation(int) override {}
-    uiButton* GetFrameButton(int) override { return nullptr; }
-    uiEditCtrl* FindEditCtrl(int) override { return nullptr; }
-    GUI* FindChatInputFrame(int) override { return nullptr; }
-    uiEditCtrl* GetEditCtrl() override { return nullptr; }
+    ui::uiButton* GetFrameButton(int) override { return nullptr; }
+    ui::uiEditCtrl* FindEditCtrl(int) override { return nullptr; }
+    ui::GUI* FindChatInputFrame(int) override { return nullptr; }
+    ui::uiEditCtrl* GetEditCtrl() override { return nullptr; }
     void CreateLogo(const char*, int, int, int, int) override {}
     void SetRoomName(const char*) override {}
     void MoveRoomName(int, int) override {}

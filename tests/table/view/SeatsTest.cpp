@@ -30,6 +30,11 @@
 #include "tests/table/view/RecordingFrame.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace core;
+using namespace gfx;
+using namespace media;
+using namespace ui;
+
 namespace {
 
 using tabletest::RecordingFrame;

@@ -13,6 +13,9 @@
 #include "table/SeatWidgets.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace res;
+using namespace ui;
+
 namespace {
 
 class AnimatedPanelTest : public tabletest::WidgetTest {

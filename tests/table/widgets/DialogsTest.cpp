@@ -13,6 +13,9 @@
 #include "table/TableDialogs.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace res;
+using namespace ui;
+
 namespace {
 
 class DialogsTest : public tabletest::WidgetTest {

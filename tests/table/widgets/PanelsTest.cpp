@@ -13,6 +13,9 @@
 #include "table/SmallCards.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace res;
+using namespace ui;
+
 namespace {
 
 int FrameOf(const GUI* g) {

@@ -7,6 +7,9 @@
 #include "table/WidgetSupport.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace res;
+using namespace ui;
+
 namespace {
 
 class SeatWidgetsTest : public tabletest::WidgetTest {};

@@ -34,6 +34,11 @@
 #include "table/TableEffects.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 namespace {
 
 constexpr int kWidth = 640, kHeight = 400, kReduce = 4;

@@ -12,6 +12,11 @@
 #include "table/CardSprite.h"
 #include "table/SmallCards.h"
 
+using namespace core;
+using namespace gfx;
+using namespace res;
+using namespace ui;
+
 namespace tabletest {
 
 std::int32_t Sink::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) {

@@ -14,16 +14,17 @@
 namespace tabletest {
 
 struct Report {
-    GUI* sender;
+    ui::GUI* sender;
     int code;
-    NotifyParam p1, p2;
+    ui::NotifyParam p1, p2;
     CardRecord card;  // a copy of the record p1 points to, for NotifyHandSelChanged
 };
 
 // Attached to the root; the widgets under test are its children or report to it.
-class Sink : public GUI {
+class Sink : public ui::GUI {
 public:
-    std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
+    std::int32_t OnNotify(ui::GUI* sender, int code, ui::NotifyParam p1,
+                          ui::NotifyParam p2) override;
     // The reports of one code (all when code is 0), and then forgets every report.
     std::vector<Report> Take(int code = 0);
     std::vector<Report> reports;
@@ -48,7 +49,7 @@ protected:
     void DoubleClick(int x, int y);
     // A single click on the middle of the element, never taken as the second of a double
     // click.
-    void ClickOn(const GUI* element);
+    void ClickOn(const ui::GUI* element);
     // Sounds played since the last call (the recording sound module tells how many, not
     // which: it gives every sample the same handle).
     int TakeSounds();
@@ -56,8 +57,8 @@ protected:
     Sink* sink = nullptr;
 
 public:
-    static HXFONT font12;  // the painter's default font and the table's 12-point font
-    static HXFONT font16;
+    static core::HXFONT font12;  // the painter's default font and the table's 12-point font
+    static core::HXFONT font16;
 };
 
 }  // namespace tabletest
