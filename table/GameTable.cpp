@@ -128,6 +128,7 @@ bool GameTable::OnCreate(int, int) {
         lastTrickPassSign_[v] = MakeSign("放弃标志", 1, 550, 65, 25);
         autoPlaySign_[v] = MakeSign("托管标志", 304, 91, 85, 26);
         if (!passSign_[v] || !lastTrickPassSign_[v] || !autoPlaySign_[v]) return false;
+        if (!effects_.CreateWarningLight(*this, static_cast<std::uint8_t>(v))) return false;
         if (!MakeSeatVideoButtons(v)) return false;
     }
     if (!MakeHintBoxes()) return false;

@@ -66,14 +66,17 @@ GUI* Make(GUI& table, const ElementSource& s) {
 
 }  // namespace
 
+bool TableEffects::CreateWarningLight(GUI& table, std::uint8_t view) {
+    auto e = std::make_unique<GUI>();
+    const bool made = e->CreateFromAnimation("警告灯", res_names::kGameAlarm, kWarningLightWidth,
+                                             kWarningLightHeight, &table, nullptr);
+    warningLights_[view & 3] = AttachHidden(table, std::move(e), made);
+    return warningLights_[view & 3] != nullptr;
+}
+
 bool TableEffects::Create(GUI& table, SoundPlayer sound) {
     sound_ = std::move(sound);
-    for (GUI*& light : warningLights_) {
-        auto e = std::make_unique<GUI>();
-        const bool made =
-            e->CreateFromAnimation("警告灯", res_names::kGameAlarm, kWarningLightWidth,
-                                   kWarningLightHeight, &table, nullptr);
-        light = AttachHidden(table, std::move(e), made);
+    for (const GUI* light : warningLights_) {
         if (!light) return false;
     }
     for (const ElementSource& s : kSources) {

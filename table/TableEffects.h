@@ -40,9 +40,12 @@ public:
     // The rectangle of a view's video frame for a table of W x H.
     using VideoFrameOf = RECT (*)(int width, int height, std::uint8_t view);
 
-    // Makes the effect elements, the dao player and the four warning lights as hidden
-    // children of the table that notify it; false at the first one that cannot be made
-    // (those made stay in the table's tree, and nothing plays).
+    // Makes the view's warning light as a hidden child of the table; the table makes them with
+    // each seat's elements, below the seat's video buttons.
+    bool CreateWarningLight(ui::GUI& table, std::uint8_t view);
+    // Makes the effect elements and the dao player as hidden children of the table that
+    // notify it, once the four warning lights are made; false at the first one that cannot be
+    // made (those made stay in the table's tree, and nothing plays).
     bool Create(ui::GUI& table, SoundPlayer sound);
     // Places the dao player, the bomb, the hema and the warning lights for W x H.
     void Layout(int width, int height, VideoFrameOf videoFrame);

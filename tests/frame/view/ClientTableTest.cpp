@@ -111,10 +111,17 @@ TEST_F(ClientTable, WatchedPlayerLeavingEndsAnOnlookerAfterThreeSeconds) {
     };
     tableserver::TableServer server(scene);
     const std::uint16_t port = server.Start();
-    const auto start = std::chrono::steady_clock::now();
+    // Timed from the login, after which the server sends the records at once: the start-up
+    // before it takes seconds of its own under the sanitizers.
+    std::chrono::steady_clock::time_point loggedIn{};
+    std::thread stamp([&] {
+        if (server.WaitFor(tableserver::kLogin, 30s)) loggedIn = std::chrono::steady_clock::now();
+    });
     const ChildResult run = RunChild(Launch(port), Env({"SDL_VIDEODRIVER=dummy"}), 30s);
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    const auto end = std::chrono::steady_clock::now();
+    stamp.join();
+    ASSERT_NE(loggedIn, std::chrono::steady_clock::time_point{});
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(end - loggedIn);
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, 0) << run.err << Log();
     EXPECT_GE(seconds.count(), 2);

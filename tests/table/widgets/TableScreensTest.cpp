@@ -242,6 +242,7 @@ TEST_F(TableScreensTest, EffectsInFlight) {
     ASSERT_TRUE(table->Create("table", kWidth, kHeight, nullptr, nullptr));
     root->AddChild(table, 0, 0);
     table::TableEffects effects;
+    for (std::uint8_t v = 0; v < 4; ++v) ASSERT_TRUE(effects.CreateWarningLight(*table, v));
     ASSERT_TRUE(effects.Create(*table, [](const char*) {}));
     effects.Layout(kWidth, kHeight, [](int, int, std::uint8_t) { return RECT{10, 20, 136, 176}; });
     effects.Play(table::PlayEffect::Plane);
