@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,10 @@ public:
         int x, y, w, h;
         int childrenBefore;
         bool operator==(const LogoRequest&) const = default;
+        friend void PrintTo(const LogoRequest& r, std::ostream* os) {
+            *os << r.texture << " (" << r.x << ", " << r.y << ", " << r.w << ", " << r.h
+                << ") after " << r.childrenBefore << " children";
+        }
     };
     std::vector<LogoRequest> logos;
     const GUI* logoWatch = nullptr;
