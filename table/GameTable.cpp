@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -12,6 +15,8 @@
 #include "engine/media/HtmlView.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
+#include "engine/ui/uiEditCtrl.h"
+#include "engine/ui/uiRichView.h"
 #include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/video/MediaWindow.h"
@@ -58,6 +63,7 @@ GameTable::GameTable(IGameFrame* frame, const VideoSdkApi* videoSdk)
 bool GameTable::OnCreate(int, int) {
     state_.names = {};
     state_.previousNames = {};
+    if (IGameFrame* f = Frame()) f->CreateLogo(kButtonsTexture, 267, 375, 75, 21);
 
     auto settings = std::make_unique<SettingsDialog>();
     const bool settingsMade = settings->CreateFromTexture("设置对话框", kButtonsTexture, 267, 397,
@@ -136,8 +142,6 @@ bool GameTable::OnCreate(int, int) {
     played_[0]->BringToFront();
     lastTrick_[0]->BringToFront();
 
-    bankerSign_ = MakeSign("庄家标志", 395, 58, 28, 29);
-    partnerSign_ = MakeSign("明鸡标志", 429, 32, 41, 53);
     for (SmallCardRow*& row : smallCardRows_) {
         auto made = std::make_unique<SmallCardRow>();
         const bool ok = made->Create("玩家小牌区", 1, 1, this, nullptr);
@@ -153,9 +157,12 @@ bool GameTable::OnCreate(int, int) {
     if (!singleCard_) return false;
     singleCard_->EnableInput(false);
     singleCard_->Show(false);
-    firstOutSign_ = MakeSign("1游标志", 313, 626, 49, 42);
-    secondOutSign_ = MakeSign("2游标志", 373, 626, 49, 42);
-    if (!bankerSign_ || !partnerSign_ || !firstOutSign_ || !secondOutSign_) return false;
+    if (!(bankerSign_ = MakeSign("庄家标志", 395, 58, 28, 29)) ||
+        !(partnerSign_ = MakeSign("明鸡标志", 429, 32, 41, 53)) ||
+        !(firstOutSign_ = MakeSign("1游标志", 313, 626, 49, 42)) ||
+        !(secondOutSign_ = MakeSign("2游标志", 373, 626, 49, 42))) {
+        return false;
+    }
 
     auto clock = std::make_unique<ClockView>();
     const bool clockMade =
@@ -165,17 +172,17 @@ bool GameTable::OnCreate(int, int) {
     clock_->EnableInput(false);
     clock_->SetSeat(0);
     clock_->Show(false);
+    auto history = std::make_unique<HistoryBox>();
+    const bool historyMade = history->Create("历史记录框", 242, 108, this, nullptr);
+    history_ = Attach(this, std::move(history), historyMade);
+    if (!history_) return false;
+    history_->EnableInput(false);
     if (!MakeButton(TableButton::HistoryOpen, "打开历史按钮", "game.buttonhistoryopen", true,
                     true) ||
         !MakeButton(TableButton::HistoryClose, "关闭历史按钮", "game.buttonhistoryclose", false,
                     true)) {
         return false;
     }
-    auto history = std::make_unique<HistoryBox>();
-    const bool historyMade = history->Create("历史记录框", 242, 108, this, nullptr);
-    history_ = Attach(this, std::move(history), historyMade);
-    if (!history_) return false;
-    history_->EnableInput(false);
     if (!CreateEffects()) return false;
 
     auto prompt = std::make_unique<PromptDialog>();
@@ -206,6 +213,7 @@ bool GameTable::OnCreate(int, int) {
     if (IGameFrame* f = Frame()) {
         f->SetClientVersion(kClientVersion);
         f->SetReservedFlag(1);
+        if (uiEditCtrl* edit = f->GetEditCtrl()) edit->SetSize(150, 12);
     }
     return true;
 }
@@ -533,7 +541,11 @@ void GameTable::SendSeeCards(std::uint8_t type, std::uint32_t askerLow, std::uin
     m.type = type;
     m.askerLow = askerLow;
     m.askerHigh = askerHigh;
-    SetNickname(m.nickname, GetOwnName());
+    // The field keeps 31 bytes and its terminator; a double-byte character that does not fit
+    // is left out whole.
+    const char* own = GetOwnName();
+    const std::string_view name(own ? own : "", own ? strnlen(own, m.nickname.size()) : 0);
+    SetNickname(m.nickname, std::string(CutCp936(name, m.nickname.size() - 1)).c_str());
     SendMessage(m);
 }
 

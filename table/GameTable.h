@@ -285,8 +285,8 @@ private:
     bool MakeHintBoxes();
     bool MakeVideoWindow();
     void MakeWebView();
-    // The keyboard, the frame's logo, its buttons, window state and chat edit as the table
-    // wants them.
+    // Takes the root's keyboard role and disables the frame's buttons that wait for their
+    // page addresses.
     void TakeFrameParts();
     void LayoutTableBoxes(int width, int height);
     void LayoutSeatVideo(int width, int height, std::uint8_t view);

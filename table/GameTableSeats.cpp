@@ -12,7 +12,6 @@
 #include "engine/gfx/GlyphFont.h"
 #include "engine/media/HtmlView.h"
 #include "engine/ui/uiButton.h"
-#include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "frame/video/MediaWindow.h"
@@ -181,12 +180,10 @@ void GameTable::TakeFrameParts() {
     if (uiRoot* root = GetRoot()) root->SetRoleHolder(kRoleKeyboardControl, this);
     IGameFrame* f = Frame();
     if (!f) return;
-    f->CreateLogo("game.buttons", 267, 375, 75, 21);
     // Pay, shop, emote and help wait for their page addresses, which enable them again.
     for (int index : {5, 3, 4, 2}) {
         if (uiButton* b = f->GetFrameButton(index)) b->Enable(false);
     }
-    if (uiEditCtrl* edit = f->GetEditCtrl()) edit->SetSize(150, 12);
 }
 
 void GameTable::LayoutTableBoxes(int W, int H) {

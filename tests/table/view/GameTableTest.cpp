@@ -37,6 +37,7 @@ protected:
     void SetUp() override {
         WidgetTest::SetUp();
         table = new GameTable(&frame);
+        frame.logoWatch = table;
         ASSERT_TRUE(table->Create("游戏UI", 1, 1));
         ASSERT_TRUE(root->AddChild(table, 0, 0));
         table->SetSize(1024, 768);
@@ -367,6 +368,95 @@ TEST_F(GameTableTest, ElementsAreMadeWithTheirNamesAndSizes) {
         EXPECT_EQ(table->Portrait(v)->GetParent(), table->SeatVideoFrame(v));
     EXPECT_EQ(table->SingleCard()->GetX(), (1024 - 82) / 2);
     EXPECT_EQ(table->SingleCard()->GetY(), (768 - 106) / 2);
+}
+
+// The table's children in drawing order (later ones drawn above earlier ones), written out
+// from the creation steps: the logo is asked for before any child exists, the four seats follow
+// the table's buttons, view 0's hand, played and last-trick views are brought above the hint
+// boxes, and the effects and dialogs come last. Picture sizes are those of the built pack.
+TEST_F(GameTableTest, ChildrenAreMadeInDrawingOrder) {
+    const std::vector<RecordingFrame::LogoRequest> logo = {{"game.buttons", 267, 375, 75, 21, 0}};
+    EXPECT_EQ(frame.logos, logo);
+
+    struct Row {
+        std::string name;
+        int w, h;
+        bool visible;
+    };
+    std::vector<Row> expected = {
+        {"设置对话框", 259, 150, false}, {"开始按钮", 80, 30, false},
+        {"出牌按钮", 80, 30, false},     {"提示按钮", 80, 30, false},
+        {"放弃按钮", 80, 30, false},     {"吼牌按钮", 80, 30, false},
+        {"放弃吼牌按钮", 80, 30, false}, {"游戏信息", 1, 1, false},
+        {"理牌按钮", 80, 30, true},      {"排序按钮", 80, 30, true},
+        {"申请看牌按钮", 80, 30, true},  {"托管按钮", 80, 30, true},
+        {"解除托管按钮", 80, 30, false}, {"上一手按钮", 80, 30, true},
+    };
+    // One seat; the portrait is the video frame's child. "%d" is the view; a mark of true is
+    // one of view 0's views that stands further up.
+    struct SeatRow {
+        Row row;
+        bool raisedForView0;
+    };
+    const SeatRow seat[] = {
+        {{"视频外框", 126, 156, true}, false},      {{"信息", 176, 24, true}, false},
+        {{"玩家名字", 120, 20, true}, false},       {{"开始标志", 64, 28, false}, false},
+        {{"吼牌标志", 56, 24, false}, false},       {{"玩家%d手牌区", 82, 106, true}, true},
+        {{"玩家%d剩余牌区", 82, 106, true}, false}, {{"玩家%d出牌区", 82, 106, true}, true},
+        {{"玩家%d出牌区", 82, 106, true}, true},    {{"放弃标志", 65, 25, false}, false},
+        {{"放弃标志", 65, 25, false}, false},       {{"托管标志", 85, 26, false}, false},
+        {{"警告灯", 78, 55, false}, false},         {{"视频按钮", 36, 18, false}, false},
+        {{"视频按钮", 36, 18, false}, false},
+    };
+    for (int v = 0; v < 4; ++v) {
+        for (const SeatRow& s : seat) {
+            if (v == 0 && s.raisedForView0) continue;
+            Row r = s.row;
+            if (const auto at = r.name.find("%d"); at != std::string::npos) {
+                r.name.replace(at, 2, std::to_string(v));
+            }
+            expected.push_back(r);
+        }
+    }
+    const Row tail[] = {
+        {"有朋友牌", 240, 60, false},    {"奖励提示", 260, 90, false},
+        {"奖状", 360, 280, false},       {"玩家0手牌区", 82, 106, true},
+        {"玩家0出牌区", 82, 106, true},  {"玩家0出牌区", 82, 106, true},
+        {"玩家小牌区", 1, 1, false},     {"玩家小牌区", 1, 1, false},
+        {"玩家小牌区", 1, 1, false},     {"牌", 82, 106, false},
+        {"庄家标志", 28, 29, false},     {"明鸡标志", 41, 53, false},
+        {"1游标志", 49, 42, false},      {"2游标志", 49, 42, false},
+        {"时钟", 59, 60, false},         {"历史记录框", 242, 108, true},
+        {"打开历史按钮", 24, 20, true},  {"关闭历史按钮", 24, 20, false},
+        {"三连对动画", 491, 121, false}, {"火箭动画", 135, 506, false},
+        {"接风动画", 455, 100, false},   {"摇摆动画", 210, 147, false},
+        {"摇摆动画", 420, 294, false},   {"明鸡动画", 200, 200, false},
+        {"510k动画", 300, 120, false},   {"滚刀动画", 240, 90, false},
+        {"滚刀动画", 500, 400, false},   {"河马动画", 300, 220, false},
+        {"炸弹动画", 300, 300, false},   {"炸弹动画", 300, 300, false},
+        {"退出对话框", 259, 150, false}, {"申请看牌对话框", 259, 150, false},
+        {"结算框", 530, 260, false},
+    };
+    expected.insert(expected.end(), std::begin(tail), std::end(tail));
+
+    ASSERT_EQ(table->GetChildCount(), expected.size());
+    for (std::uint32_t i = 0; i < expected.size(); ++i) {
+        const GUI* child = table->GetChild(i);
+        const Row& e = expected[i];
+        SCOPED_TRACE(testing::Message() << "child " << i << " " << e.name);
+        EXPECT_EQ(child->GetName(), e.name);
+        EXPECT_EQ(child->GetWidth(), e.w);
+        EXPECT_EQ(child->GetHeight(), e.h);
+        EXPECT_EQ(child->IsVisible(), e.visible);
+    }
+    // The named members are the children at their places.
+    EXPECT_EQ(table->GetChild(0), table->SettingsBox());
+    EXPECT_EQ(table->GetChild(14), table->SeatVideoFrame(0));
+    EXPECT_EQ(table->GetChild(74), table->Hand(0));
+    EXPECT_EQ(table->GetChild(75), table->Played(0));
+    EXPECT_EQ(table->GetChild(76), table->LastTrick(0));
+    EXPECT_EQ(table->GetChild(86), table->History());
+    EXPECT_EQ(table->GetChild(103), table->Settlement());
 }
 
 TEST_F(GameTableTest, ButtonsStandAboveTheOwnHandAndInTheRightColumn) {
@@ -847,6 +937,35 @@ TEST_F(GameTableTest, SendersBuildTheOwnSeatsRecords) {
         {1036, play}, {1036, pass}, {1032, {3, 1}}, {1059, {0, 3}}, {1029, see},
     };
     EXPECT_EQ(frame.sent, expected);
+}
+
+// The nickname field keeps 31 bytes: a double-byte character that would be cut in half is
+// left out whole.
+TEST_F(GameTableTest, TheSeeCardsNicknameIsCutOnACharacterBoundary) {
+    const std::string zhong = "\xD6\xD0";  // one double-byte character
+    struct Case {
+        std::string own, sent;
+    } const cases[] = {
+        {std::string(31, 'a'), std::string(31, 'a')},
+        {std::string(40, 'a'), std::string(31, 'a')},
+        {std::string(29, 'a') + zhong, std::string(29, 'a') + zhong},
+        {std::string(30, 'a') + zhong, std::string(30, 'a')},
+        {std::string(30, 'a') + zhong + "b", std::string(30, 'a')},
+        {zhong + zhong + std::string(26, 'a') + zhong, zhong + zhong + std::string(26, 'a')},
+        {std::string(15, 'a') + "\xD6\xD0" + std::string(14, 'b') + zhong,
+         std::string(15, 'a') + zhong + std::string(14, 'b')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        frame.sent.clear();
+        table->SetOwnName(c.own.c_str());
+        table->SendSeeCards(1, 0, 0);
+        ASSERT_EQ(frame.sent.size(), 1u);
+        const std::vector<std::uint8_t>& bytes = frame.sent[0].second;
+        ASSERT_EQ(bytes.size(), 41u);
+        const std::string field(bytes.begin() + 9, bytes.end());
+        EXPECT_EQ(field, c.sent + std::string(32 - c.sent.size(), '\0'));
+    }
 }
 
 TEST_F(GameTableTest, ARightClickOnTheBackgroundClearsTheOwnSelection) {

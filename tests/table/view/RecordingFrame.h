@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/ui/GUI.h"
 #include "frame/view/IGameFrame.h"
 
 namespace tabletest {
@@ -37,6 +39,19 @@ public:
     int exits = 0;  // ExitGame calls
     std::vector<std::pair<int, std::vector<std::uint8_t>>> sent;
     std::vector<std::pair<std::string, int>> chats;  // text and kind
+    // Each logo asked for, with how many children `logoWatch` had at that moment.
+    struct LogoRequest {
+        std::string texture;
+        int x, y, w, h;
+        int childrenBefore;
+        bool operator==(const LogoRequest&) const = default;
+        friend void PrintTo(const LogoRequest& r, std::ostream* os) {
+            *os << r.texture << " (" << r.x << ", " << r.y << ", " << r.w << ", " << r.h
+                << ") after " << r.childrenBefore << " children";
+        }
+    };
+    std::vector<LogoRequest> logos;
+    const GUI* logoWatch = nullptr;
 
     SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
     SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
@@ -81,7 +96,10 @@ public:
     ui::uiEditCtrl* FindEditCtrl(int) override { return nullptr; }
     ui::GUI* FindChatInputFrame(int) override { return nullptr; }
     ui::uiEditCtrl* GetEditCtrl() override { return nullptr; }
-    void CreateLogo(const char*, int, int, int, int) override {}
+    void CreateLogo(const char* texture, int x, int y, int w, int h) override {
+        const int children = logoWatch ? static_cast<int>(logoWatch->GetChildCount()) : -1;
+        logos.push_back({texture ? texture : "", x, y, w, h, children});
+    }
     void SetRoomName(const char*) override {}
     void MoveRoomName(int, int) override {}
     void SetUserListOffset(int, int) override {}
