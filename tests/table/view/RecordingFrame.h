@@ -51,7 +51,7 @@ public:
         }
     };
     std::vector<LogoRequest> logos;
-    const GUI* logoWatch = nullptr;
+    const ui::GUI* logoWatch = nullptr;
 
     SeatRecord* GetSeatRecordByView(std::uint8_t) override { return nullptr; }
     SeatRecord* GetSeatRecord(std::uint8_t) override { return nullptr; }
