@@ -37,8 +37,9 @@ struct MoveStep {
     std::int32_t dy = 0;
 };
 
-// The element's data.
-struct GuiAttributes {
+// The element's data. The frame walks every active element each frame: what that walk reads
+// (flags, root, picture, queued moves, children) leads, so an idle element costs few cache lines.
+struct alignas(64) GuiAttributes {
     GuiAttributes();
     ~GuiAttributes();
     GuiAttributes(const GuiAttributes&) = delete;
@@ -48,10 +49,15 @@ struct GuiAttributes {
     void RefreshDrawRect(GUI& self);
     bool UpdateDrawRect(const RECT& rectangle, RECT* visible, bool force);
 
-    std::deque<GUI*> children;  // owned; 0 is the bottom one
-    uiRoot* root = nullptr;
     std::uint8_t flags = kGuiVisible | kGuiActive | kGuiInputEnabled;
     std::uint8_t flags2 = 0;
+    std::int32_t changeCount = 0;
+    uiRoot* root = nullptr;
+    std::unique_ptr<res::Animation> animation;
+    std::list<MoveStep> moveSteps;
+    std::deque<GUI*> children;  // owned; 0 is the bottom one
+    std::vector<GUI*> snapshot;
+    GUI* parent = nullptr;
     std::int32_t x = 0, y = 0;
     std::int32_t screenX = 0, screenY = 0;
     std::int32_t grabX = 0, grabY = 0;
@@ -60,13 +66,8 @@ struct GuiAttributes {
     char name[260] = {};
     HCURSOR cursor = nullptr;
     GuiCreateInfo createInfo;
-    std::int32_t changeCount = 0;
     std::deque<GUI*> deferredDeletes;  // owned
-    std::deque<GUI*> snapshot;
-    GUI* parent = nullptr;
     GUI* notifyTarget = nullptr;
-    std::list<MoveStep> moveSteps;
-    std::unique_ptr<res::Animation> animation;
 };
 
 class GUI {

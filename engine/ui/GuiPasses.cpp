@@ -205,7 +205,7 @@ bool GUI::OnUpdate(float) {
 void GUI::RefreshSnapshot() {
     if (a_->changeCount > 0) {
         a_->changeCount = 0;
-        a_->snapshot = a_->children;
+        a_->snapshot.assign(a_->children.begin(), a_->children.end());
     }
     for (GUI* g : a_->deferredDeletes) delete g;
     a_->deferredDeletes.clear();

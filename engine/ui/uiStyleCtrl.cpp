@@ -23,6 +23,7 @@ std::vector<uiStyleCtrl::Piece> uiStyleCtrl::Layout(const std::vector<SIZE>& f, 
     const auto w = [&](int i) { return static_cast<int>(f[static_cast<size_t>(i)].cx); };
     const auto h = [&](int i) { return static_cast<int>(f[static_cast<size_t>(i)].cy); };
     std::vector<Piece> pieces;
+    pieces.reserve(f.size());
     const auto add = [&](int x, int y, int width, int height) {
         const int frame = static_cast<int>(pieces.size());
         pieces.push_back({frame, RECT{x, y, x + width, y + height}});
@@ -88,6 +89,7 @@ bool uiStyleCtrl::OnDraw(int x, int y, int width, int height) {
     Painter* painter = GetPainter();
     if (!painter) return true;
     std::vector<SIZE> sizes;
+    sizes.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const TextureQuad& q = picture->GetFrame(i)->quad;
         sizes.push_back(SIZE{q.width, q.height});
