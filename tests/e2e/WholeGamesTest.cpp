@@ -40,11 +40,15 @@ constexpr int kStartRowY = kTableY + kTableH - kFaceH - 60 - 50 + 10;
 struct Point {
     int x, y;
 };
+struct Rect {
+    int left, top, right, bottom;
+};
 constexpr int kPlayX = kTableX + (kTableW - kButtonW) / 2;
 constexpr Point kPlayButton{kPlayX + kButtonW / 2, kPlayRowY + kButtonH / 2};
 constexpr Point kPassButton{kPlayX - 4 - kButtonW / 2, kPlayButton.y};
 constexpr Point kHintButton{kPlayX + kButtonW + 4 + kButtonW / 2, kPlayButton.y};
 constexpr Point kNoShoutButton{kTableX + kTableW / 2 - 2 - kButtonW / 2, kPlayButton.y};
+constexpr Point kShoutButton{kTableX + kTableW / 2 + 2 + kButtonW / 2, kPlayButton.y};
 constexpr Point kStartButton{kPlayButton.x, kStartRowY + kButtonH / 2};
 // The settlement panel (its picture 257 high) stands 50 below the table's centre, its OK
 // button (26 high) centred 10 above the panel's bottom.
@@ -72,6 +76,11 @@ Point LastCard(int count) {
     return {handX + rowX + (inRow - 1) * kStepX + kFaceW / 2,
             handY + kRaise + (rows - 1) * kStepY + kFaceH / 2};
 }
+
+// The frame's right-hand panel: the chat view's text at (810, 430), 209 x 269, the chat edit
+// (144 x 12) at (820, 740).
+constexpr Rect kChatText{810, 430, 810 + 209, 430 + 269};
+constexpr Point kChatEdit{820 + 144 / 2, 740 + 12 / 2};
 
 // ---- Pictures ----
 
@@ -127,9 +136,6 @@ bool LoadPng(const std::string& path, Picture& p) {
 // 126 x 156) play their animation at their own pace; pictures leave them out. The frames:
 // own seat 10 right and 50 above the table's bottom, the right one 10 from the right edge and
 // the left one 10 from the left, both 80 above the middle, the opposite one 10 below the top.
-struct Rect {
-    int left, top, right, bottom;
-};
 constexpr int kFrameW = 126, kFrameH = 156;
 constexpr Point kVideoFrames[] = {
     {kTableX + 10, kTableY + kTableH - kFrameH - 50},
@@ -282,7 +288,10 @@ protected:
     // Plays the own seat through the games until the server has settled `games` of them:
     // answers each turn the server announces, clicking until the server takes the move.
     // `atTurn(n)` runs before the client's n-th move (counted from 1 over all games).
-    void PlayGames(int games, Way way, const std::function<void(int)>& atTurn = {}) {
+    // With `shout`, the own seat shouts at its call instead of letting the call pass.
+    void PlayGames(int games, Way way, const std::function<void(int)>& atTurn = {},
+                   bool shout = false) {
+        const char* const answer = shout ? "seat 0 shouts" : "seat 0 does not shout";
         int turns = 0, moves = 0, calls = 0, over = 0, handSize = 27;
         int offers = Occurrences(ServerLog(), "start offered");
         int readies = Occurrences(ServerLog(), "client ready");
@@ -313,14 +322,13 @@ protected:
             const std::string kind = log.substr(at + sizeof kOwnTurn - 1, 4);
             if (kind == "call") {
                 for (int tries = 0; tries < 10; ++tries) {
-                    if (Occurrences(ServerLog(), "seat 0 does not shout") > calls) break;
-                    Click(kNoShoutButton);
-                    ServerSaid("seat 0 does not shout", milliseconds(700), calls + 1);
+                    if (Occurrences(ServerLog(), answer) > calls) break;
+                    Click(shout ? kShoutButton : kNoShoutButton);
+                    ServerSaid(answer, milliseconds(700), calls + 1);
                 }
                 ++calls;
-                if (Occurrences(ServerLog(), "seat 0 does not shout") < calls)
-                    SaveWindow("no_call");
-                ASSERT_EQ(Occurrences(ServerLog(), "seat 0 does not shout"), calls) << ServerLog();
+                if (Occurrences(ServerLog(), answer) < calls) SaveWindow("no_call");
+                ASSERT_EQ(Occurrences(ServerLog(), answer), calls) << ServerLog();
                 continue;
             }
             if (atTurn) atTurn(moves + 1);
@@ -419,6 +427,51 @@ TEST_F(WholeGames, AGameWithCardsClickedInTheHandAndPassesIsSettled) {
     // The settlement panel, once the game is over and the panel has come up.
     std::this_thread::sleep_for(milliseconds(1500));
     ExpectLikeReference("settlement");
+    EndClient();
+}
+
+// How many pixels of `r` differ between two pictures of the window.
+int ChangedPixels(const WindowPixels& a, const WindowPixels& b, const Rect& r) {
+    int changed = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) changed += a.At(x, y) != b.At(x, y);
+    return changed;
+}
+
+WindowPixels WindowNow() {
+    return CaptureWindowNamed(kCaption, seconds(5), [](const WindowPixels&) { return true; });
+}
+
+// At its call, the client's player types a chat line into the frame's chat edit (key presses
+// through the X server and the input layer, ended by Enter); the server relays it back and the
+// chat view shows it. Then the player shouts and plays the solo game to its end.
+TEST_F(WholeGames, ChatTypedAtTheCallAndASoloGameAfterTheOwnShout) {
+    const Child script = Start(Table(1, 5));
+    ASSERT_TRUE(ServerSaid("seat 0 to call", seconds(30))) << Diagnosis(script);
+    std::this_thread::sleep_for(milliseconds(500));
+    const WindowPixels before = WindowNow();
+    ASSERT_GT(before.width, kChatText.right);
+    ASSERT_TRUE(Click(kChatEdit));
+    ASSERT_TRUE(TypeKeys("Hi, all: 2 jokers?"));
+    ASSERT_TRUE(ServerSaid("chat from seat 0: Hi, all: 2 jokers?", seconds(5))) << ServerLog();
+    // The line comes back into the chat view: its text area is drawn anew.
+    const WindowPixels after = CaptureWindowNamed(kCaption, seconds(5), [&](const WindowPixels& p) {
+        return ChangedPixels(before, p, kChatText) > 100;
+    });
+    if (after.width == 0) SaveWindow("no_chat_line");
+    EXPECT_GT(after.width, 0) << "the chat view did not change";
+
+    PlayGames(1, Way::HintThenPlay, {}, true);
+    const std::string server = ServerLog();
+    // A solo game: class 2, the multiple 4 or more, after the own shout.
+    const std::size_t shout = server.find("seat 0 shouts");
+    const std::size_t settled = server.find("game 1 settled as class 2, multiple ");
+    ASSERT_NE(shout, std::string::npos) << server;
+    ASSERT_NE(settled, std::string::npos) << server;
+    EXPECT_LT(shout, settled);
+    EXPECT_GE(std::stoi(server.substr(settled + 36)), 4) << server;
+    EXPECT_EQ(Occurrences(server, "shouts"), 1) << server;
+    ExpectSettled(1);
     EndClient();
 }
 

@@ -198,6 +198,8 @@ void TableSession::FinishGame() {
     Log("game " + std::to_string(games_) + " over, results " + std::to_string(r.results[0]) + " " +
         std::to_string(r.results[1]) + " " + std::to_string(r.results[2]) + " " +
         std::to_string(r.results[3]));
+    Log("game " + std::to_string(games_) + " settled as class " + std::to_string(r.resultClass) +
+        ", multiple " + std::to_string(r.multiple));
     if (setup_.games > 0 && games_ >= setup_.games) {
         state_ = State::Done;
     } else {
@@ -306,6 +308,8 @@ void TableSession::OnRelay(std::uint16_t id, const Bytes& data) {
             }
             break;
         case kChatRelay:
+            if (const auto chat = DecodeChatRelay(data); chat && chat->code == 10001)
+                Log("chat from " + Seat(chat->seat) + ": " + chat->text);
             send_(kChatRelay, data);  // to everybody at the table, the sender included
             break;
         case kPlay:

@@ -1,8 +1,10 @@
 #include "tests/platform/win/WindowCloser.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -160,6 +162,40 @@ bool ClickWindowNamed(const char* name, int x, int y, std::chrono::seconds timeo
     }
     XCloseDisplay(display);
     return found;
+}
+
+bool TypeKeys(std::string_view text) {
+    Display* display = OpenDisplay();
+    if (!display) return false;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const auto press = [display](KeyCode code, bool down) {
+        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    };
+    bool typed = true;
+    for (const char c : text) {
+        // Latin-1 keysyms are the characters' own codes.
+        const KeySym sym = static_cast<unsigned char>(c);
+        const KeyCode code = c >= 0x20 && c < 0x7F ? XKeysymToKeycode(display, sym) : 0;
+        if (code == 0) {
+            typed = false;
+            break;
+        }
+        const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+        if (shifted) press(shift, true);
+        press(code, true);
+        press(code, false);
+        if (shifted) press(shift, false);
+    }
+    if (typed) {
+        const KeyCode enter = XKeysymToKeycode(display, XK_Return);
+        press(enter, true);
+        press(enter, false);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return typed;
 }
 
 bool KillOwnDisplay() {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 struct WindowPixels {
@@ -27,6 +28,10 @@ WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
 // Moves the pointer to (x, y) of the window and clicks the left button there, as real input
 // through the X server's test extension; false when the window did not appear in time.
 bool ClickWindowNamed(const char* name, int x, int y, std::chrono::seconds timeout);
+// Types printable ASCII `text` and then Enter as real key presses through the X server's test
+// extension (shift held where a character needs it), into whatever holds the keyboard focus;
+// false without a display or for a character the keyboard map lacks.
+bool TypeKeys(std::string_view text);
 
 // Ends the test's own X server (OwnDisplay.sh) at once; false when there is none.
 bool KillOwnDisplay();
