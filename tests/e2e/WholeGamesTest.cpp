@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/Text.h"
 #include "tests/e2e/PracticeFixture.h"
 #include "tests/platform/win/WindowCloser.h"
 
@@ -491,7 +492,7 @@ WindowPixels WindowNow() {
 }
 
 // At its call, the client's player types a chat line into the frame's chat edit (key presses
-// through the X server and the input layer, ended by Enter); the server relays it back and the
+// through the X server, ASCII and Chinese, ended by Enter); the server relays it back and the
 // chat view shows it. Then the player shouts and plays the solo game to its end.
 TEST_F(WholeGames, ChatTypedAtTheCallAndASoloGameAfterTheOwnShout) {
     const Child script = Start(Table(1, 5));
@@ -500,8 +501,11 @@ TEST_F(WholeGames, ChatTypedAtTheCallAndASoloGameAfterTheOwnShout) {
     const WindowPixels before = WindowNow();
     ASSERT_GT(before.width, at_.chatText.right);
     ASSERT_TRUE(Click(at_.chatEdit));
-    ASSERT_TRUE(TypeKeys("Hi, all: 2 jokers?"));
-    ASSERT_TRUE(ServerSaid("chat from seat 0: Hi, all: 2 jokers?", seconds(5))) << ServerLog();
+    ASSERT_TRUE(TypeKeys("Hi, all: 2 jokers? 你好"));
+    // The server logs the line as sent, in the client's code page.
+    ASSERT_TRUE(ServerSaid("chat from seat 0: Hi, all: 2 jokers? " + platform::Utf8ToCp936("你好"),
+                           seconds(5)))
+        << platform::Cp936ToUtf8(ServerLog());
     // The line comes back into the chat view: its text area is drawn anew.
     const WindowPixels after = CaptureWindowNamed(kCaption, seconds(5), [&](const WindowPixels& p) {
         return ChangedPixels(before, p, at_.chatText) > 100;
