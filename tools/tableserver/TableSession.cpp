@@ -308,8 +308,12 @@ void TableSession::OnRelay(std::uint16_t id, const Bytes& data) {
             }
             break;
         case kChatRelay:
-            if (const auto chat = DecodeChatRelay(data); chat && chat->code == 10001)
+            if (auto chat = DecodeChatRelay(data); chat && chat->code == 10001) {
+                // The client's text never starts a line of its own in the log.
+                for (char& c : chat->text)
+                    if (static_cast<unsigned char>(c) < 0x20) c = '?';
                 Log("chat from " + Seat(chat->seat) + ": " + chat->text);
+            }
             send_(kChatRelay, data);  // to everybody at the table, the sender included
             break;
         case kPlay:
