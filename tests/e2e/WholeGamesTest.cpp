@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win/Text.h"
 #include "tests/e2e/PracticeFixture.h"
 #include "tests/platform/win/WindowCloser.h"
 
@@ -25,53 +26,80 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// ---- Where things are in the window: the frame's 1024 x 768 with the table view below its
-// title bar (25) and left of its right-hand panel (219), so the table is 805 x 743. ----
+// ---- Where things are in the window: the table view below the frame's title bar (25) and
+// left of its right-hand panel (219); at the frame's normal size of 1024 x 768 the table is
+// 805 x 743. Maximised, the frame fills the work area, which on the tests' X server (no
+// panels) is the whole 1280 x 1024 screen. ----
 constexpr int kTableX = 0, kTableY = 25, kTableW = 1024 - 219, kTableH = 768 - 25;
-// The action buttons are 80 x 30, laid out when the table takes its size: after the deal, 50
-// above the dealt own hand (two rows of cards, 166 high, 60 above the table's bottom), and
-// after a game 50 above the empty hand (one card, 106 high). Pass, play and hint stand side by
-// side with 4 between them around the middle, the shout buttons 2 either side of it, the
-// start button 10 lower than the play button.
-constexpr int kButtonW = 80, kButtonH = 30, kFaceW = 82, kFaceH = 106;
-constexpr int kDealtHandH = 20 + kFaceH + 40;
-constexpr int kPlayRowY = kTableY + kTableH - kDealtHandH - 60 - 50;
-constexpr int kStartRowY = kTableY + kTableH - kFaceH - 60 - 50 + 10;
 struct Point {
     int x, y;
 };
-constexpr int kPlayX = kTableX + (kTableW - kButtonW) / 2;
-constexpr Point kPlayButton{kPlayX + kButtonW / 2, kPlayRowY + kButtonH / 2};
-constexpr Point kPassButton{kPlayX - 4 - kButtonW / 2, kPlayButton.y};
-constexpr Point kHintButton{kPlayX + kButtonW + 4 + kButtonW / 2, kPlayButton.y};
-constexpr Point kNoShoutButton{kTableX + kTableW / 2 - 2 - kButtonW / 2, kPlayButton.y};
-constexpr Point kStartButton{kPlayButton.x, kStartRowY + kButtonH / 2};
-// The settlement panel (its picture 257 high) stands 50 below the table's centre, its OK
-// button (26 high) centred 10 above the panel's bottom.
+struct Rect {
+    int left, top, right, bottom;
+};
+
+// The action buttons are 80 x 30, laid out when the table takes its size: after the deal, 50
+// above the dealt own hand (60 above the table's bottom), and after a game 50 above the empty
+// hand (one card, 106 high). Pass, play and hint stand side by side with 4 between them around
+// the middle, the shout buttons 2 either side of it, the start button 10 lower than the play
+// button. The settlement panel (its picture 257 high) stands 50 below the table's centre, its
+// OK button (26 high) centred 10 above the panel's bottom.
+// The own hand: 14 cards a row at the normal size, 27 maximised, 18 apart, rows 40 apart, a
+// last short row centred; raised cards stand 20 above the row, so the view is 20 higher than
+// its rows. It is centred 30 right of the table's middle.
+// In the frame's right-hand panel the chat edit (144 x 12) stands 15 in and 36 below the top of
+// the chat input (64 high, at the bottom); the chat view's text 5 in, from 430 down to 10
+// above the chat input.
+constexpr int kButtonW = 80, kButtonH = 30, kFaceW = 82, kFaceH = 106;
+constexpr int kStepX = 18, kStepY = 40, kRaise = 20;
 constexpr int kSettleH = 257, kOkH = 26;
-constexpr Point kSettleOk{kTableX + kTableW / 2,
-                          kTableY + (kTableH - kSettleH) / 2 + 50 + kSettleH - 10 - kOkH / 2};
 
-// The own hand: 14 cards a row, 18 apart, rows 40 apart, a last short row centred; raised
-// cards stand 20 above the row, so the view is 20 higher than its rows. It is centred 30
-// right of the table's middle and ends 60 above the table's bottom.
-constexpr int kPerRow = 14, kStepX = 18, kStepY = 40, kRaise = 20;
+struct Places {
+    int tableW, tableH, perRow;
+    Point play, pass, hint, noShout, shout, start, settleOk, chatEdit;
+    Rect chatText;
 
-// The middle of the face of the last card of a hand of `count` cards (the only card no
-// other covers).
-Point LastCard(int count) {
-    const int columns = std::min(count, kPerRow);
-    const int rows = (count + kPerRow - 1) / kPerRow;
-    const int width = (columns - 1) * kStepX + kFaceW;
-    const int height = (rows - 1) * kStepY + kFaceH + kRaise;
-    const int handX = kTableX + (kTableW - width) / 2 + 30;
-    const int handY = kTableY + kTableH - height - 60;
-    const int inRow = count - (rows - 1) * kPerRow;
-    const int rowX =
-        rows > 1 && inRow < kPerRow ? (width - ((inRow - 1) * kStepX + kFaceW)) / 2 : 0;
-    return {handX + rowX + (inRow - 1) * kStepX + kFaceW / 2,
-            handY + kRaise + (rows - 1) * kStepY + kFaceH / 2};
+    // The middle of the face of the last card of a hand of `count` cards (the only card no
+    // other covers).
+    Point LastCard(int count) const {
+        const int columns = std::min(count, perRow);
+        const int rows = (count + perRow - 1) / perRow;
+        const int width = (columns - 1) * kStepX + kFaceW;
+        const int height = (rows - 1) * kStepY + kFaceH + kRaise;
+        const int handX = kTableX + (tableW - width) / 2 + 30;
+        const int handY = kTableY + tableH - height - 60;
+        const int inRow = count - (rows - 1) * perRow;
+        const int rowX =
+            rows > 1 && inRow < perRow ? (width - ((inRow - 1) * kStepX + kFaceW)) / 2 : 0;
+        return {handX + rowX + (inRow - 1) * kStepX + kFaceW / 2,
+                handY + kRaise + (rows - 1) * kStepY + kFaceH / 2};
+    }
+};
+
+constexpr Places PlacesAt(int frameW, int frameH) {
+    const int w = frameW - 219, h = frameH - 25;
+    const int perRow = frameW > 1024 ? 27 : 14;
+    const int dealtRows = (27 + perRow - 1) / perRow;
+    const int dealtHandH = (dealtRows - 1) * kStepY + kFaceH + kRaise;
+    const int playRowY = kTableY + h - dealtHandH - 60 - 50;
+    const int startRowY = kTableY + h - kFaceH - 60 - 50 + 10;
+    const int playX = kTableX + (w - kButtonW) / 2;
+    const int rowY = playRowY + kButtonH / 2;
+    return {w,
+            h,
+            perRow,
+            {playX + kButtonW / 2, rowY},
+            {playX - 4 - kButtonW / 2, rowY},
+            {playX + kButtonW + 4 + kButtonW / 2, rowY},
+            {kTableX + w / 2 - 2 - kButtonW / 2, rowY},
+            {kTableX + w / 2 + 2 + kButtonW / 2, rowY},
+            {playX + kButtonW / 2, startRowY + kButtonH / 2},
+            {kTableX + w / 2, kTableY + (h - kSettleH) / 2 + 50 + kSettleH - 10 - kOkH / 2},
+            {w + 15 + 144 / 2, frameH - 64 + 36 + 12 / 2},
+            {w + 5, 430, w + 5 + 209, frameH - 64 - 5}};
 }
+constexpr Places kNormal = PlacesAt(1024, 768);
+constexpr Places kMaximised = PlacesAt(1280, 1024);
 
 // ---- Pictures ----
 
@@ -127,9 +155,6 @@ bool LoadPng(const std::string& path, Picture& p) {
 // 126 x 156) play their animation at their own pace; pictures leave them out. The frames:
 // own seat 10 right and 50 above the table's bottom, the right one 10 from the right edge and
 // the left one 10 from the left, both 80 above the middle, the opposite one 10 below the top.
-struct Rect {
-    int left, top, right, bottom;
-};
 constexpr int kFrameW = 126, kFrameH = 156;
 constexpr Point kVideoFrames[] = {
     {kTableX + 10, kTableY + kTableH - kFrameH - 50},
@@ -223,20 +248,20 @@ void ExpectLikeReference(const std::string& name) {
 TEST(TableLayout, TheLastCardOfAHandLiesWhereTheHandViewPutsIt) {
     // 27 cards: 316 x 166 at (274, 542); the second row of 13 starts 9 in, its last card at
     // 9 + 12 * 18 = 225, 20 + 40 down.
-    EXPECT_EQ(LastCard(27).x, 274 + 225 + 41);
-    EXPECT_EQ(LastCard(27).y, 542 + 60 + 53);
+    EXPECT_EQ(kNormal.LastCard(27).x, 274 + 225 + 41);
+    EXPECT_EQ(kNormal.LastCard(27).y, 542 + 60 + 53);
     // 14 cards: one full row of 316 x 126 at (274, 582).
-    EXPECT_EQ(LastCard(14).x, 274 + 234 + 41);
-    EXPECT_EQ(LastCard(14).y, 582 + 20 + 53);
+    EXPECT_EQ(kNormal.LastCard(14).x, 274 + 234 + 41);
+    EXPECT_EQ(kNormal.LastCard(14).y, 582 + 20 + 53);
     // One card: 82 x 126 at (391, 582).
-    EXPECT_EQ(LastCard(1).x, 391 + 41);
-    EXPECT_EQ(LastCard(1).y, 582 + 20 + 53);
+    EXPECT_EQ(kNormal.LastCard(1).x, 391 + 41);
+    EXPECT_EQ(kNormal.LastCard(1).y, 582 + 20 + 53);
     // The buttons: the play row's top 50 above the dealt hand, the start button's 40 above
     // the empty hand at 768 - 106 - 60 = 602.
-    EXPECT_EQ(kPlayButton.y, 542 - 50 + 15);
-    EXPECT_EQ(kStartButton.y, 602 - 40 + 15);
+    EXPECT_EQ(kNormal.play.y, 542 - 50 + 15);
+    EXPECT_EQ(kNormal.start.y, 602 - 40 + 15);
     // The OK button: the panel's top at 25 + (743 - 257) / 2 + 50 = 318.
-    EXPECT_EQ(kSettleOk.y, 318 + 257 - 10 - 13);
+    EXPECT_EQ(kNormal.settleOk.y, 318 + 257 - 10 - 13);
     // The portraits: the own seat's frame at (10, 25 + 743 - 156 - 50 = 562), the right one at
     // (805 - 136 = 669, 25 + 293 - 80 = 238), the opposite one at (339, 35).
     EXPECT_TRUE(InPortrait(16 / 4, 569 / 4));
@@ -245,6 +270,35 @@ TEST(TableLayout, TheLastCardOfAHandLiesWhereTheHandViewPutsIt) {
     EXPECT_FALSE(InPortrait(788 / 4, 352 / 4));
     EXPECT_TRUE(InPortrait(345 / 4, 42 / 4));
     EXPECT_FALSE(InPortrait(460 / 4, 42 / 4));
+}
+
+TEST(TableLayout, TheMaximisedTableHasItsPartsWhereTheLayoutPutsThem) {
+    // The table is 1061 x 999; the dealt hand one row of 27, 550 x 126 at
+    // ((1061 - 550) / 2 + 30 = 285, 25 + 999 - 126 - 60 = 838), its last card 26 * 18 in.
+    EXPECT_EQ(kMaximised.LastCard(27).x, 285 + 468 + 41);
+    EXPECT_EQ(kMaximised.LastCard(27).y, 838 + 20 + 53);
+    // One card: 82 x 126 at ((1061 - 82) / 2 + 30 = 519, 838).
+    EXPECT_EQ(kMaximised.LastCard(1).x, 519 + 41);
+    EXPECT_EQ(kMaximised.LastCard(1).y, 838 + 20 + 53);
+    // The play row 50 above the hand, the play button at (1061 - 80) / 2 = 490, pass 84 left
+    // of it, the shout button 2 right of the middle (530).
+    EXPECT_EQ(kMaximised.play.x, 490 + 40);
+    EXPECT_EQ(kMaximised.play.y, 838 - 50 + 15);
+    EXPECT_EQ(kMaximised.pass.x, 490 - 84 + 40);
+    EXPECT_EQ(kMaximised.shout.x, 532 + 40);
+    // The start button 40 above the empty hand at 25 + 999 - 106 - 60 = 858.
+    EXPECT_EQ(kMaximised.start.y, 858 - 40 + 15);
+    // The OK button: the panel's top at 25 + (999 - 257) / 2 + 50 = 446.
+    EXPECT_EQ(kMaximised.settleOk.x, 530);
+    EXPECT_EQ(kMaximised.settleOk.y, 446 + 257 - 10 - 13);
+    // The chat edit at (1076, 1024 - 64 + 36 = 996), the chat view's text at (1066, 430),
+    // 209 x (1024 - 425 - 64 - 10 = 525).
+    EXPECT_EQ(kMaximised.chatEdit.x, 1076 + 72);
+    EXPECT_EQ(kMaximised.chatEdit.y, 996 + 6);
+    EXPECT_EQ(kMaximised.chatText.left, 1066);
+    EXPECT_EQ(kMaximised.chatText.bottom, 430 + 525);
+    EXPECT_EQ(kNormal.chatEdit.x, 820 + 72);
+    EXPECT_EQ(kNormal.chatText.bottom, 430 + 269);
 }
 
 // ---- Playing ----
@@ -282,7 +336,10 @@ protected:
     // Plays the own seat through the games until the server has settled `games` of them:
     // answers each turn the server announces, clicking until the server takes the move.
     // `atTurn(n)` runs before the client's n-th move (counted from 1 over all games).
-    void PlayGames(int games, Way way, const std::function<void(int)>& atTurn = {}) {
+    // With `shout`, the own seat shouts at its call instead of letting the call pass.
+    void PlayGames(int games, Way way, const std::function<void(int)>& atTurn = {},
+                   bool shout = false) {
+        const char* const answer = shout ? "seat 0 shouts" : "seat 0 does not shout";
         int turns = 0, moves = 0, calls = 0, over = 0, handSize = 27;
         int offers = Occurrences(ServerLog(), "start offered");
         int readies = Occurrences(ServerLog(), "client ready");
@@ -296,12 +353,12 @@ protected:
                 // The settlement stays over the table until it is taken away; the next game
                 // starts once the own start button is pressed.
                 std::this_thread::sleep_for(milliseconds(500));
-                Click(kSettleOk);
+                Click(at_.settleOk);
                 ASSERT_TRUE(ServerSaid("start offered", seconds(30), ++offers)) << ServerLog();
                 ++readies;
                 for (int tries = 0;
                      tries < 20 && Occurrences(ServerLog(), "client ready") < readies; ++tries) {
-                    Click(kStartButton);
+                    Click(at_.start);
                     ServerSaid("client ready", milliseconds(500), readies);
                 }
                 if (Occurrences(ServerLog(), "client ready") < readies) SaveWindow("no_start");
@@ -313,27 +370,26 @@ protected:
             const std::string kind = log.substr(at + sizeof kOwnTurn - 1, 4);
             if (kind == "call") {
                 for (int tries = 0; tries < 10; ++tries) {
-                    if (Occurrences(ServerLog(), "seat 0 does not shout") > calls) break;
-                    Click(kNoShoutButton);
-                    ServerSaid("seat 0 does not shout", milliseconds(700), calls + 1);
+                    if (Occurrences(ServerLog(), answer) > calls) break;
+                    Click(shout ? at_.shout : at_.noShout);
+                    ServerSaid(answer, milliseconds(700), calls + 1);
                 }
                 ++calls;
-                if (Occurrences(ServerLog(), "seat 0 does not shout") < calls)
-                    SaveWindow("no_call");
-                ASSERT_EQ(Occurrences(ServerLog(), "seat 0 does not shout"), calls) << ServerLog();
+                if (Occurrences(ServerLog(), answer) < calls) SaveWindow("no_call");
+                ASSERT_EQ(Occurrences(ServerLog(), answer), calls) << ServerLog();
                 continue;
             }
             if (atTurn) atTurn(moves + 1);
             for (int tries = 0; tries < 10 && Occurrences(ServerLog(), kOwnMove) == moves;
                  ++tries) {
                 if (way == Way::HintThenPlay) {
-                    Click(kHintButton);
-                    if (!ServerSaid(kOwnMove, milliseconds(300), moves + 1)) Click(kPlayButton);
+                    Click(at_.hint);
+                    if (!ServerSaid(kOwnMove, milliseconds(300), moves + 1)) Click(at_.play);
                 } else if (kind == "lead") {
-                    Click(LastCard(handSize));
-                    Click(kPlayButton);
+                    Click(at_.LastCard(handSize));
+                    Click(at_.play);
                 } else {
-                    Click(kPassButton);
+                    Click(at_.pass);
                 }
                 ServerSaid(kOwnMove, milliseconds(700), moves + 1);
             }
@@ -390,6 +446,7 @@ protected:
     }
 
     int moves_ = 0;
+    Places at_ = kNormal;  // where the parts are at the window's size
 };
 
 // Computer players that think for 60 ms; the first game starts at once.
@@ -419,6 +476,74 @@ TEST_F(WholeGames, AGameWithCardsClickedInTheHandAndPassesIsSettled) {
     // The settlement panel, once the game is over and the panel has come up.
     std::this_thread::sleep_for(milliseconds(1500));
     ExpectLikeReference("settlement");
+    EndClient();
+}
+
+// How many pixels of `r` differ between two pictures of the window.
+int ChangedPixels(const WindowPixels& a, const WindowPixels& b, const Rect& r) {
+    int changed = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) changed += a.At(x, y) != b.At(x, y);
+    return changed;
+}
+
+WindowPixels WindowNow() {
+    return CaptureWindowNamed(kCaption, seconds(5), [](const WindowPixels&) { return true; });
+}
+
+// At its call, the client's player types a chat line into the frame's chat edit (key presses
+// through the X server, ASCII and Chinese, ended by Enter); the server relays it back and the
+// chat view shows it. Then the player shouts and plays the solo game to its end.
+TEST_F(WholeGames, ChatTypedAtTheCallAndASoloGameAfterTheOwnShout) {
+    const Child script = Start(Table(1, 5));
+    ASSERT_TRUE(ServerSaid("seat 0 to call", seconds(30))) << Diagnosis(script);
+    std::this_thread::sleep_for(milliseconds(500));
+    const WindowPixels before = WindowNow();
+    ASSERT_GT(before.width, at_.chatText.right);
+    ASSERT_TRUE(Click(at_.chatEdit));
+    ASSERT_TRUE(TypeKeys("Hi, all: 2 jokers? 你好"));
+    // The server logs the line as sent, in the client's code page.
+    ASSERT_TRUE(ServerSaid("chat from seat 0: Hi, all: 2 jokers? " + platform::Utf8ToCp936("你好"),
+                           seconds(5)))
+        << platform::Cp936ToUtf8(ServerLog());
+    // The line comes back into the chat view: its text area is drawn anew.
+    const WindowPixels after = CaptureWindowNamed(kCaption, seconds(5), [&](const WindowPixels& p) {
+        return ChangedPixels(before, p, at_.chatText) > 100;
+    });
+    if (after.width == 0) SaveWindow("no_chat_line");
+    EXPECT_GT(after.width, 0) << "the chat view did not change";
+
+    PlayGames(1, Way::HintThenPlay, {}, true);
+    const std::string server = ServerLog();
+    // A solo game: class 2, the multiple 4 or more, after the own shout.
+    const std::size_t shout = server.find("seat 0 shouts");
+    const std::size_t settled = server.find("game 1 settled as class 2, multiple ");
+    ASSERT_NE(shout, std::string::npos) << server;
+    ASSERT_NE(settled, std::string::npos) << server;
+    EXPECT_LT(shout, settled);
+    EXPECT_GE(std::stoi(server.substr(settled + 36)), 4) << server;
+    EXPECT_EQ(Occurrences(server, "shouts"), 1) << server;
+    ExpectSettled(1);
+    EndClient();
+}
+
+// No settings file: the frame starts maximised, filling the 1280 x 1024 screen, and
+// the table lays its parts out for that size.
+class MaximisedGames : public WholeGames {
+protected:
+    void SetUp() override {
+        PracticeTable::SetUp();
+        at_ = kMaximised;
+    }
+};
+
+TEST_F(MaximisedGames, TwoGamesWithCardsClickedAndPassesAreSettled) {
+    Start(Table(2, 11));
+    const WindowPixels dealt = WindowAfterTheFirstDeal();
+    ASSERT_EQ(dealt.width, 1280);
+    ASSERT_EQ(dealt.height, 1024);
+    PlayGames(2, Way::CardsThenPass);
+    ExpectSettled(2);
     EndClient();
 }
 

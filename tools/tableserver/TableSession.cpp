@@ -198,6 +198,8 @@ void TableSession::FinishGame() {
     Log("game " + std::to_string(games_) + " over, results " + std::to_string(r.results[0]) + " " +
         std::to_string(r.results[1]) + " " + std::to_string(r.results[2]) + " " +
         std::to_string(r.results[3]));
+    Log("game " + std::to_string(games_) + " settled as class " + std::to_string(r.resultClass) +
+        ", multiple " + std::to_string(r.multiple));
     if (setup_.games > 0 && games_ >= setup_.games) {
         state_ = State::Done;
     } else {
@@ -306,6 +308,12 @@ void TableSession::OnRelay(std::uint16_t id, const Bytes& data) {
             }
             break;
         case kChatRelay:
+            if (auto chat = DecodeChatRelay(data); chat && chat->code == 10001) {
+                // The client's text never starts a line of its own in the log.
+                for (char& c : chat->text)
+                    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+                Log("chat from " + Seat(chat->seat) + ": " + chat->text);
+            }
             send_(kChatRelay, data);  // to everybody at the table, the sender included
             break;
         case kPlay:

@@ -1,8 +1,10 @@
 #include "tests/platform/win/WindowCloser.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -160,6 +162,68 @@ bool ClickWindowNamed(const char* name, int x, int y, std::chrono::seconds timeo
     }
     XCloseDisplay(display);
     return found;
+}
+
+bool TypeKeys(std::string_view text) {
+    Display* display = OpenDisplay();
+    if (!display) return false;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const auto press = [display](KeyCode code, bool down) {
+        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    };
+    // A character beyond ASCII goes through a key the keyboard map leaves free, mapped to the
+    // character's Unicode keysym for the time of its press.
+    int low = 0, high = 0;
+    XDisplayKeycodes(display, &low, &high);
+    KeyCode spare = 0;
+    for (int code = high; code >= low && spare == 0; --code)
+        if (XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0) == NoSymbol)
+            spare = static_cast<KeyCode>(code);
+    bool typed = true;
+    for (std::size_t i = 0; i < text.size() && typed;) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(length);
+        if (point >= 0x20 && point < 0x7F) {
+            // Latin-1 keysyms are the characters' own codes.
+            const KeySym sym = point;
+            const KeyCode code = XKeysymToKeycode(display, sym);
+            typed = code != 0;
+            if (!typed) break;
+            const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+            if (shifted) press(shift, true);
+            press(code, true);
+            press(code, false);
+            if (shifted) press(shift, false);
+        } else {
+            typed = spare != 0 && point >= 0xA0;
+            if (!typed) break;
+            KeySym sym = 0x01000000 | point;
+            XChangeKeyboardMapping(display, spare, 1, &sym, 1);
+            XSync(display, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            press(spare, true);
+            press(spare, false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (spare != 0) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(display, spare, 1, &none, 1);
+    }
+    if (typed) {
+        const KeyCode enter = XKeysymToKeycode(display, XK_Return);
+        press(enter, true);
+        press(enter, false);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    return typed;
 }
 
 bool KillOwnDisplay() {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 struct WindowPixels {
@@ -27,6 +28,11 @@ WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
 // Moves the pointer to (x, y) of the window and clicks the left button there, as real input
 // through the X server's test extension; false when the window did not appear in time.
 bool ClickWindowNamed(const char* name, int x, int y, std::chrono::seconds timeout);
+// Types UTF-8 `text` and then Enter as real key presses through the X server's test extension,
+// into whatever holds the keyboard focus: ASCII on its own keys (shift held where a character
+// needs it), any other character on a free key mapped to it for its press; false without a
+// display, for a control character or when the keyboard map has no free key.
+bool TypeKeys(std::string_view text);
 
 // Ends the test's own X server (OwnDisplay.sh) at once; false when there is none.
 bool KillOwnDisplay();
