@@ -12,6 +12,9 @@
 
 #include "engine/res/TextureDecodeQueue.h"
 
+using namespace gfx;
+using namespace res;
+
 namespace {
 
 // The fake decoder: a picture's bytes are its number; number n decodes to the texture
