@@ -24,5 +24,9 @@ while [ ! -s "$dir/display" ]; do
 done
 DISPLAY=":$(head -n 1 "$dir/display")"
 OWN_DISPLAY_SERVER=$server
-export DISPLAY OWN_DISPLAY_SERVER
+# No session bus. Without an address the desktop libraries start a bus for the display
+# (autolaunch) by forking the program under test, and the fork of a sanitized program with
+# threads can hang on a lock another thread held.
+DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-session-bus"
+export DISPLAY OWN_DISPLAY_SERVER DBUS_SESSION_BUS_ADDRESS
 "$@"
