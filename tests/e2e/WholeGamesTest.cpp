@@ -50,6 +50,9 @@ struct Rect {
 // In the frame's right-hand panel the chat edit (144 x 12) stands 15 in and 36 below the top of
 // the chat input (64 high, at the bottom); the chat view's text 5 in, from 430 down to 10
 // above the chat input.
+// The side buttons (80 x 30) stand 4 from the table's right edge in a column, bottom up each 2
+// above the one below: arrange with its bottom 24 above the table's bottom, then sort,
+// auto-play (on and off in one place), last hand, see cards.
 constexpr int kButtonW = 80, kButtonH = 30, kFaceW = 82, kFaceH = 106;
 constexpr int kStepX = 18, kStepY = 40, kRaise = 20;
 constexpr int kSettleH = 257, kOkH = 26;
@@ -58,6 +61,7 @@ struct Places {
     int tableW, tableH, perRow;
     Point play, pass, hint, noShout, shout, start, settleOk, chatEdit;
     Rect chatText;
+    Point arrange, sort, autoPlay, lastHand, seeCards;
 
     // The middle of the face of the last card of a hand of `count` cards (the only card no
     // other covers).
@@ -96,7 +100,12 @@ constexpr Places PlacesAt(int frameW, int frameH) {
             {playX + kButtonW / 2, startRowY + kButtonH / 2},
             {kTableX + w / 2, kTableY + (h - kSettleH) / 2 + 50 + kSettleH - 10 - kOkH / 2},
             {w + 15 + 144 / 2, frameH - 64 + 36 + 12 / 2},
-            {w + 5, 430, w + 5 + 209, frameH - 64 - 5}};
+            {w + 5, 430, w + 5 + 209, frameH - 64 - 5},
+            {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2},
+            {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 32},
+            {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 64},
+            {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 96},
+            {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 128}};
 }
 constexpr Places kNormal = PlacesAt(1024, 768);
 constexpr Places kMaximised = PlacesAt(1280, 1024);
@@ -270,6 +279,15 @@ TEST(TableLayout, TheLastCardOfAHandLiesWhereTheHandViewPutsIt) {
     EXPECT_FALSE(InPortrait(788 / 4, 352 / 4));
     EXPECT_TRUE(InPortrait(345 / 4, 42 / 4));
     EXPECT_FALSE(InPortrait(460 / 4, 42 / 4));
+    // The side column: 805 - 84 = 721 to 801; arrange's top at 25 + 743 - 24 - 30 = 714, sort's
+    // 32 higher at 682, auto-play's at 650, last hand's at 618, see cards' at 586.
+    EXPECT_EQ(kNormal.arrange.x, 721 + 40);
+    EXPECT_EQ(kNormal.arrange.y, 714 + 15);
+    EXPECT_EQ(kNormal.sort.y, 682 + 15);
+    EXPECT_EQ(kNormal.autoPlay.y, 650 + 15);
+    EXPECT_EQ(kNormal.lastHand.y, 618 + 15);
+    EXPECT_EQ(kNormal.seeCards.x, 721 + 40);
+    EXPECT_EQ(kNormal.seeCards.y, 586 + 15);
 }
 
 TEST(TableLayout, TheMaximisedTableHasItsPartsWhereTheLayoutPutsThem) {
@@ -297,6 +315,10 @@ TEST(TableLayout, TheMaximisedTableHasItsPartsWhereTheLayoutPutsThem) {
     EXPECT_EQ(kMaximised.chatEdit.y, 996 + 6);
     EXPECT_EQ(kMaximised.chatText.left, 1066);
     EXPECT_EQ(kMaximised.chatText.bottom, 430 + 525);
+    // The side column at 1061 - 84 = 977, arrange's top at 25 + 999 - 54 = 970.
+    EXPECT_EQ(kMaximised.arrange.x, 977 + 40);
+    EXPECT_EQ(kMaximised.arrange.y, 970 + 15);
+    EXPECT_EQ(kMaximised.seeCards.y, 970 - 128 + 15);
     EXPECT_EQ(kNormal.chatEdit.x, 820 + 72);
     EXPECT_EQ(kNormal.chatText.bottom, 430 + 269);
 }
@@ -527,6 +549,104 @@ TEST_F(WholeGames, ChatTypedAtTheCallAndASoloGameAfterTheOwnShout) {
     EndClient();
 }
 
+// The table's side buttons in one game: at the call, sort and arrange (a card raised first)
+// reorder the dealt hand; auto-play on lets the server answer the call, auto-play off hands the
+// seat back; after four own moves, last hand shows the previous trick for two seconds; auto-play
+// on again lets the server play the game to its end.
+TEST_F(WholeGames, TheSideButtonsReorderTheHandHandOverTheSeatAndShowTheLastTrick) {
+    const Child script = Start(Table(1, 9));
+    ASSERT_TRUE(ServerSaid("seat 0 to call", seconds(30))) << Diagnosis(script);
+    std::this_thread::sleep_for(milliseconds(500));
+    const Rect hand{274, 542, 590, 708};  // the dealt hand of 27 at the normal size
+    const auto handChangedFrom = [&](const WindowPixels& before) {
+        return CaptureWindowNamed(kCaption, seconds(3), [&](const WindowPixels& p) {
+            return ChangedPixels(before, p, hand) > 2000;
+        });
+    };
+    ASSERT_TRUE(Click({200, 150}));  // the bare table: the window takes the focus
+    std::this_thread::sleep_for(milliseconds(300));
+    const WindowPixels dealt = WindowNow();
+    ASSERT_GT(dealt.width, hand.right);
+    ASSERT_TRUE(Click(at_.sort));
+    const WindowPixels sorted = handChangedFrom(dealt);
+    if (sorted.width == 0) SaveWindow("no_sort");
+    ASSERT_GT(sorted.width, 0) << "sort left the hand as it was";
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_TRUE(Click(at_.LastCard(27)));
+    std::this_thread::sleep_for(milliseconds(300));
+    const WindowPixels raised = WindowNow();
+    ASSERT_TRUE(Click(at_.arrange));
+    const WindowPixels arranged = handChangedFrom(raised);
+    if (arranged.width == 0) SaveWindow("no_arrange");
+    ASSERT_GT(arranged.width, 0) << "arrange left the hand as it was";
+
+    // The server answers the call for the seat (and plays while the seat is its own) until the
+    // seat is handed back; the client's own turns come again.
+    const int turns = Occurrences(ServerLog(), kOwnTurn);
+    ASSERT_TRUE(Click(at_.autoPlay));
+    ASSERT_TRUE(ServerSaid("seat 0 auto-play on", seconds(5))) << ServerLog();
+    // The off button takes the on button's place once the server has answered.
+    for (int tries = 0; tries < 10 && !ServerSaid("seat 0 auto-play off", milliseconds(500));
+         ++tries)
+        Click(at_.autoPlay);
+    ASSERT_EQ(Occurrences(ServerLog(), "seat 0 auto-play off"), 1) << ServerLog();
+    EXPECT_EQ(Occurrences(ServerLog(), "seat 0 does not shout") +
+                  Occurrences(ServerLog(), "seat 0 shouts"),
+              0)
+        << "the client answered a call it had handed over";
+    // Four own moves by hint and play, for a trick to be over.
+    for (int move = 1; move <= 4; ++move) {
+        ASSERT_TRUE(WaitForLine(kOwnTurn, turns + move - 1, 0, seconds(10))) << ServerLog();
+        ASSERT_EQ(Occurrences(ServerLog(), " over, results"), 0) << ServerLog();
+        for (int tries = 0; tries < 10 && Occurrences(ServerLog(), kOwnMove) < move; ++tries) {
+            Click(at_.hint);
+            if (!ServerSaid(kOwnMove, milliseconds(300), move)) Click(at_.play);
+            ServerSaid(kOwnMove, milliseconds(700), move);
+        }
+        ASSERT_EQ(Occurrences(ServerLog(), kOwnMove), move) << ServerLog();
+    }
+    ASSERT_TRUE(WaitForLine(kOwnTurn, turns + 4, 0, seconds(10))) << ServerLog();
+    ASSERT_EQ(Occurrences(ServerLog(), " over, results"), 0) << ServerLog();
+    // The played areas between the hands, once still (a shown play's banner has gone), show
+    // the previous trick, then the current one again.
+    const Rect played{140, 180, 660, 540};
+    WindowPixels current = WindowNow();
+    for (int tries = 0; tries < 20; ++tries) {
+        std::this_thread::sleep_for(milliseconds(300));
+        WindowPixels now = WindowNow();
+        const bool still = ChangedPixels(current, now, played) < 200;
+        current = std::move(now);
+        if (still) break;
+    }
+    ASSERT_TRUE(Click(at_.lastHand));
+    const WindowPixels last = CaptureWindowNamed(kCaption, seconds(2), [&](const WindowPixels& p) {
+        return ChangedPixels(current, p, played) > 2000;
+    });
+    if (last.width == 0) SaveWindow("no_last_hand");
+    ASSERT_GT(last.width, 0) << "last hand left the played areas as they were";
+    std::this_thread::sleep_for(milliseconds(2500));
+    const WindowPixels back = WindowNow();
+    EXPECT_LT(ChangedPixels(current, back, played), ChangedPixels(current, last, played) / 4);
+    if (ChangedPixels(current, back, played) * 4 >= ChangedPixels(current, last, played)) {
+        for (const auto& [name, p] :
+             {std::pair<const char*, const WindowPixels*>{"current", &current},
+              {"last", &last},
+              {"back", &back}})
+            SavePng(Picture{p->width, p->height, p->rgb},
+                    TestDirectory() + "e2e_last_hand_" + name + ".png");
+    }
+    // The seat waited for the client all along.
+    EXPECT_EQ(Occurrences(ServerLog(), kOwnMove), 4) << ServerLog();
+
+    const int ons = Occurrences(ServerLog(), "seat 0 auto-play on");
+    ASSERT_TRUE(Click(at_.autoPlay));
+    ASSERT_TRUE(ServerSaid("seat 0 auto-play on", seconds(5), ons + 1)) << ServerLog();
+    ASSERT_TRUE(ServerSaid("game 1 over, results", seconds(60))) << ServerLog();
+    EXPECT_EQ(Occurrences(ServerLog(), "auto-play off"), 1) << ServerLog();
+    ExpectSettled(1);
+    EndClient();
+}
+
 // No settings file: the frame starts maximised, filling the 1280 x 1024 screen, and
 // the table lays its parts out for that size.
 class MaximisedGames : public WholeGames {
@@ -568,6 +688,13 @@ TEST_F(WholeGames, AClientThatJoinsARunningGamePlaysItToTheEnd) {
 // The client watches seat 2 of four computer players through a whole game.
 TEST_F(WholeGames, AnOnlookerWatchesAWholeGame) {
     const Child script = Start("--scene onlooker --bot-delay-ms 40");
+    // The onlooker asks the watched player to see its cards; the computer player agrees.
+    ASSERT_TRUE(ServerSaid(kFirstDeal, seconds(30))) << Diagnosis(script);
+    for (int tries = 0; tries < 10 && !ServerSaid("see-cards request agreed", milliseconds(700));
+         ++tries)
+        Click(at_.seeCards);
+    if (Occurrences(ServerLog(), "see-cards request agreed") == 0) SaveWindow("no_see_cards");
+    EXPECT_EQ(Occurrences(ServerLog(), "see-cards request agreed"), 1) << ServerLog();
     ASSERT_TRUE(ServerSaid("game 1 over, results", seconds(90))) << Diagnosis(script);
     const std::string server = ServerLog();
     EXPECT_EQ(server.find("refused"), std::string::npos) << server;
