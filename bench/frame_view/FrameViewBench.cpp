@@ -24,6 +24,7 @@
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
 #include "table/GameTable.h"
+#include "tests/frame/app/FourPlayerDescriptor.h"
 
 using namespace core;
 using namespace gfx;
@@ -53,16 +54,7 @@ struct Client {
         LoadResourceDescription(reinterpret_cast<const char*>(xml.get()), static_cast<int>(size),
                                 build_settings::kPackPassword, false);
         LoadPendingResources(nullptr, 0);
-        GameDescriptor d{};
-        std::strcpy(d.resourceFile, "resource.xml");
-        std::strcpy(d.gameName, "bench");
-        d.titleBarHeight = 25;
-        d.rightPanelWidth = 219;
-        d.windowWidth = 1024;
-        d.windowHeight = 768;
-        d.adHeight = 250;
-        d.playerCount = 4;
-        RegisterGame(d, &kCreator);
+        RegisterGame(FourPlayerDescriptor("bench"), &kCreator);
         SetWorkDirectory(RuntimeDir().c_str());
         const std::string key = "bench-frame";
         SharedData writer;

@@ -27,19 +27,9 @@ namespace {
 class ControlsFromPack : public uitest::RootTest {
 protected:
     static void SetUpTestSuite() {
-        const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-        ASSERT_NE(dir, nullptr);
         ASSERT_TRUE(InitEnginePools());
         ASSERT_TRUE(FakeSound::Load());
-        ASSERT_TRUE(AttachPack((std::string(dir) + "/resource.dat").c_str(),
-                               build_settings::kPackPassword));
-        DWORD size = 0;
-        FileBufferPtr xml(LoadFile("resource.xml", &size));
-        ASSERT_NE(xml, nullptr);
-        ASSERT_TRUE(LoadResourceDescription(reinterpret_cast<const char*>(xml.get()),
-                                            static_cast<int>(size), build_settings::kPackPassword,
-                                            false));
-        ASSERT_TRUE(LoadPendingResources(nullptr, 0));
+        uitest::LoadBuiltPack();
     }
     static void TearDownTestSuite() {
         DestroyResourceManager();

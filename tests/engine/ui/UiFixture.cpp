@@ -4,8 +4,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "config/BuildSettings.h"
+#include "engine/core/Files.h"
+#include "engine/core/Packs.h"
 #include "engine/media/Sound.h"
 #include "engine/res/Animation.h"
+#include "engine/res/ResourceManager.h"
 #include "platform/module/Module.h"
 #include "platform/win/Input.h"
 #include "platform/win/Window.h"
@@ -56,6 +60,20 @@ std::unique_ptr<Animation> MakePicture(const std::vector<RECT>& frames, int widt
     animation->SetSize(width, height, clip ? 1 : 0);
     animation->SetFrame(0, true, true);
     return animation;
+}
+
+void LoadBuiltPack() {
+    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
+    ASSERT_NE(dir, nullptr);
+    ASSERT_TRUE(
+        AttachPack((std::string(dir) + "/resource.dat").c_str(), build_settings::kPackPassword));
+    DWORD size = 0;
+    FileBufferPtr xml(LoadFile("resource.xml", &size));
+    ASSERT_NE(xml, nullptr);
+    ASSERT_TRUE(LoadResourceDescription(reinterpret_cast<const char*>(xml.get()),
+                                        static_cast<int>(size), build_settings::kPackPassword,
+                                        false));
+    ASSERT_TRUE(LoadPendingResources(nullptr, 0));
 }
 
 bool LockHeldElsewhere(uiRoot* root) {

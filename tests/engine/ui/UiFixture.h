@@ -154,6 +154,10 @@ public:
 
 // The recording stand-in sound module (fakebass.so beside the tests) as the engine's sound:
 // which samples were played since the last take, in order.
+// Attaches the pack the build made (CLIENT_RUNTIME_DIR) and loads its description and
+// resources; a failure is a fatal failure of the calling test.
+void LoadBuiltPack();
+
 class FakeSound {
 public:
     static bool Load();

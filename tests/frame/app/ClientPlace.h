@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "tests/platform/crash/ChildProcess.h"
 
@@ -80,4 +81,37 @@ inline pid_t FindProcess(const std::string& executable, std::chrono::seconds tim
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return -1;
+}
+
+// The launcher's command line that starts the client of the program directory `dir` as the
+// given user against a server on the loopback `port`, its window captioned `caption`.
+inline std::vector<std::string> LaunchArgs(const std::string& dir, int port,
+                                           const std::string& caption,
+                                           const char* userId = "4294967301",
+                                           const char* account = "tester",
+                                           const char* room = "Room 1") {
+    return {RuntimeDir() + "launch",
+            "--server",
+            "127.0.0.1:" + std::to_string(port),
+            "--user-id",
+            userId,
+            "--account",
+            account,
+            "--room",
+            room,
+            "--caption",
+            caption,
+            "--library",
+            dir + "Mossel.so",
+            "--",
+            dir + "client"};
+}
+
+// The environment of a client under test, `extra` and no sound device. Under the leak
+// checker, the system libraries' process-long blocks are known ones.
+inline std::vector<std::string> ClientEnv(std::vector<std::string> extra = {}) {
+    extra.push_back("SDL_AUDIODRIVER=dummy");
+    if (!std::getenv("LSAN_OPTIONS"))
+        extra.push_back("LSAN_OPTIONS=suppressions=" CLIENT_SOURCE_DIR "/tests/lsan.supp");
+    return extra;
 }

@@ -113,31 +113,16 @@ public:
     }
 
     std::vector<std::string> Launch() const {
-        return {
-            RuntimeDir() + "launch",
-            "--server",
-            "127.0.0.1:" + std::to_string(ClosedPort()),
-            "--user-id",
-            "4294967301",
-            "--account",
-            "reviewer",
-            "--room",
-            "Room 2",
-            "--caption",
+        return LaunchArgs(
+            dir_, ClosedPort(),
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + " review",
-            "--library",
-            dir_ + "Mossel.so",
-            "--",
-            dir_ + "client"};
+            "4294967301", "reviewer", "Room 2");
     }
     // realWindow: the client's window is on the test's own display, where the test can
     // close it; otherwise SDL's dummy video driver stands in for the screen.
     static std::vector<std::string> Env(std::vector<std::string> extra, bool realWindow = false) {
-        extra.push_back("SDL_AUDIODRIVER=dummy");
         if (!realWindow) extra.push_back("SDL_VIDEODRIVER=dummy");
-        if (!std::getenv("LSAN_OPTIONS"))
-            extra.push_back("LSAN_OPTIONS=suppressions=" SOURCE_DIR "/tests/lsan.supp");
-        return extra;
+        return ClientEnv(std::move(extra));
     }
     std::string LogPath() const { return dir_ + "client~0.log"; }
 

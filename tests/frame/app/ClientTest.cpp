@@ -75,32 +75,12 @@ public:
     // Each test names its window differently, so that tests running at once on one display
     // never mistake one another's windows.
     std::vector<std::string> Launch(const std::vector<std::string>& programArgs = {}) {
-        const std::string caption =
-            testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(" table");
-        std::vector<std::string> args = {RuntimeDir() + "launch",
-                                         "--server",
-                                         "127.0.0.1:" + std::to_string(ClosedPort()),
-                                         "--user-id",
-                                         "4294967301",
-                                         "--account",
-                                         "tester",
-                                         "--room",
-                                         "Room 1",
-                                         "--caption",
-                                         caption,
-                                         "--library",
-                                         dir_ + "Mossel.so",
-                                         "--",
-                                         dir_ + "client"};
+        std::vector<std::string> args = LaunchArgs(dir_, ClosedPort(), Caption());
         args.insert(args.end(), programArgs.begin(), programArgs.end());
         return args;
     }
-    std::vector<std::string> Env(std::vector<std::string> extra = {}) {
-        extra.push_back("SDL_AUDIODRIVER=dummy");
-        // Under the leak checker, the system libraries' process-long blocks are known ones.
-        if (!std::getenv("LSAN_OPTIONS"))
-            extra.push_back("LSAN_OPTIONS=suppressions=" SOURCE_DIR "/tests/lsan.supp");
-        return extra;
+    static std::vector<std::string> Env(std::vector<std::string> extra = {}) {
+        return ClientEnv(std::move(extra));
     }
     // The caption Launch gives the window.
     static std::string Caption() {

@@ -17,6 +17,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Text.h"
 #include "tests/frame/net/FakeSocket.h"
+#include "tests/frame/net/LaunchRecords.h"
 
 using namespace core;
 
@@ -73,14 +74,8 @@ protected:
             ASSERT_GE(store->Create(key.c_str(), size, 0), 0);
             return;
         }
-        SharedData writer;
-        ASSERT_TRUE(writer.Load((RuntimeDir() + "/Mossel.so").c_str()));
-        LaunchRecord r{};
-        std::strcpy(r.serverHost, "10.1.2.3");
-        std::strcpy(r.serverPort, "7001");
-        std::strcpy(r.account, "erin");
-        writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
-        ASSERT_TRUE(writer.Write(key.c_str()));
+        ASSERT_TRUE(
+            nettest::WriteLaunchRecord(RuntimeDir() + "/Mossel.so", key, nettest::RemoteRecord()));
     }
     bool Start(std::vector<std::string> tokens) {
         return StartSession(tokens, shared, record, connection, host);

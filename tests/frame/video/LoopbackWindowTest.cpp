@@ -15,30 +15,16 @@
 #include "frame/video/VideoSdk.h"
 #include "platform/win/SdlBackend.h"
 #include "platform/win/Window.h"
+#include "tests/engine/ui/FrameScript.h"
 #include "tests/frame/video/ScriptedSdk.h"
 #include "tests/frame/video/VideoSeats.h"
 
 using namespace core;
 using namespace gfx;
 using namespace ui;
+using uitest::FrameScript;
 
 namespace {
-
-// Runs a step every frame until it asks to stop, then ends the loop.
-class Script : public GUI {
-public:
-    explicit Script(std::function<bool(int)> step) : step_(std::move(step)) {
-        Create("script", 1, 1, nullptr, nullptr);
-    }
-    bool OnUpdate(float dt) override {
-        if (!step_(++frame_)) PostQuitMessage(0);
-        return GUI::OnUpdate(dt);
-    }
-
-private:
-    std::function<bool(int)> step_;
-    int frame_ = 0;
-};
 
 using Picture = std::vector<std::uint32_t>;
 
@@ -94,7 +80,7 @@ TEST(LoopbackWindowTest, FourPanelsShowMovingPictures) {
     bool saved[2] = {false, false};
     int shownAt = 0;
     // Ten frames after the fourth picture came, and eight frames (a quarter second) later.
-    root->AddChild(new Script([&](int frame) {
+    root->AddChild(new FrameScript([&](int frame) {
                        if (!shownAt && table.firstFrames == 4) shownAt = frame;
                        for (int i = 0; i < 2; ++i)
                            if (shownAt && frame == shownAt + 10 + 8 * i) {

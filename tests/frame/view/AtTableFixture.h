@@ -20,6 +20,7 @@
 #include "frame/net/NetLibrary.h"
 #include "frame/net/SharedData.h"
 #include "platform/win/Message.h"
+#include "tests/frame/net/LaunchRecords.h"
 #include "tests/frame/view/FrameFixture.h"
 #include "tools/tableserver/Scenes.h"
 #include "tools/tableserver/TableServer.h"
@@ -60,18 +61,9 @@ protected:
     void Start(ts::Scenario scenario) {
         server = std::make_unique<ts::TableServer>(std::move(scenario));
         const std::uint16_t port = server->Start();
-        SharedData writer;
-        ASSERT_TRUE(writer.Load((RuntimeDir() + "/Mossel.so").c_str()));
-        LaunchRecord r{};
-        std::strcpy(r.serverHost, "127.0.0.1");
-        std::snprintf(r.serverPort, sizeof r.serverPort, "%u", port);
-        std::strcpy(r.account, "tester");
-        std::strcpy(r.roomName, "Room 1");
-        std::strcpy(r.caption, "At the table");
-        r.userIdHigh = kOwnHigh;
-        r.userIdLow = kOwnLow;
-        writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
-        ASSERT_TRUE(writer.Write(key.c_str()));
+        ASSERT_TRUE(nettest::WriteLaunchRecord(
+            RuntimeDir() + "/Mossel.so", key,
+            nettest::LoopbackRecord(port, "At the table", kOwnHigh, kOwnLow)));
         ASSERT_TRUE(StartFrame({"client", key}, net_.Interface())) << Log();
         // The login needs the window's messages only; no frame runs before it arrives.
         const auto end = std::chrono::steady_clock::now() + 10s;

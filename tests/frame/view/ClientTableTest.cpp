@@ -71,28 +71,11 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::vector<std::string> Launch(std::uint16_t port) const {
-        const std::string caption = testing::UnitTest::GetInstance()->current_test_info()->name();
-        return {RuntimeDir() + "launch",
-                "--server",
-                "127.0.0.1:" + std::to_string(port),
-                "--user-id",
-                "8589934593",
-                "--account",
-                "tester",
-                "--room",
-                "Room 1",
-                "--caption",
-                caption,
-                "--library",
-                dir_ + "Mossel.so",
-                "--",
-                dir_ + "client"};
+        return LaunchArgs(dir_, port, testing::UnitTest::GetInstance()->current_test_info()->name(),
+                          "8589934593");
     }
     static std::vector<std::string> Env(std::vector<std::string> extra = {}) {
-        extra.push_back("SDL_AUDIODRIVER=dummy");
-        if (!std::getenv("LSAN_OPTIONS"))
-            extra.push_back("LSAN_OPTIONS=suppressions=" CLIENT_SOURCE_DIR "/tests/lsan.supp");
-        return extra;
+        return ClientEnv(std::move(extra));
     }
     std::string Log() const { return ReadWholeFile(dir_ + "client~0.log"); }
 

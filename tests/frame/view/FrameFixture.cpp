@@ -17,6 +17,8 @@
 #include "frame/app/GameDescriptor.h"
 #include "frame/net/SharedData.h"
 #include "platform/win/MessageBox.h"
+#include "tests/frame/app/FourPlayerDescriptor.h"
+#include "tests/frame/net/LaunchRecords.h"
 
 using namespace core;
 using namespace res;
@@ -58,16 +60,7 @@ std::string PackedDescription() {
 }  // namespace
 
 GameDescriptor TestDescriptor() {
-    GameDescriptor d{};
-    std::strcpy(d.resourceFile, "resource.xml");
-    std::strcpy(d.gameName, "Frame test");
-    d.titleBarHeight = 25;
-    d.rightPanelWidth = 219;
-    d.windowWidth = 1024;
-    d.windowHeight = 768;
-    d.adHeight = 250;
-    d.playerCount = 4;
-    return d;
+    return FourPlayerDescriptor("Frame test");
 }
 
 std::string RuntimeDir() {
@@ -164,15 +157,9 @@ void FrameTest::SetUp() {
     nettest::g_fakeSocket = &socket;
     ASSERT_TRUE(SetWorkDirectory(RuntimeDir().c_str()));
     key = "frame-" + std::to_string(getpid());
-    SharedData writer;
-    ASSERT_TRUE(writer.Load((RuntimeDir() + "/Mossel.so").c_str()));
-    LaunchRecord r{};
-    std::strcpy(r.serverHost, "10.1.2.3");
-    std::strcpy(r.serverPort, "7001");
-    std::strcpy(r.account, "erin");
+    LaunchRecord r = nettest::RemoteRecord();
     std::strcpy(r.roomName, "Room 3");
-    writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
-    ASSERT_TRUE(writer.Write(key.c_str()));
+    ASSERT_TRUE(nettest::WriteLaunchRecord(RuntimeDir() + "/Mossel.so", key, r));
 }
 
 void FrameTest::TearDown() {

@@ -19,31 +19,14 @@
 #include "platform/win/SdlBackend.h"
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
+#include "tests/engine/ui/FrameScript.h"
 
 using namespace core;
 using namespace gfx;
 using namespace ui;
+using uitest::FrameScript;
 
 namespace {
-
-// Runs one action at given frames, then ends the loop.
-class Script : public GUI {
-public:
-    explicit Script(std::map<int, std::function<void()>> steps, int frames)
-        : steps_(std::move(steps)), frames_(frames) {
-        Create("script", 1, 1, nullptr, nullptr);
-    }
-    bool OnUpdate(float dt) override {
-        if (auto it = steps_.find(++frame_); it != steps_.end()) it->second();
-        if (frame_ == frames_) PostQuitMessage(0);
-        return GUI::OnUpdate(dt);
-    }
-
-private:
-    std::map<int, std::function<void()>> steps_;
-    int frames_;
-    int frame_ = 0;
-};
 
 void PushText(SDL_Window* window, const char* utf8) {
     SDL_Event e{};
@@ -73,7 +56,7 @@ TEST(EditWindowTest, TypedTextReachesTheControlAndTheWindow) {
     bool inputOn = false;
     bool saved = false;
     root->AddChild(
-        new Script(
+        new FrameScript(
             {{2, [&] { root->SetFocusControl(edit); }},
              {3,
               [&] {

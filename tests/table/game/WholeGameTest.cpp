@@ -31,6 +31,8 @@
 #include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/frame/app/FourPlayerDescriptor.h"
+#include "tests/frame/net/LaunchRecords.h"
 #include "tests/table/game/ClientFrame.h"
 #include "tests/table/game/TablePlayer.h"
 #include "tests/table/game/XClicker.h"
@@ -79,16 +81,7 @@ protected:
         ASSERT_TRUE(InitEnginePools());
         ASSERT_TRUE(uitest::FakeSound::Load());
         tabletest::LoadBuiltPack();
-        GameDescriptor d{};
-        std::strcpy(d.resourceFile, "resource.xml");
-        std::strcpy(d.gameName, "Whole game");
-        d.titleBarHeight = 25;
-        d.rightPanelWidth = 219;
-        d.windowWidth = 1024;
-        d.windowHeight = 768;
-        d.adHeight = 250;
-        d.playerCount = 4;
-        RegisterGame(d, &kCreator);
+        RegisterGame(FourPlayerDescriptor("Whole game"), &kCreator);
         QVZStartup();
     }
 
@@ -165,18 +158,9 @@ protected:
         });
         const std::uint16_t port = server_->Start();
         const std::string key = "whole-game-" + std::to_string(getpid());
-        SharedData writer;
-        ASSERT_TRUE(writer.Load((RuntimeDir() + "/Mossel.so").c_str()));
-        LaunchRecord r{};
-        std::strcpy(r.serverHost, "127.0.0.1");
-        std::snprintf(r.serverPort, sizeof r.serverPort, "%u", port);
-        std::strcpy(r.account, "tester");
-        std::strcpy(r.roomName, "Room 1");
-        std::strcpy(r.caption, kCaption);
-        r.userIdHigh = kOwnHigh;
-        r.userIdLow = kOwnLow;
-        writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
-        ASSERT_TRUE(writer.Write(key.c_str()));
+        ASSERT_TRUE(
+            nettest::WriteLaunchRecord(RuntimeDir() + "/Mossel.so", key,
+                                       nettest::LoopbackRecord(port, kCaption, kOwnHigh, kOwnLow)));
         GameViewBase* view = nullptr;
         frame_ = gametest::AttachClientFrame(*root, key, view);
         ASSERT_NE(frame_, nullptr);

@@ -80,6 +80,12 @@ protected:
         seen_ = all.size();
         return fresh;
     }
+    // The play of ServerPlay on the table at w x h; the sounds it made.
+    std::vector<std::string> PlayOn(int w, int h, const std::vector<CardId>& cards, PlayType type) {
+        Resize(w, h);
+        ServerPlay(cards, type);
+        return Sounds();
+    }
     GUI* Element(E e) const { return table->Effects().Element(e); }
     GUI* Light(int view) const {
         return table->Effects().WarningLight(static_cast<std::uint8_t>(view));
@@ -252,9 +258,7 @@ TEST_F(GameTableEffectsTest, PlaysShowTheirEffectFromStartToEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Resize(c.tableW, c.tableH);
-        ServerPlay(c.cards, c.type);
-        EXPECT_EQ(Sounds(), c.sounds);
+        EXPECT_EQ(PlayOn(c.tableW, c.tableH, c.cards, c.type), c.sounds);
         GUI* e = Element(c.element);
         EXPECT_EQ(Shown(), std::vector<E>{c.element});
         EXPECT_EQ(e->GetX(), c.fromX);
@@ -357,9 +361,7 @@ TEST_F(GameTableEffectsTest, PlaysThatPlayAnAnimationOnceInTheirPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Resize(c.tableW, c.tableH);
-        ServerPlay(c.cards, c.type);
-        EXPECT_EQ(Sounds(), c.sounds);
+        EXPECT_EQ(PlayOn(c.tableW, c.tableH, c.cards, c.type), c.sounds);
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_FALSE(table->Effects().DaoPlayer()->IsVisible());
         for (E e : c.shown) {

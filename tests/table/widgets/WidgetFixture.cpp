@@ -35,17 +35,7 @@ std::vector<Report> Sink::Take(int code) {
 }
 
 void LoadBuiltPack() {
-    const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
-    ASSERT_NE(dir, nullptr);
-    ASSERT_TRUE(
-        AttachPack((std::string(dir) + "/resource.dat").c_str(), build_settings::kPackPassword));
-    DWORD size = 0;
-    FileBufferPtr xml(LoadFile("resource.xml", &size));
-    ASSERT_NE(xml, nullptr);
-    ASSERT_TRUE(LoadResourceDescription(reinterpret_cast<const char*>(xml.get()),
-                                        static_cast<int>(size), build_settings::kPackPassword,
-                                        false));
-    ASSERT_TRUE(LoadPendingResources(nullptr, 0));
+    uitest::LoadBuiltPack();
 }
 
 CardRecord Card(CardId id, bool selected) {

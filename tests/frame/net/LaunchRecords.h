@@ -1,0 +1,50 @@
+// Launch records as the launcher leaves them in the shared-data library, for the suites
+// that start a frame: one of a remote server, one of a table server on the loopback, and
+// writing one under a key.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frame/net/LaunchRecord.h"
+#include "frame/net/SharedData.h"
+
+namespace nettest {
+
+// The account "erin" at the server 10.1.2.3:7001.
+inline LaunchRecord RemoteRecord() {
+    LaunchRecord r{};
+    std::strcpy(r.serverHost, "10.1.2.3");
+    std::strcpy(r.serverPort, "7001");
+    std::strcpy(r.account, "erin");
+    return r;
+}
+
+// The account "tester" in "Room 1" at a table server on the loopback `port`, as the user
+// high * 2^32 + low, the window captioned `caption`.
+inline LaunchRecord LoopbackRecord(std::uint16_t port, const char* caption, std::uint32_t high,
+                                   std::uint32_t low) {
+    LaunchRecord r{};
+    std::strcpy(r.serverHost, "127.0.0.1");
+    std::snprintf(r.serverPort, sizeof r.serverPort, "%u", port);
+    std::strcpy(r.account, "tester");
+    std::strcpy(r.roomName, "Room 1");
+    std::strcpy(r.caption, caption);
+    r.userIdHigh = high;
+    r.userIdLow = low;
+    return r;
+}
+
+// Writes the record under `key` through the shared-data library at `library`; false when
+// the library does not load or the record cannot be written.
+inline bool WriteLaunchRecord(const std::string& library, const std::string& key,
+                              const LaunchRecord& r) {
+    SharedData writer;
+    if (!writer.Load(library.c_str())) return false;
+    writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
+    return writer.Write(key.c_str());
+}
+
+}  // namespace nettest
