@@ -60,6 +60,36 @@ Window FindWindowNamed(Display* display, const char* name) {
     return found;
 }
 
+// Waits for the viewable top-level window of that name; None when it did not appear.
+Window WaitForWindow(Display* display, const char* name, std::chrono::seconds timeout) {
+    Window window = None;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while ((window = FindWindowNamed(display, name)) == None &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return window;
+}
+
+// Moves the pointer to (x, y) of the window and clicks the X button there, `pause` between
+// the motion, the press and the release; false when the point cannot be translated.
+bool FakeClick(Display* display, Window window, unsigned button, int x, int y,
+               std::chrono::milliseconds pause) {
+    int rootX = 0, rootY = 0;
+    Window child;
+    if (window == None || !XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y,
+                                                 &rootX, &rootY, &child))
+        return false;
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(pause);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(pause);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
 WindowPixels ReadPixels(Display* display, Window window) {
     WindowPixels pixels;
     XWindowAttributes attributes;
@@ -82,11 +112,7 @@ WindowPixels ReadPixels(Display* display, Window window) {
 bool WaitForWindowNamed(const char* name, std::chrono::seconds timeout) {
     Display* display = OpenDisplay();
     if (!display) return false;
-    bool found = false;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!(found = FindWindowNamed(display, name) != None) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool found = WaitForWindow(display, name, timeout) != None;
     XCloseDisplay(display);
     return found;
 }
@@ -139,29 +165,34 @@ WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
 bool ClickWindowNamed(const char* name, int x, int y, std::chrono::seconds timeout) {
     Display* display = OpenDisplay();
     if (!display) return false;
-    Window window = None;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while ((window = FindWindowNamed(display, name)) == None &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    int rootX = 0, rootY = 0;
-    Window child;
-    const bool found =
-        window != None && XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y,
-                                                &rootX, &rootY, &child);
-    if (found) {
-        // The pointer arrives first, so that the window sees the press where it happens.
-        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
-        XFlush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        XTestFakeButtonEvent(display, 1, True, CurrentTime);
-        XFlush(display);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        XTestFakeButtonEvent(display, 1, False, CurrentTime);
-        XSync(display, False);
-    }
+    // The pointer arrives first and the window's process has time to see it, so that the
+    // press lands where it happens.
+    const bool found = FakeClick(display, WaitForWindow(display, name, timeout), 1, x, y,
+                                 std::chrono::milliseconds(40));
     XCloseDisplay(display);
     return found;
+}
+
+WindowClicker::WindowClicker() {
+    display_ = OpenDisplay();
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display_ && !XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+}
+
+WindowClicker::~WindowClicker() {
+    if (display_) XCloseDisplay(display_);
+}
+
+bool WindowClicker::Find(const char* name, std::chrono::seconds timeout) {
+    window_ = display_ ? WaitForWindow(display_, name, timeout) : None;
+    return window_ != None;
+}
+
+void WindowClicker::Click(int button, int x, int y) {
+    if (display_) FakeClick(display_, window_, button == 2 ? 3 : 1, x, y, {});
 }
 
 bool TypeKeys(std::string_view text) {

@@ -36,3 +36,24 @@ bool TypeKeys(std::string_view text);
 
 // Ends the test's own X server (OwnDisplay.sh) at once; false when there is none.
 bool KillOwnDisplay();
+
+// Clicks for a test that clicks one window many times: one connection to the X server for
+// all of them, and no pauses between motion, press and release.
+class WindowClicker {
+public:
+    WindowClicker();
+    ~WindowClicker();
+    WindowClicker(const WindowClicker&) = delete;
+    WindowClicker& operator=(const WindowClicker&) = delete;
+
+    // False without a display or without the XTest extension.
+    bool Ready() const { return display_ != nullptr; }
+    // Waits for the window of this name; false when it did not appear.
+    bool Find(const char* name, std::chrono::seconds timeout);
+    // Button 1 left, 2 right; x and y in the window's client coordinates.
+    void Click(int button, int x, int y);
+
+private:
+    struct _XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+};

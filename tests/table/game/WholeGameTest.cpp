@@ -33,9 +33,9 @@
 #include "tests/engine/ui/UiFixture.h"
 #include "tests/frame/app/FourPlayerDescriptor.h"
 #include "tests/frame/net/LaunchRecords.h"
+#include "tests/platform/win/WindowCloser.h"
 #include "tests/table/game/ClientFrame.h"
 #include "tests/table/game/TablePlayer.h"
-#include "tests/table/game/XClicker.h"
 #include "tests/table/widgets/WidgetFixture.h"
 #include "tools/tableserver/TableServer.h"
 
@@ -463,7 +463,7 @@ protected:
     platform::HeadlessBackend* backend = nullptr;
     uiRoot* root = nullptr;
     HWND hwnd = nullptr;
-    gametest::XClicker clicker_;
+    WindowClicker clicker_;
     std::unique_ptr<ts::TableServer> server_;
     std::mutex logMutex_;
     std::vector<std::string> serverLog_;
