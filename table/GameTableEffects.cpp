@@ -96,7 +96,7 @@ void GameTable::OnTimer(int id, int remaining) {
         if (seeCardsDialog_) seeCardsDialog_->Show(false);
         SendSeeCards(4, state_.askerIdLow, state_.askerIdHigh);
     }
-    if (a.startWarning) AddChatText(table::kStartWarningText, 1);
+    if (a.startWarning) ChatLine(table::kStartWarningText);
     if (a.releaseStartCountdown) state_.countdownOwner = kNoView;
     if (a.leaveTable && f) f->ExitGame();
 }

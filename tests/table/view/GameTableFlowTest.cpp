@@ -748,14 +748,16 @@ TEST_F(GameTableFlowTest, TheStartCountdownLeavesOnlyForTheOwnView) {
         bool defused;
         int exits;
         bool clockAfter;
+        int warnings;  // the ten-second warning in the chat
     } const cases[] = {
-        {"own view's countdown", 0, false, 1, false},
-        {"an onlooker's view of another seat's countdown", 2, false, 0, false},
-        {"own view's countdown defused by the start button", 0, true, 0, true},
+        {"own view's countdown", 0, false, 1, false, 1},
+        {"an onlooker's view of another seat's countdown", 2, false, 0, false, 0},
+        {"own view's countdown defused by the start button", 0, true, 0, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frame.exits = 0;
+        frame.chats.clear();
         table->SetStartCountdown(c.owner, 15);
         EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1004, 15}));
         EXPECT_EQ(table->State().countdownOwner, c.owner);
@@ -772,6 +774,9 @@ TEST_F(GameTableFlowTest, TheStartCountdownLeavesOnlyForTheOwnView) {
         EXPECT_EQ(frame.exits, c.exits);
         EXPECT_EQ(table->Clock()->IsVisible(), c.clockAfter);
         EXPECT_EQ(table->State().countdownOwner, kNoView);
+        EXPECT_EQ(
+            std::count(frame.chats.begin(), frame.chats.end(), Chat{table::kStartWarningText, 1}),
+            c.warnings);
     }
 }
 
