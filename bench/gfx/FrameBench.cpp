@@ -31,8 +31,8 @@ HTEXTURE AddTexture(benchdata::Pattern pattern, bool opaque, unsigned seed) {
     return PoolView<Texture>(EnginePools::Textures()).Add(t);
 }
 
-// With kPresent the frame goes on to the sink, as the window's would; without, only composed,
-// as pixman's frame is.
+// With kPresent the frame goes on to the sink, as the window's would; without, only composed.
+// Each is compared with pixman's frame made the same way.
 template <bool kPresent>
 void PainterFrame(benchmark::State& state) {
     InitEnginePools();
@@ -84,27 +84,46 @@ std::vector<std::uint32_t> Premultiplied(benchdata::Pattern pattern, bool opaque
     return px;
 }
 
+// With kPresent the composed frame is copied on into an output image of its size, as the
+// painter's present copies its frame into the window's.
+template <bool kPresent>
 void PixmanFrame(benchmark::State& state) {
     const auto pattern = static_cast<benchdata::Pattern>(state.range(0));
-    std::vector<std::uint32_t> layers[4], frame(static_cast<std::size_t>(kW) * kH);
+    std::vector<std::uint32_t> layers[4], frame(static_cast<std::size_t>(kW) * kH),
+        output(frame.size());
     pixman_image_t* images[4];
     for (int i = 0; i < 4; ++i) {
         layers[i] = Premultiplied(pattern, i == 0, 10 + i);
         images[i] = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, layers[i].data(), kW * 4);
     }
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, frame.data(), kW * 4);
+    pixman_image_t* out = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, output.data(), kW * 4);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_SRC, images[0], nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
         for (int i = 1; i < 4; ++i)
             pixman_image_composite32(PIXMAN_OP_OVER, images[i], nullptr, dst, 0, 0, 0, 0, 0, 0, kW,
                                      kH);
+        if (kPresent)
+            pixman_image_composite32(PIXMAN_OP_SRC, dst, nullptr, out, 0, 0, 0, 0, 0, 0, kW, kH);
         benchmark::ClobberMemory();
     }
     for (pixman_image_t* image : images) pixman_image_unref(image);
     pixman_image_unref(dst);
+    pixman_image_unref(out);
     state.SetItemsProcessed(state.iterations() * kW * kH * 4);
 }
-BENCHMARK(PixmanFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(PixmanFrame<true>)
+    ->Name("PixmanPresentedFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+BENCHMARK(PixmanFrame<false>)
+    ->Name("PixmanFrame")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 void ChineseLine(benchmark::State& state) {
     InitEnginePools();
@@ -135,6 +154,7 @@ int main(int argc, char** argv) {
         const std::size_t slash = name.find('/');
         const std::string kind = name.substr(0, slash);
         if (kind != "FullFrame" && kind != "ComposedFrame") return benchratios::Pairing{};
-        return benchratios::Pairing{"PixmanFrame" + name.substr(slash), 2.0};
+        const char* anchor = kind == "FullFrame" ? "PixmanPresentedFrame" : "PixmanFrame";
+        return benchratios::Pairing{anchor + name.substr(slash), 2.0};
     });
 }

@@ -62,6 +62,11 @@ struct Places {
     Point play, pass, hint, noShout, shout, start, settleOk, chatEdit;
     Rect chatText;
     Point arrange, sort, autoPlay, lastHand, seeCards;
+    // The frame's say button and the first row of the quick-phrase panel it opens (rows 20
+    // apart).
+    Point say, firstPhrase;
+
+    Point Phrase(int row) const { return {firstPhrase.x, firstPhrase.y + 20 * row}; }
 
     // The middle of the face of the last card of a hand of `count` cards (the only card no
     // other covers).
@@ -105,7 +110,13 @@ constexpr Places PlacesAt(int frameW, int frameH) {
             {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 32},
             {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 64},
             {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 96},
-            {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 128}};
+            {kTableX + w - 4 - kButtonW / 2, kTableY + h - 24 - kButtonH / 2 - 128},
+            // The say button (44 x 20) sits one pixel below the emote button (24 x 20, above
+            // the 20-high chat button, 8 from the bottom); the panel (180 x 225) is 20 left of
+            // the side column and ends on the emote button's top, its rows 4 in and 25 + 4
+            // down (below the voice buttons), 14 high.
+            {w + 15 + 44 / 2, frameH - 48 + 1 + 20 / 2},
+            {w - 20 - 180 + 4 + 40, frameH - 48 - 200 + 25 + 4 + 14 / 2}};
 }
 constexpr Places kNormal = PlacesAt(1024, 768);
 constexpr Places kMaximised = PlacesAt(1280, 1024);
@@ -320,6 +331,11 @@ TEST(TableLayout, TheMaximisedTableHasItsPartsWhereTheLayoutPutsThem) {
     EXPECT_EQ(kMaximised.arrange.y, 970 + 15);
     EXPECT_EQ(kMaximised.seeCards.y, 970 - 128 + 15);
     EXPECT_EQ(kNormal.chatEdit.x, 820 + 72);
+    // The say button at (820, 721, 44 x 20), the panel at (605, 520, 180 x 225).
+    EXPECT_EQ(kNormal.say.x, 842);
+    EXPECT_EQ(kNormal.say.y, 731);
+    EXPECT_EQ(kNormal.Phrase(2).x, 605 + 4 + 40);
+    EXPECT_EQ(kNormal.Phrase(2).y, 520 + 25 + 4 + 40 + 7);
     EXPECT_EQ(kNormal.chatText.bottom, 430 + 269);
 }
 
@@ -534,6 +550,20 @@ TEST_F(WholeGames, ChatTypedAtTheCallAndASoloGameAfterTheOwnShout) {
     });
     if (after.width == 0) SaveWindow("no_chat_line");
     EXPECT_GT(after.width, 0) << "the chat view did not change";
+
+    // A phrase picked in the quick-phrase panel goes to the table as its code and voice kind
+    // (the first set until a voice button is pressed) and comes back as a chat line.
+    const WindowPixels withLine = WindowNow();
+    ASSERT_TRUE(Click(at_.say));
+    std::this_thread::sleep_for(milliseconds(300));
+    ASSERT_TRUE(Click(at_.Phrase(2)));
+    if (!ServerSaid("phrase 3 of voice kind 0 from seat 0", seconds(5))) SaveWindow("no_phrase");
+    ASSERT_TRUE(ServerSaid("phrase 3 of voice kind 0 from seat 0", milliseconds(1)))
+        << platform::Cp936ToUtf8(ServerLog());
+    const WindowPixels phrased = CaptureWindowNamed(
+        kCaption, seconds(5),
+        [&](const WindowPixels& p) { return ChangedPixels(withLine, p, at_.chatText) > 100; });
+    EXPECT_GT(phrased.width, 0) << "the picked phrase did not reach the chat view";
 
     PlayGames(1, Way::HintThenPlay, {}, true);
     const std::string server = ServerLog();

@@ -313,6 +313,9 @@ void TableSession::OnRelay(std::uint16_t id, const Bytes& data) {
                 for (char& c : chat->text)
                     if (static_cast<unsigned char>(c) < 0x20) c = '?';
                 Log("chat from " + Seat(chat->seat) + ": " + chat->text);
+            } else if (chat) {
+                Log("phrase " + std::to_string(chat->code) + " of voice kind " +
+                    std::to_string(chat->voiceKind) + " from " + Seat(chat->seat));
             }
             send_(kChatRelay, data);  // to everybody at the table, the sender included
             break;

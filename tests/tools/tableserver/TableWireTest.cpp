@@ -377,6 +377,19 @@ TEST_F(TableWireTest, ChatComesBackToItsSender) {
     }
 }
 
+// Typed lines are logged with their text, picked phrases by their code and voice kind.
+TEST_F(TableWireTest, TheTableLogsChatLinesAndPickedPhrases) {
+    Start(Table());
+    client.SendRelay(kChatRelay, EncodeChatRelay({0, 10001, 0, "hi\nall"}));
+    client.SendRelay(kChatRelay, EncodeChatRelay({2, 3, 0, ""}));
+    int echoes = 0;
+    while (const auto r = client.NextRelay(2s))
+        if (r->id == kChatRelay && ++echoes == 2) break;
+    EXPECT_EQ(echoes, 2);
+    EXPECT_EQ(LogCount("chat from seat 0: hi?all"), 1);
+    EXPECT_EQ(LogCount("phrase 3 of voice kind 2 from seat 0"), 1);
+}
+
 TEST_F(TableWireTest, TheServerMovesForASeatWhoseClockRunsOut) {
     Scenario s = Table();
     s.table.startAtOnce = true;
