@@ -20,6 +20,7 @@ struct Avx2 {
     static constexpr int kPixels = 8;
     // The last 0-7 pixels of a row go through the SSE2 kernels.
     static constexpr bool kHasNarrow = true;
+    static constexpr bool kByteShuffle = true;
     using Narrow = Sse2;
     static T Load(const std::uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const T*>(p));
@@ -42,10 +43,12 @@ struct Avx2 {
     static T SubEpi16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T SlliEpi16(T a, int n) { return _mm256_slli_epi16(a, n); }
     static T SrliEpi16(T a, int n) { return _mm256_srli_epi16(a, n); }
-    // The upper 16-bit half of each 32-bit lane copied into both halves.
+    // The upper (HighWords) or lower (LowWords) 16-bit half of each 32-bit lane copied into
+    // both halves.
     static T HighWords(T a) {
         return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xF5), 0xF5);
     }
+    static T LowWords(T a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xA0), 0xA0); }
     static T MaddEpi16(T a, T b) { return _mm256_madd_epi16(a, b); }
     static T AddsEpu8(T a, T b) { return _mm256_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm256_subs_epu8(a, b); }

@@ -22,8 +22,8 @@ namespace gfx::simd {
 namespace {
 
 // V provides: type T, kPixels, the integer operations named after their intrinsics, and
-// ChannelSum (R + G + B per pixel in its 32-bit lane) and GreyPixel (v * 0x010101 of each
-// lane's v), which each vector type does its own best way.
+// where it has a byte shuffle (kByteShuffle) ChannelSum (R + G + B per pixel in its 32-bit
+// lane) and GreyPixel (v * 0x010101 of each lane's v).
 template <class V>
 struct Kernels {
     using T = typename V::T;
@@ -73,21 +73,20 @@ struct Kernels {
         return V::Or(rgb, V::And(V::Or(d, opaque), V::Set1(static_cast<int>(0xFF000000u))));
     }
 
-    // The alpha byte of each pixel in place; the walk's shortcuts test the same values, so
-    // the compiler shares the tests with the weights.
-    static T AlphaBits(T s) { return V::And(s, V::Set1(static_cast<int>(0xFF000000u))); }
+    // The alpha of each pixel in both 16-bit halves of its lane. The walk's shortcuts test
+    // these values and the weights are made from them, so the compiler shares the tests with
+    // the weights.
+    static T AlphaBoth(T s) { return V::HighWords(GA(s)); }
 
-    // The weights for a source with GA lanes sGA and the global (or colour) alpha g16 in both
-    // halves; `opaque` marks e = 255, which only full alpha has.
+    // The weights for a source with alpha aa (AlphaBoth) and the global (or colour) alpha g16
+    // in both halves; `opaque` marks e = 255, which only full alpha has.
     template <bool kFullAlpha>
-    static void Weights(T s, T sGA, T g16, T& w, T& v, T& opaque) {
-        const T bits = AlphaBits(s);
-        const T skip = V::CmpeqEpi32(bits, V::Zero());
-        const T aa = V::HighWords(sGA);  // a in both halves
+    static void Weights(T aa, T g16, T& w, T& v, T& opaque) {
         const T ff = V::Set1(0x00FF00FF);
+        const T skip = V::CmpeqEpi32(aa, V::Zero());
         T e;
         if constexpr (kFullAlpha) {
-            opaque = V::CmpeqEpi32(bits, V::Set1(static_cast<int>(0xFF000000u)));
+            opaque = V::CmpeqEpi32(aa, ff);
             e = aa;
             w = V::SubEpi16(aa, opaque);
         } else {
@@ -111,15 +110,23 @@ struct Kernels {
     }
 
     // v in both 16-bit halves of each pixel's lane: (B + R) * 85 and G * 85 by multiply-adds
-    // of the RB and GA lanes (the alpha lane's factor is 0); the sum is below 2^16.
+    // of the RB and GA lanes (the alpha lane's factor is 0); the sum is below 2^16, so its
+    // high byte is v.
     static T GreyBoth(T s, T sGA) {
         const T sum = V::AddEpi32(V::MaddEpi16(RB(s), V::Set1(0x00550055)),
                                   V::MaddEpi16(sGA, V::Set1(0x00000055)));
-        return V::SrliEpi16(Both(sum), 8);
+        return V::LowWords(V::SrliEpi32(sum, 8));
     }
 
-    // The grey pixels v * 0x010101, alpha 0.
-    static T GreyOf(T s) { return V::GreyPixel(GreyValue(s)); }
+    // The grey pixels v * 0x010101, alpha 0: by the vector type's byte shuffle where it has
+    // one, else v in both halves times 0x0101 (low half) and 1 (high half).
+    static T GreyOf(T s) {
+        if constexpr (V::kByteShuffle) {
+            return V::GreyPixel(GreyValue(s));
+        } else {
+            return V::MulloEpi16(GreyBoth(s, GA(s)), V::Set1(0x00010101));
+        }
+    }
 
     // The normal rule for one vector, without shortcuts. The grey source has the grey value
     // in every channel lane; e = 255 (and so the stored source) exists only at full alpha.
@@ -127,7 +134,7 @@ struct Kernels {
     static T NormalBlock(T s, T d, T g16) {
         const T sGA = GA(s);
         T w, v, opaque;
-        Weights<kFullAlpha>(s, sGA, g16, w, v, opaque);
+        Weights<kFullAlpha>(V::HighWords(sGA), g16, w, v, opaque);
         if constexpr (kGrey) {
             return WeightedGrey(V::MulloEpi16(GreyBoth(s, sGA), w), d, v, opaque);
         } else {
@@ -138,7 +145,7 @@ struct Kernels {
     template <bool kFullAlpha>
     static T NormalTintBlock(T s, T d, T k16, T kRB, T kGA) {
         T w, v, opaque;
-        Weights<kFullAlpha>(s, GA(s), k16, w, v, opaque);
+        Weights<kFullAlpha>(AlphaBoth(s), k16, w, v, opaque);
         return Weighted(kRB, kGA, d, w, v, opaque);
     }
 
@@ -183,7 +190,7 @@ struct Kernels {
     // and overlaps walked pixels: made from the destination as it was before the walk, it
     // stores into the overlapped pixels what the walk stored there. Shorter rows go to the
     // narrower kernels or the scalar rule.
-    template <bool kOpaque, bool kAlphaBits, typename Solid, typename Blend, typename NarrowRow,
+    template <bool kOpaque, bool kBoth, typename Solid, typename Blend, typename NarrowRow,
               typename Scalar>
     [[gnu::always_inline]] static void RowOf(std::uint32_t* dst, const std::uint32_t* src,
                                              int count, Solid solid, Blend blend, NarrowRow narrow,
@@ -191,12 +198,23 @@ struct Kernels {
         if (count > V::kPixels && count % V::kPixels != 0) {
             const int last = count - V::kPixels;
             const T tail = blend(V::Load(src + last), V::Load(dst + last));
-            Walk<kOpaque, kAlphaBits>(dst, src, count, solid, blend);
+            Walk<kOpaque, kBoth>(dst, src, count, solid, blend);
             V::Store(dst + last, tail);
             return;
         }
-        Tail(dst, src, Walk<kOpaque, kAlphaBits>(dst, src, count, solid, blend), count, narrow,
-             scalar);
+        Tail(dst, src, Walk<kOpaque, kBoth>(dst, src, count, solid, blend), count, narrow, scalar);
+    }
+
+    // The alpha the walk tests, as the row's kernel has it anyway so that the tests are
+    // shared: in both halves of each lane (normal rules, opaque 0x00FF00FF) or shifted down
+    // (saturating rules, opaque 255).
+    template <bool kBoth>
+    static T WalkAlpha(T s) {
+        if constexpr (kBoth) {
+            return AlphaBoth(s);
+        } else {
+            return V::SrliEpi32(s, 24);
+        }
     }
 
     // Walks a row up to its last whole vector. Each vector that is all transparent is left
@@ -208,43 +226,46 @@ struct Kernels {
     // Returns where the tail begins.
     static constexpr int kStreamingRow = 512;
 
-    template <bool kOpaque, bool kAlphaBits, typename Solid, typename Blend>
+    template <bool kOpaque, bool kBoth, typename Solid, typename Blend>
     [[gnu::always_inline]] static int Walk(std::uint32_t* dst, const std::uint32_t* src, int count,
                                            Solid solid, Blend blend) {
-        constexpr int kBlock = 4 * V::kPixels;
+        constexpr int kStep = V::kPixels, kBlock = 4 * kStep;
         const T zero = V::Zero();
-        const T full = V::Set1(255);
-        const T opaqueBits = V::Set1(static_cast<int>(0xFF000000u));
+        const T full = V::Set1(kBoth ? 0x00FF00FF : 255);
         int i = 0;
-        for (; count >= kStreamingRow && i + kBlock <= count; i += kBlock) {
-            const T s0 = V::Load(src + i), s1 = V::Load(src + i + V::kPixels);
-            const T s2 = V::Load(src + i + 2 * V::kPixels), s3 = V::Load(src + i + 3 * V::kPixels);
-            const T any = V::Or(V::Or(s0, s1), V::Or(s2, s3));
-            if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(any, 24), zero))) continue;
-            if constexpr (kOpaque) {
-                const T all = V::And(V::And(s0, s1), V::And(s2, s3));
-                if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(all, 24), full))) {
-                    V::Store(dst + i, solid(s0, dst + i));
-                    V::Store(dst + i + V::kPixels, solid(s1, dst + i + V::kPixels));
-                    V::Store(dst + i + 2 * V::kPixels, solid(s2, dst + i + 2 * V::kPixels));
-                    V::Store(dst + i + 3 * V::kPixels, solid(s3, dst + i + 3 * V::kPixels));
-                    continue;
+        if (count >= kStreamingRow) {
+            const T full24 = V::Set1(255);
+            for (const int lastBlock = count - kBlock; i <= lastBlock; i += kBlock) {
+                const T s0 = V::Load(src + i), s1 = V::Load(src + i + kStep);
+                const T s2 = V::Load(src + i + 2 * kStep), s3 = V::Load(src + i + 3 * kStep);
+                const T any = V::Or(V::Or(s0, s1), V::Or(s2, s3));
+                if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(any, 24), zero))) continue;
+                if constexpr (kOpaque) {
+                    const T all = V::And(V::And(s0, s1), V::And(s2, s3));
+                    if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(all, 24), full24))) {
+                        V::Store(dst + i, solid(s0, dst + i));
+                        V::Store(dst + i + kStep, solid(s1, dst + i + kStep));
+                        V::Store(dst + i + 2 * kStep, solid(s2, dst + i + 2 * kStep));
+                        V::Store(dst + i + 3 * kStep, solid(s3, dst + i + 3 * kStep));
+                        continue;
+                    }
                 }
+                std::uint32_t* d = dst + i;
+                V::Store(d, blend(s0, V::Load(d)));
+                V::Store(d + kStep, blend(s1, V::Load(d + kStep)));
+                V::Store(d + 2 * kStep, blend(s2, V::Load(d + 2 * kStep)));
+                V::Store(d + 3 * kStep, blend(s3, V::Load(d + 3 * kStep)));
             }
-            std::uint32_t* d = dst + i;
-            V::Store(d, blend(s0, V::Load(d)));
-            V::Store(d + V::kPixels, blend(s1, V::Load(d + V::kPixels)));
-            V::Store(d + 2 * V::kPixels, blend(s2, V::Load(d + 2 * V::kPixels)));
-            V::Store(d + 3 * V::kPixels, blend(s3, V::Load(d + 3 * V::kPixels)));
         }
-        for (; i + V::kPixels <= count; i += V::kPixels) {
+        // The last whole vector starts here; a bound made once keeps the loop test to one
+        // compare.
+        const int last = count - kStep;
+        for (; i <= last; i += kStep) {
             const T s = V::Load(src + i);
-            // The alpha as the kernel has it anyway: the bits in place (normal rules) or
-            // shifted down (saturating rules), so that the tests are shared.
-            const T a = kAlphaBits ? AlphaBits(s) : V::SrliEpi32(s, 24);
+            const T a = WalkAlpha<kBoth>(s);
             if (V::AllSet(V::CmpeqEpi32(a, zero))) continue;
             if constexpr (kOpaque) {
-                if (V::AllSet(V::CmpeqEpi32(a, kAlphaBits ? opaqueBits : full))) {
+                if (V::AllSet(V::CmpeqEpi32(a, full))) {
                     V::Store(dst + i, solid(s, dst + i));
                     continue;
                 }

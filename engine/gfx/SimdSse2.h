@@ -14,6 +14,8 @@ struct Sse2 {
     static constexpr int kPixels = 4;
     // Rows end with the scalar rule.
     static constexpr bool kHasNarrow = false;
+    // No byte shuffle in SSE2.
+    static constexpr bool kByteShuffle = false;
     using Narrow = Sse2;
     static T Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const T*>(p)); }
     static void Store(std::uint32_t* p, T v) { _mm_storeu_si128(reinterpret_cast<T*>(p), v); }
@@ -34,20 +36,13 @@ struct Sse2 {
     static T SubEpi16(T a, T b) { return _mm_sub_epi16(a, b); }
     static T SlliEpi16(T a, int n) { return _mm_slli_epi16(a, n); }
     static T SrliEpi16(T a, int n) { return _mm_srli_epi16(a, n); }
-    // The upper 16-bit half of each 32-bit lane copied into both halves.
+    // The upper (HighWords) or lower (LowWords) 16-bit half of each 32-bit lane copied into
+    // both halves.
     static T HighWords(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xF5), 0xF5); }
+    static T LowWords(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xA0), 0xA0); }
     static T MaddEpi16(T a, T b) { return _mm_madd_epi16(a, b); }
     static T AddsEpu8(T a, T b) { return _mm_adds_epu8(a, b); }
     static T SubsEpu8(T a, T b) { return _mm_subs_epu8(a, b); }
-    // B + R by one multiply-add of the masked words, then G added.
-    static T ChannelSum(T s) {
-        const T br = _mm_madd_epi16(_mm_and_si128(s, _mm_set1_epi32(0x00FF00FF)),
-                                    _mm_set1_epi32(0x00010001));
-        return _mm_add_epi32(br, _mm_and_si128(_mm_srli_epi32(s, 8), _mm_set1_epi32(0xFF)));
-    }
-    static T GreyPixel(T v) {
-        return _mm_or_si128(_mm_or_si128(v, _mm_slli_epi32(v, 8)), _mm_slli_epi32(v, 16));
-    }
 };
 
 }  // namespace

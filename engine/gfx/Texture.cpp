@@ -27,11 +27,20 @@ int OwnPitch(int width) {
     return ((width + 3) / 4) * 4 + 4;
 }
 
+// True when the rectangle (x, y, w, h) lies inside `t` with a size of its own, which clipping
+// leaves as it is (a zero size would mean "to the edge").
+bool Inside(const Texture& t, int x, int y, int w, int h) {
+    return x >= 0 && y >= 0 && w > 0 && h > 0 && x < t.GetWidth() && y < t.GetHeight() &&
+           w <= t.GetWidth() - x && h <= t.GetHeight() - y;
+}
+
 // Clips the source rectangle (sx, sy, w, h) against `source` and the destination (x, y) against
 // `target` with one shared size; a cut on either side moves the other rectangle's origin with
-// it. False when nothing is left.
+// it. False when nothing is left. Rectangles inside both (a glyph, a card) are taken as they
+// are, without the general clipping.
 bool ClipPair(const Texture& source, const Texture& target, int& x, int& y, int& sx, int& sy,
               int& w, int& h) {
+    if (Inside(source, sx, sy, w, h) && Inside(target, x, y, w, h)) return true;
     const int sx0 = sx, sy0 = sy;
     if (!source.ClipRect(sx, sy, w, h)) return false;
     x += sx - sx0;

@@ -171,6 +171,10 @@ TEST(TextureTest, TwoSurfaceClippingKeepsPixelsInPlace) {
         {1, 1, -1, -1, 4, 4},  // source cut on left and top
         {-2, 1, -1, 0, 5, 2},  // both
         {2, 2, 1, 1, 9, 9},    // both cut on the right and bottom
+        {0, 0, 0, 0, 4, 4},    // both exactly filled
+        {2, 2, 2, 2, 2, 2},    // both ending exactly at their corners
+        {1, 0, 0, 0, 4, 1},    // the destination one pixel short on the right
+        {0, 1, 1, 0, 3, 4},    // the source one pixel short at the bottom
     };
     for (const auto& c : cases) {
         Texture src(4, 4, 0);
@@ -188,6 +192,19 @@ TEST(TextureTest, TwoSurfaceClippingKeepsPixelsInPlace) {
             }
         }
     }
+}
+
+TEST(TextureTest, ZeroSizeBlitReachesTheSourceEdgeThenTheDestinationEdge) {
+    // A zero size means "to the edge": the 4 x 4 source from (0, 0) at (1, 1) is cut to the
+    // destination's 3 x 3.
+    Texture src(4, 4, 0);
+    Number(src);
+    Texture dst(4, 4, 0);
+    ASSERT_TRUE(dst.Blit(1, 1, src, 0, 0, 0, 0));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(dst.Pixel(x, y), x >= 1 && y >= 1 ? src.Pixel(x - 1, y - 1) : 0u)
+                << x << "," << y;
 }
 
 TEST(TextureTest, GlyphSizedBlitsMatchTheReferenceKernels) {
