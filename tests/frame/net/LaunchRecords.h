@@ -1,6 +1,7 @@
 // Launch records as the launcher leaves them in the shared-data library, for the suites
 // that start a frame: one of a remote server, one of a table server on the loopback, and
-// writing one under a key.
+// writing and removing one under a key (the launcher's sweep never meets a record a test
+// wrote, so each test removes its own).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 
 #include "frame/net/LaunchRecord.h"
 #include "frame/net/SharedData.h"
+#include "platform/module/Module.h"
+#include "platform/shared/SharedStore.h"
 
 namespace nettest {
 
@@ -45,6 +48,15 @@ inline bool WriteLaunchRecord(const std::string& library, const std::string& key
     if (!writer.Load(library.c_str())) return false;
     writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
     return writer.Write(key.c_str());
+}
+
+// Removes the record under `key` through the library at `library`; false when there was
+// none or the library does not load.
+inline bool RemoveLaunchRecord(const std::string& library, const std::string& key) {
+    platform::Module module;
+    if (!module.Open(library)) return false;
+    const auto remove = module.Entry<QWMRemoveProc>("QWMRemove");
+    return remove && remove(key.c_str()) == 0;
 }
 
 }  // namespace nettest

@@ -169,6 +169,7 @@ void FrameTest::TearDown() {
     RemoveLog();
     SetWorkDirectory("");
     nettest::g_fakeSocket = nullptr;
+    nettest::RemoveLaunchRecord(RuntimeDir() + "/Mossel.so", key);
 }
 
 void FrameTest::RemoveLog() {
@@ -180,6 +181,7 @@ void FrameTest::RemoveLog() {
 
 void FrameTest::ExitChild(int code) {
     RemoveLog();
+    nettest::RemoveLaunchRecord(RuntimeDir() + "/Mossel.so", key);
     std::_Exit(code);
 }
 

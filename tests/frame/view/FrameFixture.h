@@ -77,7 +77,7 @@ protected:
     std::string Log() const;
     ui::GUI* Part(const char* name) const { return frame->FindPart(name); }
     void RemoveLog();
-    // Ends a death test's child with its verdict, leaving no log behind.
+    // Ends a death test's child with its verdict, leaving no log or launch record behind.
     void ExitChild(int code);
 
     std::string key;

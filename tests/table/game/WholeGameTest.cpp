@@ -122,6 +122,7 @@ protected:
         if (!path.empty()) std::remove(path.c_str());
         SetMessageBoxHook({});
         SetWorkDirectory("");
+        if (!key_.empty()) nettest::RemoveLaunchRecord(RuntimeDir() + "/Mossel.so", key_);
     }
 
     // The headless backend, or the SDL backend on the test's own X server with clicks made
@@ -157,12 +158,12 @@ protected:
             serverLog_.push_back(line);
         });
         const std::uint16_t port = server_->Start();
-        const std::string key = "whole-game-" + std::to_string(getpid());
+        key_ = "whole-game-" + std::to_string(getpid());
         ASSERT_TRUE(
-            nettest::WriteLaunchRecord(RuntimeDir() + "/Mossel.so", key,
+            nettest::WriteLaunchRecord(RuntimeDir() + "/Mossel.so", key_,
                                        nettest::LoopbackRecord(port, kCaption, kOwnHigh, kOwnLow)));
         GameViewBase* view = nullptr;
-        frame_ = gametest::AttachClientFrame(*root, key, view);
+        frame_ = gametest::AttachClientFrame(*root, key_, view);
         ASSERT_NE(frame_, nullptr);
         table_ = dynamic_cast<GameTable*>(view);
         ASSERT_NE(table_, nullptr);
@@ -465,6 +466,7 @@ protected:
     HWND hwnd = nullptr;
     WindowClicker clicker_;
     std::unique_ptr<ts::TableServer> server_;
+    std::string key_;  // the launch record the frame logs in with
     std::mutex logMutex_;
     std::vector<std::string> serverLog_;
     std::vector<std::string> boxes_;
