@@ -41,10 +41,25 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
+// The pending textures' files, read in name order up to the first that cannot be read, and
+// their decoding on worker threads.
+struct ResourceManager::TextureDecodeAhead {
+    struct File {
+        ResourceSource* source;
+        std::unique_ptr<BYTE, void (*)(void*)> bytes;
+    };
+    std::vector<ResourceSource*> pending;  // the whole pending list when the reading began
+    std::vector<File> files;
+    std::vector<TextureDecodeQueue::Picture> pictures;
+    bool readFailed = false;  // a file could not be read: the loading fails after those before
+    std::unique_ptr<TextureDecodeQueue> queue;
+};
+
 ResourceManager::ResourceManager(XmlReader* reader, const ResourceLoaders& loaders)
     : reader_(reader), loaders_(loaders) {}
 
 ResourceManager::~ResourceManager() {
+    decodeAhead_.reset();  // its workers stop before the sources go
     for (int type = 0; type < kResourceTypeCount; ++type) {
         for (auto& [name, source] : maps_[type]) Release(type, *source);
         maps_[type].clear();
@@ -328,48 +343,56 @@ bool ResourceManager::LoadPending(HWND window, UINT message) {
     return true;
 }
 
-bool ResourceManager::LoadPendingTexturesInParallel(const std::function<void()>& loaded) {
+std::unique_ptr<ResourceManager::TextureDecodeAhead> ResourceManager::StartTextureDecode() {
     if (!loaders_.decodeTexture || !loaders_.addDecodedTexture || !loaders_.deleteDecodedTexture ||
         pendingTextures_.size() < 2)
-        return true;  // the one-by-one loading does it all
-    // The files are read here, in order, up to the first that cannot be read, and those before
-    // it are loaded; only their decoding runs on the workers, and each texture is added and
-    // reported in order once it is decoded.
-    struct File {
-        ResourceSource* source;
-        std::unique_ptr<BYTE, void (*)(void*)> bytes;
-    };
-    std::vector<File> files;
-    std::vector<TextureDecodeQueue::Picture> pictures;
-    bool failed = false;  // a file that cannot be read fails the loading after those before it
+        return nullptr;  // the one-by-one loading does it all
+    auto ahead = std::make_unique<TextureDecodeAhead>();
+    for (auto& [name, source] : pendingTextures_) ahead->pending.push_back(source.get());
     for (auto& [name, source] : pendingTextures_) {
         if (source->object || source->fileName == kMemoryResourceName) break;
         DWORD size = 0;
         BYTE* bytes = loaders_.loadFile(source->fileName.c_str(), &size);
         if (!bytes) {
+            ahead->readFailed = true;
+            break;
+        }
+        ahead->files.push_back({source.get(), {bytes, loaders_.freeFile}});
+        ahead->pictures.push_back({bytes, size});
+    }
+    ahead->queue = std::make_unique<TextureDecodeQueue>(loaders_, ahead->pictures);
+    return ahead;
+}
+
+void ResourceManager::DecodePendingAhead() {
+    if (!decodeAhead_) decodeAhead_ = StartTextureDecode();
+}
+
+bool ResourceManager::LoadPendingTexturesInParallel(const std::function<void()>& loaded) {
+    std::unique_ptr<TextureDecodeAhead> ahead = std::move(decodeAhead_);
+    if (ahead) {
+        // Started for other pending textures than those now waiting: begin again.
+        std::vector<ResourceSource*> now;
+        for (auto& [name, source] : pendingTextures_) now.push_back(source.get());
+        if (now != ahead->pending) ahead.reset();
+    }
+    if (!ahead) ahead = StartTextureDecode();
+    if (!ahead) return true;
+    // Each texture is added and reported in order once it is decoded.
+    bool failed = ahead->readFailed;
+    for (std::size_t added = 0; added < ahead->files.size(); ++added) {
+        Texture* decoded = ahead->queue->Take(added);
+        const HTEXTURE texture = decoded ? loaders_.addDecodedTexture(decoded) : 0;
+        if (!texture) {
             failed = true;
             break;
         }
-        files.push_back({source.get(), {bytes, loaders_.freeFile}});
-        pictures.push_back({bytes, size});
-    }
-    std::size_t added = 0;
-    {
-        TextureDecodeQueue queue(loaders_, pictures);
-        for (; added < files.size(); ++added) {
-            Texture* decoded = queue.Take(added);
-            const HTEXTURE texture = decoded ? loaders_.addDecodedTexture(decoded) : 0;
-            if (!texture) {
-                failed = true;
-                break;
-            }
-            files[added].source->object = static_cast<std::uintptr_t>(texture);
-            files[added].bytes.reset();
-            auto it = pendingTextures_.begin();
-            maps_[kResourceTexture].emplace(it->first, std::move(it->second));
-            pendingTextures_.erase(it);
-            loaded();
-        }
+        ahead->files[added].source->object = static_cast<std::uintptr_t>(texture);
+        ahead->files[added].bytes.reset();
+        auto it = pendingTextures_.begin();
+        maps_[kResourceTexture].emplace(it->first, std::move(it->second));
+        pendingTextures_.erase(it);
+        loaded();
     }
     return !failed;
 }
@@ -443,6 +466,10 @@ bool LoadResourceDescription(const char* textOrPath, std::uint64_t length, const
 bool LoadPendingResources(HWND window, UINT message) {
     ResourceManager* m = GetResourceManager();
     return m && m->LoadPending(window, message);
+}
+
+void DecodePendingResourcesAhead() {
+    if (ResourceManager* m = GetResourceManager()) m->DecodePendingAhead();
 }
 
 std::uintptr_t GetResource(int type, const char* name) {

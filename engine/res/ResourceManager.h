@@ -70,6 +70,11 @@ public:
     // Loads every pending texture, then every pending animation, posting progress messages
     // (message, ResourceLoadProgress, ...) to the window when one is given and message > 1024.
     bool LoadPending(HWND window, UINT message);
+    // Reads the files of the pending textures and starts decoding them on worker threads, so
+    // that LoadPending finds them decoded (or nearly): nothing is added, reported or failed
+    // before LoadPending, which logs, adds and reports as it would without this. A file that
+    // cannot be read is logged here, by the file layer.
+    void DecodePendingAhead();
     // Loads the first pending resource; returns the number still pending, or -1 on failure.
     int LoadPendingStep();
     int GetPendingCount() const;
@@ -103,9 +108,13 @@ private:
         ResourceSource* source = nullptr;
     };
 
+    struct TextureDecodeAhead;
+    // Reads the pending textures' files and starts their decoding; none when the loaders
+    // cannot decode apart or there are fewer than two.
+    std::unique_ptr<TextureDecodeAhead> StartTextureDecode();
     // Loads the pending textures before the first whose file cannot be read, decoding them on
-    // worker threads and calling loaded after each, in order (when the loaders can); false
-    // when one of them cannot be decoded or added.
+    // worker threads (started ahead, or now) and calling loaded after each, in order (when the
+    // loaders can); false when one of them cannot be read, decoded or added.
     bool LoadPendingTexturesInParallel(const std::function<void()>& loaded);
     bool LoadAnimationSource(const std::string& name, ResourceSource& source, const void* data,
                              DWORD size);
@@ -123,6 +132,7 @@ private:
     SourceMap pendingAnimations_;
     SourceMap maps_[kResourceTypeCount];
     CacheEntry cache_[kResourceTypeCount];
+    std::unique_ptr<TextureDecodeAhead> decodeAhead_;
 };
 
 // The manager, made on first use; once destroyed it is not made again.
@@ -132,6 +142,8 @@ void DestroyResourceManager();
 bool LoadResourceDescription(const char* textOrPath, std::uint64_t length, const char* password,
                              bool lazy);
 bool LoadPendingResources(HWND window, UINT message);
+// DecodePendingAhead of the manager.
+void DecodePendingResourcesAhead();
 
 // The loaded object of a resource (see ResourceSource), or 0.
 std::uintptr_t GetResource(int type, const char* name);

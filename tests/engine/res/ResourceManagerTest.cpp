@@ -358,9 +358,10 @@ TEST_F(Progress, FailureIsReportedAndNoMessagesWithoutAWindow) {
     DestroyWindow(window);
 }
 
-// With the engine's loaders the pictures loaded in advance are decoded on worker threads;
-// each still lands under its own name and is reported in order. A picture that cannot be
-// decoded or read fails the loading after the ones before it, and the rest are dropped.
+// With the engine's loaders the pictures loaded in advance are decoded on worker threads,
+// started by the loading itself or ahead of it; each still lands under its own name and is
+// reported in order. A picture that cannot be decoded or read fails the loading after the
+// ones before it, and the rest are dropped.
 class PicturesInAdvance : public Progress {
 protected:
     void SetUp() override {
@@ -385,9 +386,15 @@ protected:
         }
         return xml + "</resources>";
     }
-    bool Run(const std::string& xml) {
+    // ahead: the decoding is started before the loading (and `more`, when given, registered
+    // in between).
+    bool Run(const std::string& xml, bool ahead = false, const std::string& more = {}) {
         engine_ = std::make_unique<ResourceManager>(CreateXmlReader(), EngineResourceLoaders());
         EXPECT_TRUE(engine_->LoadDescription(xml.c_str(), xml.size(), nullptr, false));
+        if (ahead) engine_->DecodePendingAhead();
+        if (!more.empty()) {
+            EXPECT_TRUE(engine_->LoadDescription(more.c_str(), more.size(), nullptr, false));
+        }
         HWND window = MakeProgressWindow();
         bool ok = false;
         std::thread([&] { ok = engine_->LoadPending(window, 1124); }).join();
@@ -405,28 +412,65 @@ protected:
 };
 
 TEST_F(PicturesInAdvance, EachLandsUnderItsNameInOrder) {
-    ASSERT_TRUE(Run(Description()));
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded by the loading");
+        g_progress.clear();
+        engine_.reset();
+        ASSERT_TRUE(Run(Description(), ahead));
+        std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
+        for (int i = 0; i < 6; ++i) expected.emplace_back(1, 6 | i << 16);
+        expected.emplace_back(2, 0);
+        EXPECT_EQ(g_progress, expected);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(Width(std::string(1, 'a' + i).c_str()), i + 1) << i;
+        EXPECT_EQ(TexturePool().Count(), baseTextures_ + 6);
+        EXPECT_EQ(engine_->GetPendingCount(), 0);
+    }
+}
+
+// A texture registered after the decoding began ("a2" between "a" and "b" in name order):
+// the loading starts over, and every texture, the new one among them, lands in order.
+TEST_F(PicturesInAdvance, APendingListChangedAfterTheStartIsLoadedWhole) {
+    const testimg::Bytes png = testimg::Png({9, 1, 0, 8}, {testimg::Bytes(9, 0x20)});
+    program_.Write("a2.png", std::string(png.begin(), png.end()));
+    ASSERT_TRUE(Run(Description(), true,
+                    R"(<resources><texture resname="a2" filename="a2.png"/></resources>)"));
     std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
-    for (int i = 0; i < 6; ++i) expected.emplace_back(1, 6 | i << 16);
+    for (int i = 0; i < 7; ++i) expected.emplace_back(1, 7 | i << 16);
     expected.emplace_back(2, 0);
     EXPECT_EQ(g_progress, expected);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Width(std::string(1, 'a' + i).c_str()), i + 1) << i;
-    EXPECT_EQ(TexturePool().Count(), baseTextures_ + 6);
-    EXPECT_EQ(engine_->GetPendingCount(), 0);
+    EXPECT_EQ(Width("a"), 1);
+    EXPECT_EQ(Width("a2"), 9);
+    EXPECT_EQ(Width("b"), 2);
+    EXPECT_EQ(Width("f"), 6);
+    EXPECT_EQ(TexturePool().Count(), baseTextures_ + 7);  // the first decoding's went
+}
+
+// Decoding ahead, then destroying the manager without loading: nothing is added or kept.
+TEST_F(PicturesInAdvance, DecodingAheadWithoutLoadingLeavesNothing) {
+    engine_ = std::make_unique<ResourceManager>(CreateXmlReader(), EngineResourceLoaders());
+    const std::string xml = Description();
+    ASSERT_TRUE(engine_->LoadDescription(xml.c_str(), xml.size(), nullptr, false));
+    engine_->DecodePendingAhead();
+    EXPECT_EQ(engine_->GetPendingCount(), 6);
+    EXPECT_EQ(Width("a"), 0);  // still pending: not found
+    engine_.reset();
+    EXPECT_EQ(TexturePool().Count(), baseTextures_);
 }
 
 TEST_F(PicturesInAdvance, AFailureKeepsThoseBeforeAndDropsTheRest) {
     struct Case {
         int broken, missing, failsAt;
-    } cases[] = {{2, -1, 2}, {-1, 3, 3}, {0, -1, 0}, {-1, 5, 5}, {4, 1, 1}};
+        bool ahead;
+    } cases[] = {{2, -1, 2, false}, {-1, 3, 3, false}, {0, -1, 0, false}, {-1, 5, 5, false},
+                 {4, 1, 1, false},  {2, -1, 2, true},  {-1, 3, 3, true},  {4, 1, 1, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.broken << " " << c.missing);
+        SCOPED_TRACE(testing::Message() << c.broken << " " << c.missing << " " << c.ahead);
         g_progress.clear();
         engine_.reset();
         ASSERT_EQ(TexturePool().Count(), baseTextures_);  // the last run's went with it
         for (int i = 0; i < 6; ++i)
             std::filesystem::remove(program_.Dir() + "/" + std::string(1, 'a' + i) + ".png");
-        EXPECT_FALSE(Run(Description(c.broken, c.missing)));
+        EXPECT_FALSE(Run(Description(c.broken, c.missing), c.ahead));
         std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
         for (int i = 0; i < c.failsAt; ++i) expected.emplace_back(1, 6 | i << 16);
         expected.emplace_back(3, 0);
