@@ -13,8 +13,8 @@ bool EngineHost::LoadResourceDescription(const char* textOrPath, DWORD length, c
     return res::LoadResourceDescription(textOrPath, length, password, lazy);
 }
 
-void EngineHost::DecodePendingResourcesAhead() {
-    res::DecodePendingResourcesAhead();
+void EngineHost::ReadPendingResourcesAhead() {
+    res::ReadPendingResourcesAhead();
 }
 
 bool EngineHost::LoadPendingResources(HWND window, UINT message) {

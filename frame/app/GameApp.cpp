@@ -35,13 +35,14 @@ void CentreAndShow(HWND dialog) {
 bool GameApp::OnLoadResource() {
     LogPrintf(0, "OnLoadResource");
     m_startTick = GetTickCount();
-    // The description comes before the dialog, and the pictures it lists start decoding on
-    // worker threads: the dialog's window opens the display, which takes a while, and the
-    // decoding goes on beside it. The log's lines keep their order (the dialog writes none).
+    // The description comes before the dialog, and what it lists for loading in advance
+    // starts loading on other threads: the dialog's window opens the display, which takes a
+    // while, and the loading goes on beside it. The log's lines keep their order (the dialog
+    // writes none).
     const bool described = LoadDescription();
     if (described) {
         LogPrintf(0, "Make Time = %d", static_cast<int>(GetTickCount() - m_startTick));
-        services_.DecodePendingResourcesAhead();
+        services_.ReadPendingResourcesAhead();
     }
     ShowLoadingDialog();
     if (!described) {

@@ -1,6 +1,8 @@
 // The resource description, names and lookups, pending resources and their progress.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <zip.h>
 
 #include <filesystem>
@@ -391,7 +393,7 @@ protected:
     bool Run(const std::string& xml, bool ahead = false, const std::string& more = {}) {
         engine_ = std::make_unique<ResourceManager>(CreateXmlReader(), EngineResourceLoaders());
         EXPECT_TRUE(engine_->LoadDescription(xml.c_str(), xml.size(), nullptr, false));
-        if (ahead) engine_->DecodePendingAhead();
+        if (ahead) engine_->ReadPendingAhead();
         if (!more.empty()) {
             EXPECT_TRUE(engine_->LoadDescription(more.c_str(), more.size(), nullptr, false));
         }
@@ -445,12 +447,63 @@ TEST_F(PicturesInAdvance, APendingListChangedAfterTheStartIsLoadedWhole) {
     EXPECT_EQ(TexturePool().Count(), baseTextures_ + 7);  // the first decoding's went
 }
 
+// Three animations after the six pictures ("p", "q", "r", the one named i i+3 wide),
+// read ahead on the reading thread or by the loading: they land in order after the pictures,
+// and one that cannot be parsed fails the loading at its place, logged once, with the ones
+// after it never read.
+TEST_F(PicturesInAdvance, AnimationsFollowThePicturesAndFailAtTheirPlace) {
+    for (const bool ahead : {false, true}) {
+        for (const int broken : {-1, 1}) {
+            SCOPED_TRACE(testing::Message() << ahead << " " << broken);
+            g_progress.clear();
+            engine_.reset();
+            std::string xml = Description();
+            xml.erase(xml.size() - std::strlen("</resources>"));
+            std::string names;
+            for (int i = 0; i < 3; ++i) {
+                const std::string name(1, static_cast<char>('p' + i));
+                const std::string script =
+                    i == broken
+                        ? "<notanimation/>"
+                        : "<animation size=\"" + std::to_string(i + 3) +
+                              ",1\"><aniframe texture=\"a\" bounds=\"0,0,1,1\"/></animation>";
+                program_.Write(name + ".xml", script);
+                xml += "<animation resname=\"" + name + "\" filename=\"" + name + ".xml\"/>";
+            }
+            xml += "</resources>";
+            const std::string before = program_.Log();
+            EXPECT_EQ(Run(xml, ahead), broken < 0);
+            const int loaded = broken < 0 ? 9 : 6 + broken;
+            std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
+            for (int i = 0; i < loaded; ++i) expected.emplace_back(1, 9 | i << 16);
+            expected.emplace_back(broken < 0 ? 2 : 3, 0);
+            EXPECT_EQ(g_progress, expected);
+            for (int i = 0; i < 3; ++i) {
+                const std::string name = "PUBLIC." + std::string(1, static_cast<char>('p' + i));
+                ResourceSource* found = engine_->Find(kResourceAnimation, name.c_str());
+                const bool landed = broken < 0 || i < broken;
+                ASSERT_EQ(found != nullptr, landed) << name;
+                if (landed) {
+                    EXPECT_EQ(reinterpret_cast<AnimationData*>(found->object)->GetWidth(), i + 3);
+                }
+            }
+            const std::string added = program_.Log().substr(before.size());
+            std::size_t lines = 0;
+            for (std::size_t at = added.find("PUBLIC.q"); at != std::string::npos;
+                 at = added.find("PUBLIC.q", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, broken == 1 ? 1u : 0u) << added;
+            EXPECT_EQ(added.find("PUBLIC.r"), std::string::npos);  // never read after the failure
+        }
+    }
+}
+
 // Decoding ahead, then destroying the manager without loading: nothing is added or kept.
 TEST_F(PicturesInAdvance, DecodingAheadWithoutLoadingLeavesNothing) {
     engine_ = std::make_unique<ResourceManager>(CreateXmlReader(), EngineResourceLoaders());
     const std::string xml = Description();
     ASSERT_TRUE(engine_->LoadDescription(xml.c_str(), xml.size(), nullptr, false));
-    engine_->DecodePendingAhead();
+    engine_->ReadPendingAhead();
     EXPECT_EQ(engine_->GetPendingCount(), 6);
     EXPECT_EQ(Width("a"), 0);  // still pending: not found
     engine_.reset();

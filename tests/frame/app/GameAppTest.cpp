@@ -41,9 +41,9 @@ public:
     std::string descriptionText;  // text, or the path when given by path
     DWORD descriptionLength = 0;
     std::string password;
-    std::string logAtAhead;             // the log when the decoding ahead began
+    std::string logAtAhead;             // the log when the reading ahead began
     std::string logAtPending;           // the log when pre-loading began
-    bool dialogAtAhead = false;         // the loading dialog existed when the decoding began
+    bool dialogAtAhead = false;         // the loading dialog existed when the reading began
     bool dialogShownAtPending = false;  // the progress window was visible at the pre-loading
     HWND progressWindow = nullptr;
     UINT progressMessage = 0;
@@ -59,7 +59,7 @@ public:
         EXPECT_FALSE(lazy);
         return description;
     }
-    void DecodePendingResourcesAhead() override {
+    void ReadPendingResourcesAhead() override {
         calls.push_back("Ahead");
         dialogAtAhead = g_dialog != nullptr;
         if (readLog) logAtAhead = readLog();
@@ -184,9 +184,9 @@ TEST_F(GameAppTest, WithoutTheArchiveTheDescriptionIsReadFromDiskWithoutPassword
     EXPECT_EQ(services.password, "(none)");
 }
 
-// The pictures start decoding after "Make Time" and before the loading dialog opens (whose
-// window start the decoding runs beside); the dialog shows before the pre-loading reports
-// to it.
+// The resources start loading ahead after "Make Time" and before the loading dialog opens
+// (whose window start the loading runs beside); the dialog shows before the pre-loading
+// reports to it.
 TEST_F(GameAppTest, MakeTimeIsLoggedAfterTheDescriptionAndBeforePreloading) {
     GameApp app(services);
     EXPECT_TRUE(app.OnLoadResource());
