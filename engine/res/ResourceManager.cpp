@@ -74,6 +74,7 @@ struct ResourceManager::PendingAhead {
             files.push_back({e.source, {bytes, loaders.freeFile}});
             queue.Add({bytes, size});
         }
+        queue.Close();
         if (!withAnimations || readFailed) return;
         for (const Entry& e : animations) {
             animationData.emplace_back(manager.ReadAnimation(e.name, e.file, nullptr, 0));

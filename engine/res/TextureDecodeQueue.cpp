@@ -12,7 +12,8 @@ TextureDecodeQueue::TextureDecodeQueue(const ResourceLoaders& loaders,
     : loaders_(loaders),
       pictures_(pictures.begin(), pictures.end()),
       results_(pictures.size(), nullptr),
-      done_(pictures.size(), 0) {
+      done_(pictures.size(), 0),
+      closed_(true) {
     StartWorkers(pictures.size());
 }
 
@@ -57,11 +58,19 @@ void TextureDecodeQueue::Add(Picture picture) {
     added_.notify_one();
 }
 
+void TextureDecodeQueue::Close() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        closed_ = true;
+    }
+    added_.notify_all();
+}
+
 void TextureDecodeQueue::Work() {
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
-        added_.wait(guard, [&] { return stop_ || next_ < pictures_.size(); });
-        if (stop_) return;
+        added_.wait(guard, [&] { return stop_ || closed_ || next_ < pictures_.size(); });
+        if (stop_ || next_ == pictures_.size()) return;  // the queue goes, or all are done
         const std::size_t index = next_++;
         const Picture picture = pictures_[index];
         guard.unlock();

@@ -34,6 +34,9 @@ public:
 
     // Appends a picture; its index is the number added before it.
     void Add(Picture picture);
+    // No more pictures come: the workers end once the last is decoded, so that the queue's
+    // end does not wait for them.
+    void Close();
 
     // Waits for picture `index` (one that was added) and hands it over: its texture, or none
     // when it could not be decoded. Each index once.
@@ -51,6 +54,7 @@ private:
     std::vector<gfx::Texture*> results_;
     std::vector<char> done_;  // per picture: decoded (or failed); char, not a packed bool
     std::size_t next_ = 0;    // the next picture a worker starts on
+    bool closed_ = false;     // no more pictures come
     bool stop_ = false;       // the queue goes: workers start nothing more
     std::vector<std::thread> workers_;
 };

@@ -115,6 +115,16 @@ TEST_F(DecodeQueue, PicturesAddedWhileDecodingAreDecodedInTheirPlace) {
     EXPECT_EQ(g_decodes, 3);
 }
 
+// Closed at once after its pictures came: the workers still decode every one before they end.
+TEST_F(DecodeQueue, AClosedQueueDecodesWhatItWasGiven) {
+    const int numbers[] = {1, 2, 3, 4, 5};
+    TextureDecodeQueue queue(loaders_, 5);
+    for (const int& n : numbers) queue.Add(Picture(n));
+    queue.Close();
+    for (int i = 4; i >= 0; --i) EXPECT_EQ(queue.Take(static_cast<std::size_t>(i)), Slot(i + 1));
+    EXPECT_EQ(g_decodes, 5);
+}
+
 TEST_F(DecodeQueue, PicturesNotTakenGoWithTheQueue) {
     const int numbers[] = {1, 2, -3};
     const TextureDecodeQueue::Picture pictures[] = {Picture(numbers[0]), Picture(numbers[1]),
