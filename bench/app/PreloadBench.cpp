@@ -1,6 +1,7 @@
 // The resources the client loads in advance, from the built pack, with the engine's loaders:
-// the pictures decoded on worker threads (as the client does) beside the same loading one by
-// one on the loading thread (the loaders without their decoding halves), in one run.
+// the pictures decoded on worker threads beside the same loading one by one on the loading
+// thread (the loaders without their decoding halves), and the loading read ahead on a thread
+// of its own (as the client does), in one run.
 //
 //   bench_preload   (CLIENT_RUNTIME_DIR: where resource.dat lies; default ../../bin beside this)
 #include <benchmark/benchmark.h>
@@ -31,7 +32,8 @@ std::string RuntimeDir() {
     return (fs::canonical("/proc/self/exe").parent_path() / ".." / ".." / "bin").string();
 }
 
-// arg 0: one by one; 1: decoded in parallel.
+// arg 0: one by one; 1: decoded in parallel; 2: read ahead on a thread of its own, each
+// picture decoding as soon as its file is read (as the client's start does), then taken.
 void BM_LoadInAdvance(benchmark::State& state) {
     char pattern[] = "/tmp/client-preload-XXXXXX";
     if (!mkdtemp(pattern)) return;
@@ -59,8 +61,12 @@ void BM_LoadInAdvance(benchmark::State& state) {
     for (auto _ : state) {
         auto manager = std::make_unique<ResourceManager>(CreateXmlReader(), loaders);
         if (!manager->LoadDescription(description.c_str(), description.size(),
-                                      build_settings::kPackPassword, false) ||
-            !manager->LoadPending(nullptr, 0)) {
+                                      build_settings::kPackPassword, false)) {
+            state.SkipWithError("the description failed");
+            break;
+        }
+        if (state.range(0) == 2) manager->ReadPendingAhead();
+        if (!manager->LoadPending(nullptr, 0)) {
             state.SkipWithError("the loading failed");
             break;
         }
@@ -77,6 +83,7 @@ BENCHMARK(BM_LoadInAdvance)
     ->ArgName("parallel")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

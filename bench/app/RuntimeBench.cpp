@@ -392,6 +392,35 @@ double TimeProgram(const std::vector<std::string>& command, const FirstFrame& fi
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && framed ? ms : -1;
 }
 
+// Milliseconds from the start of the launcher until the program it starts runs: the program
+// (one that writes to its standard output at once) is seen by its first output byte. The
+// launcher's housekeeping after the start is not counted; negative when it failed.
+double TimeToProgramStart(const std::vector<std::string>& command) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    char byte = 0;
+    const bool started = read(out[0], &byte, 1) == 1;
+    const auto end = Clock::now();
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+}
+
 // The anchor's run, once more when it fails: started right after another program, Xlib's
 // input method set-up in the bare SDL program now and then ends it with an X error
 // (BadWindow on a SendEvent) before its window shows; the client is never given a second try.
@@ -447,13 +476,14 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     // fills its window.
     const FirstFrame kClientFrame{"Start bench", FrameWatch::kAnyButBlack};
     const FirstFrame kAnchorFrame{"Anchor", 0x206020u};
-    // The launcher's own part (writing the record, starting and waiting for a program).
+    // The launcher's own part: writing the record and starting a program (one that prints
+    // its arguments, the key first).
     std::vector<std::string> launcherOnly = client;
-    launcherOnly.back() = "/bin/true";
+    launcherOnly.back() = "/bin/echo";
     for (auto _ : state) {
         std::vector<double> clientMs, anchorMs, clientExitMs, anchorExitMs, launcherMs;
         for (int i = 0; i < 5; ++i) {
-            launcherMs.push_back(TimeProgram(launcherOnly, {}, watch, true));
+            launcherMs.push_back(TimeToProgramStart(launcherOnly));
             anchorMs.push_back(TimeAnchor({anchor}, kAnchorFrame, watch, false));
             clientMs.push_back(TimeProgram(client, kClientFrame, watch, false));
             anchorExitMs.push_back(TimeAnchor({anchor}, kAnchorFrame, watch, true));

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -41,10 +43,67 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
+// The pending resources loaded ahead of LoadPending: the textures' files read in name order up
+// to the first that cannot be read and decoded on worker threads, then, when every file could
+// be read, the animations read in name order up to the first that fails. The reading runs on a
+// thread of its own when started ahead.
+struct ResourceManager::PendingAhead {
+    struct File {
+        ResourceSource* source;
+        std::unique_ptr<BYTE, void (*)(void*)> bytes;
+    };
+    struct Entry {
+        ResourceSource* source;
+        std::string name;  // qualified
+        std::string file;
+    };
+    PendingAhead(ResourceManager& m, std::size_t textureCount)
+        : manager(m), queue(m.loaders_, textureCount) {}
+    ~PendingAhead() { Wait(); }
+
+    // Each picture decodes as soon as its file is read.
+    void Read(bool withAnimations) {
+        const ResourceLoaders& loaders = manager.loaders_;
+        for (const Entry& e : textures) {
+            DWORD size = 0;
+            BYTE* bytes = loaders.loadFile(e.file.c_str(), &size);
+            if (!bytes) {
+                readFailed = true;
+                break;
+            }
+            files.push_back({e.source, {bytes, loaders.freeFile}});
+            queue.Add({bytes, size});
+        }
+        queue.Close();
+        if (!withAnimations || readFailed) return;
+        for (const Entry& e : animations) {
+            animationData.emplace_back(manager.ReadAnimation(e.name, e.file, nullptr, 0));
+            if (!animationData.back()) break;
+        }
+    }
+    // Until the reading is done.
+    void Wait() {
+        if (reader.joinable()) reader.join();
+    }
+
+    ResourceManager& manager;
+    std::vector<ResourceSource*> pendingTextures;  // both pending lists when it began
+    std::vector<ResourceSource*> pendingAnimations;
+    std::vector<Entry> textures;  // those to read
+    std::vector<Entry> animations;
+    std::vector<File> files;  // read so far; the bytes live until their texture is added
+    bool readFailed = false;  // a file could not be read: the loading fails after those before
+    TextureDecodeQueue queue;
+    // Per animation read, in order: its data, none for the one that failed (the last).
+    std::vector<std::unique_ptr<AnimationData>> animationData;
+    std::thread reader;
+};
+
 ResourceManager::ResourceManager(XmlReader* reader, const ResourceLoaders& loaders)
     : reader_(reader), loaders_(loaders) {}
 
 ResourceManager::~ResourceManager() {
+    ahead_.reset();  // its threads stop before the sources go
     for (int type = 0; type < kResourceTypeCount; ++type) {
         for (auto& [name, source] : maps_[type]) Release(type, *source);
         maps_[type].clear();
@@ -170,10 +229,17 @@ bool ResourceManager::LoadSource(int type, const std::string& qualifiedName, Res
 
 bool ResourceManager::LoadAnimationSource(const std::string& name, ResourceSource& source,
                                           const void* data, DWORD size) {
+    source.object =
+        reinterpret_cast<std::uintptr_t>(ReadAnimation(name, source.fileName, data, size));
+    return source.object != 0;
+}
+
+AnimationData* ResourceManager::ReadAnimation(const std::string& name, const std::string& file,
+                                              const void* data, DWORD size) {
     BYTE* read = nullptr;
     if (!data) {
-        read = loaders_.loadFile(source.fileName.c_str(), &size);
-        if (!read) return false;
+        read = loaders_.loadFile(file.c_str(), &size);
+        if (!read) return nullptr;
         data = read;
     }
     AnimationData* animation = nullptr;
@@ -185,8 +251,7 @@ bool ResourceManager::LoadAnimationSource(const std::string& name, ResourceSourc
     else  // an empty file is no script (a length of 0 would make it a path)
         LogPrintf(0, kTextScriptMissing, name.c_str());
     if (read) loaders_.freeFile(read);
-    source.object = reinterpret_cast<std::uintptr_t>(animation);
-    return animation != nullptr;
+    return animation;
 }
 
 bool ResourceManager::LoadDescription(const char* textOrPath, std::uint64_t length,
@@ -305,22 +370,30 @@ bool ResourceManager::LoadPending(HWND window, UINT message) {
             post(kLoadItem, static_cast<LPARAM>((total & 0xFFFF) | (index << 16)));
         ++index;
     };
+    std::unique_ptr<PendingAhead> ahead = TakeAhead();
     post(kLoadStart, 0);
-    if (!LoadPendingTexturesInParallel(loaded)) {
+    if (!LoadPendingTexturesInParallel(ahead, loaded)) {
         DropPending(kResourceTexture);
         post(kLoadFailed, 0);
         return false;
     }
     for (const int type : {kResourceTexture, kResourceAnimation}) {
         SourceMap& pending = Pending(type);
+        std::size_t i = 0;
         for (auto& [name, source] : pending) {
-            if (!LoadSource(type, name, *source, nullptr, 0)) {
+            const bool readAhead =
+                type == kResourceAnimation && ahead && i < ahead->animationData.size();
+            if (readAhead)
+                source->object =
+                    reinterpret_cast<std::uintptr_t>(ahead->animationData[i].release());
+            if (!(readAhead ? source->object != 0 : LoadSource(type, name, *source, nullptr, 0))) {
                 DropPending(type);
                 post(kLoadFailed, 0);
                 return false;
             }
             maps_[type].emplace(name, std::move(source));
             loaded();
+            ++i;
         }
         pending.clear();
     }
@@ -328,48 +401,77 @@ bool ResourceManager::LoadPending(HWND window, UINT message) {
     return true;
 }
 
-bool ResourceManager::LoadPendingTexturesInParallel(const std::function<void()>& loaded) {
-    if (!loaders_.decodeTexture || !loaders_.addDecodedTexture || !loaders_.deleteDecodedTexture ||
-        pendingTextures_.size() < 2)
-        return true;  // the one-by-one loading does it all
-    // The files are read here, in order, up to the first that cannot be read, and those before
-    // it are loaded; only their decoding runs on the workers, and each texture is added and
-    // reported in order once it is decoded.
-    struct File {
-        ResourceSource* source;
-        std::unique_ptr<BYTE, void (*)(void*)> bytes;
+std::unique_ptr<ResourceManager::PendingAhead> ResourceManager::StartAhead(bool onThread) {
+    const bool decodeApart =
+        loaders_.decodeTexture && loaders_.addDecodedTexture && loaders_.deleteDecodedTexture;
+    if (!decodeApart || pendingTextures_.size() < 2)
+        return nullptr;  // the one-by-one loading does it all
+    auto ahead = std::make_unique<PendingAhead>(*this, pendingTextures_.size());
+    for (auto& [name, source] : pendingTextures_) ahead->pendingTextures.push_back(source.get());
+    for (auto& [name, source] : pendingAnimations_)
+        ahead->pendingAnimations.push_back(source.get());
+    // Up to the first that is loaded already or has no file: the one-by-one loading does those.
+    auto entries = [](SourceMap& pending, std::vector<PendingAhead::Entry>& out) {
+        for (auto& [name, source] : pending) {
+            if (source->object || source->fileName == kMemoryResourceName) break;
+            out.push_back({source.get(), name, source->fileName});
+        }
     };
-    std::vector<File> files;
-    std::vector<TextureDecodeQueue::Picture> pictures;
-    bool failed = false;  // a file that cannot be read fails the loading after those before it
-    for (auto& [name, source] : pendingTextures_) {
-        if (source->object || source->fileName == kMemoryResourceName) break;
-        DWORD size = 0;
-        BYTE* bytes = loaders_.loadFile(source->fileName.c_str(), &size);
-        if (!bytes) {
+    entries(pendingTextures_, ahead->textures);
+    if (onThread) {
+        entries(pendingAnimations_, ahead->animations);
+        try {
+            ahead->reader = std::thread([a = ahead.get()] { a->Read(true); });
+            return ahead;
+        } catch (const std::system_error&) {
+            ahead->animations.clear();  // no thread: the textures are read here
+        }
+    }
+    ahead->Read(false);
+    return ahead;
+}
+
+void ResourceManager::ReadPendingAhead() {
+    if (!ahead_) ahead_ = StartAhead(true);
+}
+
+std::unique_ptr<ResourceManager::PendingAhead> ResourceManager::TakeAhead() {
+    std::unique_ptr<PendingAhead> ahead = std::move(ahead_);
+    if (!ahead) return nullptr;
+    ahead->Wait();
+    // Started for other pending resources than those now waiting: the loading begins again.
+    auto same = [](const SourceMap& pending, const std::vector<ResourceSource*>& then) {
+        if (pending.size() != then.size()) return false;
+        std::size_t i = 0;
+        for (const auto& [name, source] : pending)
+            if (source.get() != then[i++]) return false;
+        return true;
+    };
+    if (!same(pendingTextures_, ahead->pendingTextures) ||
+        !same(pendingAnimations_, ahead->pendingAnimations))
+        return nullptr;
+    return ahead;
+}
+
+bool ResourceManager::LoadPendingTexturesInParallel(std::unique_ptr<PendingAhead>& ahead,
+                                                    const std::function<void()>& loaded) {
+    if (!ahead) ahead = StartAhead(false);
+    if (!ahead) return true;
+    // Each texture is added and reported in order once it is decoded.
+    bool failed = ahead->readFailed;
+    for (std::size_t added = 0; added < ahead->files.size(); ++added) {
+        Texture* decoded = ahead->queue.Take(added);
+        const HTEXTURE texture = decoded ? loaders_.addDecodedTexture(decoded) : 0;
+        if (!texture) {
             failed = true;
             break;
         }
-        files.push_back({source.get(), {bytes, loaders_.freeFile}});
-        pictures.push_back({bytes, size});
-    }
-    std::size_t added = 0;
-    {
-        TextureDecodeQueue queue(loaders_, pictures);
-        for (; added < files.size(); ++added) {
-            Texture* decoded = queue.Take(added);
-            const HTEXTURE texture = decoded ? loaders_.addDecodedTexture(decoded) : 0;
-            if (!texture) {
-                failed = true;
-                break;
-            }
-            files[added].source->object = static_cast<std::uintptr_t>(texture);
-            files[added].bytes.reset();
-            auto it = pendingTextures_.begin();
-            maps_[kResourceTexture].emplace(it->first, std::move(it->second));
-            pendingTextures_.erase(it);
-            loaded();
-        }
+        ahead->files[added].source->object = static_cast<std::uintptr_t>(texture);
+        ahead->files[added].bytes.reset();
+        auto it = pendingTextures_.begin();
+        maps_[kResourceTexture].emplace(it->first, std::move(it->second));
+        pendingTextures_.erase(it);
+        loaded();
     }
     return !failed;
 }
@@ -443,6 +545,10 @@ bool LoadResourceDescription(const char* textOrPath, std::uint64_t length, const
 bool LoadPendingResources(HWND window, UINT message) {
     ResourceManager* m = GetResourceManager();
     return m && m->LoadPending(window, message);
+}
+
+void ReadPendingResourcesAhead() {
+    if (ResourceManager* m = GetResourceManager()) m->ReadPendingAhead();
 }
 
 std::uintptr_t GetResource(int type, const char* name) {

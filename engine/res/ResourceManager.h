@@ -70,6 +70,13 @@ public:
     // Loads every pending texture, then every pending animation, posting progress messages
     // (message, ResourceLoadProgress, ...) to the window when one is given and message > 1024.
     bool LoadPending(HWND window, UINT message);
+    // Starts reading the pending textures' files on a thread, decoding them on worker threads
+    // and then reading the pending animations, so that LoadPending finds them loaded (or
+    // nearly): nothing is added, reported or failed before LoadPending, which adds, reports
+    // and fails as it would without this; what cannot be read or parsed is logged meanwhile.
+    // Until LoadPending the thread reads the packs and parses with the animation reader: the
+    // caller reads no files of packs and no animations meanwhile.
+    void ReadPendingAhead();
     // Loads the first pending resource; returns the number still pending, or -1 on failure.
     int LoadPendingStep();
     int GetPendingCount() const;
@@ -103,10 +110,23 @@ private:
         ResourceSource* source = nullptr;
     };
 
+    struct PendingAhead;
+    // Reads the pending textures' files and starts their decoding, and (on a thread of its own)
+    // reads the pending animations after them; none when the loaders cannot decode apart or
+    // there are fewer than two textures.
+    std::unique_ptr<PendingAhead> StartAhead(bool onThread);
+    // What ReadPendingAhead started, its reading done, when it was started for the resources
+    // pending now; else none.
+    std::unique_ptr<PendingAhead> TakeAhead();
     // Loads the pending textures before the first whose file cannot be read, decoding them on
-    // worker threads and calling loaded after each, in order (when the loaders can); false
-    // when one of them cannot be decoded or added.
-    bool LoadPendingTexturesInParallel(const std::function<void()>& loaded);
+    // worker threads (started ahead, or now) and calling loaded after each, in order (when the
+    // loaders can); false when one of them cannot be read, decoded or added.
+    bool LoadPendingTexturesInParallel(std::unique_ptr<PendingAhead>& ahead,
+                                       const std::function<void()>& loaded);
+    // An animation resource's data from the file, or from the data in memory; none on failure
+    // (logged).
+    AnimationData* ReadAnimation(const std::string& name, const std::string& file, const void* data,
+                                 DWORD size);
     bool LoadAnimationSource(const std::string& name, ResourceSource& source, const void* data,
                              DWORD size);
     void Release(int type, ResourceSource& source);
@@ -123,6 +143,7 @@ private:
     SourceMap pendingAnimations_;
     SourceMap maps_[kResourceTypeCount];
     CacheEntry cache_[kResourceTypeCount];
+    std::unique_ptr<PendingAhead> ahead_;
 };
 
 // The manager, made on first use; once destroyed it is not made again.
@@ -132,6 +153,8 @@ void DestroyResourceManager();
 bool LoadResourceDescription(const char* textOrPath, std::uint64_t length, const char* password,
                              bool lazy);
 bool LoadPendingResources(HWND window, UINT message);
+// ReadPendingAhead of the manager.
+void ReadPendingResourcesAhead();
 
 // The loaded object of a resource (see ResourceSource), or 0.
 std::uintptr_t GetResource(int type, const char* name);

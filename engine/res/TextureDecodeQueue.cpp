@@ -10,11 +10,24 @@ namespace res {
 TextureDecodeQueue::TextureDecodeQueue(const ResourceLoaders& loaders,
                                        std::span<const Picture> pictures)
     : loaders_(loaders),
-      pictures_(pictures),
+      pictures_(pictures.begin(), pictures.end()),
       results_(pictures.size(), nullptr),
-      done_(pictures.size(), 0) {
+      done_(pictures.size(), 0),
+      closed_(true) {
+    StartWorkers(pictures.size());
+}
+
+TextureDecodeQueue::TextureDecodeQueue(const ResourceLoaders& loaders, std::size_t expected)
+    : loaders_(loaders) {
+    pictures_.reserve(expected);
+    results_.reserve(expected);
+    done_.reserve(expected);
+    StartWorkers(expected);
+}
+
+void TextureDecodeQueue::StartWorkers(std::size_t expected) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t count = std::min({cores, pictures.size(), std::size_t{8}});
+    const std::size_t count = std::min({cores, expected, std::size_t{8}});
     for (std::size_t i = 0; i < count; ++i) {
         try {
             workers_.emplace_back([this] { Work(); });
@@ -29,17 +42,39 @@ TextureDecodeQueue::~TextureDecodeQueue() {
         std::lock_guard<std::mutex> guard(lock_);
         stop_ = true;
     }
+    added_.notify_all();
     for (std::thread& worker : workers_) worker.join();
     for (Texture* texture : results_)
         if (texture) loaders_.deleteDecodedTexture(texture);
 }
 
+void TextureDecodeQueue::Add(Picture picture) {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        pictures_.push_back(picture);
+        results_.push_back(nullptr);
+        done_.push_back(0);
+    }
+    added_.notify_one();
+}
+
+void TextureDecodeQueue::Close() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        closed_ = true;
+    }
+    added_.notify_all();
+}
+
 void TextureDecodeQueue::Work() {
     std::unique_lock<std::mutex> guard(lock_);
-    while (!stop_ && next_ < pictures_.size()) {
+    for (;;) {
+        added_.wait(guard, [&] { return stop_ || closed_ || next_ < pictures_.size(); });
+        if (stop_ || next_ == pictures_.size()) return;  // the queue goes, or all are done
         const std::size_t index = next_++;
+        const Picture picture = pictures_[index];
         guard.unlock();
-        Texture* texture = loaders_.decodeTexture(pictures_[index].data, pictures_[index].size);
+        Texture* texture = loaders_.decodeTexture(picture.data, picture.size);
         guard.lock();
         results_[index] = texture;
         done_[index] = 1;
@@ -49,10 +84,12 @@ void TextureDecodeQueue::Work() {
 
 Texture* TextureDecodeQueue::Take(std::size_t index) {
     std::unique_lock<std::mutex> guard(lock_);
+    if (index >= done_.size()) return nullptr;  // never added
     if (workers_.empty() && !done_[index]) {
         // No worker could be started: decode here.
+        const Picture picture = pictures_[index];
         guard.unlock();
-        Texture* texture = loaders_.decodeTexture(pictures_[index].data, pictures_[index].size);
+        Texture* texture = loaders_.decodeTexture(picture.data, picture.size);
         guard.lock();
         done_[index] = 1;
         results_[index] = texture;

@@ -13,6 +13,10 @@ bool EngineHost::LoadResourceDescription(const char* textOrPath, DWORD length, c
     return res::LoadResourceDescription(textOrPath, length, password, lazy);
 }
 
+void EngineHost::ReadPendingResourcesAhead() {
+    res::ReadPendingResourcesAhead();
+}
+
 bool EngineHost::LoadPendingResources(HWND window, UINT message) {
     return res::LoadPendingResources(window, message);
 }

@@ -14,6 +14,7 @@ public:
 
     bool LoadResourceDescription(const char* textOrPath, DWORD length, const char* password,
                                  bool lazy) override;
+    void ReadPendingResourcesAhead() override;
     bool LoadPendingResources(HWND window, UINT message) override;
     ui::GUI* NewFrame() override;
     bool CreateFrame(ui::GUI* frame, const char* name, int width, int height) override;

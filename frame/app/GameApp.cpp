@@ -35,16 +35,20 @@ void CentreAndShow(HWND dialog) {
 bool GameApp::OnLoadResource() {
     LogPrintf(0, "OnLoadResource");
     m_startTick = GetTickCount();
-    const GameDescriptor& descriptor = GetGameDescriptor();
-    if (!m_hLoadingDialog && descriptor.createLoadingDialog)
-        m_hLoadingDialog = descriptor.createLoadingDialog();
-    if (m_hLoadingDialog) CentreAndShow(m_hLoadingDialog);
-
-    if (!LoadDescription()) {
+    // The description comes before the dialog, and what it lists for loading in advance
+    // starts loading on other threads: the dialog's window opens the display, which takes a
+    // while, and the loading goes on beside it. The log's lines keep their order (the dialog
+    // writes none).
+    const bool described = LoadDescription();
+    if (described) {
+        LogPrintf(0, "Make Time = %d", static_cast<int>(GetTickCount() - m_startTick));
+        services_.ReadPendingResourcesAhead();
+    }
+    ShowLoadingDialog();
+    if (!described) {
         failure_ = Failure::kResources;
         return false;
     }
-    LogPrintf(0, "Make Time = %d", static_cast<int>(GetTickCount() - m_startTick));
 
     if (!services_.LoadPendingResources(m_hLoadingDialog, WM_LOADING_PROGRESS)) {
         LogPrintf(0, "Loading resources data failure!");
@@ -113,6 +117,13 @@ void GameApp::ReleaseLoadingDialog() {
     if (!m_hLoadingDialog) return;
     m_hLoadingDialog = nullptr;
     if (GetGameDescriptor().destroyLoadingDialog) GetGameDescriptor().destroyLoadingDialog();
+}
+
+void GameApp::ShowLoadingDialog() {
+    const GameDescriptor& descriptor = GetGameDescriptor();
+    if (!m_hLoadingDialog && descriptor.createLoadingDialog)
+        m_hLoadingDialog = descriptor.createLoadingDialog();
+    if (m_hLoadingDialog) CentreAndShow(m_hLoadingDialog);
 }
 
 void GameApp::HideLoadingDialog() {

@@ -35,6 +35,8 @@ public:
 
 private:
     bool LoadDescription();
+    // Creates the loading dialog (once) and shows it in the middle of the screen.
+    void ShowLoadingDialog();
     void HideLoadingDialog();
 
     StartupServices& services_;

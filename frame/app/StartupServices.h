@@ -17,6 +17,10 @@ public:
     // length 0: textOrPath is a file path; otherwise the description's text of that length.
     virtual bool LoadResourceDescription(const char* textOrPath, DWORD length, const char* password,
                                          bool lazy) = 0;
+    // Starts reading the pending textures and animations (and decoding the textures) beside
+    // what follows, which reads no packs; the loading below adds, reports and fails them as
+    // it would without this.
+    virtual void ReadPendingResourcesAhead() = 0;
     // Loads every pending texture and animation, posting progress message `message` to the
     // window when one is given.
     virtual bool LoadPendingResources(HWND window, UINT message) = 0;

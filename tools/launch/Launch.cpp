@@ -233,11 +233,11 @@ int Run(const Options& options, std::string& error) {
     platform::Module library;
     QWMRemoveProc remove = nullptr;
     if (library.Open(options.library)) remove = library.Entry<QWMRemoveProc>("QWMRemove");
-    RemoveStaleRecords(shared, remove);
     LaunchRecord owned = *record;
     owned.reserved0 = static_cast<std::uint32_t>(getpid());
     shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&owned));
     if (!shared.Write(key.c_str())) {
+        RemoveStaleRecords(shared, remove);
         error = "cannot write the launch record under " + key;
         return 1;
     }
@@ -254,6 +254,7 @@ int Run(const Options& options, std::string& error) {
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
     if (spawned != 0) {
+        RemoveStaleRecords(shared, remove);
         removeRecord();
         error = "cannot start " + options.command[0] + ": " + std::strerror(spawned);
         return 1;
@@ -265,6 +266,9 @@ int Run(const Options& options, std::string& error) {
     sigemptyset(&forward.sa_mask);
     sigaction(SIGINT, &forward, &oldInt);
     sigaction(SIGTERM, &forward, &oldTerm);
+    // Only once the program runs: with thousands of blocks in the shared memory the sweep
+    // takes a while, and the program needs nothing of it (its own record's launcher lives).
+    RemoveStaleRecords(shared, remove);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

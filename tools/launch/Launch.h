@@ -45,8 +45,9 @@ std::string MakeKey();
 // field. Records without one are kept. Returns how many were removed.
 int RemoveStaleRecords(SharedData& shared, QWMRemoveProc remove);
 
-// Removes stale records, writes the record (naming this process as its launcher), runs the
-// command with the key inserted as its second token, waits, removes the record. Returns the
+// Writes the record (naming this process as its launcher), starts the command with the key
+// inserted as its second token, removes stale records while it runs, waits, removes the
+// record. Returns the
 // program's exit status (128 + signal when it was killed), or 1 with an error when the record
 // cannot be written or the program cannot be started.
 int Run(const Options& options, std::string& error);

@@ -1,6 +1,8 @@
 // The resource description, names and lookups, pending resources and their progress.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <zip.h>
 
 #include <filesystem>
@@ -358,9 +360,10 @@ TEST_F(Progress, FailureIsReportedAndNoMessagesWithoutAWindow) {
     DestroyWindow(window);
 }
 
-// With the engine's loaders the pictures loaded in advance are decoded on worker threads;
-// each still lands under its own name and is reported in order. A picture that cannot be
-// decoded or read fails the loading after the ones before it, and the rest are dropped.
+// With the engine's loaders the pictures loaded in advance are decoded on worker threads,
+// started by the loading itself or ahead of it; each still lands under its own name and is
+// reported in order. A picture that cannot be decoded or read fails the loading after the
+// ones before it, and the rest are dropped.
 class PicturesInAdvance : public Progress {
 protected:
     void SetUp() override {
@@ -385,9 +388,15 @@ protected:
         }
         return xml + "</resources>";
     }
-    bool Run(const std::string& xml) {
+    // ahead: the decoding is started before the loading (and `more`, when given, registered
+    // in between).
+    bool Run(const std::string& xml, bool ahead = false, const std::string& more = {}) {
         engine_ = std::make_unique<ResourceManager>(CreateXmlReader(), EngineResourceLoaders());
         EXPECT_TRUE(engine_->LoadDescription(xml.c_str(), xml.size(), nullptr, false));
+        if (ahead) engine_->ReadPendingAhead();
+        if (!more.empty()) {
+            EXPECT_TRUE(engine_->LoadDescription(more.c_str(), more.size(), nullptr, false));
+        }
         HWND window = MakeProgressWindow();
         bool ok = false;
         std::thread([&] { ok = engine_->LoadPending(window, 1124); }).join();
@@ -405,28 +414,116 @@ protected:
 };
 
 TEST_F(PicturesInAdvance, EachLandsUnderItsNameInOrder) {
-    ASSERT_TRUE(Run(Description()));
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded by the loading");
+        g_progress.clear();
+        engine_.reset();
+        ASSERT_TRUE(Run(Description(), ahead));
+        std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
+        for (int i = 0; i < 6; ++i) expected.emplace_back(1, 6 | i << 16);
+        expected.emplace_back(2, 0);
+        EXPECT_EQ(g_progress, expected);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(Width(std::string(1, 'a' + i).c_str()), i + 1) << i;
+        EXPECT_EQ(TexturePool().Count(), baseTextures_ + 6);
+        EXPECT_EQ(engine_->GetPendingCount(), 0);
+    }
+}
+
+// A texture registered after the decoding began ("a2" between "a" and "b" in name order):
+// the loading starts over, and every texture, the new one among them, lands in order.
+TEST_F(PicturesInAdvance, APendingListChangedAfterTheStartIsLoadedWhole) {
+    const testimg::Bytes png = testimg::Png({9, 1, 0, 8}, {testimg::Bytes(9, 0x20)});
+    program_.Write("a2.png", std::string(png.begin(), png.end()));
+    ASSERT_TRUE(Run(Description(), true,
+                    R"(<resources><texture resname="a2" filename="a2.png"/></resources>)"));
     std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
-    for (int i = 0; i < 6; ++i) expected.emplace_back(1, 6 | i << 16);
+    for (int i = 0; i < 7; ++i) expected.emplace_back(1, 7 | i << 16);
     expected.emplace_back(2, 0);
     EXPECT_EQ(g_progress, expected);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Width(std::string(1, 'a' + i).c_str()), i + 1) << i;
-    EXPECT_EQ(TexturePool().Count(), baseTextures_ + 6);
-    EXPECT_EQ(engine_->GetPendingCount(), 0);
+    EXPECT_EQ(Width("a"), 1);
+    EXPECT_EQ(Width("a2"), 9);
+    EXPECT_EQ(Width("b"), 2);
+    EXPECT_EQ(Width("f"), 6);
+    EXPECT_EQ(TexturePool().Count(), baseTextures_ + 7);  // the first decoding's went
+}
+
+// Three animations after the six pictures ("p", "q", "r", the one named i i+3 wide),
+// read ahead on the reading thread or by the loading: they land in order after the pictures,
+// and one that cannot be parsed fails the loading at its place, logged once, with the ones
+// after it never read.
+TEST_F(PicturesInAdvance, AnimationsFollowThePicturesAndFailAtTheirPlace) {
+    for (const bool ahead : {false, true}) {
+        for (const int broken : {-1, 1}) {
+            SCOPED_TRACE(testing::Message() << ahead << " " << broken);
+            g_progress.clear();
+            engine_.reset();
+            std::string xml = Description();
+            xml.erase(xml.size() - std::strlen("</resources>"));
+            std::string names;
+            for (int i = 0; i < 3; ++i) {
+                const std::string name(1, static_cast<char>('p' + i));
+                const std::string script =
+                    i == broken
+                        ? "<notanimation/>"
+                        : "<animation size=\"" + std::to_string(i + 3) +
+                              ",1\"><aniframe texture=\"a\" bounds=\"0,0,1,1\"/></animation>";
+                program_.Write(name + ".xml", script);
+                xml += "<animation resname=\"" + name + "\" filename=\"" + name + ".xml\"/>";
+            }
+            xml += "</resources>";
+            const std::string before = program_.Log();
+            EXPECT_EQ(Run(xml, ahead), broken < 0);
+            const int loaded = broken < 0 ? 9 : 6 + broken;
+            std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
+            for (int i = 0; i < loaded; ++i) expected.emplace_back(1, 9 | i << 16);
+            expected.emplace_back(broken < 0 ? 2 : 3, 0);
+            EXPECT_EQ(g_progress, expected);
+            for (int i = 0; i < 3; ++i) {
+                const std::string name = "PUBLIC." + std::string(1, static_cast<char>('p' + i));
+                ResourceSource* found = engine_->Find(kResourceAnimation, name.c_str());
+                const bool landed = broken < 0 || i < broken;
+                ASSERT_EQ(found != nullptr, landed) << name;
+                if (landed) {
+                    EXPECT_EQ(reinterpret_cast<AnimationData*>(found->object)->GetWidth(), i + 3);
+                }
+            }
+            const std::string added = program_.Log().substr(before.size());
+            std::size_t lines = 0;
+            for (std::size_t at = added.find("PUBLIC.q"); at != std::string::npos;
+                 at = added.find("PUBLIC.q", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, broken == 1 ? 1u : 0u) << added;
+            EXPECT_EQ(added.find("PUBLIC.r"), std::string::npos);  // never read after the failure
+        }
+    }
+}
+
+// Decoding ahead, then destroying the manager without loading: nothing is added or kept.
+TEST_F(PicturesInAdvance, DecodingAheadWithoutLoadingLeavesNothing) {
+    engine_ = std::make_unique<ResourceManager>(CreateXmlReader(), EngineResourceLoaders());
+    const std::string xml = Description();
+    ASSERT_TRUE(engine_->LoadDescription(xml.c_str(), xml.size(), nullptr, false));
+    engine_->ReadPendingAhead();
+    EXPECT_EQ(engine_->GetPendingCount(), 6);
+    EXPECT_EQ(Width("a"), 0);  // still pending: not found
+    engine_.reset();
+    EXPECT_EQ(TexturePool().Count(), baseTextures_);
 }
 
 TEST_F(PicturesInAdvance, AFailureKeepsThoseBeforeAndDropsTheRest) {
     struct Case {
         int broken, missing, failsAt;
-    } cases[] = {{2, -1, 2}, {-1, 3, 3}, {0, -1, 0}, {-1, 5, 5}, {4, 1, 1}};
+        bool ahead;
+    } cases[] = {{2, -1, 2, false}, {-1, 3, 3, false}, {0, -1, 0, false}, {-1, 5, 5, false},
+                 {4, 1, 1, false},  {2, -1, 2, true},  {-1, 3, 3, true},  {4, 1, 1, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.broken << " " << c.missing);
+        SCOPED_TRACE(testing::Message() << c.broken << " " << c.missing << " " << c.ahead);
         g_progress.clear();
         engine_.reset();
         ASSERT_EQ(TexturePool().Count(), baseTextures_);  // the last run's went with it
         for (int i = 0; i < 6; ++i)
             std::filesystem::remove(program_.Dir() + "/" + std::string(1, 'a' + i) + ".png");
-        EXPECT_FALSE(Run(Description(c.broken, c.missing)));
+        EXPECT_FALSE(Run(Description(c.broken, c.missing), c.ahead));
         std::vector<std::pair<WPARAM, LPARAM>> expected = {{0, 0}};
         for (int i = 0; i < c.failsAt; ++i) expected.emplace_back(1, 6 | i << 16);
         expected.emplace_back(3, 0);

@@ -100,6 +100,31 @@ TEST_F(DecodeQueue, ATakeBeforeTheDecodeEndsWaitsForIt) {
     EXPECT_EQ(texture, Slot(7));
 }
 
+// Pictures handed over one by one, the later ones after the workers went idle: each is
+// decoded in its place, and an index never added gives none.
+TEST_F(DecodeQueue, PicturesAddedWhileDecodingAreDecodedInTheirPlace) {
+    const int numbers[] = {4, -2, 6};
+    TextureDecodeQueue queue(loaders_, 3);
+    queue.Add(Picture(numbers[0]));
+    EXPECT_EQ(queue.Take(0), Slot(4));
+    queue.Add(Picture(numbers[1]));
+    queue.Add(Picture(numbers[2]));
+    EXPECT_EQ(queue.Take(2), Slot(6));
+    EXPECT_EQ(queue.Take(1), nullptr);  // could not be decoded
+    EXPECT_EQ(queue.Take(3), nullptr);  // never added
+    EXPECT_EQ(g_decodes, 3);
+}
+
+// Closed at once after its pictures came: the workers still decode every one before they end.
+TEST_F(DecodeQueue, AClosedQueueDecodesWhatItWasGiven) {
+    const int numbers[] = {1, 2, 3, 4, 5};
+    TextureDecodeQueue queue(loaders_, 5);
+    for (const int& n : numbers) queue.Add(Picture(n));
+    queue.Close();
+    for (int i = 4; i >= 0; --i) EXPECT_EQ(queue.Take(static_cast<std::size_t>(i)), Slot(i + 1));
+    EXPECT_EQ(g_decodes, 5);
+}
+
 TEST_F(DecodeQueue, PicturesNotTakenGoWithTheQueue) {
     const int numbers[] = {1, 2, -3};
     const TextureDecodeQueue::Picture pictures[] = {Picture(numbers[0]), Picture(numbers[1]),

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -31,6 +32,8 @@ namespace {
 GUI* const kFrame = reinterpret_cast<GUI*>(0x10);
 uiRoot* const kRoot = reinterpret_cast<uiRoot*>(0x20);
 
+HWND g_dialog = nullptr;
+
 class FakeServices : public StartupServices {
 public:
     bool description = true, pending = true, newFrame = true, createFrame = true, attach = true,
@@ -38,7 +41,10 @@ public:
     std::string descriptionText;  // text, or the path when given by path
     DWORD descriptionLength = 0;
     std::string password;
-    std::string logAtPending;  // the log when pre-loading began
+    std::string logAtAhead;             // the log when the reading ahead began
+    std::string logAtPending;           // the log when pre-loading began
+    bool dialogAtAhead = false;         // the loading dialog existed when the reading began
+    bool dialogShownAtPending = false;  // the progress window was visible at the pre-loading
     HWND progressWindow = nullptr;
     UINT progressMessage = 0;
     std::vector<std::string> calls;
@@ -53,8 +59,14 @@ public:
         EXPECT_FALSE(lazy);
         return description;
     }
+    void ReadPendingResourcesAhead() override {
+        calls.push_back("Ahead");
+        dialogAtAhead = g_dialog != nullptr;
+        if (readLog) logAtAhead = readLog();
+    }
     bool LoadPendingResources(HWND window, UINT message) override {
         calls.push_back("Pending");
+        dialogShownAtPending = window && IsWindowVisible(window);
         progressWindow = window;
         progressMessage = message;
         if (readLog) logAtPending = readLog();
@@ -78,7 +90,6 @@ public:
     bool QueryClose(GUI*) override { return queryClose; }
 };
 
-HWND g_dialog = nullptr;
 HWND MakeDialog() {
     g_dialog = CreateWindowExA(0, "static", "", WS_POPUP, 0, 0, 136, 130, nullptr, nullptr, nullptr,
                                nullptr);
@@ -112,6 +123,7 @@ protected:
         descriptor.createLoadingDialog = MakeDialog;
         RegisterGame(descriptor, nullptr);
         services.readLog = ReadLog;
+        g_dialog = nullptr;
     }
     void TearDown() override {
         DetachAllPacks();
@@ -149,7 +161,7 @@ TEST_F(GameAppTest, DescriptionComesFromTheArchiveWithItsPassword) {
     EXPECT_EQ(services.descriptionText, "<resources packed/>");
     EXPECT_EQ(services.password, build_settings::kPackPassword);
     EXPECT_EQ(CountAttachedPacks(), 1);
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"Description", "Pending"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"Description", "Ahead", "Pending"}));
     EXPECT_EQ(services.progressWindow, g_dialog);
     EXPECT_EQ(services.progressMessage, 1124u);
 }
@@ -172,12 +184,19 @@ TEST_F(GameAppTest, WithoutTheArchiveTheDescriptionIsReadFromDiskWithoutPassword
     EXPECT_EQ(services.password, "(none)");
 }
 
+// The resources start loading ahead after "Make Time" and before the loading dialog opens
+// (whose window start the loading runs beside); the dialog shows before the pre-loading
+// reports to it.
 TEST_F(GameAppTest, MakeTimeIsLoggedAfterTheDescriptionAndBeforePreloading) {
     GameApp app(services);
     EXPECT_TRUE(app.OnLoadResource());
     const std::string log = ReadLog();
     EXPECT_LT(log.find("] OnLoadResource"), log.find("] Make Time = "));
+    EXPECT_NE(services.logAtAhead.find("] Make Time = "), std::string::npos);
     EXPECT_NE(services.logAtPending.find("] Make Time = "), std::string::npos);
+    EXPECT_FALSE(services.dialogAtAhead);
+    EXPECT_TRUE(services.dialogShownAtPending);
+    EXPECT_EQ(services.progressWindow, g_dialog);
 }
 
 TEST_F(GameAppTest, ResourceFailuresEndTheStartWithTheirLines) {
@@ -215,6 +234,12 @@ TEST_F(GameAppTest, ResourceFailuresEndTheStartWithTheirLines) {
         if (c.pack == kPackWithoutDescription) {
             EXPECT_TRUE(s.calls.empty()) << c.name;  // the loose file is not tried
         }
+        // Nothing decodes for a description that failed; the dialog still showed.
+        const bool described = c.description && c.pack != kPackWithoutDescription;
+        EXPECT_EQ(std::count(s.calls.begin(), s.calls.end(), "Ahead"), described ? 1 : 0) << c.name;
+        EXPECT_EQ(added.find("] Make Time = ") != std::string::npos, described) << c.name;
+        EXPECT_TRUE(app.LoadingDialog() && IsWindowVisible(app.LoadingDialog())) << c.name;
+        if (app.LoadingDialog()) DestroyWindow(app.LoadingDialog());
     }
 }
 
