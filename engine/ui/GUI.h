@@ -49,6 +49,7 @@ struct alignas(64) GuiAttributes {
     void RefreshDrawRect(GUI& self);
     bool UpdateDrawRect(const RECT& rectangle, RECT* visible, bool force);
 
+    // First cache line: what both walks read of every element they reach.
     std::uint8_t flags = kGuiVisible | kGuiActive | kGuiInputEnabled;
     std::uint8_t flags2 = 0;
     // Why the element itself needs its update (GuiWork bits); none: its update does nothing.
@@ -58,17 +59,19 @@ struct alignas(64) GuiAttributes {
     // Elements of this subtree that need their update, counted through active children only.
     std::int32_t workCount = 0;
     std::int32_t changeCount = 0;
+    std::int32_t screenX = 0, screenY = 0;
+    std::int32_t width = 0, height = 0;
+    std::int32_t x = 0;
     uiRoot* root = nullptr;
     std::unique_ptr<res::Animation> animation;
+    GUI* parent = nullptr;
+    std::int32_t y = 0;
+    // Second line: what the draw walk reads of an element it draws.
+    std::vector<GUI*> snapshot;
+    RECT drawnRect{};
+    std::int32_t grabX = 0, grabY = 0;
     std::list<MoveStep> moveSteps;
     std::deque<GUI*> children;  // owned; 0 is the bottom one
-    std::vector<GUI*> snapshot;
-    GUI* parent = nullptr;
-    std::int32_t x = 0, y = 0;
-    std::int32_t screenX = 0, screenY = 0;
-    std::int32_t grabX = 0, grabY = 0;
-    std::int32_t width = 0, height = 0;
-    RECT drawnRect{};
     char name[260] = {};
     HCURSOR cursor = nullptr;
     GuiCreateInfo createInfo;
@@ -296,6 +299,7 @@ private:
     bool Restack(bool toFront);
     void UpdateScreenPositions();
     void RefreshSnapshot();
+    bool HasNoChildren() const;
     res::Animation* EnsureAnimation();
     // The rectangle the picture's current frame covers at (x, y); false without one.
     bool FrameRect(int x, int y, int width, int height, RECT& out) const;

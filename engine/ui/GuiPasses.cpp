@@ -219,12 +219,17 @@ bool GUI::OnUpdate(float) {
     return true;
 }
 
+bool GUI::HasNoChildren() const {
+    // Without changes since the last snapshot, the snapshot lists the children.
+    return a_->changeCount == 0 ? a_->snapshot.empty() : a_->children.empty();
+}
+
 void GUI::RefreshSnapshot() {
     if (a_->changeCount > 0) {
         a_->changeCount = 0;
         a_->snapshot.assign(a_->children.begin(), a_->children.end());
     }
-    if (a_->deferredDeletes.empty()) return;
+    if (!(a_->work & kWorkDeletes)) return;
     for (GUI* g : a_->deferredDeletes) delete g;
     a_->deferredDeletes.clear();
     SetWork(kWorkDeletes, false);
@@ -246,7 +251,7 @@ void GUI::UpdateTree(float dt) {
 }
 
 void GUI::UpdateChildren(float dt) {
-    if (a_->children.empty()) return;
+    if (HasNoChildren()) return;
     RefreshSnapshot();
     // By index: a handler may replace the snapshot; its elements are all alive. A subtree
     // without work is skipped: its updates would do nothing.
@@ -263,10 +268,14 @@ void GUI::Draw() {
 }
 
 void GUI::DrawChildren() {
-    if (a_->children.empty()) return;
+    if (HasNoChildren()) return;
     RefreshSnapshot();
+    // The walk runs once a frame over elements that have left the cache since: the children
+    // are fetched at once, and the next one's data while this one is drawn.
+    for (GUI* child : a_->snapshot) __builtin_prefetch(child);
     for (std::size_t i = 0; i < a_->snapshot.size(); ++i) {
         GUI* child = a_->snapshot[i];
+        if (i + 1 < a_->snapshot.size()) __builtin_prefetch(a_->snapshot[i + 1]->a_.get());
         if (child->a_->flags & kGuiDirty) child->a_->RefreshDrawRect(*child);
         if (child->a_->flags & kGuiVisible) child->Draw();
     }
