@@ -62,13 +62,13 @@ struct alignas(64) GuiAttributes {
     std::int32_t screenX = 0, screenY = 0;
     std::int32_t width = 0, height = 0;
     std::int32_t x = 0;
-    uiRoot* root = nullptr;
     std::unique_ptr<res::Animation> animation;
+    std::vector<GUI*> snapshot;
+    // Second line: the rest of what drawing a picture reads, and the position.
+    uiRoot* root = nullptr;
+    RECT drawnRect{};
     GUI* parent = nullptr;
     std::int32_t y = 0;
-    // Second line: what the draw walk reads of an element it draws.
-    std::vector<GUI*> snapshot;
-    RECT drawnRect{};
     std::int32_t grabX = 0, grabY = 0;
     std::list<MoveStep> moveSteps;
     std::deque<GUI*> children;  // owned; 0 is the bottom one

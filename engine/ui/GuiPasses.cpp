@@ -237,6 +237,7 @@ void GUI::RefreshSnapshot() {
 
 void GUI::UpdateTree(float dt) {
     if (OnUpdate(dt)) UpdateChildren(dt);
+    if (!(a_->work & kWorkHeld)) return;  // the drag step is the held element's
     uiRoot* root = a_->root;
     if (root && root->LButtonTarget() == this && (a_->flags & kGuiInputEnabled) &&
         (a_->flags2 & kGuiDraggable)) {
