@@ -228,6 +228,7 @@ public:
     std::int32_t SetFrame(int index, bool silent, bool force);
     void PlayAnimation(int loops, int step, bool muteEffects);
     bool SetStretch(bool stretch);
+    // Played through PlayAnimation only: that is how the update pass learns of its steps.
     res::Animation* GetAnimation() const { return a_->animation.get(); }
 
     // Sound.
