@@ -118,6 +118,7 @@ int AnimatedPanel::RunKeyframes(int move, int fade, int anchor, int x, int y, in
         return 1;
     }
     running_ = 1;
+    RefreshUpdateWork();
     alphas_.clear();
     positions_.clear();
     sizes_.clear();
@@ -202,6 +203,7 @@ int AnimatedPanel::Stop() {
     positions_.clear();
     sizes_.clear();
     running_ = 0;
+    RefreshUpdateWork();
     return 1;
 }
 
@@ -220,6 +222,7 @@ bool AnimatedPanel::OnUpdate(float dt) {
         }
         if (allEmpty) {
             running_ = 0;
+            RefreshUpdateWork();
             if (show_ == 0) {
                 SetAlphaAll(255, this);
                 if (storedWidth_ > 0 && storedHeight_ > 0) SetSize(storedWidth_, storedHeight_);

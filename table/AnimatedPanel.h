@@ -47,6 +47,12 @@ public:
     const std::deque<Size>& SizeQueue() const { return sizes_; }
     Size StoredSize() const { return {storedWidth_, storedHeight_}; }
 
+protected:
+    // Whether OnUpdate has anything to do: a run; a subclass adds its own work and calls
+    // RefreshUpdateWork whenever that changes.
+    virtual bool HasUpdateWork() const { return running_ != 0; }
+    void RefreshUpdateWork() { SetProcess(HasUpdateWork()); }
+
 private:
     // Queues the steps whose cumulative offsets the function gives for i = 1..steps.
     template <class Offset>

@@ -23,6 +23,7 @@ bool HintBox::OnCreate(int, int) {
     SetSize(background_->GetWidth(), background_->GetHeight());
     SetStoredSize(GetWidth(), GetHeight());
     timer_ = 0.0f;
+    RefreshUpdateWork();
     return true;
 }
 
@@ -40,6 +41,7 @@ void HintBox::Present(const char* text, bool centreText, int dx, int dy) {
     else
         text_->MoveTo(15, 10);
     timer_ = 1.0f;
+    RefreshUpdateWork();
     CenterIn(GetParent(), dx, dy);
     // A box on its way out counts as hidden, so that the new text slides in again rather
     // than vanishing with the old run.
@@ -60,6 +62,7 @@ bool HintBox::OnUpdate(float dt) {
         timer_ += dt;
         if (timer_ > kHideAfter) {
             timer_ = 0.0f;
+            RefreshUpdateWork();
             Animate(0, 1, 1, 0, GetX() + 20, GetY(), 10);
         }
     }

@@ -29,6 +29,8 @@ public:
 
 protected:
     explicit HintBox(const char* background) : backgroundName_(background) {}
+    // The timer runs from the text's arrival until the box slides out.
+    bool HasUpdateWork() const override { return timer_ > 0.0f || AnimatedPanel::HasUpdateWork(); }
     // Sets the text and the timer; slides the box in unless it is already showing. The box is
     // centred in its parent moved by (dx, dy).
     void Present(const char* text, bool centreText, int dx, int dy);

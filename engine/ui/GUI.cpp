@@ -37,6 +37,7 @@ GUI::~GUI() {
     while (!a_->children.empty()) {
         GUI* child = a_->children.front();
         a_->children.pop_front();
+        child->a_->linked = false;
         child->OnDetach(true);
         delete child;
     }
@@ -231,6 +232,8 @@ bool GUI::AddChild(GUI* child, int x, int y) {
         child->OnShow(child->IsVisible());
     }
     a_->children.push_back(child);
+    child->a_->linked = true;
+    if ((child->a_->flags & kGuiActive) && child->a_->workCount) AddWorkCount(child->a_->workCount);
     ++a_->changeCount;
     return true;
 }
@@ -238,10 +241,18 @@ bool GUI::AddChild(GUI* child, int x, int y) {
 void GUI::ReleaseChild(GUI* child, bool deferDelete) {
     child->InvalidateNow(nullptr, true);
     child->OnDetach(deferDelete);
+    if (child->a_->linked) {
+        child->a_->linked = false;
+        if ((child->a_->flags & kGuiActive) && child->a_->workCount)
+            AddWorkCount(-child->a_->workCount);
+    }
     child->a_->parent = nullptr;
     child->a_->notifyTarget = nullptr;
     if (a_->root) a_->root->OnControlRemoved(child);
-    if (deferDelete) a_->deferredDeletes.push_back(child);
+    if (deferDelete) {
+        a_->deferredDeletes.push_back(child);
+        SetWork(kWorkDeletes, true);
+    }
 }
 
 GUI* GUI::RemoveChild(GUI* child, bool deferDelete) {
@@ -327,6 +338,27 @@ bool GUI::IsKindOf(const RuntimeClass* record) const {
     for (const RuntimeClass* r = GetRuntimeClass(); r; r = r->base)
         if (r == record) return true;
     return false;
+}
+
+void GUI::AddWorkCount(std::int32_t delta) {
+    for (GUI* e = this;;) {
+        GuiAttributes& a = *e->a_;
+        a.workCount += delta;
+        if (!(a.flags & kGuiActive) || !a.linked) return;
+        e = a.parent;
+    }
+}
+
+void GUI::SetWork(std::uint8_t bit, bool on) {
+    const bool before = a_->work != 0;
+    a_->work = static_cast<std::uint8_t>(on ? a_->work | bit : a_->work & ~bit);
+    const bool after = a_->work != 0;
+    if (before != after) AddWorkCount(after ? 1 : -1);
+}
+
+void GUI::ActiveChanged() {
+    if (a_->linked && a_->workCount)
+        a_->parent->AddWorkCount(IsActive() ? a_->workCount : -a_->workCount);
 }
 
 // --- Position and size -----------------------------------------------------------------

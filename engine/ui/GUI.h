@@ -49,20 +49,29 @@ struct alignas(64) GuiAttributes {
     void RefreshDrawRect(GUI& self);
     bool UpdateDrawRect(const RECT& rectangle, RECT* visible, bool force);
 
+    // First cache line: what both walks read of every element they reach.
     std::uint8_t flags = kGuiVisible | kGuiActive | kGuiInputEnabled;
     std::uint8_t flags2 = 0;
+    // Why the element itself needs its update (GuiWork bits); none: its update does nothing.
+    std::uint8_t work = 0;
+    // Whether the element is in its parent's children (a parent is set before it is added).
+    bool linked = false;
+    // Elements of this subtree that need their update, counted through active children only.
+    std::int32_t workCount = 0;
     std::int32_t changeCount = 0;
-    uiRoot* root = nullptr;
+    std::int32_t screenX = 0, screenY = 0;
+    std::int32_t width = 0, height = 0;
+    std::int32_t x = 0;
     std::unique_ptr<res::Animation> animation;
+    std::vector<GUI*> snapshot;
+    // Second line: the rest of what drawing a picture reads, and the position.
+    uiRoot* root = nullptr;
+    RECT drawnRect{};
+    GUI* parent = nullptr;
+    std::int32_t y = 0;
+    std::int32_t grabX = 0, grabY = 0;
     std::list<MoveStep> moveSteps;
     std::deque<GUI*> children;  // owned; 0 is the bottom one
-    std::vector<GUI*> snapshot;
-    GUI* parent = nullptr;
-    std::int32_t x = 0, y = 0;
-    std::int32_t screenX = 0, screenY = 0;
-    std::int32_t grabX = 0, grabY = 0;
-    std::int32_t width = 0, height = 0;
-    RECT drawnRect{};
     char name[260] = {};
     HCURSOR cursor = nullptr;
     GuiCreateInfo createInfo;
@@ -183,7 +192,9 @@ public:
     // Flags for controls that need them directly.
     std::uint8_t GetFlags() const { return a_->flags; }
     void SetFlags(std::uint8_t set, std::uint8_t clear) {
-        a_->flags = static_cast<std::uint8_t>((a_->flags | set) & ~clear);
+        const std::uint8_t old = a_->flags;
+        a_->flags = static_cast<std::uint8_t>((old | set) & ~clear);
+        if ((old ^ a_->flags) & kGuiActive) ActiveChanged();
     }
     std::uint8_t GetFlags2() const { return a_->flags2; }
     void SetFlags2(std::uint8_t set, std::uint8_t clear) {
@@ -217,6 +228,7 @@ public:
     std::int32_t SetFrame(int index, bool silent, bool force);
     void PlayAnimation(int loops, int step, bool muteEffects);
     bool SetStretch(bool stretch);
+    // Played through PlayAnimation only: that is how the update pass learns of its steps.
     res::Animation* GetAnimation() const { return a_->animation.get(); }
 
     // Sound.
@@ -228,11 +240,13 @@ public:
     void QueueMoveStep(int dx, int dy);
     bool MoveToInFrames(int x, int y, int frames, bool append);
     bool MoveToInFramesAccelerated(int x, int y, int frames, bool append);
-    void ClearMoveSteps() { a_->moveSteps.clear(); }
+    void ClearMoveSteps();
     std::int32_t GetTargetPos(POINT* out) const;
     const std::list<MoveStep>& GetMoveSteps() const { return a_->moveSteps; }
 
-    // Passes and dirty rectangles.
+    // Passes and dirty rectangles. The update pass visits only the subtrees that hold an
+    // element with work: a picture with steps left, queued moves, deferred deletions, the
+    // left-button target, or a class's own work (SetProcess).
     void UpdateTree(float dt);
     void UpdateChildren(float dt);
     void Draw();
@@ -247,13 +261,36 @@ public:
     GUI* HitTestTree(const POINT* point);
     void DispatchMouse();
 
+    // Whether the element itself, and how many elements of its subtree (through active
+    // children), need their update.
+    bool IsProcessing() const { return a_->work != 0; }
+    std::int32_t GetWorkCount() const { return a_->workCount; }
+
 protected:
     GuiAttributes& Attributes() { return *a_; }
     const GuiAttributes& Attributes() const { return *a_; }
+    // A class whose OnUpdate has work of its own says so while it has (Godot's set_process):
+    // the update pass skips subtrees in which no element has any.
+    void SetProcess(bool on) { SetWork(kWorkClass, on); }
 
 private:
     friend struct GuiAttributes;
     friend class uiRoot;
+
+    // Bits of GuiAttributes::work.
+    enum GuiWork : std::uint8_t {
+        kWorkPicture = 0x01,
+        kWorkMoves = 0x02,
+        kWorkDeletes = 0x04,
+        kWorkHeld = 0x08,  // the root's left-button target
+        kWorkClass = 0x10,
+    };
+    void SetWork(std::uint8_t bit, bool on);
+    void RefreshPictureWork();
+    // Adds to the work count of the element and of its ancestors up to the first inactive
+    // or unlinked one.
+    void AddWorkCount(std::int32_t delta);
+    void ActiveChanged();
 
     void SetRootOfTree(uiRoot* root);
     // What removing a child does before it leaves the list: its area is redrawn, it is told,
@@ -263,6 +300,7 @@ private:
     bool Restack(bool toFront);
     void UpdateScreenPositions();
     void RefreshSnapshot();
+    bool HasNoChildren() const;
     res::Animation* EnsureAnimation();
     // The rectangle the picture's current frame covers at (x, y); false without one.
     bool FrameRect(int x, int y, int width, int height, RECT& out) const;

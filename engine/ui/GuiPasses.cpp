@@ -53,6 +53,7 @@ std::int32_t GUI::SetAnimation(const char* animation, int firstFrame, int frameC
     if (!manager || !animation || !GetAnimationData(animation)) return 0;
     Animation* picture = EnsureAnimation();
     const bool built = manager->BuildAnimation(*picture, animation, firstFrame, frameCount);
+    RefreshPictureWork();
     if (!built) return 0;
     if (resizeToImage) SetSize(picture->GetWidth(), picture->GetHeight());
     a_->createInfo.imageKind = 2;
@@ -66,6 +67,7 @@ std::int32_t GUI::SetTextureImage(const char* texture, int x, int y, int width, 
     Animation* picture = EnsureAnimation();
     const bool built = manager->BuildTextureAnimation(*picture, texture, x, y, width, height,
                                                       offsetX, offsetY, alpha);
+    RefreshPictureWork();
     if (!built) return 0;
     if (resizeToImage) SetSize(picture->GetWidth(), picture->GetHeight());
     a_->createInfo.imageKind = 1;
@@ -98,6 +100,11 @@ std::int32_t GUI::SetFrame(int index, bool silent, bool force) {
 
 void GUI::PlayAnimation(int loops, int step, bool muteEffects) {
     if (a_->animation) a_->animation->Play(loops, step, muteEffects);
+    RefreshPictureWork();
+}
+
+void GUI::RefreshPictureWork() {
+    SetWork(kWorkPicture, a_->animation && a_->animation->GetStepsLeft() != 0);
 }
 
 bool GUI::SetStretch(bool stretch) {
@@ -127,6 +134,12 @@ bool GUI::EnableSound(bool on) {
 
 void GUI::QueueMoveStep(int dx, int dy) {
     a_->moveSteps.push_back({dx, dy});
+    SetWork(kWorkMoves, true);
+}
+
+void GUI::ClearMoveSteps() {
+    a_->moveSteps.clear();
+    SetWork(kWorkMoves, false);
 }
 
 std::int32_t GUI::GetTargetPos(POINT* out) const {
@@ -145,9 +158,9 @@ namespace {
 // with the queue emptied. False when nothing is queued and the element is at (x, y)
 // already: the move is then the single closing step. A queued move to the same end point
 // still takes its frames.
-bool MoveStart(GUI& element, std::list<MoveStep>& steps, bool append, int x, int y, POINT& start) {
-    if (!append) steps.clear();
-    if (steps.empty() && element.GetX() == x && element.GetY() == y) return false;
+bool MoveStart(GUI& element, bool append, int x, int y, POINT& start) {
+    if (!append) element.ClearMoveSteps();
+    if (element.GetMoveSteps().empty() && element.GetX() == x && element.GetY() == y) return false;
     element.GetTargetPos(&start);
     return true;
 }
@@ -156,7 +169,7 @@ bool MoveStart(GUI& element, std::list<MoveStep>& steps, bool append, int x, int
 
 bool GUI::MoveToInFrames(int x, int y, int frames, bool append) {
     if (frames == 0) return false;
-    if (POINT start; MoveStart(*this, a_->moveSteps, append, x, y, start)) {
+    if (POINT start; MoveStart(*this, append, x, y, start)) {
         const int dx = x - start.x, dy = y - start.y;
         for (int i = 0; i < frames; ++i) QueueMoveStep(dx / frames, dy / frames);
         if (dx % frames || dy % frames) QueueMoveStep(dx % frames, dy % frames);
@@ -167,7 +180,7 @@ bool GUI::MoveToInFrames(int x, int y, int frames, bool append) {
 
 bool GUI::MoveToInFramesAccelerated(int x, int y, int frames, bool append) {
     if (frames == 0) return false;
-    if (POINT start; MoveStart(*this, a_->moveSteps, append, x, y, start)) {
+    if (POINT start; MoveStart(*this, append, x, y, start)) {
         const int dx = x - start.x, dy = y - start.y;
         const float square = static_cast<float>(frames) * static_cast<float>(frames);
         const float ax = 2.0f * static_cast<float>(dx) / square;
@@ -191,15 +204,24 @@ bool GUI::MoveToInFramesAccelerated(int x, int y, int frames, bool append) {
 bool GUI::OnUpdate(float) {
     if (Animation* picture = a_->animation.get(); picture && picture->GetStepsLeft() != 0) {
         picture->Tick(IsSoundMuted());
-        if (picture->GetStepsLeft() == 0) OnAnimationDone();
+        if (picture->GetStepsLeft() == 0) {
+            SetWork(kWorkPicture, false);
+            OnAnimationDone();
+        }
     }
     if (!a_->moveSteps.empty()) {
         const MoveStep step = a_->moveSteps.front();
         a_->moveSteps.pop_front();
+        if (a_->moveSteps.empty()) SetWork(kWorkMoves, false);
         if (step.dx || step.dy) MoveTo(a_->x + step.dx, a_->y + step.dy);
         if (a_->moveSteps.empty()) OnMoveDone();
     }
     return true;
+}
+
+bool GUI::HasNoChildren() const {
+    // Without changes since the last snapshot, the snapshot lists the children.
+    return a_->changeCount == 0 ? a_->snapshot.empty() : a_->children.empty();
 }
 
 void GUI::RefreshSnapshot() {
@@ -207,12 +229,15 @@ void GUI::RefreshSnapshot() {
         a_->changeCount = 0;
         a_->snapshot.assign(a_->children.begin(), a_->children.end());
     }
+    if (!(a_->work & kWorkDeletes)) return;
     for (GUI* g : a_->deferredDeletes) delete g;
     a_->deferredDeletes.clear();
+    SetWork(kWorkDeletes, false);
 }
 
 void GUI::UpdateTree(float dt) {
     if (OnUpdate(dt)) UpdateChildren(dt);
+    if (!(a_->work & kWorkHeld)) return;  // the drag step is the held element's
     uiRoot* root = a_->root;
     if (root && root->LButtonTarget() == this && (a_->flags & kGuiInputEnabled) &&
         (a_->flags2 & kGuiDraggable)) {
@@ -227,12 +252,13 @@ void GUI::UpdateTree(float dt) {
 }
 
 void GUI::UpdateChildren(float dt) {
-    if (a_->children.empty()) return;
+    if (HasNoChildren()) return;
     RefreshSnapshot();
-    // By index: a handler may replace the snapshot; its elements are all alive.
+    // By index: a handler may replace the snapshot; its elements are all alive. A subtree
+    // without work is skipped: its updates would do nothing.
     for (std::size_t i = 0; i < a_->snapshot.size(); ++i) {
         GUI* child = a_->snapshot[i];
-        if (child->a_->flags & kGuiActive) child->UpdateTree(dt);
+        if ((child->a_->flags & kGuiActive) && child->a_->workCount) child->UpdateTree(dt);
     }
 }
 
@@ -243,10 +269,14 @@ void GUI::Draw() {
 }
 
 void GUI::DrawChildren() {
-    if (a_->children.empty()) return;
+    if (HasNoChildren()) return;
     RefreshSnapshot();
+    // The walk runs once a frame over elements that have left the cache since: the children
+    // are fetched at once, and the next one's data while this one is drawn.
+    for (GUI* child : a_->snapshot) __builtin_prefetch(child);
     for (std::size_t i = 0; i < a_->snapshot.size(); ++i) {
         GUI* child = a_->snapshot[i];
+        if (i + 1 < a_->snapshot.size()) __builtin_prefetch(a_->snapshot[i + 1]->a_.get());
         if (child->a_->flags & kGuiDirty) child->a_->RefreshDrawRect(*child);
         if (child->a_->flags & kGuiVisible) child->Draw();
     }

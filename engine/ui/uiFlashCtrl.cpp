@@ -35,6 +35,7 @@ bool uiFlashCtrl::Play(const char* file, std::uint8_t quality, bool rewind, bool
     if (!show_) {
         show_ = CreateShow();
         if (!show_) return false;
+        SetProcess(true);  // the show advances every update
     }
     FlashShow* show = ::GetShow(show_);
     if (!show) return false;

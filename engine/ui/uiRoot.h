@@ -158,6 +158,8 @@ private:
     void CancelButtonTarget(GUI*& target, bool dragStep);
     // All three targets go, as on focus loss: the focus moves to the root with the left one.
     void CancelButtonTargets();
+    // The left-button target takes part in the update pass (its drag step).
+    void MoveLButtonTarget(GUI* element);
     // The left release or right/middle release handling of RouteMouse.
     bool ReleaseButton(GUI*& target, GUI* otherA, GUI* otherB, bool dragStep);
     void DispatchTo(GUI* element);

@@ -129,9 +129,19 @@ GUI* uiRoot::SetCursorOwner(GUI* element) {
     return previous;
 }
 
+void uiRoot::MoveLButtonTarget(GUI* element) {
+    if (lButtonTarget_ == element) return;
+    if (lButtonTarget_) lButtonTarget_->SetWork(GUI::kWorkHeld, false);
+    lButtonTarget_ = element;
+    if (element) element->SetWork(GUI::kWorkHeld, true);
+}
+
 void uiRoot::CancelButtonTarget(GUI*& target, bool dragStep) {
     GUI* old = target;
-    target = nullptr;
+    if (&target == &lButtonTarget_)
+        MoveLButtonTarget(nullptr);
+    else
+        target = nullptr;
     if (!old) return;
     if (dragStep && old->IsDragging()) old->OnDragEnd();
     // Right and middle targets are cancelled through the left-button operation too.
@@ -148,7 +158,7 @@ void uiRoot::CancelButtonTargets() {
 
 GUI* uiRoot::SetLButtonTarget(GUI* element) {
     GUI* previous = lButtonTarget_;
-    lButtonTarget_ = element;
+    MoveLButtonTarget(element);
     if (previous && previous != element) {
         if (previous->IsDragging()) previous->OnDragEnd();
         previous->OnLButton(0, 0, kMouseCancel);
@@ -323,7 +333,7 @@ void GUI::DispatchMouse() {
             break;
         case WM_LBUTTONUP: {
             GUI* old = root->lButtonTarget_;
-            root->lButtonTarget_ = nullptr;
+            root->MoveLButtonTarget(nullptr);
             OnLButton(lx, ly, kMouseUp);
             if (old) {
                 if (old->IsDragging()) old->OnDragEnd();

@@ -38,6 +38,7 @@ bool VideoPanel::OnCreate(int width, int height) {
     picture->EnableInput(false);
     picture->SetQuadRect(0, 0, 0, 0, 0, 255);
     picture_ = picture;
+    SetProcess(true);  // the picture's redraw schedule
     SetFps(8);
     return true;
 }

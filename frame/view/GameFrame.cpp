@@ -86,6 +86,8 @@ GameFrame::GameFrame(std::vector<std::string> tokens, QVZInterfaceProc createSoc
       seats_(RegisteredPlayers(), 0) {
     g_frame = this;
     frameFont_ = CreateXFont("宋体", 13, 4);
+    // Queued messages, the keep-alive and the packets are looked at every frame.
+    SetProcess(true);
 }
 
 GameFrame::~GameFrame() {

@@ -310,10 +310,10 @@ bool OpenDevice(Mixer& m, int device, int freq) {
     if (device == kDeviceNoSound) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!ok) return false;
     if (device > 0) name = SDL_GetAudioDeviceName(device - 1, 0);
-    // Output that goes nowhere needs no short blocks: large ones wake the mixing thread a
-    // few times a second instead of forty.
+    // Output that goes nowhere needs no short blocks: the mixing thread sleeps one block
+    // between mixes, so 8192 frames wake it about five times a second instead of forty.
     const char* driver = SDL_GetCurrentAudioDriver();
-    const int block = driver && std::strcmp(driver, "dummy") == 0 ? 2048 : 1024;
+    const int block = driver && std::strcmp(driver, "dummy") == 0 ? 8192 : 1024;
     if ((device > 0 && !name) || Mix_OpenAudioDevice(freq, AUDIO_S16SYS, 2, block, name, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

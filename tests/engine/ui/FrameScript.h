@@ -16,6 +16,7 @@ class FrameScript : public ui::GUI {
 public:
     explicit FrameScript(std::function<bool(int)> step) : step_(std::move(step)) {
         Create("script", 1, 1, nullptr, nullptr);
+        SetProcess(true);
     }
     // Runs each action at its frame and ends the loop after the frame `frames`.
     FrameScript(std::map<int, std::function<void()>> actions, int frames)

@@ -176,8 +176,10 @@ const ui::uiRoot::PainterFactory* FakePainters();
 // review's log only.
 class RecordingElement : public ui::GUI {
 public:
-    explicit RecordingElement(std::string tag) : tag_(std::move(tag)) {}
-    explicit RecordingElement(char tag) : tag_(1, tag) {}
+    // It counts as having update work (its OnUpdate records and runs hooks) until
+    // SetProcess(false).
+    explicit RecordingElement(std::string tag) : tag_(std::move(tag)) { SetProcess(true); }
+    explicit RecordingElement(char tag) : tag_(1, tag) { SetProcess(true); }
     ~RecordingElement() override;
 
     bool OnCreateEx(int width, int height, const ui::GuiCreateInfo* info) override;
@@ -225,6 +227,7 @@ public:
     void Picture(const std::vector<RECT>& frames, int width, int height, bool clip = false,
                  int method = 0);
     using ui::GUI::Attributes;
+    using ui::GUI::SetProcess;
 
     bool quiet = false;           // records nothing (for the element's own noise)
     bool recordUpdates = false;   // OnUpdate is recorded

@@ -33,6 +33,7 @@ public:
         picture->SetSize(width, height, 0);
         picture->SetFrame(0, true, true);
         Attributes().animation = std::move(picture);
+        SetProcess(true);
     }
     bool OnUpdate(float dt) override {
         if (--frames_ == 0) PostQuitMessage(0);

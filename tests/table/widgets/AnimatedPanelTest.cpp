@@ -1,6 +1,7 @@
 // Scripted show and hide runs, the hint boxes' four seconds, and the prize dialog's link.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,42 @@ TEST_F(AnimatedPanelTest, TheRunEndsOneUpdateAfterItsLastKeyframe) {
     EXPECT_EQ(Alpha(p), 255);
     EXPECT_EQ(p->GetWidth(), 50);
     EXPECT_EQ(p->GetHeight(), 40);
+}
+
+// An element before the panel in the walk that runs an action from its first update.
+class Starter : public GUI {
+public:
+    explicit Starter(std::function<void()> action) : action_(std::move(action)) {
+        Create("starter", 1, 1, nullptr, nullptr);
+        SetProcess(true);
+    }
+    bool OnUpdate(float dt) override {
+        if (action_) std::exchange(action_, nullptr)();
+        return GUI::OnUpdate(dt);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+TEST_F(AnimatedPanelTest, ARunStartedEarlierInTheFrameTakesItsFirstKeyframeInThatFrame) {
+    AnimatedPanel* p = nullptr;
+    sink->AddChild(new Starter([&] { p->Animate(1, 1, 1, 0, 120, 100, 10); }), 0, 0);
+    p = MakePanel();
+    p->Show(false);
+    EXPECT_FALSE(p->IsProcessing());
+    Frame();
+    EXPECT_TRUE(p->IsProcessing());
+    EXPECT_EQ(p->GetX(), 102);
+    EXPECT_EQ(Alpha(p), 0);
+    for (int i = 2; i <= 12; ++i) Frame();
+    EXPECT_EQ(sink->Take(NotifyPanelAnimDone).size(), 1u);
+    EXPECT_FALSE(p->IsProcessing());
+    // Stopped in the middle of a run, it leaves the pass at once.
+    p->Animate(0, 1, 1, 0, 100, 100, 10);
+    EXPECT_TRUE(p->IsProcessing());
+    p->Stop();
+    EXPECT_FALSE(p->IsProcessing());
 }
 
 TEST_F(AnimatedPanelTest, StepsZeroShowOrHideAtOnceWithoutReporting) {
@@ -264,6 +301,7 @@ TEST_F(AnimatedPanelTest, AHintStaysAboutFourSecondsAndARepeatRestartsIt) {
     box->ShowText("again");  // visible: re-centred, the four seconds start anew
     EXPECT_EQ(box->GetX(), x0);
     EXPECT_FALSE(box->IsRunning());
+    EXPECT_TRUE(box->IsProcessing());  // the timer runs
     for (int i = 0; i < 100; ++i) Frame();
     EXPECT_TRUE(box->IsVisible());
     EXPECT_FALSE(box->IsRunning());
@@ -273,6 +311,7 @@ TEST_F(AnimatedPanelTest, AHintStaysAboutFourSecondsAndARepeatRestartsIt) {
     for (int i = 0; i < 12; ++i) Frame();
     EXPECT_FALSE(box->IsVisible());
     EXPECT_EQ(box->Timer(), 0.0f);
+    EXPECT_FALSE(box->IsProcessing());
 }
 
 TEST_F(AnimatedPanelTest, ANewHintWhileTheOldOneLeavesSlidesInAgain) {

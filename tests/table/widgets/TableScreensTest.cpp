@@ -46,7 +46,10 @@ constexpr int kWidth = 640, kHeight = 400, kReduce = 4;
 // Runs the frames, then ends the loop.
 class Frames : public GUI {
 public:
-    explicit Frames(int frames) : frames_(frames) { Create("frames", 1, 1, nullptr, nullptr); }
+    explicit Frames(int frames) : frames_(frames) {
+        Create("frames", 1, 1, nullptr, nullptr);
+        SetProcess(true);
+    }
     bool OnUpdate(float dt) override {
         if (--frames_ == 0) PostQuitMessage(0);
         return GUI::OnUpdate(dt);
