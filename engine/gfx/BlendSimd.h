@@ -189,23 +189,20 @@ struct Kernels {
     // longer than a vector those are blended as one more whole vector that ends with the row
     // and overlaps walked pixels: made from the destination as it was before the walk, it
     // stores into the overlapped pixels what the walk stored there. Shorter rows go to the
-    // narrower kernels or the scalar rule. Returns the walk's count of shortcut vectors.
+    // narrower kernels or the scalar rule.
     template <bool kOpaque, bool kBoth, typename Solid, typename Blend, typename NarrowRow,
               typename Scalar>
-    [[gnu::always_inline]] static int RowOf(std::uint32_t* dst, const std::uint32_t* src, int count,
-                                            bool tested, Solid solid, Blend blend, NarrowRow narrow,
-                                            Scalar scalar) {
-        int hits = 0;
+    [[gnu::always_inline]] static void RowOf(std::uint32_t* dst, const std::uint32_t* src,
+                                             int count, Solid solid, Blend blend, NarrowRow narrow,
+                                             Scalar scalar) {
         if (count > V::kPixels && count % V::kPixels != 0) {
             const int last = count - V::kPixels;
             const T tail = blend(V::Load(src + last), V::Load(dst + last));
-            Walk<kOpaque, kBoth>(dst, src, count, tested, hits, solid, blend);
+            Walk<kOpaque, kBoth>(dst, src, count, solid, blend);
             V::Store(dst + last, tail);
-            return hits;
+            return;
         }
-        Tail(dst, src, Walk<kOpaque, kBoth>(dst, src, count, tested, hits, solid, blend), count,
-             narrow, scalar);
-        return hits;
+        Tail(dst, src, Walk<kOpaque, kBoth>(dst, src, count, solid, blend), count, narrow, scalar);
     }
 
     // The alpha the walk tests, as the row's kernel has it anyway so that the tests are
@@ -220,11 +217,9 @@ struct Kernels {
         }
     }
 
-    // Walks a row up to its last whole vector. Tested, each vector that is all transparent is
-    // left alone and (with kOpaque) one that is all opaque (e = 255) is stored as solid(s, d),
-    // which may read the destination d; the rest blend. `hits` counts the vectors a shortcut
-    // took. Untested, every vector blends: the weights give a = 0 and e = 255 the shortcuts'
-    // pixels, and noisy rows save the tests and their mispredicted jumps.
+    // Walks a row up to its last whole vector. Each vector that is all transparent is left
+    // alone and (with kOpaque) one that is all opaque (e = 255) is stored as solid(s, d),
+    // which may read the destination d; the rest blend.
     // Rows of at least kStreamingRow pixels (a whole-screen layer, streaming through memory)
     // take those decisions for blocks of four vectors and blend mixed blocks without
     // branches: there a mispredicted jump costs more than blending a uniform vector.
@@ -233,33 +228,21 @@ struct Kernels {
 
     template <bool kOpaque, bool kBoth, typename Solid, typename Blend>
     [[gnu::always_inline]] static int Walk(std::uint32_t* dst, const std::uint32_t* src, int count,
-                                           bool tested, int& hits, Solid solid, Blend blend) {
+                                           Solid solid, Blend blend) {
         constexpr int kStep = V::kPixels, kBlock = 4 * kStep;
         const T zero = V::Zero();
         const T full = V::Set1(kBoth ? 0x00FF00FF : 255);
-        // The last whole vector starts here; a bound made once keeps the loop test to one
-        // compare.
-        const int last = count - kStep;
         int i = 0;
-        if (!tested) {
-            for (; i <= last; i += kStep)
-                V::Store(dst + i, blend(V::Load(src + i), V::Load(dst + i)));
-            return i;
-        }
         if (count >= kStreamingRow) {
             const T full24 = V::Set1(255);
             for (const int lastBlock = count - kBlock; i <= lastBlock; i += kBlock) {
                 const T s0 = V::Load(src + i), s1 = V::Load(src + i + kStep);
                 const T s2 = V::Load(src + i + 2 * kStep), s3 = V::Load(src + i + 3 * kStep);
                 const T any = V::Or(V::Or(s0, s1), V::Or(s2, s3));
-                if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(any, 24), zero))) {
-                    hits += 4;
-                    continue;
-                }
+                if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(any, 24), zero))) continue;
                 if constexpr (kOpaque) {
                     const T all = V::And(V::And(s0, s1), V::And(s2, s3));
                     if (V::AllSet(V::CmpeqEpi32(V::SrliEpi32(all, 24), full24))) {
-                        hits += 4;
                         V::Store(dst + i, solid(s0, dst + i));
                         V::Store(dst + i + kStep, solid(s1, dst + i + kStep));
                         V::Store(dst + i + 2 * kStep, solid(s2, dst + i + 2 * kStep));
@@ -274,16 +257,15 @@ struct Kernels {
                 V::Store(d + 3 * kStep, blend(s3, V::Load(d + 3 * kStep)));
             }
         }
+        // The last whole vector starts here; a bound made once keeps the loop test to one
+        // compare.
+        const int last = count - kStep;
         for (; i <= last; i += kStep) {
             const T s = V::Load(src + i);
             const T a = WalkAlpha<kBoth>(s);
-            if (V::AllSet(V::CmpeqEpi32(a, zero))) {
-                ++hits;
-                continue;
-            }
+            if (V::AllSet(V::CmpeqEpi32(a, zero))) continue;
             if constexpr (kOpaque) {
                 if (V::AllSet(V::CmpeqEpi32(a, full))) {
-                    ++hits;
                     V::Store(dst + i, solid(s, dst + i));
                     continue;
                 }
@@ -296,19 +278,19 @@ struct Kernels {
     // e = 255 happens only where a = 255 and the global (or colour) alpha is 255, so the
     // opaque shortcut is taken only then.
     template <bool kGrey, bool kFullAlpha>
-    static int NormalRowT(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t g,
-                          bool tested) {
+    static void NormalRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                           std::uint32_t g) {
         const T g16 = V::Set1(static_cast<int>(g * 0x00010001u));
         const T opaque = V::Set1(static_cast<int>(0xFF000000u));
-        return RowOf<kFullAlpha, true>(
-            dst, src, count, tested,
+        RowOf<kFullAlpha, true>(
+            dst, src, count,
             [&](T s, const std::uint32_t*) {
                 return kGrey ? V::Or(GreyOf(s), opaque) : V::Or(s, opaque);
             },
             [&](T s, T d) { return NormalBlock<kGrey, kFullAlpha>(s, d, g16); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
-                Narrow::template NormalRowT<kGrey, kFullAlpha>(d, s, n, g, tested);
+                Narrow::template NormalRowT<kGrey, kFullAlpha>(d, s, n, g);
             },
             [&](std::uint32_t d, std::uint32_t s) {
                 return kGrey ? rules::GreyAlpha(d, s, g) : rules::NormalAlpha(d, s, g);
@@ -316,17 +298,17 @@ struct Kernels {
     }
 
     template <bool kFullAlpha>
-    static int NormalTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
-                              std::uint32_t k, bool tested) {
+    static void NormalTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                               std::uint32_t k) {
         const T k16 = V::Set1(static_cast<int>((k >> 24) * 0x00010001u));
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
         const T solid = V::Set1(static_cast<int>(k | 0xFF000000u));
-        return RowOf<kFullAlpha, true>(
-            dst, src, count, tested, [&](T, const std::uint32_t*) { return solid; },
+        RowOf<kFullAlpha, true>(
+            dst, src, count, [&](T, const std::uint32_t*) { return solid; },
             [&](T s, T d) { return NormalTintBlock<kFullAlpha>(s, d, k16, kRB, kGA); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
-                Narrow::template NormalTintRowT<kFullAlpha>(d, s, n, k, tested);
+                Narrow::template NormalTintRowT<kFullAlpha>(d, s, n, k);
             },
             [&](std::uint32_t d, std::uint32_t s) { return rules::NormalTint(d, s, k); });
     }
@@ -334,11 +316,11 @@ struct Kernels {
     // At g = 255 the effective alpha is the source alpha itself, and where it is 255,
     // (c * 255) >> 8 = c - 1 for c > 0 (0 for c = 0): a saturating subtract of 1 per channel.
     template <bool kAdd, bool kFullAlpha>
-    static int SaturatingRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
-                              std::uint32_t g, bool tested) {
+    static void SaturatingRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                               std::uint32_t g) {
         const T g32 = V::Set1(static_cast<int>(g));
-        return RowOf<kFullAlpha, false>(
-            dst, src, count, tested,
+        RowOf<kFullAlpha, false>(
+            dst, src, count,
             [](T s, const std::uint32_t* d) {
                 const T t = V::SubsEpu8(V::And(s, V::Set1(0x00FFFFFF)), V::Set1(0x00010101));
                 return Apply<kAdd>(V::Load(d), t);
@@ -346,7 +328,7 @@ struct Kernels {
             [&](T s, T d) { return SaturatingBlock<kAdd, kFullAlpha>(s, d, g32); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
-                Narrow::template SaturatingRowT<kAdd, kFullAlpha>(d, s, n, g, tested);
+                Narrow::template SaturatingRowT<kAdd, kFullAlpha>(d, s, n, g);
             },
             [&](std::uint32_t d, std::uint32_t s) {
                 return kAdd ? rules::AdditiveAlpha(d, s, g) : rules::SubtractiveAlpha(d, s, g);
@@ -356,57 +338,37 @@ struct Kernels {
     // A colour alpha of 255 makes the effective alpha the source alpha itself; where that is
     // 255 too, the colour's channels less 1 (see SaturatingRowT) are added or taken away.
     template <bool kAdd, bool kFullAlpha>
-    static int SaturatingTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
-                                  std::uint32_t k, bool tested) {
+    static void SaturatingTintRowT(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                   std::uint32_t k) {
         const T k32 = V::Set1(static_cast<int>(k >> 24));
         const T kRB = RB(V::Set1(static_cast<int>(k))), kGA = GA(V::Set1(static_cast<int>(k)));
         const T full = V::SubsEpu8(V::Set1(static_cast<int>(k & 0x00FFFFFFu)), V::Set1(0x00010101));
-        return RowOf<kFullAlpha, false>(
-            dst, src, count, tested,
+        RowOf<kFullAlpha, false>(
+            dst, src, count,
             [&](T, const std::uint32_t* d) { return Apply<kAdd>(V::Load(d), full); },
             [&](T s, T d) { return SaturatingTintBlock<kAdd, kFullAlpha>(s, d, k32, kRB, kGA); },
 
             [&](std::uint32_t* d, const std::uint32_t* s, int n) {
-                Narrow::template SaturatingTintRowT<kAdd, kFullAlpha>(d, s, n, k, tested);
+                Narrow::template SaturatingTintRowT<kAdd, kFullAlpha>(d, s, n, k);
             },
             [&](std::uint32_t d, std::uint32_t s) {
                 return kAdd ? rules::AdditiveTint(d, s, k) : rules::SubtractiveTint(d, s, k);
             });
     }
 
-    using RowFn = int (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, bool);
-
-    // Rows whose shortcuts took fewer than one vector in kGoUntested are noise (scattered
-    // alpha, anti-aliased edges, particles): the rows after them blend untested, and every
-    // kRemeasure-th row is walked with the tests again. A noisy picture stays untested while
-    // fewer than one vector in kStayUntested takes a shortcut, so that a sprite's opaque or
-    // transparent rows bring the tests back and an odd hit in noise does not.
-    static constexpr int kGoUntested = 8, kStayUntested = 4, kRemeasure = 8;
-
     // A row kernel over a rectangle. The rows are inlined into the loop, so that the constants
     // of a call are made once and not per row (which matters for glyphs and small sprites).
-    // The first row is walked with the tests.
-    template <RowFn kRow>
+    template <void (*kRow)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t)>
     static void Rect(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int srcPitch,
                      int width, int height, std::uint32_t param) {
-        const int vectors = width / V::kPixels;
-        bool noisy = false;
-        int untested = 0;
-        for (int row = 0; row < height; ++row, dst += dstPitch, src += srcPitch) {
-            const bool tested = untested == 0;
-            const int hits = kRow(dst, src, width, param, tested);
-            if (!tested) {
-                --untested;
-            } else {
-                noisy = hits * (noisy ? kStayUntested : kGoUntested) < vectors;
-                if (noisy) untested = kRemeasure - 1;
-            }
-        }
+        for (int row = 0; row < height; ++row, dst += dstPitch, src += srcPitch)
+            kRow(dst, src, width, param);
     }
 
     // The rectangle kernel of a rule with a full-alpha variant, chosen once per call: full
     // when the alpha (the colour's alpha for a tinted form) is 255.
-    template <RowFn kFull, RowFn kPart, int kShift>
+    template <void (*kFull)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t),
+              void (*kPart)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t), int kShift>
     static void Split(std::uint32_t* dst, int dstPitch, const std::uint32_t* src, int srcPitch,
                       int width, int height, std::uint32_t param) {
         if ((param >> kShift) == 255) {

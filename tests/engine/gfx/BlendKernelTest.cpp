@@ -195,9 +195,9 @@ TEST_P(KernelEquality, RectanglesStepByTheirOwnPitches) {
 TEST_P(KernelEquality, RectanglesSwitchingBetweenNoisyAndSpriteRows) {
     // Bands of noisy rows (each pixel transparent, opaque or partial on its own, and in rows of
     // 64 pixels or more one aligned run of 8 transparent and one of 8 opaque pixels) and of
-    // sprite rows (transparent and opaque runs with partial edges), in both orders, so that
-    // the rows of one rectangle leave the shortcut tests for noise, take them back for
-    // sprites and leave them again; glyph, sprite and whole-screen widths.
+    // sprite rows (transparent and opaque runs with partial edges), in both orders, within one
+    // rectangle: each row takes or skips the shortcuts on its own data, whatever the rows
+    // before it held; glyph, sprite and whole-screen widths.
     const auto noisyRow = [&](std::uint32_t* row, int width) {
         for (int i = 0; i < width; ++i) {
             const std::uint32_t r = rng() % 10;
