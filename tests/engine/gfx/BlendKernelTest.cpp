@@ -1,6 +1,7 @@
 // The SIMD kernels (SSE2, and AVX2 where the CPU has it) against the scalar reference: every
 // alpha and every global alpha or colour alpha, rows of every short width and unaligned
-// starts, and runs that hit the all-transparent and all-opaque shortcuts of either width.
+// starts, runs that hit the all-transparent and all-opaque shortcuts of either width, and
+// rectangles whose rows switch between noise and sprite runs.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -188,6 +189,83 @@ TEST_P(KernelEquality, RectanglesStepByTheirOwnPitches) {
             Row(gfx::ScalarBlendKernels(), want.data() + 1 + row * 21, src.data() + 2 + row * 17,
                 13, param);
         EXPECT_EQ(got, want) << setName;
+    }
+}
+
+TEST_P(KernelEquality, RectanglesSwitchingBetweenNoisyAndSpriteRows) {
+    // Bands of noisy rows (each pixel transparent, opaque or partial on its own, and in rows of
+    // 64 pixels or more one aligned run of 8 transparent and one of 8 opaque pixels) and of
+    // sprite rows (transparent and opaque runs with partial edges), in both orders, within one
+    // rectangle: each row takes or skips the shortcuts on its own data, whatever the rows
+    // before it held; glyph, sprite and whole-screen widths.
+    const auto noisyRow = [&](std::uint32_t* row, int width) {
+        for (int i = 0; i < width; ++i) {
+            const std::uint32_t r = rng() % 10;
+            const std::uint32_t a = r < 4 ? 0 : r < 8 ? 255 : 1 + rng() % 254;
+            row[i] = a << 24 | (rng() & 0xFFFFFF);
+        }
+        if (width < 64) return;
+        const int runs = width / 8;
+        const int clear = 8 * static_cast<int>(rng() % runs);
+        const int solid = 8 * ((clear / 8 + 1 + static_cast<int>(rng() % (runs - 1))) % runs);
+        const std::uint32_t rgbs[] = {0x000000u, 0xFFFFFFu,
+                                      static_cast<std::uint32_t>(rng() & 0xFFFFFF)};
+        for (int i = 0; i < 8; ++i) {
+            row[clear + i] &= 0x00FFFFFFu;
+            row[solid + i] = 0xFF000000u | rgbs[rng() % 3];
+        }
+    };
+    const auto spriteRow = [&](std::uint32_t* row, int width) {
+        bool opaque = rng() & 1;
+        for (int i = 0; i < width; opaque = !opaque) {
+            for (int run = 4 + static_cast<int>(rng() % 29); run > 0 && i < width; --run)
+                row[i++] = (opaque ? 0xFF000000u : 0u) | (rng() & 0xFFFFFF);
+            for (int edge = 1 + static_cast<int>(rng() % 3); edge > 0 && i < width; --edge)
+                row[i++] = (1 + static_cast<std::uint32_t>(rng() % 254)) << 24 | (rng() & 0xFFFFFF);
+        }
+    };
+    struct Band {
+        bool noisy;
+        int rows;
+    };
+    const std::vector<Band> layouts[] = {
+        {{true, 11}, {false, 3}, {true, 20}, {false, 14}, {true, 5}},
+        {{false, 9}, {true, 17}, {false, 10}, {true, 12}},
+    };
+    for (const int width : {12, 13, 67, 256, 517}) {
+        for (const auto& layout : layouts) {
+            int height = 0;
+            for (const Band& band : layout) height += band.rows;
+            const int srcPitch = width + 3, dstPitch = width + 5;
+            std::vector<std::uint32_t> src(static_cast<std::size_t>(srcPitch) * height);
+            std::vector<std::uint32_t> dst(static_cast<std::size_t>(dstPitch) * height);
+            for (auto& p : src) p = rng();
+            for (auto& p : dst) p = rng();
+            int row = 0;
+            for (const Band& band : layout) {
+                for (int i = 0; i < band.rows; ++i, ++row) {
+                    std::uint32_t* line = src.data() + row * srcPitch;
+                    if (band.noisy) {
+                        noisyRow(line, width);
+                    } else {
+                        spriteRow(line, width);
+                    }
+                }
+            }
+            for (std::uint32_t a : {255u, 128u, static_cast<std::uint32_t>(1 + rng() % 254)}) {
+                const std::uint32_t param = GetParam().tinted ? a << 24 | (rng() & 0xFFFFFF) : a;
+                std::vector<std::uint32_t> want = dst;
+                for (row = 0; row < height; ++row)
+                    Row(gfx::ScalarBlendKernels(), want.data() + row * dstPitch,
+                        src.data() + row * srcPitch, width, param);
+                for (const auto& [setName, set] : sets_) {
+                    std::vector<std::uint32_t> got = dst;
+                    (set->*GetParam().kernel)(got.data(), dstPitch, src.data(), srcPitch, width,
+                                              height, param);
+                    ASSERT_EQ(got, want) << setName << " width " << width << " alpha " << a;
+                }
+            }
+        }
     }
 }
 
