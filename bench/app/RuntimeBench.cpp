@@ -364,19 +364,23 @@ struct FirstFrame {
     std::uint32_t colour = 0;
 };
 
+// In a forked child: runs the command (its first element the program's path); 127 when it
+// cannot.
+[[noreturn]] void Exec(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 // Milliseconds from the start of the command to its first frame (seen from the display,
 // see FrameWatch), or to its exit when `toExit`; negative when it failed.
 double TimeProgram(const std::vector<std::string>& command, const FirstFrame& first,
                    FrameWatch& watch, bool toExit) {
     const auto start = Clock::now();
     const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    if (pid == 0) Exec(command);
     int status = 0;
     std::optional<Clock::time_point> frame;
     for (;;) {
@@ -404,11 +408,7 @@ double TimeToProgramStart(const std::vector<std::string>& command) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        std::vector<char*> argv;
-        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        Exec(command);
     }
     close(out[1]);
     char byte = 0;
