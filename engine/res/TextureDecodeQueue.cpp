@@ -9,12 +9,9 @@ namespace res {
 
 TextureDecodeQueue::TextureDecodeQueue(const ResourceLoaders& loaders,
                                        std::span<const Picture> pictures)
-    : loaders_(loaders),
-      pictures_(pictures.begin(), pictures.end()),
-      results_(pictures.size(), nullptr),
-      done_(pictures.size(), 0),
-      closed_(true) {
-    StartWorkers(pictures.size());
+    : TextureDecodeQueue(loaders, pictures.size()) {
+    for (const Picture& picture : pictures) Add(picture);
+    Close();
 }
 
 TextureDecodeQueue::TextureDecodeQueue(const ResourceLoaders& loaders, std::size_t expected)
@@ -22,10 +19,6 @@ TextureDecodeQueue::TextureDecodeQueue(const ResourceLoaders& loaders, std::size
     pictures_.reserve(expected);
     results_.reserve(expected);
     done_.reserve(expected);
-    StartWorkers(expected);
-}
-
-void TextureDecodeQueue::StartWorkers(std::size_t expected) {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t count = std::min({cores, expected, std::size_t{8}});
     for (std::size_t i = 0; i < count; ++i) {

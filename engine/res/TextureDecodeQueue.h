@@ -24,7 +24,8 @@ public:
     };
 
     // Starts decoding the pictures with the loaders' decodeTexture (which must be set); the
-    // pictures' bytes stay valid until the queue is destroyed.
+    // pictures' bytes stay valid until the queue is destroyed. The same as the growing form
+    // below with every picture added and the queue closed.
     TextureDecodeQueue(const ResourceLoaders& loaders, std::span<const Picture> pictures);
     // Starts workers for up to `expected` pictures that Add hands over one by one.
     TextureDecodeQueue(const ResourceLoaders& loaders, std::size_t expected);
@@ -43,7 +44,6 @@ public:
     gfx::Texture* Take(std::size_t index);
 
 private:
-    void StartWorkers(std::size_t expected);
     void Work();
 
     const ResourceLoaders& loaders_;
