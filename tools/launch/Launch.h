@@ -47,9 +47,8 @@ int RemoveStaleRecords(SharedData& shared, QWMRemoveProc remove);
 
 // Writes the record (naming this process as its launcher), starts the command with the key
 // inserted as its second token, removes stale records while it runs, waits, removes the
-// record. Returns the
-// program's exit status (128 + signal when it was killed), or 1 with an error when the record
-// cannot be written or the program cannot be started.
+// record. Returns the program's exit status (128 + signal when it was killed), or 1 with an
+// error when the record cannot be written or the program cannot be started.
 int Run(const Options& options, std::string& error);
 
 const char* Usage();
