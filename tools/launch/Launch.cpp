@@ -1,15 +1,18 @@
 #include "tools/launch/Launch.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <getopt.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <random>
 
 #include "frame/net/SharedData.h"
@@ -51,35 +54,55 @@ bool Put(char (&field)[N], const std::string& utf8, const char* name, std::strin
     return true;
 }
 
-// The names of the shared-data blocks in the system's shared memory: the library keeps a
-// block named N as "mossel-" and the bytes of N in hexadecimal.
-std::vector<std::string> SharedBlockNames() {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
-        const std::string file = entry.path().filename().string();
-        if (file.rfind("mossel-", 0) != 0 || file.size() % 2 == 0) continue;
-        std::string name;
-        for (std::size_t i = 7; i + 1 < file.size(); i += 2) {
-            const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
-            name += static_cast<char>(digit(file[i]) << 4 | digit(file[i + 1]));
-        }
-        names.push_back(std::move(name));
+// The launcher of the record in a shared-data block's object (the library keeps a block
+// named N as "/dev/shm/mossel-" and the bytes of N in hexadecimal): 0 when the object is
+// no launch record of this user, or names none. Read straight from the object, so that a
+// sweep over many blocks maps none of them into this process.
+std::uint32_t RecordOwner(int directory, const char* file) {
+    const int fd = openat(directory, file, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;
+    struct stat st {};
+    std::uint32_t head[2] = {};
+    const bool record = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                        (st.st_mode & 077) == 0 && st.st_size == LaunchRecord::kSize &&
+                        pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+    close(fd);
+    static_assert(offsetof(LaunchRecord, reserved0) == sizeof head[0]);
+    return record ? head[1] : 0;
+}
+
+// The block's name from its object's file name; empty when the file is no block's.
+std::string BlockName(std::string_view file) {
+    constexpr std::string_view kPrefix = "mossel-";
+    if (file.substr(0, kPrefix.size()) != kPrefix || (file.size() - kPrefix.size()) % 2 != 0)
+        return {};
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    std::string name;
+    for (std::size_t i = kPrefix.size(); i < file.size(); i += 2) {
+        const int high = digit(file[i]), low = digit(file[i + 1]);
+        if (high < 0 || low < 0) return {};
+        name += static_cast<char>(high << 4 | low);
     }
-    return names;
+    return name;
 }
 
 }  // namespace
 
-int RemoveStaleRecords(SharedData& shared, QWMRemoveProc remove) {
+int RemoveStaleRecords(QWMRemoveProc remove) {
     if (!remove) return 0;
+    DIR* dir = opendir("/dev/shm");
+    if (!dir) return 0;
     int removed = 0;
-    for (const std::string& name : SharedBlockNames()) {
-        if (!shared.Read(name.c_str())) continue;
-        const auto owner = static_cast<pid_t>(shared.Record().reserved0);
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = BlockName(entry->d_name);
+        if (name.empty()) continue;
+        const auto owner = static_cast<pid_t>(RecordOwner(dirfd(dir), entry->d_name));
         if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH && remove(name.c_str()) == 0)
             ++removed;
     }
+    closedir(dir);
     return removed;
 }
 
@@ -237,7 +260,7 @@ int Run(const Options& options, std::string& error) {
     owned.reserved0 = static_cast<std::uint32_t>(getpid());
     shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&owned));
     if (!shared.Write(key.c_str())) {
-        RemoveStaleRecords(shared, remove);
+        RemoveStaleRecords(remove);
         error = "cannot write the launch record under " + key;
         return 1;
     }
@@ -254,7 +277,7 @@ int Run(const Options& options, std::string& error) {
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
     if (spawned != 0) {
-        RemoveStaleRecords(shared, remove);
+        RemoveStaleRecords(remove);
         removeRecord();
         error = "cannot start " + options.command[0] + ": " + std::strerror(spawned);
         return 1;
@@ -266,9 +289,8 @@ int Run(const Options& options, std::string& error) {
     sigemptyset(&forward.sa_mask);
     sigaction(SIGINT, &forward, &oldInt);
     sigaction(SIGTERM, &forward, &oldTerm);
-    // Only once the program runs: with thousands of blocks in the shared memory the sweep
-    // takes a while, and the program needs nothing of it (its own record's launcher lives).
-    RemoveStaleRecords(shared, remove);
+    // Once the program runs: it needs nothing of the sweep (its own record's launcher lives).
+    RemoveStaleRecords(remove);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }

@@ -42,8 +42,10 @@ std::string MakeKey();
 
 // Removes the launch records whose launcher is gone (a launch that was killed leaves its
 // record behind): each record names its launcher's process in its otherwise unused second
-// field. Records without one are kept. Returns how many were removed.
-int RemoveStaleRecords(SharedData& shared, QWMRemoveProc remove);
+// field. Records without one are kept. Each record's owner is read from its block's object
+// directly: the library would keep every block it reads mapped, and a store with many
+// thousand blocks would take the sweep seconds. Returns how many were removed.
+int RemoveStaleRecords(QWMRemoveProc remove);
 
 // Writes the record (naming this process as its launcher), starts the command with the key
 // inserted as its second token, removes stale records while it runs, waits, removes the

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -22,6 +24,22 @@ namespace {
 std::string RuntimeDir() {
     const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
     return dir ? dir : ".";
+}
+
+// The lines of this process's memory map.
+std::size_t MappingCount() {
+    std::ifstream maps("/proc/self/maps");
+    std::size_t lines = 0;
+    for (std::string line; std::getline(maps, line);) ++lines;
+    return lines;
+}
+
+// The process-wide store of the shared-data library at `library` (loaded for good).
+SharedStore* SharedStoreOf(const std::string& library) {
+    static platform::Module module;
+    if (!module.Open(library)) return nullptr;
+    const auto entry = module.Entry<QWMInterfaceProc>("QWMInterface");
+    return entry ? entry() : nullptr;
 }
 
 // Runs a shell command; its standard output, and its exit status (-1 when it did not exit).
@@ -189,6 +207,61 @@ TEST(Launch, RecordsOfLaunchersThatAreGoneAreRemoved) {
         EXPECT_EQ(fresh.Read(r.key.c_str()), r.kept) << r.key;
         remove(r.key.c_str());
     }
+}
+
+// The sweep reads each block's launcher without mapping the block into the launcher: a
+// store of thousands of blocks would otherwise stay mapped (and be searched block by
+// block) for the rest of the run. Only launch records of gone launchers go; a block of
+// another size is no launch record, whatever its second field says.
+TEST(Launch, TheSweepLeavesTheBlocksItReadsUnmapped) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string tag = "launch-sweep-" + std::to_string(getpid()) + "-";
+    constexpr int kAlive = 300;
+    const std::string library = RuntimeDir() + "/Mossel.so";
+    // Written by a child, so that this process has none of the blocks mapped.
+    const pid_t writer = fork();
+    if (writer == 0) {
+        SharedData shared;
+        if (!shared.Load(library.c_str())) _exit(1);
+        LaunchRecord record{};
+        record.reserved0 = static_cast<std::uint32_t>(getppid());
+        shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&record));
+        for (int i = 0; i < kAlive; ++i)
+            if (!shared.Write((tag + std::to_string(i)).c_str())) _exit(2);
+        record.reserved0 = static_cast<std::uint32_t>(gone);
+        shared.SetRecord(reinterpret_cast<const std::uint8_t*>(&record));
+        if (!shared.Write((tag + "gone").c_str())) _exit(3);
+        SharedStore* store = SharedStoreOf(library);
+        const std::uint32_t odd[2] = {LaunchRecord::kSize, static_cast<std::uint32_t>(gone)};
+        const int index = store ? store->Create((tag + "odd").c_str(), 8, 0) : -1;
+        if (index < 0) _exit(4);
+        std::memcpy(store->Data(index), odd, sizeof odd);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    platform::Module module;
+    ASSERT_TRUE(module.Open(library));
+    const auto remove = module.Entry<QWMRemoveProc>("QWMRemove");
+    ASSERT_TRUE(remove);
+    const std::size_t mappedBefore = MappingCount();
+    EXPECT_GE(launch::RemoveStaleRecords(remove), 1);
+    EXPECT_LT(MappingCount(), mappedBefore + 10);
+
+    SharedStore* store = SharedStoreOf(library);
+    ASSERT_TRUE(store);
+    EXPECT_LT(store->Find((tag + "gone").c_str()), 0);
+    EXPECT_GE(store->Find((tag + "odd").c_str()), 0);
+    for (int i = 0; i < kAlive; ++i) {
+        EXPECT_GE(store->Find((tag + std::to_string(i)).c_str()), 0) << i;
+        remove((tag + std::to_string(i)).c_str());
+    }
+    remove((tag + "odd").c_str());
 }
 
 // Both tools print their help on stdout with status 0; a wrong switch prints the usage
