@@ -163,6 +163,9 @@ void ApplyScene(Scene scene, Scenario& scenario, std::chrono::milliseconds step)
         case Scene::Malformed:
             s.Table(0);
             s.Join(1, false);
+            // The broken records come once the client has taken the first ones (its
+            // keep-alive starts with the first player record), however slow its start.
+            s.steps.push_back({std::chrono::seconds(20), Kind::Await, kKeepAlive, {}});
             s.Relay(kPlayerInfo, Resized(EncodePlayerInfo(TableSession::ComputerPlayer(2)), 321));
             s.Relay(kPlayerLeave, Resized(EncodePlayerLeave(0, 9001), 73));
             s.Relay(kSystemText, Resized(EncodeSystemText(0xFF000000, "", "short"), 330));

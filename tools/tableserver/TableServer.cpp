@@ -336,6 +336,22 @@ void TableServer::OnRelayOut(Connection& c, const Packet& packet) {
 
 void TableServer::RunScript(Connection& c) {
     for (const ScriptStep& step : scenario_.script) {
+        if (step.kind == ScriptStep::Kind::Await) {
+            const auto deadline = std::chrono::steady_clock::now() + step.delay;
+            const auto sent = [&] {
+                std::lock_guard lock(mutex_);
+                for (const Received& r : received_)
+                    if (r.connection == c.number && r.packet.id == step.id) return true;
+                return false;
+            };
+            while (!sent() && std::chrono::steady_clock::now() < deadline) {
+                std::unique_lock lock(c.scriptMutex);
+                if (c.scriptWake.wait_for(lock, std::chrono::milliseconds(5),
+                                          [&c] { return c.ended; }))
+                    return;
+            }
+            continue;
+        }
         {
             std::unique_lock lock(c.scriptMutex);
             if (c.scriptWake.wait_for(lock, step.delay, [&c] { return c.ended; })) return;
@@ -371,6 +387,8 @@ void TableServer::RunScript(Connection& c) {
                 SendOn(c, {kRelayIn, RelayPayload(step.id, data)});
                 break;
             }
+            case ScriptStep::Kind::Await:
+                break;
             case ScriptStep::Kind::Close: {
                 Log("connection " + std::to_string(c.number) + " dropped by the script");
                 std::lock_guard lock(c.sendMutex);

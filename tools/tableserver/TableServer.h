@@ -82,6 +82,8 @@ struct ScriptStep {
         Own,       // the client's own player record from its login: seat id, state data[0]
         OwnRelay,  // a relay record {id, data} whose first 8 bytes become the login's user id
                    // (high, low): the client's own ready or leave
+        Await,     // waits until the client has sent a packet `id` on the connection (at most
+                   // the step's delay), so that what follows meets a client that got so far
     };
     std::chrono::milliseconds delay{0};  // after the previous step
     Kind kind = Kind::Relay;

@@ -605,6 +605,10 @@ TEST_F(TableWireTest, ScriptedScenesSendTheirRecords) {
             if (!r) break;
             got.push_back(r->id);
             data.push_back(r->data);
+            // The broken part of the malformed scene waits for the client's keep-alive,
+            // which a client sends once it has the first player records.
+            if (c.scene == Scene::Malformed && i == 4)
+                client.Send(kKeepAlive, PayloadBuilder().U32(1).Take());
         }
         EXPECT_EQ(got, c.expected) << static_cast<int>(c.scene);
         ASSERT_EQ(data.size(), c.expected.size());
