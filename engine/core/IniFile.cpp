@@ -1,7 +1,10 @@
 #include "engine/core/IniFile.h"
 
-// Only the narrow document is used, and its texts are taken byte for byte (CP936).
+// Only the narrow document is used, and its texts are taken byte for byte (CP936). The
+// template's members are compiled here (the system's header keeps them behind
+// SI_IMPLEMENTATION), so the SimpleIni library itself is not needed.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "platform/html/PageFetch.h"
 
-#include <curl/curl.h>
+#include "platform/html/Curl.h"
 
 namespace html {
 namespace {
@@ -22,17 +22,10 @@ std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
     return n;
 }
 
-void GlobalInit() {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
-}
-
 }  // namespace
 
 PageFetch::PageFetch(std::string url, int timeoutMs, std::size_t maxBytes,
                      std::function<void()> done) {
-    GlobalInit();
-    multi_ = curl_multi_init();
     thread_ =
         std::thread(&PageFetch::Run, this, std::move(url), timeoutMs, maxBytes, std::move(done));
 }
@@ -41,10 +34,9 @@ PageFetch::~PageFetch() {
     cancelled_ = true;
     {
         std::lock_guard lock(mutex_);
-        if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+        if (multi_) Curl()->multiWakeup(static_cast<CURLM*>(multi_));
     }
     if (thread_.joinable()) thread_.join();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
 
 FetchResult PageFetch::Take() {
@@ -55,57 +47,71 @@ FetchResult PageFetch::Take() {
 void PageFetch::Run(std::string url, int timeoutMs, std::size_t maxBytes,
                     std::function<void()> done) {
     FetchResult result;
-    auto* multi = static_cast<CURLM*>(multi_);
-    CURL* easy = multi ? curl_easy_init() : nullptr;
+    // The library is loaded here, off the caller's thread.
+    std::string missing;
+    const CurlApi* curl = Curl(&missing);
+    CURLM* multi = curl ? curl->multiInit() : nullptr;
+    if (multi) {
+        std::lock_guard lock(mutex_);
+        multi_ = multi;  // from now on a cancel wakes the transfer
+    }
+    CURL* easy = multi ? curl->easyInit() : nullptr;
     if (!easy) {
-        result.error = "no transfer";
+        result.error = curl ? "no transfer" : "no transfer: " + missing;
     } else {
         Sink sink{&result.body, maxBytes};
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Write);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-        curl_multi_add_handle(multi, easy);
+        curl->easySetopt(easy, CURLOPT_URL, url.c_str());
+        curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl->easySetopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
+        curl->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+        curl->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl->easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, &Write);
+        curl->easySetopt(easy, CURLOPT_WRITEDATA, &sink);
+        curl->multiAddHandle(multi, easy);
         int running = 1;
         CURLcode code = CURLE_OK;
         bool gotCode = false;
         while (!cancelled_) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            if (curl->multiPerform(multi, &running) != CURLM_OK) break;
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl->multiInfoRead(multi, &left)) {
                 if (msg->msg == CURLMSG_DONE) {
                     code = msg->data.result;
                     gotCode = true;
                 }
             }
             if (!running) break;
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl->multiPoll(multi, nullptr, 0, 1000, nullptr);
         }
         if (gotCode && code == CURLE_OK) {
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
+            curl->easyGetinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
             result.ok = result.status >= 200 && result.status < 300;
             if (!result.ok) result.error = "status " + std::to_string(result.status);
         } else {
             result.error = sink.tooLarge ? "page too large"
-                           : gotCode     ? curl_easy_strerror(code)
+                           : gotCode     ? curl->easyStrerror(code)
                                          : "cancelled";
         }
         const char* type = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        if (curl->easyGetinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
             result.contentType = type;
         const char* final = nullptr;
-        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final) == CURLE_OK && final)
+        if (curl->easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &final) == CURLE_OK && final)
             result.finalUrl = final;
         if (!result.ok) result.body.clear();
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
+        curl->multiRemoveHandle(multi, easy);
+        curl->easyCleanup(easy);
+    }
+    if (multi) {
+        {
+            std::lock_guard lock(mutex_);
+            multi_ = nullptr;
+        }
+        curl->multiCleanup(multi);
     }
     if (cancelled_) return;
     {
