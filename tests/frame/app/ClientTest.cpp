@@ -205,6 +205,25 @@ TEST_F(ClientTest, WithoutASoundDeviceOneLineSaysSoAndTheTerminalStaysClean) {
     EXPECT_TRUE(HasLine(log, "Sound system init failed, using no sound!")) << log;
 }
 
+// For a run that did not end: each process of the program directory still there, with
+// where each of its threads waits.
+std::string ProcessesLeftIn(const std::string& dir) {
+    std::string out;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::error_code error;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        if (error || exe.string().rfind(dir, 0) != 0) continue;
+        out += exe.filename().string() + " " + entry.path().filename().string() + ":";
+        for (const auto& task : fs::directory_iterator(entry.path() / "task", error)) {
+            std::string comm = ReadWholeFile((task.path() / "comm").string());
+            if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+            out += " [" + comm + " " + ReadWholeFile((task.path() / "wchan").string()) + "]";
+        }
+        out += "\n";
+    }
+    return out.empty() ? "no process of the program directory is left" : out;
+}
+
 TEST_F(ClientTest, ACrashWritesTheDumpBesideTheProgramAndShowsTheNotice) {
     InstallPack();
     const Child launch = StartChild(Launch(), Env({"SDL_VIDEODRIVER=dummy"}));
@@ -215,6 +234,7 @@ TEST_F(ClientTest, ACrashWritesTheDumpBesideTheProgramAndShowsTheNotice) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     kill(client, SIGSEGV);
     const ChildResult run = WaitChild(launch);
+    if (!run.exited) ADD_FAILURE() << "the launch did not end: " << ProcessesLeftIn(dir_);
     EXPECT_EQ(run.exitCode, 128 + SIGSEGV) << run.err;  // the launcher reports the client's
     EXPECT_NE(run.err.find("[异常警告] 程序遇到未知问题即将被关闭"), std::string::npos) << run.err;
     const std::string dump = ReadWholeFile(dir_ + "_crash.dmp");
