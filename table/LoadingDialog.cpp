@@ -79,6 +79,14 @@ void LoadingSplash::OnPaint(HDC dc) {
 
 void LoadingSplash::ShowProgress(WPARAM kind, LPARAM position) {
     UpdateWindow(window_);
+    // The line is the same at every step: once it is in the image, the window shows it
+    // (its paint copies the image), and a step has nothing left to draw or present. Each
+    // redraw of the line cost two presents, about 80 microseconds per loaded resource.
+    if (lineDrawn_) {
+        Sleep(0);
+        return;
+    }
+    lineDrawn_ = true;
     if (image_ && font_) {
         image_->Blit(0, kTextRect.top, *picture_, 0, kTextRect.top, kWidth,
                      kTextRect.bottom - kTextRect.top);

@@ -3,7 +3,7 @@
 // window exists. The picture is "dlg_loading.bmp" from the program directory, or the one
 // built into the program when that file is missing or unreadable; a picture of another size
 // is cut or padded (black) to 136 x 130. The resource loader posts it a progress message
-// for each step, which redraws the line (no count is shown).
+// for each step, which shows the line (no count is shown).
 #pragma once
 
 #include <memory>
@@ -32,7 +32,8 @@ public:
     void OnInitDialog(HWND window);
     // Copies the shown image to the window.
     void OnPaint(HDC dc);
-    // Draws the loading line (black, then white one pixel up and to the left) and shows it.
+    // Draws the loading line (black, then white one pixel up and to the left) and shows it;
+    // later steps find it drawn and shown already.
     void ShowProgress(WPARAM kind, LPARAM position);
 
     // What the window shows: the picture, with the loading line once progress was shown.
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<gfx::GlyphFont> font_;
     std::unique_ptr<gfx::Texture> picture_;  // the padded picture, never written after loading
     std::unique_ptr<gfx::Texture> image_;    // picture plus line
+    bool lineDrawn_ = false;                 // the line is in the image
 };
 
 // The dialog's window procedure: WM_INITDIALOG, WM_PAINT and the two progress messages.

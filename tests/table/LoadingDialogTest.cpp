@@ -158,10 +158,32 @@ TEST_F(LoadingDialogTest, ProgressDrawsTheWhiteLineWithItsShadowAtTheFoot) {
     for (LPARAM i = 0; i < 5; ++i) SendMessageA(window, WM_LOADING_STEP_ALT, 1, i);
     Pump();
     EXPECT_EQ(footPixels(), after);
+    // The window painted again, as when it is uncovered, still shows the line.
+    InvalidateRect(window, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(footPixels(), after);
     EXPECT_EQ(CreateLoadingDialog(), window);
     DestroyLoadingDialog();
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(GetLoadingSplash(), nullptr);
+}
+
+// Progress shown while the dialog is still hidden is on the screen once it shows.
+TEST_F(LoadingDialogTest, ProgressBeforeTheDialogShowsIsThereWhenItShows) {
+    WritePicture(SolidBmp(136, 130, 0x808080));
+    HWND window = CreateLoadingDialog();
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_LOADING_STEP, 1, 0);
+    SendMessageA(window, WM_LOADING_STEP, 1, 1);
+    ShowWindow(window, SW_SHOW);
+    Pump();
+    int white = 0;
+    for (int y = LoadingSplash::kTextRect.top - 1; y < LoadingSplash::kHeight; ++y)
+        for (int x = 0; x < LoadingSplash::kWidth; ++x)
+            white += backend_->Pixel(window, x, y) == 0xFFFFFFFFu;
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(backend_->Pixel(window, 60, 60), 0xFF808080u);
+    DestroyLoadingDialog();
 }
 
 }  // namespace
