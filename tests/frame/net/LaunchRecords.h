@@ -1,8 +1,10 @@
 // Launch records as the launcher leaves them in the shared-data library, for the suites
 // that start a frame: one of a remote server, one of a table server on the loopback, and
-// writing and removing one under a key (the launcher's sweep never meets a record a test
-// wrote, so each test removes its own).
+// writing and removing one under a key (each test removes its own; one that a killed test
+// leaves behind names the test's process, and the next launch's sweep removes it).
 #pragma once
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -41,11 +43,13 @@ inline LaunchRecord LoopbackRecord(std::uint16_t port, const char* caption, std:
 }
 
 // Writes the record under `key` through the shared-data library at `library`; false when
-// the library does not load or the record cannot be written.
-inline bool WriteLaunchRecord(const std::string& library, const std::string& key,
-                              const LaunchRecord& r) {
+// the library does not load or the record cannot be written. A record that names no
+// launcher names this process, as the launcher names itself: one that a killed test leaves
+// behind is then removed by the next launch's sweep.
+inline bool WriteLaunchRecord(const std::string& library, const std::string& key, LaunchRecord r) {
     SharedData writer;
     if (!writer.Load(library.c_str())) return false;
+    if (r.reserved0 == 0) r.reserved0 = static_cast<std::uint32_t>(getpid());
     writer.SetRecord(reinterpret_cast<const std::uint8_t*>(&r));
     return writer.Write(key.c_str());
 }
