@@ -45,8 +45,14 @@ SdlWait::Result SdlWait::Wait(int timeoutMs) {
 #if defined(SDL_VIDEO_DRIVER_X11)
         // Events that the display library has read already, or that SDL holds, are taken
         // by the next pump; poll() sees only what arrives later. Checking needs no read.
+        // A flush also reads the connection (twice: for events and for replies), which an
+        // idle frame need not pay: without a request since the last flush there is nothing
+        // to send, and no reply was awaited that could have read events in beside it.
         auto* x = static_cast<Display*>(display_);
-        XFlush(x);
+        if (NextRequest(x) != flushedRequests_) {
+            XFlush(x);
+            flushedRequests_ = NextRequest(x);
+        }
         if (XEventsQueued(x, QueuedAlready) > 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
             return Result::Woken;
 #endif

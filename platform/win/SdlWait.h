@@ -36,6 +36,9 @@ private:
     std::atomic<int> displayFd_{-1};    // the X11 connection, or -1
     std::atomic<Uint32> wakeEvent_{0};  // for the SDL_WaitEventTimeout path; 0: none
     bool attached_ = false;
+    // The display's request count at the last flush: while no request has gone out since,
+    // there is nothing to flush and no reply has been read (with events beside it).
+    unsigned long flushedRequests_ = 0;
 };
 
 }  // namespace platform

@@ -203,6 +203,34 @@ TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
     wintest::Pump();
 }
 
+// An event that the program's own round trip read in with its reply no longer waits in the
+// connection, where poll() would see it, but in the display library's queue: the next wait
+// still ends at once (and an idle wait before it, which had nothing to flush, changes
+// nothing).
+TEST_F(SdlWindowTest, AnEventReadInWithAReplyStillEndsTheNextWait) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(hwnd), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    // An idle wait first, so that the next one would have nothing to flush of its own.
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_TRUE(other);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = info.info.x11.window;
+    event.xclient.message_type = XInternAtom(other, "CLIENT_TEST_PING", False);
+    event.xclient.format = 32;
+    XSendEvent(other, info.info.x11.window, False, NoEventMask, &event);
+    XSync(other, False);  // the server has sent it on
+    XCloseDisplay(other);
+    XSync(info.info.x11.display, False);  // the reply, and the event with it
+    EXPECT_TRUE(WaitEndsEarly(20000));
+    wintest::Pump();
+}
+
 // Waits woken by other threads' messages, with nothing from the display, let the pumps
 // skip reading the display; an event from the display that follows still ends the next
 // wait and arrives with the very next pump.
