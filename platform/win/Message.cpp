@@ -97,8 +97,13 @@ bool TakePosted(ThreadQueue& queue, MSG* msg, HWND filter, UINT filterMin, UINT 
 
 bool TakePaint(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
     if (!RangeAccepts(WM_PAINT, filterMin, filterMax)) return false;
+    // Every pump and wait looks: a search that found nothing is not made again until some
+    // window has been marked for painting since.
+    thread_local std::uint64_t cleanAt = ~std::uint64_t{0};
+    const std::uint64_t marks = PaintMarks();
+    if (marks == cleanAt) return false;
     // Children are painted after their top-level window, like the system's paint order.
-    // The list is kept per thread: every pump and wait looks, so no allocation each time.
+    // The list is kept per thread, so no allocation each time.
     thread_local std::vector<HWND> pending;
     ThreadWindows(pending);
     for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -112,6 +117,7 @@ bool TakePaint(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
         msg->time = GetTickCount();
         return true;
     }
+    if (!filter) cleanAt = marks;
     return false;
 }
 

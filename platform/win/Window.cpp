@@ -1,6 +1,7 @@
 #include "platform/win/Window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -110,6 +111,19 @@ std::vector<HWND> ThreadWindows() {
     return out;
 }
 
+namespace {
+std::atomic<std::uint64_t> g_paintMarks{0};
+}  // namespace
+
+void MarkForPaint(Window& w) {
+    w.invalid = true;
+    g_paintMarks.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t PaintMarks() {
+    return g_paintMarks.load(std::memory_order_relaxed);
+}
+
 void ThreadWindows(std::vector<HWND>& out) {
     std::lock_guard lock(g_registryMutex);
     out.clear();
@@ -195,7 +209,7 @@ void ApplyWindowPos(Window& w, HWND insertAfter, RECT target, UINT flags, bool s
     }
     if (!(pos.flags & SWP_NOZORDER) && insertAfter == HWND_TOPMOST) w.exStyle |= WS_EX_TOPMOST;
     if (!(pos.flags & SWP_NOZORDER) && insertAfter == HWND_NOTOPMOST) w.exStyle &= ~WS_EX_TOPMOST;
-    if ((showChanged && w.visible) || !(pos.flags & SWP_NOCLIENTSIZE)) w.invalid = true;
+    if ((showChanged && w.visible) || !(pos.flags & SWP_NOCLIENTSIZE)) MarkForPaint(w);
     SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
     // A hidden window gives up focus and capture after it has been told.
     if (showChanged && !w.visible) ReleaseWindowInput(hwnd);
@@ -628,7 +642,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
     Window* w = FindWindowObject(hwnd);
     if (!w) return FALSE;
-    w->invalid = true;
+    platform::MarkForPaint(*w);
     return TRUE;
 }
 

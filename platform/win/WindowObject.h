@@ -122,6 +122,10 @@ Window* FindWindowObject(HWND hwnd);
 // For posting and sending: the window's queue and thread under the registry lock.
 bool QueueOf(HWND hwnd, std::shared_ptr<ThreadQueue>& queue, std::thread::id& thread,
              std::unique_lock<std::mutex>& registryLock);
+// Marks the window for painting. Each mark counts: while PaintMarks() stays the same, a
+// search for a window to paint that found none would find none again.
+void MarkForPaint(Window& w);
+std::uint64_t PaintMarks();
 // Top-level windows of the calling thread, bottom to top.
 std::vector<HWND> ThreadWindows();
 void ThreadWindows(std::vector<HWND>& out);  // the same into `out`, reusing its room

@@ -1,6 +1,8 @@
 // Window creation, show states, position and size: the messages and their order.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/win/HeadlessBackend.h"
 #include "platform/win/Window.h"
 #include "tests/platform/win/Recorder.h"
@@ -280,6 +282,47 @@ TEST_F(WindowTest, PaintIsDeliveredWhileTheWindowIsInvalid) {
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);  // paints at once
     EXPECT_EQ(Messages(), std::vector<UINT>{WM_PAINT});
+}
+
+// A pump that found nothing to paint does not search again until a window is marked: each
+// way of marking one after such a pump still brings its WM_PAINT with the next pump.
+TEST_F(WindowTest, EachWayOfMarkingAWindowBringsAPaintAfterAnEmptyPump) {
+    HWND hwnd = Make();
+    HWND child = Make(WS_CHILD, 10, 10, 50, 40, hwnd);
+    ShowWindow(hwnd, SW_SHOW);
+    ShowWindow(child, SW_SHOW);
+    wintest::Pump();
+    const struct {
+        const char* what;
+        std::function<void()> mark;
+        HWND painted;
+    } cases[] = {
+        {"invalidated", [&] { InvalidateRect(hwnd, nullptr, FALSE); }, hwnd},
+        {"child invalidated", [&] { InvalidateRect(child, nullptr, FALSE); }, child},
+        {"resized", [&] { SetWindowPos(hwnd, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER); },
+         hwnd},
+        {"shown after being invalidated while hidden",
+         [&] {
+             ShowWindow(child, SW_HIDE);
+             InvalidateRect(child, nullptr, FALSE);
+             wintest::Pump();
+             EXPECT_TRUE(Messages({WM_PAINT}).empty());  // hidden: nothing to paint yet
+             ShowWindow(child, SW_SHOW);
+         },
+         child},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Log().clear();
+        wintest::Pump();
+        EXPECT_TRUE(Log().empty());  // nothing to paint: the search comes up empty
+        c.mark();
+        Log().clear();
+        wintest::Pump();
+        ASSERT_EQ(Messages({WM_PAINT}), std::vector<UINT>{WM_PAINT});
+        for (const auto& r : Log())
+            if (r.message == WM_PAINT) EXPECT_EQ(r.hwnd, c.painted);
+    }
 }
 
 TEST_F(WindowTest, MetricsComeFromTheScreen) {
