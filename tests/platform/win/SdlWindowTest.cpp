@@ -157,21 +157,40 @@ bool WaitEndsEarly(DWORD timeoutMs) {
 }
 
 // A client message of the atom `type` to `target` alone (with the atom `value` as its first
-// datum when given), sent after 30 ms from a display connection of its own.
+// datum when given), sent from a display connection of its own; false without one. The
+// server has sent it on when this returns.
+bool SendClientMessage(::Window target, const char* type, const char* value) {
+    Display* other = XOpenDisplay(nullptr);
+    if (!other) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(other, type, False);
+    event.xclient.format = 32;
+    if (value) event.xclient.data.l[0] = static_cast<long>(XInternAtom(other, value, False));
+    XSendEvent(other, target, False, NoEventMask, &event);
+    XSync(other, False);
+    XCloseDisplay(other);
+    return true;
+}
+
+// The same, sent after 30 ms from another thread.
 std::thread SendClientMessageSoon(::Window target, const char* type, const char* value) {
     return std::thread([target, type, value] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        Display* other = XOpenDisplay(nullptr);
-        if (!other) return;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = target;
-        event.xclient.message_type = XInternAtom(other, type, False);
-        event.xclient.format = 32;
-        if (value) event.xclient.data.l[0] = static_cast<long>(XInternAtom(other, value, False));
-        XSendEvent(other, target, False, NoEventMask, &event);
-        XCloseDisplay(other);
+        SendClientMessage(target, type, value);
     });
+}
+
+// The window shown, with what the display knows of it; fails the test off X11.
+SDL_SysWMinfo ShownX11Window(HWND hwnd) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    EXPECT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(hwnd), &info));
+    EXPECT_EQ(info.subsystem, SDL_SYSWM_X11);
+    return info;
 }
 
 TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
@@ -208,24 +227,11 @@ TEST_F(SdlWindowTest, WaitingEndsForAMessageFromAnotherThreadAndForTheDisplay) {
 // still ends at once (and an idle wait before it, which had nothing to flush, changes
 // nothing).
 TEST_F(SdlWindowTest, AnEventReadInWithAReplyStillEndsTheNextWait) {
-    ShowWindow(hwnd, SW_SHOW);
-    wintest::Pump();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(hwnd), &info));
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    const SDL_SysWMinfo info = ShownX11Window(hwnd);
+    if (HasFailure()) return;
     // An idle wait first, so that the next one would have nothing to flush of its own.
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_TRUE(other);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = info.info.x11.window;
-    event.xclient.message_type = XInternAtom(other, "CLIENT_TEST_PING", False);
-    event.xclient.format = 32;
-    XSendEvent(other, info.info.x11.window, False, NoEventMask, &event);
-    XSync(other, False);  // the server has sent it on
-    XCloseDisplay(other);
+    ASSERT_TRUE(SendClientMessage(info.info.x11.window, "CLIENT_TEST_PING", nullptr));
     XSync(info.info.x11.display, False);  // the reply, and the event with it
     EXPECT_TRUE(WaitEndsEarly(20000));
     wintest::Pump();
@@ -235,12 +241,8 @@ TEST_F(SdlWindowTest, AnEventReadInWithAReplyStillEndsTheNextWait) {
 // skip reading the display; an event from the display that follows still ends the next
 // wait and arrives with the very next pump.
 TEST_F(SdlWindowTest, AfterWakesFromAnotherThreadTheDisplaysNextEventComesWithTheNextPump) {
-    ShowWindow(hwnd, SW_SHOW);
-    wintest::Pump();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(platform::SdlWindowOf(hwnd), &info));
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    const SDL_SysWMinfo info = ShownX11Window(hwnd);
+    if (HasFailure()) return;
     for (int i = 0; i < 3; ++i) {
         std::thread other = wintest::SendOrPostSoon(hwnd, false, WM_USER + 30);
         EXPECT_TRUE(WaitEndsEarly(20000)) << i;
