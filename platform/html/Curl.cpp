@@ -31,21 +31,9 @@ Loaded Load() {
         return l;
     }
     CurlApi& a = l.api;
-    const bool resolved =
-        Resolve(library, "curl_global_init", a.globalInit, l.error) &&
-        Resolve(library, "curl_easy_init", a.easyInit, l.error) &&
-        Resolve(library, "curl_easy_setopt", a.easySetopt, l.error) &&
-        Resolve(library, "curl_easy_getinfo", a.easyGetinfo, l.error) &&
-        Resolve(library, "curl_easy_strerror", a.easyStrerror, l.error) &&
-        Resolve(library, "curl_easy_cleanup", a.easyCleanup, l.error) &&
-        Resolve(library, "curl_multi_init", a.multiInit, l.error) &&
-        Resolve(library, "curl_multi_add_handle", a.multiAddHandle, l.error) &&
-        Resolve(library, "curl_multi_remove_handle", a.multiRemoveHandle, l.error) &&
-        Resolve(library, "curl_multi_perform", a.multiPerform, l.error) &&
-        Resolve(library, "curl_multi_info_read", a.multiInfoRead, l.error) &&
-        Resolve(library, "curl_multi_poll", a.multiPoll, l.error) &&
-        Resolve(library, "curl_multi_wakeup", a.multiWakeup, l.error) &&
-        Resolve(library, "curl_multi_cleanup", a.multiCleanup, l.error);
+#define CURL_RESOLVE(field, function) &&Resolve(library, #function, a.field, l.error)
+    const bool resolved = true CURL_ENTRIES(CURL_RESOLVE);
+#undef CURL_RESOLVE
     if (!resolved) return l;
     if (a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         l.error = std::string(kLibrary) + " did not initialise";

@@ -9,21 +9,27 @@
 
 namespace html {
 
+// The entry points used, as (field, function).
+#define CURL_ENTRIES(X)                            \
+    X(globalInit, curl_global_init)                \
+    X(easyInit, curl_easy_init)                    \
+    X(easySetopt, curl_easy_setopt)                \
+    X(easyGetinfo, curl_easy_getinfo)              \
+    X(easyStrerror, curl_easy_strerror)            \
+    X(easyCleanup, curl_easy_cleanup)              \
+    X(multiInit, curl_multi_init)                  \
+    X(multiAddHandle, curl_multi_add_handle)       \
+    X(multiRemoveHandle, curl_multi_remove_handle) \
+    X(multiPerform, curl_multi_perform)            \
+    X(multiInfoRead, curl_multi_info_read)         \
+    X(multiPoll, curl_multi_poll)                  \
+    X(multiWakeup, curl_multi_wakeup)              \
+    X(multiCleanup, curl_multi_cleanup)
+
 struct CurlApi {
-    decltype(&curl_global_init) globalInit;
-    decltype(&curl_easy_init) easyInit;
-    decltype(&curl_easy_setopt) easySetopt;
-    decltype(&curl_easy_getinfo) easyGetinfo;
-    decltype(&curl_easy_strerror) easyStrerror;
-    decltype(&curl_easy_cleanup) easyCleanup;
-    decltype(&curl_multi_init) multiInit;
-    decltype(&curl_multi_add_handle) multiAddHandle;
-    decltype(&curl_multi_remove_handle) multiRemoveHandle;
-    decltype(&curl_multi_perform) multiPerform;
-    decltype(&curl_multi_info_read) multiInfoRead;
-    decltype(&curl_multi_poll) multiPoll;
-    decltype(&curl_multi_wakeup) multiWakeup;
-    decltype(&curl_multi_cleanup) multiCleanup;
+#define CURL_FIELD(field, function) decltype(&function) field;
+    CURL_ENTRIES(CURL_FIELD)
+#undef CURL_FIELD
 };
 
 // The library, loaded and initialised on the first call (from any thread) and kept for
