@@ -56,24 +56,6 @@ int Occurrences(const std::string& log, const std::string& text) {
     return n;
 }
 
-pid_t ProcessOf(const std::string& executable) {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::error_code error;
-        if (fs::read_symlink(entry.path() / "exe", error) == executable)
-            return std::stoi(entry.path().filename());
-    }
-    return -1;
-}
-
-bool ProcessGone(const std::string& executable, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (ProcessOf(executable) > 0) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 void PracticeTable::SetUp() {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (Xvfb, OwnDisplay.sh)";
     std::string error;

@@ -30,9 +30,6 @@ std::vector<std::string> ErrorLines(const std::string& log,
                                     const std::vector<std::string>& expected = {});
 // How often `text` occurs in `log`.
 int Occurrences(const std::string& log, const std::string& text);
-// The process whose executable is the given file, or -1 when there is none now.
-pid_t ProcessOf(const std::string& executable);
-bool ProcessGone(const std::string& executable, std::chrono::seconds timeout);
 
 class PracticeTable : public testing::Test {
 public:

@@ -68,19 +68,48 @@ inline std::string MakeProgramPlace(const char* prefix, std::string& error) {
     return dir;
 }
 
+// Calls fn(the process's /proc directory, its executable) for each process whose executable
+// can be read, until fn returns true; whether it did.
+template <class Fn>
+bool AnyProcess(Fn fn) {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::error_code error;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && fn(entry.path(), exe)) return true;
+    }
+    return false;
+}
+
+// The process whose executable is the given file, or -1 when there is none now.
+inline pid_t ProcessOf(const std::string& executable) {
+    pid_t pid = -1;
+    AnyProcess([&](const std::filesystem::path& dir, const std::filesystem::path& exe) {
+        if (exe != executable) return false;
+        pid = std::stoi(dir.filename());
+        return true;
+    });
+    return pid;
+}
+
 // The process whose executable is the given file, or -1 when none appears in time.
 inline pid_t FindProcess(const std::string& executable, std::chrono::seconds timeout) {
-    namespace fs = std::filesystem;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::error_code error;
-            const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-            if (!error && exe == executable) return std::stoi(entry.path().filename());
-        }
+        if (const pid_t pid = ProcessOf(executable); pid > 0) return pid;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return -1;
+}
+
+// Whether no process of the given executable is left within the time.
+inline bool ProcessGone(const std::string& executable, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (ProcessOf(executable) > 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 // The launcher's command line that starts the client of the program directory `dir` as the

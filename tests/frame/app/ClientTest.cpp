@@ -209,18 +209,18 @@ TEST_F(ClientTest, WithoutASoundDeviceOneLineSaysSoAndTheTerminalStaysClean) {
 // where each of its threads waits.
 std::string ProcessesLeftIn(const std::string& dir) {
     std::string out;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
+    AnyProcess([&](const fs::path& process, const fs::path& exe) {
+        if (exe.string().rfind(dir, 0) != 0) return false;
+        out += exe.filename().string() + " " + process.filename().string() + ":";
         std::error_code error;
-        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-        if (error || exe.string().rfind(dir, 0) != 0) continue;
-        out += exe.filename().string() + " " + entry.path().filename().string() + ":";
-        for (const auto& task : fs::directory_iterator(entry.path() / "task", error)) {
+        for (const auto& task : fs::directory_iterator(process / "task", error)) {
             std::string comm = ReadWholeFile((task.path() / "comm").string());
             if (!comm.empty() && comm.back() == '\n') comm.pop_back();
             out += " [" + comm + " " + ReadWholeFile((task.path() / "wchan").string()) + "]";
         }
         out += "\n";
-    }
+        return false;
+    });
     return out.empty() ? "no process of the program directory is left" : out;
 }
 
@@ -262,20 +262,6 @@ TEST_F(ClientTest, LosingTheDisplayEndsTheProgramAtOnce) {
     const std::string line = "Lost the connection to the display, the program ends!";
     EXPECT_TRUE(HasLine(Log(), line)) << Log();
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
-}
-
-bool ProcessGone(const std::string& executable, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        bool found = false;
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            std::error_code error;
-            found = found || fs::read_symlink(entry.path() / "exe", error) == executable;
-        }
-        if (!found) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
 }
 
 // SIGTERM ends the client in every state: while it runs it closes the window the normal way
