@@ -80,31 +80,32 @@ void LoadingSplash::OnPaint(HDC dc) {
 void LoadingSplash::ShowProgress(WPARAM kind, LPARAM position) {
     UpdateWindow(window_);
     // The line is the same at every step: once it is in the image, the window shows it
-    // (its paint copies the image), and a step has nothing left to draw or present. Each
+    // (its paint copies the image), and a later step has nothing to draw or present. Each
     // redraw of the line cost two presents, about 80 microseconds per loaded resource.
-    if (lineDrawn_) {
-        Sleep(0);
-        return;
+    if (!lineDrawn_) {
+        lineDrawn_ = true;
+        DrawLine();
+        Present(RECT{0, kTextRect.top - 1, kWidth, kHeight});
+        InvalidateRect(window_, &kTextRect, FALSE);
     }
-    lineDrawn_ = true;
-    if (image_ && font_) {
-        image_->Blit(0, kTextRect.top, *picture_, 0, kTextRect.top, kWidth,
-                     kTextRect.bottom - kTextRect.top);
-        SIZE size;
-        font_->MeasureText(&size, kLoadingText);
-        const int x = kTextRect.left + (kTextRect.right - kTextRect.left - size.cx) / 2;
-        font_->SetColor(0xFF000000u);
-        font_->DrawText(*image_, x, kTextRect.top, kLoadingText, &kTextRect);
-        const RECT shadowed{kTextRect.left - 1, kTextRect.top - 1, kTextRect.right - 1,
-                            kTextRect.bottom - 1};
-        font_->SetColor(0xFFFFFFFFu);
-        font_->DrawText(*image_, x - 1, kTextRect.top - 1, kLoadingText, &shadowed);
-    }
-    Present(RECT{0, kTextRect.top - 1, kWidth, kHeight});
-    InvalidateRect(window_, &kTextRect, FALSE);
     // The text is on the screen already; the pause only lets other threads run, so a yield
     // serves without holding up each of the loader's steps by a millisecond.
     Sleep(0);
+}
+
+void LoadingSplash::DrawLine() {
+    if (!image_ || !font_) return;
+    image_->Blit(0, kTextRect.top, *picture_, 0, kTextRect.top, kWidth,
+                 kTextRect.bottom - kTextRect.top);
+    SIZE size;
+    font_->MeasureText(&size, kLoadingText);
+    const int x = kTextRect.left + (kTextRect.right - kTextRect.left - size.cx) / 2;
+    font_->SetColor(0xFF000000u);
+    font_->DrawText(*image_, x, kTextRect.top, kLoadingText, &kTextRect);
+    const RECT shadowed{kTextRect.left - 1, kTextRect.top - 1, kTextRect.right - 1,
+                        kTextRect.bottom - 1};
+    font_->SetColor(0xFFFFFFFFu);
+    font_->DrawText(*image_, x - 1, kTextRect.top - 1, kLoadingText, &shadowed);
 }
 
 void LoadingSplash::Present(const RECT& rect) {

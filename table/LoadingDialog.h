@@ -41,6 +41,8 @@ public:
     HWND Window() const { return window_; }
 
 private:
+    // The line into the image, over the picture's strip at the foot.
+    void DrawLine();
     void Present(const RECT& rect);
 
     HWND window_ = nullptr;
