@@ -377,16 +377,20 @@ bool ResourceManager::LoadPending(HWND window, UINT message) {
         post(kLoadFailed, 0);
         return false;
     }
+    // The animations read ahead are taken as they were read (one that failed there fails
+    // here); the rest are loaded now.
+    auto load = [&](int type, const std::string& name, ResourceSource& source, std::size_t i) {
+        if (type == kResourceAnimation && ahead && i < ahead->animationData.size()) {
+            source.object = reinterpret_cast<std::uintptr_t>(ahead->animationData[i].release());
+            return source.object != 0;
+        }
+        return LoadSource(type, name, source, nullptr, 0);
+    };
     for (const int type : {kResourceTexture, kResourceAnimation}) {
         SourceMap& pending = Pending(type);
         std::size_t i = 0;
         for (auto& [name, source] : pending) {
-            const bool readAhead =
-                type == kResourceAnimation && ahead && i < ahead->animationData.size();
-            if (readAhead)
-                source->object =
-                    reinterpret_cast<std::uintptr_t>(ahead->animationData[i].release());
-            if (!(readAhead ? source->object != 0 : LoadSource(type, name, *source, nullptr, 0))) {
+            if (!load(type, name, *source, i)) {
                 DropPending(type);
                 post(kLoadFailed, 0);
                 return false;
