@@ -13,17 +13,6 @@ ShmStore::~ShmStore() {
     for (Block& b : blocks_) Unmap(b);
 }
 
-std::string ShmStore::ObjectName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameLength) return {};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string object = "/mossel-";
-    for (unsigned char c : name) {
-        object += kHex[c >> 4];
-        object += kHex[c & 15];
-    }
-    return object;
-}
-
 void ShmStore::Unmap(Block& block) {
     if (block.data) munmap(block.data, block.size);
     block.data = nullptr;

@@ -1,7 +1,6 @@
-// The store over POSIX shared memory. A block's object name is "/mossel-" followed by the
-// hexadecimal bytes of the caller's name, so any name (it comes from a command line) is one
-// safe path component; names of more than kMaxNameLength bytes are refused. Blocks are
-// created with mode 0600, and a block that another user owns or others may access is refused.
+// The store over POSIX shared memory, its blocks named as ShmNames.h says; names of more
+// than kMaxNameLength bytes are refused. Blocks are created with mode 0600, and a block that
+// another user owns or others may access is refused.
 #pragma once
 
 #include <sys/types.h>
@@ -9,17 +8,15 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/shared/SharedStore.h"
+#include "platform/shared/ShmNames.h"
 
 namespace mossel {
 
 class ShmStore final : public SharedStore {
 public:
-    static constexpr std::size_t kMaxNameLength = 120;
-
     ShmStore() = default;
     ~ShmStore();
     ShmStore(const ShmStore&) = delete;
@@ -30,9 +27,6 @@ public:
     int Size(int index) override;
     void* Data(int index) override;
     int Remove(const char* name);
-
-    // The object name for a caller's name, or "" when the name is empty or too long.
-    static std::string ObjectName(std::string_view name);
 
 private:
     struct Block {

@@ -18,6 +18,7 @@
 #include "frame/net/SharedData.h"
 #include "platform/module/Module.h"
 #include "platform/shared/SharedStore.h"
+#include "platform/shared/ShmNames.h"
 #include "platform/win/Text.h"
 
 extern char** environ;
@@ -54,10 +55,9 @@ bool Put(char (&field)[N], const std::string& utf8, const char* name, std::strin
     return true;
 }
 
-// The launcher of the record in a shared-data block's object (the library keeps a block
-// named N as "/dev/shm/mossel-" and the bytes of N in hexadecimal): 0 when the object is
-// no launch record of this user, or names none. Read straight from the object, so that a
-// sweep over many blocks maps none of them into this process.
+// The launcher of the record in a shared-data block's object (named as ShmNames.h says): 0
+// when the object is no launch record of this user, or names none. Read straight from the
+// object, so that a sweep over many blocks maps none of them into this process.
 std::uint32_t RecordOwner(int directory, const char* file) {
     const int fd = openat(directory, file, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return 0;
@@ -71,23 +71,6 @@ std::uint32_t RecordOwner(int directory, const char* file) {
     return record ? head[1] : 0;
 }
 
-// The block's name from its object's file name; empty when the file is no block's.
-std::string BlockName(std::string_view file) {
-    constexpr std::string_view kPrefix = "mossel-";
-    if (file.substr(0, kPrefix.size()) != kPrefix || (file.size() - kPrefix.size()) % 2 != 0)
-        return {};
-    const auto digit = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
-    std::string name;
-    for (std::size_t i = kPrefix.size(); i < file.size(); i += 2) {
-        const int high = digit(file[i]), low = digit(file[i + 1]);
-        if (high < 0 || low < 0) return {};
-        name += static_cast<char>(high << 4 | low);
-    }
-    return name;
-}
-
 }  // namespace
 
 int RemoveStaleRecords(QWMRemoveProc remove) {
@@ -96,7 +79,7 @@ int RemoveStaleRecords(QWMRemoveProc remove) {
     if (!dir) return 0;
     int removed = 0;
     while (const dirent* entry = readdir(dir)) {
-        const std::string name = BlockName(entry->d_name);
+        const std::string name = mossel::BlockName(entry->d_name);
         if (name.empty()) continue;
         const auto owner = static_cast<pid_t>(RecordOwner(dirfd(dir), entry->d_name));
         if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH && remove(name.c_str()) == 0)
