@@ -7,8 +7,10 @@
 
 namespace platform {
 
-// Seconds between the first request and the forced end.
-inline constexpr unsigned kTerminationGrace = 2;
+// Seconds between the first request and the forced end: an orderly shutdown on a busy
+// machine (the settings written, the sound device's thread joined) can take well over a
+// second, and a forced end loses what it had still to do.
+inline constexpr unsigned kTerminationGrace = 5;
 
 // Installs the handlers; safe to call more than once.
 void CatchTermination();
