@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/PainterApi.h"
+#include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/CardRecord.h"
 
@@ -210,6 +211,9 @@ int AnimatedPanel::Stop() {
 bool AnimatedPanel::OnUpdate(float dt) {
     if (running_) {
         const bool allEmpty = alphas_.empty() && positions_.empty() && sizes_.empty();
+        // The clip sizes are taken one a walk: each frame of the run walks the tree.
+        if (!sizes_.empty())
+            if (uiRoot* root = GetRoot()) root->RedrawAt(0);
         if (!IsVisible()) Show(true);
         if (fade_ == 1 && !alphas_.empty()) {
             SetAlphaAll(alphas_.front(), this);

@@ -50,6 +50,7 @@ void Animation::Reset() {
     width_ = height_ = clip_ = 0;
     frameChanged_ = false;
     current_ = countdown_ = stepsLeft_ = 0;
+    gfx::NoteDrawChange();
     playEffects_ = true;
     stopped_ = true;
     step_ = 1;
@@ -75,6 +76,7 @@ int Animation::SetFrame(int index, bool silent, bool force) {
     if (n <= 0) return 0;
     index = ((index % n) + n) % n;
     frameChanged_ = force || index != current_;
+    if (frameChanged_) gfx::NoteDrawChange();
     current_ = index;
     const FrameInstance* f = frames_[static_cast<size_t>(index)];
     countdown_ = f->wait;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/gfx/DrawChanges.h"
 #include "engine/gfx/Texture.h"
 #include "platform/win/WinTypes.h"
 
@@ -55,8 +56,12 @@ public:
     FrameInstance* GetCurrentFrame() const;
 
     // The builders' side.
-    void Append(FrameInstance* frame) { frames_.push_back(frame); }
+    void Append(FrameInstance* frame) {
+        frames_.push_back(frame);
+        gfx::NoteDrawChange();
+    }
     void SetSize(int width, int height, int clip) {
+        gfx::NoteDrawChange();
         width_ = width;
         height_ = height;
         clip_ = clip;

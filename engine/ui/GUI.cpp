@@ -235,6 +235,7 @@ bool GUI::AddChild(GUI* child, int x, int y) {
     child->a_->linked = true;
     if ((child->a_->flags & kGuiActive) && child->a_->workCount) AddWorkCount(child->a_->workCount);
     ++a_->changeCount;
+    gfx::NoteDrawChange();
     return true;
 }
 
@@ -261,6 +262,7 @@ GUI* GUI::RemoveChild(GUI* child, bool deferDelete) {
     auto it = std::find(a_->children.begin(), a_->children.end(), child);
     if (it != a_->children.end()) a_->children.erase(it);
     ++a_->changeCount;
+    gfx::NoteDrawChange();
     return child;
 }
 
@@ -269,6 +271,7 @@ void GUI::RemoveAllChildren(bool deferDelete) {
     for (GUI* child : children) ReleaseChild(child, deferDelete);
     a_->children.clear();
     ++a_->changeCount;
+    gfx::NoteDrawChange();
 }
 
 GUI* GUI::Detach(bool deferDelete) {
@@ -287,6 +290,7 @@ bool GUI::Restack(bool toFront) {
         else
             list.push_front(this);
         p->a_->changeCount += 2;
+        gfx::NoteDrawChange();
     }
     Invalidate(nullptr, true);
     return true;
@@ -367,6 +371,7 @@ void GUI::UpdateScreenPositions() {
     const GUI* p = a_->parent;
     a_->screenX = (p ? p->a_->screenX : 0) + a_->x;
     a_->screenY = (p ? p->a_->screenY : 0) + a_->y;
+    gfx::NoteDrawChange();
     for (GUI* child : a_->children) child->UpdateScreenPositions();
 }
 
@@ -407,6 +412,7 @@ bool GUI::SetSize(int width, int height) {
     if (!OnSizing(&w, &h)) return false;
     if (w > 0) a_->width = w;
     if (h > 0) a_->height = h;
+    gfx::NoteDrawChange();
     OnSize(a_->width, a_->height);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gfx/DrawChanges.h"
 #include "engine/ui/GuiTypes.h"
 #include "platform/win/WinTypes.h"
 
@@ -194,6 +195,8 @@ public:
     void SetFlags(std::uint8_t set, std::uint8_t clear) {
         const std::uint8_t old = a_->flags;
         a_->flags = static_cast<std::uint8_t>((old | set) & ~clear);
+        if (old == a_->flags) return;
+        gfx::NoteDrawChange();
         if ((old ^ a_->flags) & kGuiActive) ActiveChanged();
     }
     std::uint8_t GetFlags2() const { return a_->flags2; }

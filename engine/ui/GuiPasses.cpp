@@ -284,6 +284,7 @@ void GUI::DrawChildren() {
 
 RECT GUI::Invalidate(const RECT* extra, bool recursive) {
     a_->flags |= kGuiDirty;
+    gfx::NoteDrawChange();
     if (extra) a_->drawnRect = Union(a_->drawnRect, *extra);
     if (recursive)
         for (GUI* child : a_->children) child->Invalidate(nullptr, true);

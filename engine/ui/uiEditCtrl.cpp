@@ -318,6 +318,7 @@ void uiEditCtrl::OnRoleChange(RootRole role, bool gained) {
         else
             ClearRootRole(kRoleKeyboardControl);
     } else if (role == kRoleKeyboardControl) {
+        Invalidate(nullptr, false);  // the caret shows or goes at the next walk
         if (HWND hwnd = GetHwnd()) {
             if (gained) {
                 KillTimer(hwnd, kTextInputTimer);
@@ -354,6 +355,7 @@ bool uiEditCtrl::OnDraw(int x, int y, int width, int height) {
             caretOn = !caretOn;
             Invalidate(nullptr, false);
         }
+        if (uiRoot* root = GetRoot()) root->RedrawAt(nextBlink);
     } else if (caretOn) {
         caretOn = false;
         Invalidate(nullptr, false);

@@ -5,6 +5,7 @@
 #include "engine/core/ShowHandles.h"
 #include "engine/gfx/Painter.h"
 #include "engine/media/FlashShow.h"
+#include "engine/ui/uiRoot.h"
 #include "platform/win/Clock.h"
 
 using namespace core;
@@ -65,6 +66,8 @@ bool uiFlashCtrl::OnUpdate(float) {
     if (show->PopCommand(command, args)) OnFlashCommand(command.c_str(), args.c_str());
     // The tick count wraps; the end has come once it is no longer ahead.
     if (endTick_ != 0 && static_cast<std::int32_t>(GetTickCount() - endTick_) >= 0) endTick_ = 0;
+    // The movie draws every frame, and its end is taken by the walk.
+    if (uiRoot* root = GetRoot()) root->RedrawAt(0);
     return true;
 }
 

@@ -2,6 +2,9 @@
 // loop.
 #include "engine/ui/uiRoot.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/core/Log.h"
 #include "engine/ui/PainterApi.h"
 #include "platform/win/Clock.h"
@@ -17,6 +20,14 @@ namespace {
 
 // The engine's window class.
 constexpr char kWindowClass[] = "QELT'S GAME ENGINE";
+
+// Debug builds make the walks that frames leave out all the same, and stop the program when
+// one of them changes anything: every test that runs a frame loop checks the rule.
+#ifdef NDEBUG
+constexpr bool kCheckLeftOutWalks = false;
+#else
+constexpr bool kCheckLeftOutWalks = true;
+#endif
 
 std::map<HWND, uiRoot*>& RootWindowMap() {
     static std::map<HWND, uiRoot*> map;
@@ -265,11 +276,32 @@ bool uiRoot::Run(int mode, DWORD clearColour, DWORD fps, DWORD sleepMs) {
     return true;
 }
 
-void uiRoot::DrawFrame() {
+bool uiRoot::DrawDue() const {
+    if (!walked_ || gfx::DrawChanges() != drawnChanges_) return true;
+    // A clear colour makes every replay a full one: such a root draws every frame.
+    if (clearColour_ != 0 || !painter_ || platform::NowMilliseconds() >= redrawAt_) return true;
+    RECT dirty;
+    painter_->GetDirtyRect(&dirty);
+    return dirty.right > dirty.left && dirty.bottom > dirty.top;
+}
+
+void uiRoot::DrawFrame(bool leftOut) {
     EnterCriticalSection(&lock_);
+    walked_ = true;
+    drawnChanges_ = gfx::DrawChanges();
+    if (!leftOut) redrawAt_ = INT64_MAX;  // a checking walk leaves the requests as they are
     painter_->BeginScene(0);
     if (clearColour_) painter_->Clear(clearColour_);
     Draw();
+    if (leftOut) {
+        RECT dirty;
+        painter_->GetDirtyRect(&dirty);
+        if (gfx::DrawChanges() != drawnChanges_ ||
+            (dirty.right > dirty.left && dirty.bottom > dirty.top)) {
+            std::fprintf(stderr, "A draw walk that its frame left out changed the drawing.\n");
+            std::abort();
+        }
+    }
     painter_->EndScene(true);
     LeaveCriticalSection(&lock_);
 }
@@ -326,7 +358,13 @@ int uiRoot::FrameLoop() {
         if (dt > 0.2f) dt = static_cast<float>(interval * 0.001);
         CheckMouseLeave();
         UpdateTree(dt);
-        if (!resizing_ && painter_) DrawFrame();
+        if (resizing_ || !painter_) continue;
+        if (DrawDue()) {
+            DrawFrame(false);
+            continue;
+        }
+        ++leftOutWalks_;
+        if (kCheckLeftOutWalks) DrawFrame(true);
     }
     frameEndEvent_->Set();
     return 0;

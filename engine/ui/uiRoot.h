@@ -6,7 +6,10 @@
 // mouse observer, keyboard element).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <thread>
@@ -138,6 +141,17 @@ public:
     HCURSOR SavedCursor() const { return savedCursor_; }
     bool IsResizing() const { return resizing_; }
     DWORD GetFps() const { return fps_; }
+
+    // A frame's draw walk is left out when no element changed since the last walk began
+    // (gfx::DrawChanges) and the painter has nothing dirty. Drawing that follows the clock,
+    // such as a caret's blinking, asks for the walk it needs by time (milliseconds of the
+    // platform's clock; 0 for the next frame); each walk takes the requests anew.
+    void RedrawAt(std::int64_t ms) { redrawAt_ = std::min(redrawAt_, ms); }
+    // Whether the next frame walks the tree.
+    bool DrawDue() const;
+    // Frames that left their walk out (debug builds make those walks all the same, to check
+    // that they change nothing).
+    std::uint64_t LeftOutWalks() const { return leftOutWalks_; }
     CRITICAL_SECTION& Lock() { return lock_; }
 
     // The root of a window (RootWindowMap), or none.
@@ -163,7 +177,8 @@ private:
     // The left release or right/middle release handling of RouteMouse.
     bool ReleaseButton(GUI*& target, GUI* otherA, GUI* otherB, bool dragStep);
     void DispatchTo(GUI* element);
-    void DrawFrame();
+    // leftOut: a walk the frame would leave out, made to check that it changes nothing.
+    void DrawFrame(bool leftOut);
 
     uiRootOwner* owner_ = nullptr;
     PainterFactory painters_;
@@ -186,6 +201,10 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     bool resizing_ = false;
+    std::uint32_t drawnChanges_ = 0;  // the change count when the last walk began
+    bool walked_ = false;             // whether a walk has been made
+    std::int64_t redrawAt_ = INT64_MAX;
+    std::uint64_t leftOutWalks_ = 0;
     CRITICAL_SECTION lock_;
 };
 

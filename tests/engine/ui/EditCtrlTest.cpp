@@ -434,6 +434,39 @@ TEST_F(EditTest, TheCaretBlinksWhileTheControlHoldsTheKeyboard) {
     EXPECT_FALSE(edit->IsCaretShown());
 }
 
+// In the running loop, with nothing else changing, the frames leave their walks out, but the
+// caret still turns at its times: it asks for the walks that turn it.
+TEST_F(EditTest, TheCaretBlinksInARunningLoopThatOtherwiseLeavesItsWalksOut) {
+    Focus();
+    RecordingElement* ticker = Make("ticker");
+    owner->AddChild(ticker, 200, 0);
+    std::vector<std::pair<std::int64_t, bool>> turns;  // when the caret's state changed
+    bool shown = false;
+    int frames = 0;
+    const std::int64_t start = platform::NowMilliseconds();
+    ticker->onUpdate = [&](RecordingElement&, float) {
+        if (edit->IsCaretShown() != shown) {
+            shown = !shown;
+            turns.emplace_back(platform::NowMilliseconds() - start, shown);
+        }
+        if (++frames == 40) PostQuitMessage(0);  // about 1.3 s
+    };
+    ASSERT_TRUE(root->Run(0, 0, 30, 1));
+    // Shown in the first frame, hidden at 500 ms, shown at 1000 ms: each turn is seen in the
+    // first frame's update after the walk that made it.
+    ASSERT_EQ(turns.size(), 3u);
+    EXPECT_TRUE(turns[0].second);
+    EXPECT_FALSE(turns[1].second);
+    EXPECT_TRUE(turns[2].second);
+    EXPECT_LT(turns[0].first, 100);
+    EXPECT_GE(turns[1].first, 500);
+    EXPECT_LT(turns[1].first, 600);
+    EXPECT_GE(turns[2].first, 1000);
+    EXPECT_LT(turns[2].first, 1100);
+    // Only the walks around the turns were made.
+    EXPECT_GT(root->LeftOutWalks(), 30u);
+}
+
 // The caret never stands inside a character: random edits against a model of whole
 // characters.
 TEST_F(EditTest, RandomEditsKeepTheCaretBetweenWholeCharacters) {

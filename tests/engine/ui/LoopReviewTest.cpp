@@ -123,9 +123,11 @@ TEST_F(LoopReview, EachFrameChecksTheMouseUpdatesAndDrawsUnderTheLock) {
 }
 
 TEST_F(LoopReview, QuitEndsTheLoopAfterTheCurrentFrame) {
-    // Quit arriving while the next frame is already due: that frame still runs.
+    // Quit arriving while the next frame is already due: that frame still runs. Each frame
+    // changes the element, so each one walks the tree.
     int draws = 0;
     RunFrames(100, 30, [&](int n) {
+        a->Invalidate(nullptr, false);
         if (n == 2) {
             PostQuitMessage(0);
             clock.AdvanceMilliseconds(40);

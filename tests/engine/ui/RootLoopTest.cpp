@@ -177,13 +177,58 @@ TEST_F(LoopTest, FrameRateIsLimitedToAThousand) {
 }
 
 TEST_F(LoopTest, QuitEndsTheLoopAfterTheCurrentFrameIsDrawn) {
-    RunFrames(3, 30);
-    // The run's first redraw, then one scene per frame, the last one included.
+    RunFrames(3, 30, [&](int) { root->Invalidate(nullptr, false); });
+    // The run's first redraw, then one scene per frame that changed, the last one included.
     int scenes = 0;
     for (const std::string& c : CallsOf("painter:"))
         if (c == "BeginScene") ++scenes;
     EXPECT_EQ(scenes, 1 + 3);
     EXPECT_GT(CurrentPainter()->drawnUnderLock, 3);
+}
+
+// A frame walks the tree only when the drawing can have changed since the last walk began:
+// an element marked, moved, hidden or added, a picture's frame changed, the painter made dirty,
+// or a redraw asked for by time. The walk's own dirty rectangles are replayed in its frame and
+// call for no further walk.
+TEST_F(LoopTest, WalksOnlyTheFramesInWhichTheDrawingCanChange) {
+    RecordingElement* e = Make("pictured", 10, 10);
+    e->Attributes().animation = MakePicture({RECT{0, 0, 10, 10}, RECT{0, 0, 12, 12}}, 12, 12);
+    root->AddChild(e, 5, 5);
+    const RECT spot{50, 50, 60, 60};
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool walks;
+    } frames[] = {
+        {"none (the first frame)", [] {}, true},
+        {"none", [] {}, false},
+        {"the element marked", [&] { e->Invalidate(nullptr, false); }, true},
+        {"none (after a walk that made rectangles dirty)", [] {}, false},
+        {"the element moved", [&] { e->MoveTo(20, 20); }, true},
+        {"its picture's next frame", [&] { e->GetAnimation()->SetFrame(1, true, false); }, true},
+        {"the same frame again", [&] { e->GetAnimation()->SetFrame(1, true, false); }, false},
+        {"the element hidden", [&] { e->Show(false); }, true},
+        {"hidden again", [&] { e->Show(false); }, false},
+        {"the painter made dirty", [&] { CurrentPainter()->Invalidate(&spot); }, true},
+        {"a redraw asked for in 50 ms", [&] { root->RedrawAt(platform::NowMilliseconds() + 50); },
+         false},
+        {"none, 33 ms on", [] {}, false},
+        {"none, 67 ms on", [] {}, true},
+        {"none", [] {}, false},
+        {"a child added", [&] { e->AddChild(Make("child"), 0, 0); }, true},
+        {"a redraw asked for the next frame", [&] { root->RedrawAt(0); }, true},
+        {"none", [] {}, false},
+    };
+    const int count = static_cast<int>(std::size(frames));
+    std::vector<std::uint64_t> leftOut;  // before each frame's update
+    RunFrames(count + 1, 30, [&](int n) {
+        leftOut.push_back(root->LeftOutWalks());
+        if (n <= count) frames[n - 1].make();
+    });
+    ASSERT_EQ(leftOut.size(), static_cast<std::size_t>(count + 1));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(leftOut[i + 1] == leftOut[i], frames[i].walks)
+            << "frame " << i + 1 << ": " << frames[i].change;
 }
 
 TEST_F(LoopTest, RunRefusesWithoutWindowOrWhileRunning) {

@@ -1,5 +1,6 @@
 #include "tests/engine/ui/UiFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -158,6 +159,7 @@ bool FakePainter::BeginScene(HSCENE) {
 
 void FakePainter::EndScene(bool present) {
     inScene = false;
+    pending = RECT{};
     Calls().push_back(present ? "painter:EndScene(1)" : "painter:EndScene(0)");
     review::Log().push_back("P.End(" + std::to_string(present) + ")");
 }
@@ -178,12 +180,18 @@ bool FakePainter::Resize(int width, int height) {
 void FakePainter::InvalidateAll() {
     Calls().push_back("painter:InvalidateAll");
     review::Log().push_back("P.InvalidateAll");
+    pending = RECT{0, 0, 1 << 16, 1 << 16};
 }
 
 void FakePainter::Invalidate(const RECT* rect) {
     // Empty areas change nothing on the screen; only real ones are recorded.
     if (!rect || rect->right <= rect->left || rect->bottom <= rect->top) return;
     dirty.push_back(*rect);
+    pending =
+        pending.right > pending.left
+            ? RECT{std::min(pending.left, rect->left), std::min(pending.top, rect->top),
+                   std::max(pending.right, rect->right), std::max(pending.bottom, rect->bottom)}
+            : *rect;
     if (logInvalidates) review::Log().push_back("P.Invalidate" + review::Rect(*rect));
 }
 

@@ -66,6 +66,8 @@ public:
     bool Resize(int width, int height) override;
     void InvalidateAll() override;
     void Invalidate(const RECT* rect) override;
+    // What was reported dirty since the last scene ended, as one rectangle.
+    void GetDirtyRect(RECT* out) override { *out = pending; }
     void GetClip(RECT* out) override { *out = clip; }
     void SetClip(int x, int y, int width, int height) override;
     void SetRedraw(bool on) override;
@@ -114,6 +116,7 @@ public:
     };
     std::vector<Fill> fills;
     std::vector<RECT> dirty;
+    RECT pending{};
     RECT clip{};
     int blendMode = 0;
     bool resizeFails = false;
