@@ -552,7 +552,9 @@ BOOL SetCursorPos(int x, int y) {
 }
 
 HWND WindowFromPoint(POINT point) {
-    const std::vector<HWND> windows = platform::TopLevelWindows();
+    // Asked every frame (the mouse-leave check): the list's room is kept.
+    thread_local std::vector<HWND> windows;
+    platform::TopLevelWindows(windows);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         platform::Window* w = platform::FindWindowObject(*it);
         if (!w || !w->visible || w->minimized || !platform::Contains(w->rect, point)) continue;

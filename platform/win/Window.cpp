@@ -139,6 +139,11 @@ std::vector<HWND> TopLevelWindows() {
     return g_topLevel;
 }
 
+void TopLevelWindows(std::vector<HWND>& out) {
+    std::lock_guard lock(g_registryMutex);
+    out.assign(g_topLevel.begin(), g_topLevel.end());
+}
+
 LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = nullptr;
     {

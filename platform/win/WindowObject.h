@@ -137,6 +137,7 @@ void PumpNativeInput();
 Window* TopLevelOf(Window* window);
 // Top-level windows of all threads, bottom to top.
 std::vector<HWND> TopLevelWindows();
+void TopLevelWindows(std::vector<HWND>& out);  // the same into `out`, reusing its room
 // Moves, sizes, shows or hides with the messages the system sends for it. stateChanged
 // forces WM_SIZE (minimising keeps the rectangle); native = false when the native window
 // changed by itself and only the messages remain to be sent.
