@@ -29,6 +29,13 @@ constexpr bool kCheckLeftOutWalks = false;
 constexpr bool kCheckLeftOutWalks = true;
 #endif
 
+// Whether the painter has a dirty rectangle for its next replay.
+bool HasDirt(Painter& painter) {
+    RECT dirty;
+    painter.GetDirtyRect(&dirty);
+    return dirty.right > dirty.left && dirty.bottom > dirty.top;
+}
+
 std::map<HWND, uiRoot*>& RootWindowMap() {
     static std::map<HWND, uiRoot*> map;
     return map;
@@ -280,9 +287,7 @@ bool uiRoot::DrawDue() const {
     if (!walked_ || gfx::DrawChanges() != drawnChanges_) return true;
     // A clear colour makes every replay a full one: such a root draws every frame.
     if (clearColour_ != 0 || !painter_ || platform::NowMilliseconds() >= redrawAt_) return true;
-    RECT dirty;
-    painter_->GetDirtyRect(&dirty);
-    return dirty.right > dirty.left && dirty.bottom > dirty.top;
+    return HasDirt(*painter_);
 }
 
 void uiRoot::DrawFrame(bool leftOut) {
@@ -293,14 +298,9 @@ void uiRoot::DrawFrame(bool leftOut) {
     painter_->BeginScene(0);
     if (clearColour_) painter_->Clear(clearColour_);
     Draw();
-    if (leftOut) {
-        RECT dirty;
-        painter_->GetDirtyRect(&dirty);
-        if (gfx::DrawChanges() != drawnChanges_ ||
-            (dirty.right > dirty.left && dirty.bottom > dirty.top)) {
-            std::fprintf(stderr, "A draw walk that its frame left out changed the drawing.\n");
-            std::abort();
-        }
+    if (leftOut && (gfx::DrawChanges() != drawnChanges_ || HasDirt(*painter_))) {
+        std::fprintf(stderr, "A draw walk that its frame left out changed the drawing.\n");
+        std::abort();
     }
     painter_->EndScene(true);
     LeaveCriticalSection(&lock_);
