@@ -2,10 +2,14 @@
 #include <string>
 
 #include "frame/app/WinMain.h"
+#include "platform/win/Termination.h"
 #include "platform/win/Window.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;
     for (int i = 0; i < argc; ++i) commandLine += (i ? " " : "") + std::string(argv[i]);
-    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int status =
+        WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    platform::EndTerminationGrace();
+    return status;
 }

@@ -53,6 +53,15 @@ void CatchTermination() {
     sigaction(SIGALRM, &action, nullptr);
 }
 
+void EndTerminationGrace() {
+    alarm(0);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 bool TakeTerminationRequest() {
     const int requests = g_requests.load();
     return requests > g_taken.exchange(requests);

@@ -18,4 +18,9 @@ void CatchTermination();
 // Whether a request arrived since the last call (each request is reported once).
 bool TakeTerminationRequest();
 
+// The program's own shutdown is over: the forced end no longer counts down, and a further
+// SIGTERM or SIGINT ends the process at once. What remains (exit handlers, static objects,
+// a leak checker's report) is not cut short by a busy machine.
+void EndTerminationGrace();
+
 }  // namespace platform
