@@ -81,6 +81,26 @@ bool AnyProcess(Fn fn) {
     return false;
 }
 
+// For a run that did not end: each process of the program directory `dir` still there, with
+// where each of its threads waits.
+inline std::string ProcessesLeftIn(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::string out;
+    AnyProcess([&](const fs::path& process, const fs::path& exe) {
+        if (exe.string().rfind(dir, 0) != 0) return false;
+        out += exe.filename().string() + " " + process.filename().string() + ":";
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator(process / "task", error)) {
+            std::string comm = ReadWholeFile((task.path() / "comm").string());
+            if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+            out += " [" + comm + " " + ReadWholeFile((task.path() / "wchan").string()) + "]";
+        }
+        out += "\n";
+        return false;
+    });
+    return out.empty() ? "no process of the program directory is left" : out;
+}
+
 // The process whose executable is the given file, or -1 when there is none now.
 inline pid_t ProcessOf(const std::string& executable) {
     pid_t pid = -1;

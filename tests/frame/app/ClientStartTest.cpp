@@ -348,6 +348,7 @@ TEST_P(ClientCrash, WritesTheDumpAndTheNotice) {
     }
     kill(client, signal);
     const ChildResult run = WaitChild(launch);
+    if (!run.exited) ADD_FAILURE() << "the launch did not end: " << ProcessesLeftIn(dir_);
     EXPECT_EQ(run.exitCode, 128 + signal) << run.err;
     const std::string notice =
         "[异常警告] 程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[";

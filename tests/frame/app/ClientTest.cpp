@@ -205,25 +205,6 @@ TEST_F(ClientTest, WithoutASoundDeviceOneLineSaysSoAndTheTerminalStaysClean) {
     EXPECT_TRUE(HasLine(log, "Sound system init failed, using no sound!")) << log;
 }
 
-// For a run that did not end: each process of the program directory still there, with
-// where each of its threads waits.
-std::string ProcessesLeftIn(const std::string& dir) {
-    std::string out;
-    AnyProcess([&](const fs::path& process, const fs::path& exe) {
-        if (exe.string().rfind(dir, 0) != 0) return false;
-        out += exe.filename().string() + " " + process.filename().string() + ":";
-        std::error_code error;
-        for (const auto& task : fs::directory_iterator(process / "task", error)) {
-            std::string comm = ReadWholeFile((task.path() / "comm").string());
-            if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-            out += " [" + comm + " " + ReadWholeFile((task.path() / "wchan").string()) + "]";
-        }
-        out += "\n";
-        return false;
-    });
-    return out.empty() ? "no process of the program directory is left" : out;
-}
-
 TEST_F(ClientTest, ACrashWritesTheDumpBesideTheProgramAndShowsTheNotice) {
     InstallPack();
     const Child launch = StartChild(Launch(), Env({"SDL_VIDEODRIVER=dummy"}));
