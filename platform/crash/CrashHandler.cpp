@@ -85,6 +85,13 @@ std::size_t FormatInt(long value, char* out) {
     return length;
 }
 
+// Ends the whole process at once. Not through _exit: before a call that never returns, a
+// sanitizer build unpoisons the thread's stack, which allocates, and the crashed thread may
+// have stopped holding the allocator's lock.
+void EndProcess(int status) {
+    syscall(SYS_exit_group, status);
+}
+
 void WriteAll(int fd, const char* text, std::size_t length) {
     while (length > 0) {
         const ssize_t n = write(fd, text, length);
@@ -113,7 +120,7 @@ void ShowNotice(int lastError) {
     if (child == 0) {
         // The notice goes with the crashed process when that is ended while it is up.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(0);
+        if (getppid() != parent) EndProcess(0);
         char* const argv[] = {g_noticePath, text, nullptr};
         if (g_noticePath[0] != '\0') execve(g_noticePath, argv, environ);
         char line[sizeof g_noticeCaptionUtf8 + sizeof g_noticeTextUtf8 + 40];
@@ -129,7 +136,7 @@ void ShowNotice(int lastError) {
         append(number, numberLength);
         append("]\n", 2);
         WriteAll(STDERR_FILENO, line, n);
-        _exit(0);
+        EndProcess(0);
     }
     if (child > 0) {
         int status = 0;
@@ -175,7 +182,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
         return;
     }
     ShowNotice(errno);
-    _exit(128 + signal);
+    EndProcess(128 + signal);
 }
 
 }  // namespace
