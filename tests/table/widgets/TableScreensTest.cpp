@@ -51,7 +51,14 @@ public:
         SetProcess(true);
     }
     bool OnUpdate(float dt) override {
-        if (--frames_ == 0) PostQuitMessage(0);
+        if (--frames_ == 0) {
+            PostQuitMessage(0);
+            // A frame already due when the quit arrives still runs (on a slow machine): it
+            // must show the same picture, so nothing moves on.
+            if (GUI* parent = GetParent())
+                for (std::uint32_t i = 0; i < parent->GetChildCount(); ++i)
+                    if (parent->GetChild(i) != this) parent->GetChild(i)->SetActive(false);
+        }
         return GUI::OnUpdate(dt);
     }
 
