@@ -134,11 +134,6 @@ void ThreadWindows(std::vector<HWND>& out) {
     }
 }
 
-std::vector<HWND> TopLevelWindows() {
-    std::lock_guard lock(g_registryMutex);
-    return g_topLevel;
-}
-
 void TopLevelWindows(std::vector<HWND>& out) {
     std::lock_guard lock(g_registryMutex);
     out.assign(g_topLevel.begin(), g_topLevel.end());

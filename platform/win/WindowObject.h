@@ -135,9 +135,8 @@ LRESULT CallWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 void PumpNativeInput();
 // The top-level window that a child region belongs to.
 Window* TopLevelOf(Window* window);
-// Top-level windows of all threads, bottom to top.
-std::vector<HWND> TopLevelWindows();
-void TopLevelWindows(std::vector<HWND>& out);  // the same into `out`, reusing its room
+// Top-level windows of all threads, bottom to top, into `out` (its room is reused).
+void TopLevelWindows(std::vector<HWND>& out);
 // Moves, sizes, shows or hides with the messages the system sends for it. stateChanged
 // forces WM_SIZE (minimising keeps the rectangle); native = false when the native window
 // changed by itself and only the messages remain to be sent.
