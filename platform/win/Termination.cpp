@@ -12,14 +12,18 @@ std::atomic<int> g_requests{0};
 std::atomic<int> g_taken{0};
 std::atomic<int> g_signal{SIGTERM};  // the signal the process ends by
 
-// The default action of the signal that asked: the process ends as if it had not been
-// caught.
-[[noreturn]] void EndBySignal() {
-    const int signal = g_signal.load();
+void RestoreDefault(int signal) {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+}
+
+// The default action of the signal that asked: the process ends as if it had not been
+// caught.
+[[noreturn]] void EndBySignal() {
+    const int signal = g_signal.load();
+    RestoreDefault(signal);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal);
@@ -55,11 +59,8 @@ void CatchTermination() {
 
 void EndTerminationGrace() {
     alarm(0);
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    RestoreDefault(SIGTERM);
+    RestoreDefault(SIGINT);
 }
 
 bool TakeTerminationRequest() {
