@@ -1,6 +1,7 @@
 #include "platform/win/Termination.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,8 +21,10 @@ void RestoreDefault(int signal) {
 }
 
 // The default action of the signal that asked: the process ends as if it had not been
-// caught.
-[[noreturn]] void EndBySignal() {
+// caught. It runs in the alarm's handler, which may have stopped the thread anywhere, so
+// nothing here is a call that never returns: before one, a sanitizer build unpoisons the
+// stack, which allocates (the crash handler ends the same way).
+void EndBySignal() {
     const int signal = g_signal.load();
     RestoreDefault(signal);
     sigset_t set;
@@ -29,7 +32,7 @@ void RestoreDefault(int signal) {
     sigaddset(&set, signal);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(signal);
-    _exit(128 + signal);
+    syscall(SYS_exit_group, 128 + signal);
 }
 
 // Every request reaches the window loop (a second one quits it at once); only the first
