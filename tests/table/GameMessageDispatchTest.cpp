@@ -120,4 +120,86 @@ TEST(GameMessageDispatch, IgnoredAndUnknownIds) {
     EXPECT_TRUE(r.calls.empty());
 }
 
+// Keeps the one field of each message that sits furthest into its payload, so a handler
+// that is handed a shifted or cut payload shows a wrong value.
+class LastFields : public GameMessageHandler {
+public:
+    long long seen = -1;
+    bool OnMsgDeal(const MsgDeal& m) override { return Keep(m.cards[26]); }
+    bool OnMsgSeeCards(const MsgSeeCards& m) override { return Keep(m.nickname[31]); }
+    bool OnMsgWatchedHand(const MsgWatchedHand& m) override { return Keep(m.cards[26]); }
+    bool OnMsgTurn(const MsgTurn& m) override { return Keep(m.phase); }
+    bool OnMsgPlay(const MsgPlay& m) override { return Keep(m.jokers.pairs[3].point); }
+    bool OnMsgReconnect(const MsgReconnect& m) override { return Keep(m.lastPlayType); }
+    bool OnMsgSmallCards(const MsgSmallCards& m) override { return Keep(m.cards[26]); }
+    bool OnMsgEndGame(const MsgEndGame& m) override { return Keep(m.results[3]); }
+    bool OnMsgVideoUserId(const MsgVideoUserId& m) override { return Keep(m.seat); }
+    bool OnMsgVideoUserIds(const MsgVideoUserIds& m) override { return Keep(m.ids[3]); }
+
+private:
+    bool Keep(long long v) {
+        seen = v;
+        return true;
+    }
+};
+
+TEST(GameMessageDispatch, TheWholePayloadReachesTheHandler) {
+    // Byte i of each payload is i mod 256; the expected value is read off the message's
+    // layout by hand.
+    const struct {
+        std::uint16_t id;
+        std::size_t length;
+        long long expected;
+    } cases[] = {
+        {1028, 30, 29},                                       // last card byte
+        {1029, 41, 40},                                       // last nickname byte
+        {1031, 28, 27},                                       // last card byte
+        {1035, 9, 0x08070605},                                // phase at 5
+        {1036, 42, 41},                                       // point of the fourth joker pair
+        {1039, 296, 0x1B1A1918},                              // last play type at 280
+        {1041, 29, 28},                                       // last card byte
+        {1046, 161, static_cast<std::int32_t>(0x9C9B9A99u)},  // seat 3's result at 153
+        {1056, 6, 5},                                         // seat at 5
+        {1057, 16, 0x0F0E0D0C},                               // seat 3's id at 12
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<std::uint8_t> bytes(c.length);
+        for (std::size_t i = 0; i < c.length; ++i) bytes[i] = static_cast<std::uint8_t>(i);
+        if (c.id == 1036) bytes[0] = 3;  // a play must name a seat
+        LastFields h;
+        EXPECT_TRUE(DispatchGameMessage(c.id, bytes.data(), bytes.size(), h));
+        EXPECT_EQ(h.seen, c.expected);
+    }
+}
+
+TEST(GameMessageDispatch, OnlyThePlaysSeatDecidesItsRefusal) {
+    const struct {
+        int seat;
+        int count;
+        bool accepted;
+    } cases[] = {
+        {0, 0, true},  {3, 0, true},    {3, 27, true},   {4, 0, false},
+        {4, 3, false}, {127, 1, false}, {128, 1, false}, {255, 27, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> play(42, 0);
+        play[0] = static_cast<std::uint8_t>(c.seat);
+        play[1] = static_cast<std::uint8_t>(c.count);
+        play[3] = 1;  // a single
+        play[7] = 13;
+        Recorder r;
+        EXPECT_EQ(DispatchGameMessage(1036, play.data(), play.size(), r), c.accepted)
+            << c.seat << "/" << c.count;
+        EXPECT_EQ(r.calls.size(), c.accepted ? 1u : 0u) << c.seat;
+    }
+    // Seat bytes of 4 and above are no reason to refuse the other messages that carry one.
+    Recorder r;
+    const std::uint8_t seatFour[] = {4, 1};
+    EXPECT_TRUE(DispatchGameMessage(1032, seatFour, sizeof seatFour, r));
+    EXPECT_TRUE(DispatchGameMessage(1037, seatFour, sizeof seatFour, r));
+    EXPECT_TRUE(DispatchGameMessage(1052, seatFour, sizeof seatFour, r));
+    EXPECT_EQ(r.calls, (std::vector<int>{1032, 1037, 1052}));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,234 @@ TEST(GameMessagesIn, CardRecords) {
     EXPECT_EQ(see.askerLow, 1u);
     EXPECT_EQ(see.askerHigh, 0x80u);
     EXPECT_EQ(std::string(see.nickname.data()), "player");
+}
+
+// ---- Every field at its offset, worked out by hand ----
+
+// A payload whose byte i holds (first + i) mod 256: a field read from a wrong offset, with
+// the wrong width, order or signedness shows up as a wrong value.
+Bytes Counting(std::size_t size, int first = 0) {
+    Bytes b(size);
+    for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<std::uint8_t>(first + i);
+    return b;
+}
+
+// The card array that starts at byte `offset` of a Counting(…, first) payload.
+CardArray CardsFrom(int offset, int first = 0) {
+    CardArray a{};
+    for (int k = 0; k < kCardSlots; ++k) a[k] = static_cast<CardId>(first + offset + k);
+    return a;
+}
+
+template <class Msg>
+Msg Decoded(const Bytes& b) {
+    Msg m;
+    EXPECT_TRUE(Decode(b, m));
+    return m;
+}
+
+TEST(GameMessagesIn, EveryFieldAtItsOffset) {
+    struct Case {
+        const char* name;
+        bool equal;
+    };
+    MsgGameRule rule;
+    rule.ruleKind = 0;
+    rule.prizeFeature = 1;
+    rule.baseValue = 0x07060504;
+    rule.value8 = 0x0B0A0908;
+    rule.value12 = 0x0F0E0D0C;
+    rule.value16 = 0x13121110;
+    for (int k = 0; k < 64; ++k) rule.prizeAddress[k] = static_cast<char>(20 + k);
+    for (int k = 0; k < 32; ++k) rule.telephone[k] = static_cast<char>(84 + k);
+
+    MsgSeeCards see;
+    see.type = 0;
+    see.askerLow = 0x04030201;
+    see.askerHigh = 0x08070605;
+    for (int k = 0; k < 32; ++k) see.nickname[k] = static_cast<char>(9 + k);
+
+    MsgPlay play;
+    play.seat = 0;
+    play.count = 1;
+    play.noVoice = 2;
+    play.type = 0x06050403;
+    play.cards = CardsFrom(7);
+    play.jokers.pairs = {JokerPair{34, 35}, JokerPair{36, 37}, JokerPair{38, 39},
+                         JokerPair{40, 41}};
+
+    MsgReconnect re;
+    re.phase = 0x03020100;
+    re.bankerSeatNumber = 4;
+    re.clockSeconds = 5;
+    re.turnSeatNumber = 6;
+    re.lastPlayerSeatNumber = 7;
+    re.calledCard = 9;  // byte 8 is not used
+    re.shouterSeatNumber = 10;
+    re.partnerSeatNumber = 11;
+    re.disconnected = {16, 17, 18, 19};  // bytes 12-15 are not used
+    re.autoPlay = {20, 21, 22, 23};
+    for (int s = 0; s < 4; ++s) {
+        re.lastTrick[s] = CardsFrom(24 + 27 * s);
+        re.currentTrick[s] = CardsFrom(132 + 27 * s);
+    }
+    re.declined = {240, 241, 242, 243};
+    re.lastResults = {static_cast<std::int32_t>(0xF7F6F5F4u),
+                      static_cast<std::int32_t>(0xFBFAF9F8u),
+                      static_cast<std::int32_t>(0xFFFEFDFCu), 0x03020100};
+    re.totals = {0x07060504, 0x0B0A0908, 0x0F0E0D0C, 0x13121110};
+    re.infoValue = 0x17161514;
+    re.lastPlayType = 0x1B1A1918;
+
+    MsgEndGame end;
+    end.resultClass = 0;
+    end.bound = 1;
+    end.clean = 2;
+    end.bald = 3;
+    end.fourJokersSeatNumber = 4;
+    end.multiple = 0x08070605;
+    for (int s = 0; s < 4; ++s) end.remaining[s] = CardsFrom(9 + 27 * s);
+    end.won = {117, 118, 119, 120};
+    end.sevens = {121, 122, 123, 124};
+    end.eights = {125, 126, 127, 128};
+    // Each entry is 8 bytes; only its first four are the result.
+    end.results = {static_cast<std::int32_t>(0x84838281u), static_cast<std::int32_t>(0x8C8B8A89u),
+                   static_cast<std::int32_t>(0x94939291u), static_cast<std::int32_t>(0x9C9B9A99u)};
+
+    const std::array<std::int32_t, 4> fourInts = {0x03020100, 0x07060504, 0x0B0A0908, 0x0F0E0D0C};
+    MsgSeatScores scores;
+    scores.scores = {0, 1, 2, 3};
+    MsgCardCounts counts;
+    counts.counts = fourInts;
+    MsgFinishOrder order;
+    order.order = fourInts;
+    MsgVideoUserIds videoIds;
+    videoIds.ids = fourInts;
+
+    const Case cases[] = {
+        {"game rule", Decoded<MsgGameRule>(Counting(116)) == rule},
+        {"deal", Decoded<MsgDeal>(Counting(30)) == MsgDeal{0, 1, 2, CardsFrom(3)}},
+        {"see cards", Decoded<MsgSeeCards>(Counting(41)) == see},
+        {"watched hand", Decoded<MsgWatchedHand>(Counting(28)) == MsgWatchedHand{0, CardsFrom(1)}},
+        {"auto-play", Decoded<MsgAutoPlay>(Counting(2)) == MsgAutoPlay{0, 1}},
+        {"timer start", Decoded<MsgTimerStart>(Counting(5)) == MsgTimerStart{0, 0x04030201}},
+        {"start game", Decoded<MsgStartGame>(Counting(2)) == MsgStartGame{0, 1}},
+        {"turn", Decoded<MsgTurn>(Counting(9)) == MsgTurn{0, 0x04030201, 0x08070605}},
+        {"play", Decoded<MsgPlay>(Counting(42)) == play},
+        {"shout", Decoded<MsgShout>(Counting(2)) == MsgShout{0, 1}},
+        {"shout end", Decoded<MsgShoutEnd>(Counting(3)) == MsgShoutEnd{0, 1, 2}},
+        {"reconnect", Decoded<MsgReconnect>(Counting(296)) == re},
+        {"new trick", Decoded<MsgNewTrick>(Counting(1, 4)) == MsgNewTrick{4}},
+        {"small cards", Decoded<MsgSmallCards>(Counting(29)) == MsgSmallCards{0, 1, CardsFrom(2)}},
+        {"seat scores", Decoded<MsgSeatScores>(Counting(4)) == scores},
+        {"card counts", Decoded<MsgCardCounts>(Counting(16)) == counts},
+        {"info value", Decoded<MsgInfoValue>(Counting(4)) == MsgInfoValue{0x03020100}},
+        {"finish order", Decoded<MsgFinishOrder>(Counting(16)) == order},
+        {"end game", Decoded<MsgEndGame>(Counting(161)) == end},
+        {"partner", Decoded<MsgPartnerRevealed>(Counting(3)) == MsgPartnerRevealed{0, 1, 2}},
+        {"event voice", Decoded<MsgEventVoice>(Counting(2)) == MsgEventVoice{0, 1}},
+        {"video id", Decoded<MsgVideoUserId>(Counting(6)) == MsgVideoUserId{0, 0x04030201, 5}},
+        {"video ids", Decoded<MsgVideoUserIds>(Counting(16)) == videoIds},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.equal) << c.name;
+}
+
+// The same payloads with the top bit set in every byte: i32 fields turn negative, u8 and u32
+// fields stay large and positive.
+TEST(GameMessagesIn, SignednessOfEveryWidth) {
+    constexpr int kHigh = 0x80;
+    struct Case {
+        const char* name;
+        bool equal;
+    };
+    MsgSeeCards see;
+    see.type = 0x80;
+    see.askerLow = 0x84838281u;  // 2223211137, not negative
+    see.askerHigh = 0x88878685u;
+    for (int k = 0; k < 32; ++k) see.nickname[k] = static_cast<char>(0x89 + k);
+
+    MsgPlay play;
+    play.seat = 0x80;
+    play.count = 0x81;
+    play.noVoice = 0x82;
+    play.type = static_cast<std::int32_t>(0x86858483u);
+    play.cards = CardsFrom(7, kHigh);
+    play.jokers.pairs = {JokerPair{0xA2, 0xA3}, JokerPair{0xA4, 0xA5}, JokerPair{0xA6, 0xA7},
+                         JokerPair{0xA8, 0xA9}};
+
+    MsgCardCounts counts;
+    counts.counts = {-2088599168, -2021227132, -1953855096, -1886483060};  // 0x83828180 …
+
+    const Case cases[] = {
+        {"timer start",
+         Decoded<MsgTimerStart>(Counting(5, kHigh)) == MsgTimerStart{0x80, -2071756159}},
+        {"turn", Decoded<MsgTurn>(Counting(9, kHigh)) ==
+                     MsgTurn{0x80, static_cast<std::int32_t>(0x84838281u),
+                             static_cast<std::int32_t>(0x88878685u)}},
+        {"see cards", Decoded<MsgSeeCards>(Counting(41, kHigh)) == see},
+        {"play", Decoded<MsgPlay>(Counting(42, kHigh)) == play},
+        {"card counts", Decoded<MsgCardCounts>(Counting(16, kHigh)) == counts},
+        {"video id", Decoded<MsgVideoUserId>(Counting(6, kHigh)) ==
+                         MsgVideoUserId{0x80, static_cast<std::int32_t>(0x84838281u), 0x85}},
+        {"info value", Decoded<MsgInfoValue>(Bytes{0, 0, 0, 0x80}) ==
+                           MsgInfoValue{std::numeric_limits<std::int32_t>::min()}},
+        {"deal count above 27 kept as sent",
+         Decoded<MsgDeal>(Padded({3, 255, 255, 1}, 30)).count == 255},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.equal) << c.name;
+}
+
+TEST(GameMessagesOut, FullRecordsAndExtremeValues) {
+    MsgDeal fullDeal;
+    fullDeal.kind = 1;
+    fullDeal.seat = 3;
+    fullDeal.count = 27;
+    fullDeal.cards = CardsFrom(28);  // ids 28-54
+    Bytes fullEcho = {3, 0, 0, 0, 1, 27};
+    for (int id = 28; id <= 54; ++id) fullEcho.push_back(static_cast<std::uint8_t>(id));
+
+    MsgDeal seatZero;
+    seatZero.kind = 0;
+    seatZero.seat = 0;
+    seatZero.count = 1;
+    seatZero.cards[0] = 55;
+
+    MsgPlay full;
+    full.seat = 0;
+    full.count = 27;
+    full.type = 0x12345678;
+    full.cards = CardsFrom(1);
+    full.jokers.pairs[1] = {54, 1};
+    Bytes fullBytes = {0, 27, 0, 0x78, 0x56, 0x34, 0x12};
+    for (int id = 1; id <= 27; ++id) fullBytes.push_back(static_cast<std::uint8_t>(id));
+    for (int v : {0, 0, 54, 1, 0, 0, 0, 0}) fullBytes.push_back(static_cast<std::uint8_t>(v));
+
+    MsgSeeCards answer;
+    answer.type = 4;
+    answer.askerLow = 0xFFFFFFFEu;
+    answer.askerHigh = 0x80000001u;
+    answer.nickname.fill('n');
+    answer.nickname[31] = 0;
+    Bytes answerBytes = {4, 0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0, 0, 0x80};
+    for (int k = 0; k < 31; ++k) answerBytes.push_back('n');
+    answerBytes.push_back(0);
+
+    const MsgVideoUserId lowest{2, std::numeric_limits<std::int32_t>::min(), 1};
+
+    struct Case {
+        const char* name;
+        Bytes actual;
+        Bytes expected;
+    } cases[] = {
+        {"echo of a full deal", ToVector(Encode(MakeDealEcho(fullDeal))), fullEcho},
+        {"echo of seat 0", ToVector(Encode(MakeDealEcho(seatZero))),
+         Padded({0, 0, 0, 0, 0, 1, 55}, 33)},
+        {"play of 27 cards", ToVector(Encode(full)), fullBytes},
+        {"see-cards answer", ToVector(Encode(answer)), answerBytes},
+        {"lowest video id", ToVector(Encode(lowest)), {2, 0, 0, 0, 0x80, 1}},
+        {"out of cards, seat 3", ToVector(Encode(MsgOutOfCards{0, 3})), {0, 3}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
 }  // namespace
