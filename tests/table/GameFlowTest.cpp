@@ -104,6 +104,89 @@ TEST(SortPlayForDisplayTest, AJokerStandsWhereItsPointWould) {
     }
 }
 
+TEST(SortPlayForDisplayTest, TiesBetweenAJokerAndNaturalCardsOfItsPoint) {
+    struct Case {
+        const char* what;
+        std::vector<CardId> play;
+        JokerSubstitution subst;
+        std::vector<CardId> expected;
+    } cases[] = {
+        // The joker keyed 3 is lower than the spade three's id: it moves before it.
+        {"big joker as 3 beside the spade three", {42, 54, 4, 5}, {{{{54, 3}}}}, {54, 42, 4, 5}},
+        // Keyed 2 like the diamond two: equal keys stay as received.
+        {"small joker as 2 first", {53, 2, 15, 28}, {{{{53, 2}}}}, {53, 2, 15, 28}},
+        {"small joker as ace last", {13, 26, 1, 53}, {{{{53, 1}}}}, {13, 26, 1, 53}},
+        // The clubs five is exchanged past the joker keyed 5.
+        {"joker as 5 between two fives", {5, 18, 53, 6}, {{{{53, 5}}}}, {5, 53, 18, 6}},
+        // The pair naming the joker need not be the first.
+        {"pair in second place",
+         {5, 18, 19, 7, 20, 53},
+         {{{{0, 0}, {53, 6}}}},
+         {5, 18, 53, 19, 7, 20}},
+        // The substitution names the small joker, the play holds the big one: the counts
+        // agree, so the cards are ordered by their own ids, the joker last.
+        {"named joker not in the play", {54, 31, 5, 18}, {{{{53, 5}}}}, {5, 18, 31, 54}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SortPlayForDisplay(c.play.data(), static_cast<int>(c.play.size()), c.subst);
+        EXPECT_EQ(c.play, c.expected);
+    }
+}
+
+TEST(SortPlayForDisplayTest, OnlyPlaysOfFourToTwentySevenCards) {
+    // 27 cards with one joker read as 4: ordered, the joker beside the four.
+    std::vector<CardId> full;
+    for (CardId id = 5; id <= 13; ++id) full.push_back(id);   // 5 .. K of diamonds
+    for (CardId id = 18; id <= 26; ++id) full.push_back(id);  // 5 .. K of clubs
+    for (CardId id = 31; id <= 38; ++id) full.push_back(id);  // 5 .. Q of hearts
+    full.push_back(53);
+    ASSERT_EQ(full.size(), 27u);
+    std::reverse(full.begin(), full.end());
+    std::vector<CardId> play = full;
+    SortPlayForDisplay(play.data(), 27, {{{{53, 4}}}});
+    EXPECT_EQ(play[0], 53);
+    EXPECT_EQ((std::vector<CardId>(play.begin() + 1, play.begin() + 4)),
+              (std::vector<CardId>{5, 18, 31}));
+    EXPECT_EQ(play[26], 26);  // the king of clubs, the highest key of the highest rank
+
+    // One card more is not a play: as received.
+    std::vector<CardId> tooMany = full;
+    tooMany.push_back(3);
+    const std::vector<CardId> before = tooMany;
+    SortPlayForDisplay(tooMany.data(), 28, {{{{53, 4}}}});
+    EXPECT_EQ(tooMany, before);
+}
+
+TEST(ArrangeByGroupsTest, RankOrderAndSizesOfATwoDeckHand) {
+    struct Case {
+        const char* what;
+        std::vector<CardId> cards;
+        std::vector<CardId> expected;
+    } cases[] = {
+        {"singles: 2, then ace, then king", {13, 1, 2}, {2, 1, 13}},
+        {"pairs: the twos before the threes", {3, 16, 2, 15}, {15, 2, 16, 3}},
+        {"a joker follows an ace and a two", {53, 1, 2}, {2, 1, 53}},
+        {"eight twos first", {2, 15, 28, 41, 2, 15, 28, 41, 3}, {41, 41, 28, 28, 15, 15, 2, 2, 3}},
+        {"eight fours before seven aces",
+         {1, 14, 27, 40, 1, 14, 27, 4, 17, 30, 43, 4, 17, 30, 43},
+         {43, 43, 30, 30, 17, 17, 4, 4, 40, 27, 27, 14, 14, 1, 1}},
+        {"four jokers alone", {54, 53, 54, 53}, {53, 53, 54, 54}},
+        {"two cards: a three and a joker", {54, 3}, {3, 54}},
+        {"two jokers", {54, 53}, {53, 54}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Arranged(c.cards), c.expected) << c.what;
+
+    // A full hand of 27 cards is arranged too: the jokers, eight fives, seven nines, four
+    // kings, a pair of fours, then the two and the three.
+    const std::vector<CardId> hand = {3,  5,  18, 31, 44, 5,  18, 31, 44, 9,  22, 35, 48, 9,
+                                      22, 35, 53, 53, 54, 54, 4,  17, 13, 26, 39, 52, 2};
+    ASSERT_EQ(hand.size(), 27u);
+    EXPECT_EQ(Arranged(hand),
+              (std::vector<CardId>{53, 53, 54, 54, 44, 44, 31, 31, 18, 18, 5, 5, 48, 35,
+                                   35, 22, 22, 9,  9,  52, 39, 26, 13, 17, 4, 2, 3}));
+}
+
 TEST(ArrangeByGroupsTest, GroupsBySizeThenRankThenId) {
     // 3 3 3 5 5 K A 2 2 and a small joker, scrambled.
     EXPECT_EQ(Arranged({13, 5, 53, 16, 2, 1, 29, 44, 3, 15}),
@@ -181,6 +264,40 @@ TEST(ActionPayloadTest, PlayPassShoutAutoPlayAndSeeCardsBytes) {
     const auto cut = MakeSeeCardsPayload(3, 1, 0, longName.c_str());
     EXPECT_EQ(cut[9 + 30], 'n');
     EXPECT_EQ(cut[40], 0);  // 31 bytes of name and its terminator
+}
+
+TEST(ActionPayloadTest, AFullPlayFillsItsFieldsAndNoMore) {
+    struct Case {
+        const char* what;
+        std::uint32_t count;
+        PlayType type;
+        std::uint8_t typeBytes[4];
+        std::uint8_t sentCount;
+    } cases[] = {
+        {"27 cards, consecutive bombs", 27, PlayType::BombStraight, {8, 0, 0, 0}, 27},
+        {"more than a hand is cut to 27", 40, PlayType::Bomb, {7, 0, 0, 0}, 27},
+        {"an invalid type goes as it is", 1, PlayType::Invalid, {0xFF, 0xFF, 0xFF, 0xFF}, 1},
+        {"four jokers", 4, PlayType::FourJokers, {11, 0, 0, 0}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectionCheck play;
+        play.ok = true;
+        play.count = c.count;
+        play.type = c.type;
+        for (int k = 0; k < kCardSlots; ++k) play.ids[k] = static_cast<CardId>(k + 1);
+        play.substitution.pairs[0] = {53, 4};
+        play.substitution.pairs[3] = {54, 13};
+        const PlayPayload p = MakePlayPayload(1, play);
+        EXPECT_EQ(p[0], 1);
+        EXPECT_EQ(p[1], c.sentCount);
+        EXPECT_EQ(p[2], 0);  // no-voice, never set by the client
+        EXPECT_EQ(std::vector<std::uint8_t>(p.begin() + 3, p.begin() + 7),
+                  std::vector<std::uint8_t>(c.typeBytes, c.typeBytes + 4));
+        for (int k = 0; k < kCardSlots; ++k) EXPECT_EQ(p[7 + k], k < c.sentCount ? k + 1 : 0) << k;
+        EXPECT_EQ(std::vector<std::uint8_t>(p.begin() + 34, p.end()),
+                  (std::vector<std::uint8_t>{53, 4, 0, 0, 0, 0, 54, 13}));
+    }
 }
 
 // ---- Which actions act ----
@@ -479,6 +596,9 @@ protected:
         sink->AddChild(hand, 100, 300);
     }
     void Deal(std::initializer_list<CardId> ids, std::initializer_list<CardId> selected = {}) {
+        Deal(std::vector<CardId>(ids), std::vector<CardId>(selected));
+    }
+    void Deal(const std::vector<CardId>& ids, const std::vector<CardId>& selected) {
         std::vector<CardRecord> cards;
         for (CardId id : ids) {
             CardRecord r = DecodeCard(id);
@@ -709,6 +829,140 @@ TEST_F(FlowWidgetTest, AFreeLeadOffersTheLeadSuggestionAndNoPass) {
     const PlayPayload p = MakePlayPayload(0, c);
     EXPECT_EQ(p[1], c.count);
     EXPECT_EQ(std::vector<CardId>(p.begin() + 7, p.begin() + 7 + c.count), Selected());
+}
+
+TEST_F(FlowWidgetTest, AutomaticPassAgainstTheLastPlayWhoeverMadeIt) {
+    struct Case {
+        const char* what;
+        std::vector<CardId> hand;
+        std::uint8_t lastView;
+        std::vector<CardId> last;
+        PlayType type;
+        bool autoPass;
+    } cases[] = {
+        // The own play still stands (the others passed): the trick is not open.
+        {"one card against the own pair", {5}, 0, {4, 17}, PlayType::Pair, true},
+        {"two cards against four jokers", {5, 18}, 3, {53, 53, 54, 54}, PlayType::FourJokers, true},
+        {"two cards against a five-ten-king", {5, 18}, 2, {5, 10, 13}, PlayType::FiveTenKing, true},
+        {"one card against a single", {5}, 1, {4}, PlayType::Single, false},
+        {"an empty hand", {}, 1, {4, 17}, PlayType::Pair, false},
+        {"three cards against five", {5, 18, 31}, 1, {3, 16, 29, 42, 4}, PlayType::Bomb, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        hand->RemoveAll(true);
+        std::vector<CardRecord> records;
+        for (CardId id : c.hand) records.push_back(DecodeCard(id));
+        hand->SetCards(records.data(), static_cast<std::uint32_t>(records.size()), true);
+        plays = {};
+        std::copy(c.last.begin(), c.last.end(), plays[c.lastView].begin());
+        lastType = static_cast<std::int32_t>(c.type);
+        TrickState t{c.lastView, lastType, plays};
+        hints.clear();
+        const OwnTurnPlan plan = PrepareOwnTurn(*hand, rules, t, hints);
+        EXPECT_EQ(plan.autoPass, c.autoPass);
+        if (plan.autoPass) {
+            EXPECT_FALSE(plan.passEnabled);
+            EXPECT_FALSE(plan.playEnabled);
+        } else {
+            EXPECT_TRUE(plan.passEnabled);  // facing a play, the pass is offered
+        }
+    }
+}
+
+TEST_F(FlowWidgetTest, TheOwnTurnEnablesPassAndPlayByTheTrickAndTheSelection) {
+    struct Case {
+        const char* what;
+        std::vector<CardId> hand, selected;
+        bool open;
+        std::vector<CardId> last;
+        PlayType type;
+        bool pass, play;
+    } cases[] = {
+        {"a pair already selected on a free lead",
+         {3, 16, 5},
+         {3, 16},
+         true,
+         {},
+         PlayType::Bomb,
+         false,
+         true},
+        {"nothing selected on a free lead",
+         {3, 16, 5},
+         {},
+         true,
+         {},
+         PlayType::Empty,
+         false,
+         false},
+        {"a five selected against a four",
+         {3, 16, 5},
+         {5},
+         false,
+         {4},
+         PlayType::Single,
+         true,
+         true},
+        {"a three selected against a four",
+         {3, 16, 5},
+         {3},
+         false,
+         {4},
+         PlayType::Single,
+         true,
+         false},
+        {"a pair of threes against a pair of fours",
+         {3, 16, 5},
+         {3, 16},
+         false,
+         {4, 17},
+         PlayType::Pair,
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Deal(c.hand, c.selected);
+        plays = {};
+        std::copy(c.last.begin(), c.last.end(), plays[2].begin());
+        lastType = static_cast<std::int32_t>(c.type);
+        TrickState t{c.open ? kNoView : std::uint8_t{2}, lastType, plays};
+        const OwnTurnPlan plan = PrepareOwnTurn(*hand, rules, t, hints);
+        EXPECT_FALSE(plan.autoPass);
+        EXPECT_EQ(plan.passEnabled, c.pass);
+        EXPECT_EQ(plan.playEnabled, c.play);
+        if (c.open)
+            EXPECT_EQ(lastType, 0);  // a free lead drops the last play type
+        else
+            EXPECT_EQ(lastType, static_cast<std::int32_t>(c.type));
+        EXPECT_EQ(Selected().size(), c.selected.size());  // the preparation selects nothing
+    }
+}
+
+TEST_F(FlowWidgetTest, TheHintIndexWrapsAndMovesOn) {
+    Deal({3, 9, 13});
+    std::vector<HintEntry> three(3);
+    const CardId ids[3] = {3, 9, 13};
+    for (int k = 0; k < 3; ++k) {
+        three[k].count = 1;
+        three[k].cards[0] = DecodeCard(ids[k]);
+    }
+    const std::vector<HintEntry> one(three.begin() + 1, three.begin() + 2);
+    struct Case {
+        const std::vector<HintEntry>* list;
+        std::uint8_t index;
+        CardId selected;
+        std::uint8_t next;
+    } cases[] = {
+        {&three, 0, 3, 1},   {&three, 1, 9, 2}, {&three, 2, 13, 0}, {&three, 3, 3, 1},
+        {&three, 255, 3, 1}, {&one, 0, 9, 0},   {&one, 4, 9, 0},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t index = c.index;
+        ASSERT_TRUE(SelectNextHint(*hand, *c.list, index));
+        EXPECT_EQ(Selected(), (std::vector<CardId>{c.selected})) << int(c.index);
+        EXPECT_EQ(index, c.next) << int(c.index);
+    }
 }
 
 TEST_F(FlowWidgetTest, TheSettlementShowsTheServersResults) {
