@@ -38,7 +38,7 @@ std::size_t Cp936Prefix(std::string_view text, std::size_t limit) {
     while (end < text.size()) {
         // A lead byte without its trail byte is half a character and never kept.
         std::size_t width = IsCp936LeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
-        if (end + width > limit) break;
+        if (end + width > limit || end + width > text.size()) break;
         end += width;
     }
     return end;

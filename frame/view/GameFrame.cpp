@@ -434,7 +434,7 @@ bool GameFrame::OnCreate(int width, int height) {
     session_.SetLaunchRecord(record_);
 
     ChooseStartSize();
-    LoadSensitiveWords(MakeAppPath("Data\\minganci.txt"));
+    LoadSensitiveWords(kSensitiveWordFile);
     return true;
 }
 

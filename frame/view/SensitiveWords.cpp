@@ -7,6 +7,19 @@
 
 using namespace core;
 
+namespace {
+
+// The width of the character at `i` when searching: two bytes for a lead byte followed by a
+// byte that can trail it, else one. A byte below 0x40 (a digit, a space, punctuation) never
+// belongs to the character before it, so a stray lead byte cannot hide a word behind it.
+std::size_t CharWidth(std::string_view text, std::size_t i) {
+    if (!IsCp936LeadByte(static_cast<unsigned char>(text[i])) || i + 1 >= text.size()) return 1;
+    const auto trail = static_cast<unsigned char>(text[i + 1]);
+    return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
+}
+
+}  // namespace
+
 std::vector<std::string> ParseSensitiveWords(std::string_view fileBytes) {
     std::string text(fileBytes.substr(0, fileBytes.find('\0')));
     std::string flat;
@@ -49,8 +62,7 @@ const std::string* FindSensitiveWord(std::string_view text, const std::vector<st
         if (word.empty()) continue;
         for (std::size_t i = 0; i + word.size() <= text.size();) {
             if (text.compare(i, word.size(), word) == 0) return &word;
-            i +=
-                IsCp936LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+            i += CharWidth(text, i);
         }
     }
     return nullptr;

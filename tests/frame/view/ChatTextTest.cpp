@@ -24,8 +24,17 @@ TEST(ChatText, Cp936PrefixNeverSplitsACharacter) {
         std::size_t limit, length;
     } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 4}, {9, 4}};
     for (const auto& c : cases) EXPECT_EQ(Cp936Prefix(mixed, c.limit), c.length) << c.limit;
-    // A lead byte that ends the text is half a character.
-    EXPECT_EQ(Cp936Prefix("ab\xC4", 3), 2u);
+    // A lead byte that ends the text is half a character, whatever the limit: the prefix
+    // never reaches past the text.
+    const struct {
+        std::string text;
+        std::size_t limit, length;
+    } halves[] = {
+        {"ab\xC4", 3, 2}, {"ab\xC4", 4, 2}, {"ab\xC4", 1023, 2}, {"\xC4", 1, 0},
+        {"\xC4", 2, 0},   {"\xC4", 9, 0},   {"", 5, 0},          {"\xC4\xE3\xC4", 9, 2},
+    };
+    for (const auto& c : halves)
+        EXPECT_EQ(Cp936Prefix(c.text, c.limit), c.length) << c.text << " " << c.limit;
 }
 
 TEST(ChatText, FormatStringCutsOnACharacterBoundary) {
@@ -52,6 +61,28 @@ TEST(ChatText, SaidLines) {
     for (int i = 0; i < 600; ++i) text += "字";
     std::string line = SaidLine("ann", text);
     EXPECT_EQ(line.size(), 1022u);
+}
+
+// Lines that need no cut keep their bytes and gain none; a line of a text that ends in half
+// a character loses that byte and never ends in a zero byte.
+TEST(ChatText, LinesAtTheLimitAndWithHalfACharacter) {
+    const struct {
+        inner::ChatLine line;
+        std::string text;
+    } cases[] = {
+        {{1, "", "", std::string(1022, 't'), 0}, std::string(1022, 't') + "\n"},
+        {{1, "", "", std::string(1023, 't'), 0}, std::string(1023, 't')},  // "\n" cut off
+        {{0, "", "", "", 0}, "\n"},
+        {{2, "", "", "", 0}, "说道:"},
+        {{2, "bob", "", "x\xC4", 0}, "bob说道:x"},
+        {{2, std::string(50, 'n'), "", std::string(1023, 't'), 0},
+         std::string(50, 'n') + "说道:" + std::string(1023 - 55, 't')},
+    };
+    for (const auto& c : cases) {
+        const ChatLineText out = ChatLineFor(c.line);
+        EXPECT_EQ(out.text, c.text) << c.line.text.size();
+        EXPECT_EQ(out.text.find('\0'), std::string::npos);
+    }
 }
 
 TEST(ChatText, ServerBuiltLines) {
@@ -91,6 +122,10 @@ TEST(ChatText, ServerVersionWarningShowsTheLargerVersion) {
     EXPECT_EQ(ServerVersionWarning(2012060500),
               "警告:客户端于服务端版本不同，最新版本为2012060501");
     EXPECT_EQ(ServerVersionWarning(0), "警告:客户端于服务端版本不同，最新版本为2012060501");
+    // Compared without sign, shown as a signed number.
+    EXPECT_EQ(ServerVersionWarning(0x80000000u),
+              "警告:客户端于服务端版本不同，最新版本为-2147483648");
+    EXPECT_EQ(ServerVersionWarning(0xFFFFFFFFu), "警告:客户端于服务端版本不同，最新版本为-1");
 }
 
 TEST(ChatText, CountdownLine) {

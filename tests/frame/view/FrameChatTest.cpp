@@ -3,11 +3,21 @@
 // text, and the seats and rows that player records make.
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <unistd.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Packs.h"
+#include "engine/core/Paths.h"
 #include "engine/media/HtmlView.h"
 #include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiRichView.h"
+#include "engine/ui/uiTextCtrl.h"
 #include "frame/view/InnerMessages.h"
 #include "tests/frame/view/FrameFixture.h"
 #include "tests/frame/view/Records.h"
@@ -20,6 +30,67 @@ namespace {
 
 using viewtest::Put;
 using viewtest::Record;
+
+// A zip archive of stored entries, written byte by byte.
+std::string StoredZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+    auto crc32 = [](const std::string& data) {
+        std::uint32_t crc = 0xFFFFFFFFu;
+        for (unsigned char c : data) {
+            crc ^= c;
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        return ~crc;
+    };
+    std::string out, directory;
+    auto put = [](std::string& to, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) to += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    for (const auto& [name, data] : entries) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+        const std::uint32_t crc = crc32(data);
+        const auto size = static_cast<std::uint32_t>(data.size());
+        const auto nameLength = static_cast<std::uint32_t>(name.size());
+        put(out, 0x04034b50, 4);
+        put(out, 10, 2);  // version needed
+        put(out, 0, 2);   // flags
+        put(out, 0, 2);   // stored
+        put(out, 0, 4);   // time and date
+        put(out, crc, 4);
+        put(out, size, 4);
+        put(out, size, 4);
+        put(out, nameLength, 2);
+        put(out, 0, 2);
+        out += name + data;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        put(directory, 10, 2);
+        put(directory, 0, 2);
+        put(directory, 0, 2);
+        put(directory, 0, 4);
+        put(directory, crc, 4);
+        put(directory, size, 4);
+        put(directory, size, 4);
+        put(directory, nameLength, 2);
+        put(directory, 0, 2);  // extra
+        put(directory, 0, 2);  // comment
+        put(directory, 0, 2);  // disk
+        put(directory, 0, 2);  // internal attributes
+        put(directory, 0, 4);  // external attributes
+        put(directory, offset, 4);
+        directory += name;
+    }
+    const auto directoryOffset = static_cast<std::uint32_t>(out.size());
+    out += directory;
+    put(out, 0x06054b50, 4);
+    put(out, 0, 2);
+    put(out, 0, 2);
+    put(out, static_cast<std::uint32_t>(entries.size()), 2);
+    put(out, static_cast<std::uint32_t>(entries.size()), 2);
+    put(out, static_cast<std::uint32_t>(directory.size()), 4);
+    put(out, directoryOffset, 4);
+    put(out, 0, 2);
+    return out;
+}
 
 class FrameChat : public FrameTest {
 protected:
@@ -279,6 +350,288 @@ TEST_F(FrameChat, TheAdViewOpensOnlyWebAddressesFromTheServer) {
     Deliver(FWXY_WEBURL, WebUrl(inner::kAdPage, "HTTPS://127.0.0.1:9/ad.html"));
     EXPECT_EQ(refusals(), n);
     EXPECT_EQ(browser->GetReadyState(), READYSTATE_LOADING);  // fetching it
+}
+
+// Players at the seats: a first record enters, a second one updates, a seat outside the
+// table changes no seat but still gets a row, ids with the low half's top bit are found
+// again by ready and leave, and every seated record counts.
+TEST_F(FrameChat, PlayerRecordsFillSeatsAndRows) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    auto& calls = View()->calls;
+    const struct {
+        viewtest::Player player;
+        const char* call;  // the view's call, or null for none
+        int seated;
+        std::size_t rows;
+    } steps[] = {
+        {{0, 40, "ann", 0, 1}, "entered 1 ann own=0", 1, 1},
+        {{0, 40, "ann2", 0, 1}, "update 1 ann2", 2, 1},
+        {{0, 41, "bob", 0, 4}, nullptr, 3, 2},
+        {{0, 42, "cat", 0, -1}, nullptr, 4, 3},
+        {{1, 0x80000001u, "top", 0, 3}, "entered 3 top own=0", 5, 4},
+        {{0, 43, "dan", 0, 0x0100}, nullptr, 6, 5},  // seat 256, not seat 0
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.player.nickname);
+        const std::size_t before = calls.size();
+        Player(step.player);
+        if (step.call) {
+            ASSERT_EQ(calls.size(), before + 1);
+            EXPECT_EQ(calls.back(), step.call);
+        } else {
+            EXPECT_EQ(calls.size(), before);
+        }
+        EXPECT_EQ(frame->GetPlayerCount(), step.seated);
+        EXPECT_EQ(frame->PlayerList()->UserCount(), step.rows);
+    }
+    EXPECT_EQ(frame->GetSeatRecord(0)->userId, 0u);
+    EXPECT_STREQ(frame->GetSeatRecord(1)->nickname, "ann2");
+
+    Record ready(12);
+    Put<std::uint32_t>(ready, 0, 1);
+    Put<std::uint32_t>(ready, 4, 0x80000001u);
+    Deliver(FWXY_PLAYERREADY, ready);
+    EXPECT_EQ(calls.back(), "status 3 top");
+    EXPECT_EQ(frame->GetSeatRecord(3)->state, 2);
+    // A second record keeps the seat's state.
+    Player({1, 0x80000001u, "top2", 0, 3});
+    EXPECT_EQ(calls.back(), "update 3 top2");
+    EXPECT_EQ(View()->records.back().state, 2);
+
+    // Ready and leave of ids on no seat change nothing; the leave removes the row.
+    const std::size_t before = calls.size();
+    Record nobody(12);
+    Put<std::uint32_t>(nobody, 4, 41);
+    Deliver(FWXY_PLAYERREADY, nobody);
+    Record leave41(72);
+    Put<std::uint32_t>(leave41, 4, 41);
+    Deliver(FWXY_PLAYERLEAVE, leave41);
+    EXPECT_EQ(calls.size(), before);
+    EXPECT_EQ(frame->GetPlayerCount(), 7);
+    EXPECT_EQ(frame->PlayerList()->UserCount(), 4u);
+
+    Record leave(72);
+    Put<std::uint32_t>(leave, 0, 1);
+    Put<std::uint32_t>(leave, 4, 0x80000001u);
+    Deliver(FWXY_PLAYERLEAVE, leave);
+    EXPECT_EQ(calls.back(), "left 3 top2 own=0");
+    EXPECT_EQ(frame->GetSeatRecord(3)->userId, 0u);
+    EXPECT_EQ(frame->GetSeatRecord(3)->state, 0);
+    EXPECT_EQ(frame->GetPlayerCount(), 6);
+    EXPECT_EQ(frame->PlayerList()->UserCount(), 3u);
+}
+
+// The own seated record: mode, seat, name and sex for the view, the room label with the
+// table number, and the say button and voice kind from the two speech buttons.
+TEST_F(FrameChat, OwnSeatedRecordAndTheSpeechButtons) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Record table(16);
+    Put<std::uint16_t>(table, 8, 12);
+    Deliver(FWXY_TABLEDATA, table);
+    ui::GUI* say = frame->GetFrameButton(GameFrame::kSayButtonIndex);
+    ASSERT_TRUE(say);
+    const struct {
+        bool dialect, normal;
+        std::uint8_t sex;
+        int kind;  // the voice kind afterwards
+        bool sayShown;
+    } cases[] = {
+        {true, false, 0, kVoiceDialectFemale, true}, {true, true, 0, kVoiceDialectFemale, true},
+        {false, true, 0, kVoiceNormalFemale, true},  {true, false, 1, kVoiceDialectMale, true},
+        {false, true, 1, kVoiceNormalMale, true},    {false, true, 7, kVoiceNormalMale, true},
+        {false, false, 0, kVoiceNormalMale, false},  // neither: the kind stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dialect << c.normal << int(c.sex));
+        frame->DialectButton()->Enable(c.dialect);
+        frame->NormalSpeechButton()->Enable(c.normal);
+        Player({0, 0, "me", 0, 2, c.sex});  // the own user: the launch record's id 0
+        EXPECT_EQ(frame->Emotes()->GetVoiceKind(), c.kind);
+        EXPECT_EQ(say->IsVisible(), c.sayShown);
+    }
+    EXPECT_EQ(View()->GetOwnMode(), 1);
+    EXPECT_EQ(View()->GetOwnSeat(), 2);
+    EXPECT_STREQ(View()->GetOwnName(), "me");
+    EXPECT_EQ(View()->GetSexFlag(), 0);
+    EXPECT_TRUE(frame->GetFrameButton(GameFrame::EmoteButton)->IsEnabled());
+    auto* room = static_cast<uiTextCtrl*>(frame->FindPart("房间名"));
+    EXPECT_EQ(room->GetText(), std::string("Room 3-第12桌"));
+    EXPECT_EQ(room->GetX(), 115);
+    EXPECT_EQ(room->GetY(), 7);
+    // The launch record's id is 0, so the own seat keeps looking empty to each record.
+    EXPECT_EQ(View()->calls.back(), "entered 2 me own=1");
+}
+
+TEST_F(FrameChat, GameStartFlagsAndAddresses) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    auto& calls = View()->calls;
+    Player({0, 40, "ann", 0, 1});
+    Deliver(FWXY_GAMESTART, Record(4));
+    EXPECT_EQ(frame->IsGameRunning(), 1);
+    EXPECT_EQ(calls.back(), "reset-seats");
+    Deliver(FWXY_GAMEEND, Record(4));
+    EXPECT_EQ(frame->IsGameRunning(), 0);
+
+    const struct {
+        std::int32_t a, b;
+        bool shows;
+    } flags[] = {{1, 0, false}, {0, 1, false}, {2, 3, false}, {1, 1, true}, {3, -1, true}};
+    for (const auto& f : flags) {
+        const std::size_t before = calls.size();
+        Record r(16);
+        Put(r, 8, f.a);
+        Put(r, 12, f.b);
+        Deliver(FWXY_TABLEFLAGS, r);
+        ASSERT_EQ(calls.size(), before + (f.shows ? 1 : 0)) << f.a << " " << f.b;
+        if (f.shows) {
+            EXPECT_EQ(calls.back(), "start-button 1");
+        }
+    }
+
+    // Every address goes to the view; a kind without an address of its own stores nothing.
+    Deliver(FWXY_WEBURL, WebUrl(7, "https://other.example/"));
+    EXPECT_EQ(calls.back(), "web 7 https://other.example/");
+    EXPECT_FALSE(frame->GetFrameButton(GameFrame::PayButton)->IsEnabled());
+    Deliver(FWXY_WEBURL, WebUrl(inner::kHelpPage, "https://help.example/"));
+    EXPECT_EQ(calls.back(), "web 0 https://help.example/");
+    EXPECT_EQ(frame->HelpAddress(), "https://help.example/");
+    EXPECT_TRUE(frame->GetFrameButton(GameFrame::HelpButton)->IsEnabled());
+    EXPECT_FALSE(frame->GetFrameButton(GameFrame::ShopButton)->IsEnabled());
+    // Relayed records are not queued to the view.
+    Pass();
+    for (const auto& p : View()->packets) EXPECT_NE(p.id, FWXY_WEBURL);
+}
+
+// Leaves while the own user watches: each seat is emptied and told with its record, the own
+// onlooker record stays, and the rows of those who left go.
+TEST_F(FrameChat, LeavesWhileTheOwnUserWatches) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Player({0, 40, "ann", 0, 1});
+    Player({0, 41, "bob", 0, 2});
+    Player({0, 0, "me", 5, 2});
+    EXPECT_EQ(View()->calls.back(), "entered 2 me own=1");
+    EXPECT_EQ(View()->records.back().state, 5);
+    Record leave(72);
+    Put<std::uint32_t>(leave, 4, 41);
+    Deliver(FWXY_PLAYERLEAVE, leave);
+    EXPECT_EQ(View()->calls.back(), "left 2 bob own=0");
+    Put<std::uint32_t>(leave, 4, 40);
+    Deliver(FWXY_PLAYERLEAVE, leave);
+    EXPECT_EQ(View()->calls.back(), "left 1 ann own=0");
+    EXPECT_EQ(frame->GetPlayerCount(), 0);
+    EXPECT_EQ(frame->Seats().Onlookers().size(), 1u);
+    EXPECT_EQ(frame->PlayerList()->UserCount(), 1u);  // the own row
+    EXPECT_EQ(View()->GetOwnMode(), 3);
+}
+
+// A typed text is cut to whole characters within 254 bytes and checked as cut.
+TEST_F(FrameChat, TypedTextAtTheSendLimit) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Player({0, 31, "ann", 0, 1});
+    std::string text(252, 'a');
+    text += "\xC4\xE3";  // ends at byte 254
+    Deliver(FWXY_CHATRELAY, Relay(inner::kTypedTextCode, 1, text));
+    EXPECT_EQ(LastLine(), "<FONT COLOR=\"#433d32\">ann说道:" + text + "</FONT><BR>");
+    Deliver(FWXY_CHATRELAY, Relay(10002, 1, "b"));  // any code from 10001 up is typed text
+    EXPECT_EQ(LastLine(), "<FONT COLOR=\"#433d32\">ann说道:b</FONT><BR>");
+    const std::size_t lines = LineCount();
+    Deliver(FWXY_CHATRELAY, Relay(10000, 1, "c"));
+    Deliver(FWXY_CHATRELAY, Relay(1000, 1, "c"));
+    Deliver(FWXY_CHATRELAY, Relay(inner::kTypedTextCode, 4, "c"));  // seat 4 of 4: none
+    EXPECT_EQ(LineCount(), lines);
+    Pass();
+    EXPECT_EQ(Relays(), 4u);
+}
+
+// The word list is checked against the text as it is sent: cut to 254 bytes first, so a word
+// that the cut removes no longer refuses the text.
+TEST_F(FrameChat, WordsAtTheEndsOfTheSentText) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    uiEditCtrl* edit = frame->GetEditCtrl();
+    ASSERT_TRUE(edit);
+    frame->OnConnect(&socket, 0);
+    Pump();
+    const struct {
+        std::string text;
+        bool refused;
+    } cases[] = {
+        {"外挂", true},
+        {"外挂x", true},
+        {"x外挂", true},
+        {std::string(250, 'a') + "外挂", true},   // the word ends at byte 254
+        {std::string(251, 'a') + "外挂", false},  // the cut leaves half of it
+        {"外 挂", false},
+        {"赌博,诈骗", true},  // a word of the second line of the list
+        {std::string(300, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        edit->InsertText(c.text.c_str());
+        ASSERT_EQ(frame->GetChatText(), c.text);
+        const std::size_t sent = socket.sent.size();
+        const std::size_t lines = LineCount();
+        frame->SendChat();
+        EXPECT_STREQ(edit->GetText(), "");
+        if (c.refused) {
+            EXPECT_EQ(socket.sent.size(), sent);
+            EXPECT_EQ(LineCount(), lines + 1);
+            EXPECT_EQ(LastLine(),
+                      "<FONT COLOR=\"#ff0000\">非法敏感词语，无法发送，请检查后再发！</FONT><BR>");
+        } else {
+            EXPECT_GE(socket.sent.size(), sent + 4 + 4 + 273);
+            EXPECT_EQ(LineCount(), lines);
+        }
+    }
+    // An empty text sends nothing and shows nothing.
+    const std::size_t sent = socket.sent.size();
+    const std::size_t lines = LineCount();
+    frame->SendChat();
+    EXPECT_EQ(socket.sent.size(), sent);
+    EXPECT_EQ(LineCount(), lines);
+}
+
+// The word list is looked up like every data file: on disk first, then in the attached
+// packs. Here the work directory holds everything but the list, which only a pack has.
+TEST_F(FrameChat, AWordListThatOnlyAPackHoldsIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("frame_chat_words_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    } cleanup{dir};
+    for (const auto& entry : fs::directory_iterator(RuntimeDir()))
+        if (entry.path().filename() != "Data")
+            fs::create_symlink(entry.path(), dir / entry.path().filename());
+    const fs::path pack = dir / "words.dat";
+    {
+        std::ofstream out(pack, std::ios::binary);
+        out << StoredZip({{"Data/minganci.txt", "zzbad,\r\nqqbad,"}});
+    }
+    ASSERT_TRUE(core::AttachPack(pack.c_str(), nullptr));
+    ASSERT_TRUE(core::SetWorkDirectory(dir.c_str()));
+    ASSERT_TRUE(StartFrame()) << Log();
+    EXPECT_EQ(frame->SensitiveWords(), (std::vector<std::string>{"zzbad", "qqbad"}));
+}
+
+// A phrase of a voice kind the panel does not have shows and plays nothing but still reaches
+// the table view.
+TEST_F(FrameChat, PhrasesOfUnknownVoiceKindsShowNothing) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Player({0, 31, "ann", 0, 1});
+    const std::size_t lines = LineCount();
+    for (std::uint32_t kind : {4u, 7u, 0x80000000u, 0xFFFFFFFFu}) {
+        const auto bytes = inner::WriteChatRelay({kind, 1, 1, ""});
+        Deliver(FWXY_CHATRELAY, Record(bytes.begin(), bytes.end()));
+    }
+    EXPECT_EQ(LineCount(), lines);
+    Pass();
+    EXPECT_EQ(Relays(), 4u);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "tests/frame/view/Records.h"
 
 using namespace inner;
@@ -248,6 +251,141 @@ TEST(InnerMessages, SeatRecordFromPlayerRecord) {
     EXPECT_EQ(r.escapes, 23);
     EXPECT_EQ(r.reserved1, 0);
     EXPECT_EQ(r.state, 5);
+}
+
+TEST(InnerMessages, SystemTextFields) {
+    const struct {
+        std::string prefix, text, line;
+    } cases[] = {
+        {"", "x", "x"},
+        {"[p]", "", "[p]"},
+        {"", "", ""},
+        {std::string("ab\0cd", 5), "t", "abt"},  // a zero ends the prefix field
+        {std::string(64, 'p'), "x", std::string(64, 'p') + "x"},
+        {"\xC4\xE3", "\xBA\xC3", "\xC4\xE3\xBA\xC3"},
+    };
+    for (const auto& c : cases) {
+        Record r(331);
+        for (int i = 0; i < 7; ++i) r[i] = 0xEE;  // not read
+        Put<std::uint32_t>(r, 7, 0x01020304);
+        PutText(r, 11, c.prefix);
+        PutText(r, 75, c.text);
+        auto text = ReadSystemText(r);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->line, c.line);
+        EXPECT_EQ(text->color, 0x01020304u);
+    }
+}
+
+TEST(InnerMessages, SeatRecordFieldsAtTheirLimits) {
+    const struct {
+        std::uint32_t high, low;
+        std::uint8_t sex;
+        std::int16_t seat;
+        std::int64_t wealth, score;
+        std::uint64_t id;
+        std::int32_t sexOut;
+        std::uint8_t seatOut;
+        std::int32_t wealthOut, scoreOut;
+    } cases[] = {
+        {0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0},
+        {0xFFFFFFFFu, 0xFFFFFFFFu, 1, 3, -1, 0x1FFFFFFFFll, ~0ull, 1, 3, -1, -1},
+        {1, 0, 0x80, -1, 0x80000000ll, 0x7FFFFFFFll, 1ull << 32, -128, 0xFF, INT32_MIN, INT32_MAX},
+        {0x80000000u, 0x80000000u, 0x7F, 0x0104, 5, -5, 0x8000000080000000ull, 127, 4, 5, -5},
+    };
+    for (const auto& c : cases) {
+        PlayerInfo info = viewtest::MakePlayer({c.high, c.low, "ann", 0, c.seat, c.sex});
+        info.Set<std::int64_t>(183, c.wealth);
+        info.Set<std::int64_t>(191, c.score);
+        const SeatRecord r = MakeSeatRecord(info, 0);
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(r.userId, c.id);
+        EXPECT_EQ(r.sex, c.sexOut);
+        EXPECT_EQ(r.seat, c.seatOut);
+        EXPECT_EQ(r.wealth, c.wealthOut);
+        EXPECT_EQ(r.score, c.scoreOut);
+        EXPECT_EQ(r.state, 0);
+        EXPECT_STREQ(r.nickname, "ann");
+    }
+    // A nickname that fills its field keeps 63 bytes; one with a terminator ends there.
+    PlayerInfo full = viewtest::MakePlayer({0, 1, std::string(63, 'N') + "Z", 0, 0});
+    EXPECT_EQ(std::string(MakeSeatRecord(full, 0).nickname), std::string(63, 'N'));
+    PlayerInfo early = viewtest::MakePlayer({0, 1, std::string("ann\0zzz", 7), 0, 0});
+    EXPECT_STREQ(MakeSeatRecord(early, 0).nickname, "ann");
+}
+
+TEST(InnerMessages, TableFlagsReadOnlyTheirTwoFields) {
+    Record r(16, 0xFF);
+    Put<std::int32_t>(r, 8, 0);
+    Put<std::int32_t>(r, 12, 0);
+    EXPECT_FALSE(ReadTableFlags(r)->ShowsStartButton());
+    Put<std::int32_t>(r, 8, 1);
+    Put<std::int32_t>(r, 12, 1);
+    EXPECT_TRUE(ReadTableFlags(r)->ShowsStartButton());
+}
+
+TEST(InnerMessages, ChatRelayCodesAndFields) {
+    const struct {
+        std::int32_t code;
+        bool phrase, typed;
+    } codes[] = {{1, true, false},         {999, true, false},   {1000, false, false},
+                 {10000, false, false},    {10001, false, true}, {10002, false, true},
+                 {INT32_MAX, false, true}, {0, true, false},     {-1, true, false}};
+    for (const auto& c : codes) {
+        Record r(273);
+        Put<std::int32_t>(r, 4, c.code);
+        auto relay = ReadChatRelay(r);
+        ASSERT_TRUE(relay);
+        EXPECT_EQ(relay->code, c.code);
+        EXPECT_EQ(relay->IsPhrase(), c.phrase) << c.code;
+        EXPECT_EQ(relay->IsTypedText(), c.typed) << c.code;
+    }
+    // Every field at its offset; a text field full to its end has no terminator.
+    Record r(273, 0);
+    Put<std::uint32_t>(r, 0, 2);
+    Put<std::int32_t>(r, 4, 7);
+    r[8] = 0xFF;
+    std::memset(r.data() + 17, 'z', 256);
+    auto relay = ReadChatRelay(r);
+    ASSERT_TRUE(relay);
+    EXPECT_EQ(relay->voiceKind, 2u);
+    EXPECT_EQ(relay->code, 7);
+    EXPECT_EQ(relay->seat, 0xFF);
+    EXPECT_EQ(relay->text, std::string(256, 'z'));
+
+    // A sent text of exactly 254 bytes is whole; a double-byte text keeps its bytes.
+    auto exact = WriteChatRelay({0, kTypedTextCode, 1, std::string(254, 'y')});
+    EXPECT_EQ(ReadChatRelay(exact)->text, std::string(254, 'y'));
+    auto wide = WriteChatRelay({0, kTypedTextCode, 1, "\xC4\xE3\xBA\xC3"});
+    EXPECT_EQ(ReadChatRelay(wide)->text, "\xC4\xE3\xBA\xC3");
+    // A phrase: voice kind, phrase index + 1 and the seat; no text.
+    auto phrase = WriteChatRelay({3, 5, 2, ""});
+    EXPECT_EQ(phrase[0], 3);
+    EXPECT_EQ(phrase[4], 5);
+    EXPECT_EQ(phrase[8], 2);
+    for (int i = 17; i < 273; ++i) ASSERT_EQ(phrase[i], 0) << i;
+}
+
+TEST(InnerMessages, ChatLinesOfEmptyFieldsAndTrailingBytes) {
+    auto empty = ReadChatLine(ChatLineRecord(1, "", "", 0, "", true, 0));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->kind, 1);
+    EXPECT_EQ(empty->text, "");
+    // The text length is a little-endian i16: 0x0100 is 256 bytes.
+    auto long256 = ReadChatLine(ChatLineRecord(0, "n", "", 256, std::string(256, 'q'), true, 7));
+    ASSERT_TRUE(long256);
+    EXPECT_EQ(long256->text.size(), 256u);
+    EXPECT_EQ(long256->flag, 7);
+    // Bytes after the flag are not read.
+    Record extra = ChatLineRecord(2, "bob", "", 2, "hi", true, 1);
+    extra.push_back(0xAA);
+    auto line = ReadChatLine(extra);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "hi");
+    EXPECT_EQ(line->flag, 1);
+    // A length with its top bit set is negative.
+    EXPECT_FALSE(
+        ReadChatLine(ChatLineRecord(0, "", "", static_cast<std::int16_t>(0x8000), "", true)));
 }
 
 }  // namespace

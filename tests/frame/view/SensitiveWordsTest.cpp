@@ -36,6 +36,28 @@ TEST(SensitiveWords, FullWidthCommaOnlyAsAWholeCharacter) {
     EXPECT_EQ(ParseSensitiveWords(file), Words{"\xB0\xA3\xAC\xA1"});
 }
 
+// A comma separates wherever it stands, also after a stray lead byte (a damaged character,
+// or a file saved as UTF-8 whose word has an odd number of bytes).
+TEST(SensitiveWords, ACommaAfterAStrayLeadByteStillSeparates) {
+    const struct {
+        std::string file;
+        Words words;
+    } cases[] = {
+        {"\xB0\xA1\xB0,cd,", {"\xB0\xA1\xB0", "cd"}},
+        {"\xC4,", {"\xC4"}},
+        {"\xC4,,", {"\xC4", ""}},
+        // UTF-8 "赌博机" (9 bytes), then "x".
+        {"\xE8\xB5\x8C\xE5\x8D\x9A\xE6\x9C\xBA,x,", {"\xE8\xB5\x8C\xE5\x8D\x9A\xE6\x9C\xBA", "x"}},
+        // A stray lead byte before a full-width comma: the comma's lead byte would be a
+        // trail byte, so the pair is one character and no comma.
+        {"\xC4\xA3\xAC,", {"\xC4\xA3\xAC"}},
+        {"\xA3\xAC\xA3\xAC", {"", ""}},  // two full-width commas: two empty words
+        {"a\xA3\xAC", {"a"}},
+        {"\xA3", {}},  // half a full-width comma is no comma
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseSensitiveWords(c.file), c.words) << c.file;
+}
+
 TEST(SensitiveWords, FindingWords) {
     const Words words = {"笨蛋", "ab", "abc"};
     const struct {
@@ -66,6 +88,43 @@ TEST(SensitiveWords, OverlappingWordsAndCharacterBoundaries) {
                                 {"aab"}),
               nullptr);
     EXPECT_NE(FindSensitiveWord("xx\xC4\xE3", {"\xC4\xE3"}), nullptr);
+}
+
+// Words at either end of the text, the whole text, longer than the text, after characters
+// of one and two bytes, and at the end of the longest text that can be sent.
+TEST(SensitiveWords, WordsAtTheEndsAndAtCharacterStarts) {
+    std::string longText(252, 'x');
+    longText += "\xB1\xBF";  // 笨, bytes 252 and 253
+    const struct {
+        std::string text;
+        Words words;
+        bool found;
+    } cases[] = {
+        {"abc", {"ab"}, true},
+        {"abc", {"bc"}, true},
+        {"abc", {"abc"}, true},
+        {"abc", {"abcd"}, false},
+        {"ab", {"b", "ab"}, true},
+        {"\xB1\xBF\xB5\xB0", {"\xB5\xB0"}, true},   // 笨蛋: the second character alone
+        {"\xB1\xBF\xB5\xB0", {"\xBF\xB5"}, false},  // straddles the two characters
+        {"\xB1\xBF\xB5", {"\xB5"}, true},           // a lead byte that ends the text
+        {"\x81\x40", {"@"}, false},                 // 0x40 is the trail byte of the character
+        {"\x81\x40@", {"@"}, true},
+        // A stray lead byte before a digit: the digit begins a character of its own.
+        {"\xB0"
+         "123",
+         {"123"},
+         true},
+        {"\xB0 x", {" x"}, true},
+        {longText, {"\xB1\xBF"}, true},
+        {longText, {"\xBF"}, false},  // the trail byte of the last character
+        {"Hello", {"hello"}, false},
+        {"abc", {}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string* hit = FindSensitiveWord(c.text, c.words);
+        EXPECT_EQ(hit != nullptr, c.found) << c.text;
+    }
 }
 
 TEST(SensitiveWords, AnEmptyWordFiltersNothing) {
