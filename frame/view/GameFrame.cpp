@@ -741,6 +741,9 @@ bool GameFrame::InitGameUI(const LaunchRecord& record) {
     tableData_ = {};
     seats_.ResetSeats();
     gameRunning_ = 0;
+    // The own user is the launch record's from here on, whatever the login answers later:
+    // the ready message and the own player's records depend on it.
+    seats_.SetOwnUserId(record.UserId());
     if (m_pGameView) {
         m_pGameView->SetOwnMode(static_cast<std::uint8_t>(seats_.ownMode()));
         m_pGameView->SetOwnName(seats_.ownName().c_str());

@@ -322,6 +322,28 @@ TEST_F(FrameAtTable, LeaveMessageOnExactlyThePathsThatSendIt) {
              return true;
          },
          0, 1},
+        // 5 seconds are below 10: the close countdown runs, the window closes without asking.
+        {"exit after 5 seconds, then close",
+         [](GameFrame& f, RecordingView& v) {
+             f.ExitAfterCountdown(5);
+             v.exitAnswer = false;
+             return f.QueryClose();
+         },
+         1, 0},
+        // 12 seconds are not below 10 before two ticks: the view is asked as usual.
+        {"exit after 12 seconds, then close, the view refuses",
+         [](GameFrame& f, RecordingView& v) {
+             f.ExitAfterCountdown(12);
+             v.exitAnswer = false;
+             return !f.QueryClose();
+         },
+         1, 0},
+        {"exit after 12 seconds, then close, the view agrees",
+         [](GameFrame& f, RecordingView&) {
+             f.ExitAfterCountdown(12);
+             return f.QueryClose();
+         },
+         2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -358,6 +380,30 @@ TEST_F(FrameAtTable, ExitAfterCountdownLeavesAtOnceAndQuitsWhenItEnds) {
     ASSERT_TRUE(RunUntil([&] { return quits > 0; }, 5s)) << Log();
     EXPECT_EQ(Lines().back(), Line(kSystem, atable::CountdownLine(1)));
     EXPECT_EQ(server->CountOf(ts::kLeave), 1);
+}
+
+// The ready message carries the launch record's user id (2 * 2^32 + 1), high half first, and
+// a zero, whether the login went through plainly or after the version notice.
+TEST_F(FrameAtTable, ReadyMessageCarriesTheOwnUserIdAfterEitherLogin) {
+    const ts::Bytes expected = {8, 0, 12, 0,              // relay id 8, 12 data bytes
+                                2, 0, 0,  0, 1, 0, 0, 0,  // own user id high, low
+                                0, 0, 0,  0};
+    for (const std::uint8_t loginResult : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(loginResult));
+        ts::Scenario scenario;
+        scenario.loginResult = loginResult;
+        Start(std::move(scenario));
+        frame->SendReady();
+        const auto relay = server->WaitFor(ts::kRelayOut, 2s);
+        ASSERT_TRUE(relay) << Log();
+        EXPECT_EQ(relay->packet.payload, expected);
+        EXPECT_EQ(server->CountOf(ts::kRelayOut), 1);
+        delete root->RemoveChild(frame, false);
+        frame = nullptr;
+        Step();
+        server->Stop();
+        server.reset();
+    }
 }
 
 // Every record that the connection queued is taken by the frame, one a frame.

@@ -12,10 +12,12 @@
 #include "engine/core/Paths.h"
 #include "engine/media/HtmlView.h"
 #include "engine/ui/uiButton.h"
+#include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiRichView.h"
 #include "frame/net/NetTexts.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
+#include "tests/frame/net/LaunchRecords.h"
 #include "tests/frame/view/FrameFixture.h"
 
 using namespace core;
@@ -203,6 +205,45 @@ TEST_F(FrameTest, StartsWithItsDataAndTheLaunchRecord) {
     EXPECT_EQ(frame->GetFrameButton(0), nullptr);
     EXPECT_EQ(frame->GetFrameButton(12), nullptr);
     EXPECT_NE(frame->GetFrameButton(11), nullptr);
+}
+
+// The parts the table view reaches by number: the edit control as 2, the chat input frame as
+// 14, nothing for any other number.
+TEST_F(FrameTest, TheTableViewFindsTheEditControlAndTheChatInputByNumber) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    GUI* edit = frame->FindPart("编辑输入框");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(static_cast<GUI*>(frame->GetEditCtrl()), edit);
+    GUI* input = frame->FindChatInputFrame(14);
+    ASSERT_NE(input, nullptr);
+    EXPECT_NE(input, edit);
+    struct Case {
+        int id;
+        GUI* editCtrl;
+        GUI* inputFrame;
+    } const cases[] = {
+        {2, edit, nullptr},     {14, nullptr, input},   {0, nullptr, nullptr},
+        {1, nullptr, nullptr},  {3, nullptr, nullptr},  {13, nullptr, nullptr},
+        {15, nullptr, nullptr}, {-2, nullptr, nullptr}, {-14, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(static_cast<GUI*>(frame->FindEditCtrl(c.id)), c.editCtrl);
+        EXPECT_EQ(frame->FindChatInputFrame(c.id), c.inputFrame);
+    }
+}
+
+// The own user is the launch record's before any login answer: the table view is told it at
+// the session start and the frame's ready message and own records use it.
+TEST_F(FrameTest, TheOwnUserIdIsTheLaunchRecordsFromTheStart) {
+    LaunchRecord r = nettest::RemoteRecord();
+    r.userIdHigh = 3;
+    r.userIdLow = 0x80000001u;
+    ASSERT_TRUE(nettest::WriteLaunchRecord(RuntimeDir() + "/Mossel.so", key, r));
+    ASSERT_TRUE(StartFrame()) << Log();
+    const std::uint64_t id = (std::uint64_t{3} << 32) | 0x80000001u;  // 12884901889 + 2^31
+    EXPECT_EQ(frame->Seats().ownUserId(), id);
+    EXPECT_EQ(frame->GameView()->GetOwnUserId(), id);
 }
 
 // A program directory of its own: an advertisement address, and phrases of standard speech
