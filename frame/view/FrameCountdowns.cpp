@@ -17,7 +17,9 @@ int FrameCountdowns::SetTimer(int id, int seconds) {
     const int timer = id + kViewTimerBase;
     host_.StopWindowTimer(timer);
     if (seconds == 0) return entries_.erase(timer) ? 1 : 0;
-    entries_[timer] = seconds;
+    // A countdown started below 0 still reports 0 at its first tick: stored as 0, so that
+    // only a tick after that report finds the entry below 0.
+    entries_[timer] = seconds < 0 ? 0 : seconds;
     host_.StartWindowTimer(timer, kPeriodMs);
     return 1;
 }

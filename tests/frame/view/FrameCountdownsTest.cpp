@@ -147,6 +147,91 @@ TEST(FrameCountdowns, StoppingAndRestartingViewCountdowns) {
     EXPECT_EQ(host.events.back(), "view 1 1");
 }
 
+// Every countdown of N seconds reports N - 1 down to 0 and then 0 once more; one that starts
+// at or below 0 reports 0 at its first tick and stops there.
+TEST(FrameCountdowns, ViewCountdownReportsForEachLength) {
+    struct Case {
+        int seconds;
+        Events reports;
+    } const cases[] = {
+        {1, {"view 3 0", "view 3 0"}},
+        {2, {"view 3 1", "view 3 0", "view 3 0"}},
+        {4, {"view 3 3", "view 3 2", "view 3 1", "view 3 0", "view 3 0"}},
+        {-1, {"view 3 0"}},
+        {-7, {"view 3 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        ClockHost host;
+        FrameCountdowns countdowns(host);
+        EXPECT_EQ(countdowns.SetTimer(3, c.seconds), 1);
+        EXPECT_EQ(host.timers.at(103).period, 1000);
+        host.Advance(countdowns, 20000);
+        EXPECT_EQ(host.events, c.reports);
+        EXPECT_TRUE(host.timers.empty());
+        // The entry outlives its end: stopping it reports a stop.
+        EXPECT_EQ(countdowns.SetTimer(3, 0), 1);
+        EXPECT_EQ(countdowns.SetTimer(3, 0), 0);
+    }
+}
+
+// The table view's leave after N seconds: lines N - 1 down to 1, the quit at the Nth tick,
+// and a close request closes at once only while the counter is below 10.
+TEST(FrameCountdowns, ExitAfterCountdownForEachLength) {
+    struct Case {
+        int seconds;
+        Events events;
+        std::vector<bool> runningAfterTick;  // before the first tick, then after each
+    } const cases[] = {
+        {1, {"quit"}, {true, true}},
+        {2, {"line 1", "quit"}, {true, true, true}},
+        {9,
+         {"line 8", "line 7", "line 6", "line 5", "line 4", "line 3", "line 2", "line 1", "quit"},
+         {true, true, true, true, true, true, true, true, true, true}},
+        {10,
+         {"line 9", "line 8", "line 7", "line 6", "line 5", "line 4", "line 3", "line 2", "line 1",
+          "quit"},
+         {false, true, true, true, true, true, true, true, true, true, true}},
+        {11,
+         {"line 10", "line 9", "line 8", "line 7", "line 6", "line 5", "line 4", "line 3", "line 2",
+          "line 1", "quit"},
+         {false, false, true, true, true, true, true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        ClockHost host;
+        FrameCountdowns countdowns(host);
+        countdowns.StartClose(c.seconds);
+        std::vector<bool> running{countdowns.IsCountdownRunning()};
+        for (int tick = 0; tick < c.seconds; ++tick) {
+            host.Advance(countdowns, 1000);
+            running.push_back(countdowns.IsCountdownRunning());
+        }
+        EXPECT_EQ(host.events, c.events);
+        EXPECT_EQ(running, c.runningAfterTick);
+        // The quit ends the countdown: no further tick, line or quit.
+        EXPECT_TRUE(host.timers.empty());
+        host.Advance(countdowns, 5000);
+        EXPECT_EQ(host.events, c.events);
+    }
+}
+
+// The two close countdowns run side by side, each on its own counter.
+TEST(FrameCountdowns, OnlookerAndCloseCountdownsTogether) {
+    ClockHost host;
+    FrameCountdowns countdowns(host);
+    countdowns.StartClose();
+    host.Advance(countdowns, 500);
+    countdowns.StartOnlooker();
+    host.Advance(countdowns, 3000);
+    // Close ticks at 1000, 2000, 3000; onlooker ticks at 1500, 2500, 3500.
+    EXPECT_EQ(host.events, (Events{"line 9", "line 2", "line 8", "line 1", "line 7", "quit"}));
+    EXPECT_EQ(countdowns.CloseCounter(), 7);
+    EXPECT_EQ(countdowns.OnlookerCounter(), 0);
+    EXPECT_TRUE(host.timers.count(10));
+    EXPECT_FALSE(host.timers.count(12));
+}
+
 TEST(FrameCountdowns, UnknownTimerIsStopped) {
     ClockHost host;
     FrameCountdowns countdowns(host);
