@@ -160,6 +160,13 @@ std::int32_t uiUserList::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyP
         list_->GetScrollRange(&range);
         if (hbar_) hbar_->SetRange(range.cx, 10, 1);
         if (vbar_) vbar_->SetRange(range.cy, 10, 1);
+        // A smaller range pulls the bars back without telling; the content goes with them,
+        // or rows would stay out of sight behind a bar that can no longer reach them.
+        if (hbar_ && vbar_) {
+            const POINT offset = list_->GetScrollOffset();
+            if (offset.x != -hbar_->GetPosition() || offset.y != -vbar_->GetPosition())
+                FollowBars();
+        }
     } else if ((code == NotifyHScroll && sender == hbar_) ||
                (code == NotifyVScroll && sender == vbar_)) {
         FollowBars();

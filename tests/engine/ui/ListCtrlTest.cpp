@@ -626,6 +626,227 @@ TEST_F(ListTest, ImageCellsAreCentredAndAnUnknownIndexDrawsNothing) {
     EXPECT_TRUE(Texts().empty()) << "an image cell draws no text";
 }
 
+// Rows and cells outside the list: every operation reports 0 or null and changes nothing, and
+// the list goes on as before.
+TEST_F(ListTest, RowsAndCellsOutsideTheListChangeNothing) {
+    Columns({60, 70});
+    ListRow* a = Row("a");
+    ListRow* gone = Row("gone");
+    int stored = 1;
+    list->SetRowData(a, &stored, 3);
+    list->SetRowBackColor(a, 0xFF102030);
+    list->SetCellTextColor(a, 1, 0xFF00FF00);
+    list->SetRowData(gone, &stored, 9);
+    list->SetRowBackColor(gone, 0xFF405060);
+    list->DeleteRow(gone);
+    owner->Take();
+    owner->recordContent = true;
+    char text[kListCellTextSize] = "junk";
+    int image = 99;
+    const struct {
+        const char* what;
+        std::int64_t got, expected;
+    } cases[] = {
+        {"data of a deleted row",
+         reinterpret_cast<std::intptr_t>(list->SetRowData(gone, &stored, 5).data), 0},
+        {"get data", reinterpret_cast<std::intptr_t>(list->GetRowData(gone).data), 0},
+        {"get value", list->GetRowData(gone).value, 0},
+        {"row colour", list->SetRowTextColor(gone, 0xFF00FF00), 0},
+        {"back colour", list->SetRowBackColor(gone, 0xFF00FF00), 0},
+        {"get back colour", list->GetRowBackColor(gone), 0},
+        {"text", list->SetCellText(gone, 0, "x"), 0},
+        {"formatted text", list->SetCellTextF(gone, 0, "%d", 5), 0},
+        {"get text", list->GetCellText(gone, 0, text), 0},
+        {"cell colour", list->SetCellTextColor(gone, 0, 1), 0},
+        {"image", list->SetCellImage(gone, 0, 1), 0},
+        {"get image", list->GetCellImage(gone, 0, &image), 0},
+        {"column 2", list->SetCellText(a, 2, "x"), 0},
+        {"column -1", list->SetCellTextColor(a, -1, 1), 0},
+        {"get column 2", list->GetCellText(a, 2, text), 0},
+        {"get colour column 2", list->GetCellTextColor(a, 2), 0},
+        {"image column 2", list->SetCellImage(a, 2, 0), 0},
+        {"get image column -1", list->GetCellImage(a, -1, &image), 0},
+        {"move to front", list->MoveRowToFront(gone), 0},
+        {"move to end", list->MoveRowToEnd(gone), 0},
+        {"next", reinterpret_cast<std::intptr_t>(list->GetNextRow(gone)), 0},
+        {"previous", reinterpret_cast<std::intptr_t>(list->GetPrevRow(gone)), 0},
+        {"find", reinterpret_cast<std::intptr_t>(list->FindRow(gone)), 0},
+        {"null row", list->SetCellText(nullptr, 0, "x"), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_STREQ(text, "junk");
+    EXPECT_EQ(image, 99);
+    EXPECT_TRUE(owner->Take().empty()) << "no content change for a row outside the list";
+    EXPECT_EQ(list->GetRowData(a).data, &stored);
+    EXPECT_EQ(list->GetRowData(a).value, 3);
+    EXPECT_EQ(list->GetRowBackColor(a), 0xFF102030u);
+    EXPECT_EQ(list->GetCellTextColor(a, 1), 0xFF00FF00u);
+    EXPECT_EQ(list->GetCellTextColor(a, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(Order(), (Strings{"a"}));
+    // Deleting what is not in the list still recomputes the content.
+    EXPECT_EQ(list->DeleteRow(gone), 1);
+    EXPECT_EQ(list->DeleteRow(nullptr), 1);
+    EXPECT_EQ(owner->Take(), (Strings{"Content", "Content"}));
+    EXPECT_EQ(list->GetContentSize().cy, 18);
+}
+
+// Texts are cut at 259 bytes on whole characters, counting double-byte characters from the
+// start of the text.
+TEST_F(ListTest, LongTextsAreCutOnWholeDoubleByteCharacters) {
+    Columns({60});
+    ListRow* r = Row("r");
+    const std::string pair = "\xB1\xEA";  // the trail byte is in the lead-byte range too
+    auto pairs = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += pair;
+        return out;
+    };
+    const struct {
+        std::string text;
+        int stored;
+    } cases[] = {
+        {"", 0},
+        {pairs(129), 258},
+        {pairs(130), 258},        // the 130th would end at byte 260
+        {"a" + pairs(129), 259},  // exactly 259
+        {"a" + pairs(130), 259},
+        {"ab" + pairs(129), 258},  // 2 + 256, the next pair does not fit
+        {std::string(259, 'x'), 259},
+        {std::string(260, 'x'), 259},
+        {pairs(1) + std::string(300, 'y'), 259},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        EXPECT_EQ(list->SetCellText(r, 0, c.text.c_str()), c.stored);
+        char text[kListCellTextSize];
+        EXPECT_EQ(list->GetCellText(r, 0, text), c.stored);
+        EXPECT_EQ(std::string(text), c.text.substr(0, static_cast<std::size_t>(c.stored)));
+    }
+    // The first cell's text given to AddRow is cut the same way.
+    ListRow* s = list->AddRow(pairs(200).c_str(), false);
+    char text[kListCellTextSize];
+    EXPECT_EQ(list->GetCellText(s, 0, text), 258);
+}
+
+// Images larger than their cells are centred too, the offsets rounded towards zero; a text set
+// on an image cell makes it a text cell again.
+TEST_F(ListTest, ImagesAreCentredInTheirCellsEvenWhenLarger) {
+    Columns({60, 70});
+    const TextureQuad quads[] = {
+        {1, 0, 0, 75, 31, 255},  // 15 wider and 13 higher than a cell of column 0
+        {1, 0, 0, 70, 18, 255},  // exactly a cell of column 1
+        {1, 0, 0, 1, 1, 255},
+    };
+    for (const auto& q : quads) ASSERT_GE(list->AddImage(&q), 0);
+    ListRow* a = Row("a");
+    ListRow* b = Row("b");
+    list->SetCellImage(a, 0, 0);
+    list->SetCellImage(a, 1, 1);
+    list->SetCellImage(b, 0, 2);
+    list->SetCellImage(b, 1, 0);
+    DrawAll();
+    const struct {
+        int x, y;
+        RECT clip;
+    } expected[] = {
+        {10 - 7, 38 - 6, {10, 38, 70, 56}},  // (60 - 75) / 2, (18 - 31) / 2
+        {70, 38, {70, 38, 140, 56}},
+        {10 + 29, 56 + 8, {10, 56, 70, 74}},  // 59 / 2, 17 / 2
+        {70 - 2, 56 - 6, {70, 56, 140, 74}},  // (70 - 75) / 2
+    };
+    const auto& blits = CurrentPainter()->blits;
+    ASSERT_EQ(blits.size(), std::size(expected));
+    for (std::size_t i = 0; i < blits.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(blits[i].x, expected[i].x);
+        EXPECT_EQ(blits[i].y, expected[i].y);
+        EXPECT_EQ(blits[i].clip, expected[i].clip);
+    }
+    EXPECT_EQ(Texts(), (Strings{})) << "image cells draw no text";
+    EXPECT_EQ(list->SetCellText(b, 1, "t"), 1);
+    DrawAll();
+    EXPECT_EQ(CurrentPainter()->blits.size(), 3u);
+    EXPECT_EQ(Texts(), (Strings{"t"}));
+}
+
+// Scrolled sideways, cells are drawn where their headers are, partly outside the list, and a
+// drag still resizes the column left of the header by its place on the screen.
+TEST_F(ListTest, ScrolledSidewaysCellsAndDragsFollowTheHeaders) {
+    Columns({60, 70, 80});
+    list->SetCellTextOffset(8, 4);
+    ListRow* r = Row("c0");
+    list->SetCellText(r, 1, "c1");
+    list->SetCellText(r, 2, "c2");
+    list->SetScrollOffset(-20, 0);
+    DrawAll();
+    const auto& texts = CurrentPainter()->texts;
+    ASSERT_EQ(Texts(), (Strings{"c0", "c1", "c2"}));
+    EXPECT_EQ(texts[0].clip, (RECT{-10, 38, 50, 56})) << "column 0 from screen x 10 - 20";
+    EXPECT_EQ(texts[0].x, -2);
+    EXPECT_EQ(texts[1].clip, (RECT{50, 38, 120, 56}));
+    EXPECT_EQ(texts[2].clip, (RECT{120, 38, 200, 56}));
+    EXPECT_EQ(texts[2].x, 128);
+
+    // Header 1 is at screen x 50; pressed 5 pixels in and dragged 10 pixels left.
+    Frame();
+    Press(1, 55, 25);
+    Move(45, 25);
+    Frame();
+    Release(1, 45, 25);
+    EXPECT_EQ(list->GetColumnWidth(0), 50);
+    EXPECT_EQ(list->GetChild(1)->GetScreenX(), 40);
+    EXPECT_EQ(list->GetChild(2)->GetScreenX(), 110);
+    EXPECT_EQ(list->GetContentSize().cx, 200);
+    EXPECT_EQ(list->GetChild(0)->GetX(), -20) << "the scroll offset stays";
+}
+
+// The selection belongs to its row wherever the row moves; rows keep the height they are given.
+TEST_F(ListTest, TheSelectionMovesWithItsRowAndRowsTakeTheirHeight) {
+    Columns({60, 70});
+    ListRow* a = Row("a");
+    Row("b");
+    ListRow* c = Row("c");
+    list->SelectRow(a);
+    list->MoveRowToEnd(a);
+    EXPECT_EQ(list->GetSelectedRow(), a);
+    DrawAll();
+    ASSERT_EQ(CurrentPainter()->fills.size(), 1u);
+    EXPECT_EQ(CurrentPainter()->fills[0].y, 38 + 2 * 18) << "a is the third row now";
+    EXPECT_EQ(Texts(), (Strings{"b", "c", "a"}));
+    EXPECT_EQ(CurrentPainter()->texts[2].argb, 0xFF000000u);
+
+    list->SetRowHeight(25);
+    const struct {
+        int y;
+        const char* row;
+    } hits[] = {{38, "b"}, {62, "b"}, {63, "c"}, {87, "c"}, {88, "a"}, {112, "a"}, {113, "null"}};
+    for (const auto& h : hits) {
+        const POINT point{100, h.y};
+        EXPECT_EQ(owner->Row(reinterpret_cast<NotifyParam>(list->RowAtPoint(&point))), h.row)
+            << h.y;
+    }
+    EXPECT_EQ(list->GetContentSize().cy, 75);
+    owner->Take();
+    Click(100, 70);
+    EXPECT_EQ(owner->Take(), (Strings{"Deselected(a)", "Selected(c)", "Pressed(c)"}));
+    (void)c;
+}
+
+// Scroll offsets: positive values become 0, each coordinate alone.
+TEST_F(ListTest, ScrollOffsetsAreNeverPositive) {
+    Columns({60});
+    const struct {
+        int x, y, storedX, storedY;
+    } cases[] = {{5, -20, 0, -20}, {-3, 7, -3, 0}, {1, 1, 0, 0}, {-1, -1, -1, -1}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(list->SetScrollOffset(c.x, c.y), 1);
+        EXPECT_EQ(list->GetScrollOffset().x, c.storedX);
+        EXPECT_EQ(list->GetScrollOffset().y, c.storedY);
+        EXPECT_EQ(list->GetChild(0)->GetX(), c.storedX);
+    }
+}
+
 TEST_F(ListTest, ContentChangesArriveInsideTheRecursiveLock) {
     Columns({60});
     // Whether another thread could take the lock while the owner hears of the change.

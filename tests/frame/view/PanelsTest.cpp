@@ -3,10 +3,12 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiListCtrl.h"
@@ -351,6 +353,215 @@ TEST_F(PlayerList, TheLayoutFollowsItsAdjustments) {
     EXPECT_EQ(list->HorizontalBar()->GetWidth(), 204 - vw - 13);
 }
 
+// The twelve columns: titles, widths and their places side by side.
+TEST_F(PlayerList, TwelveColumnsOfTheirWidthsSideBySide) {
+    const struct {
+        const char* header;
+        int width, x;
+    } columns[] = {
+        {"会员", 60, 0},   {"昵称", 80, 60},  {"财富", 80, 140}, {"职位", 80, 220},
+        {"等级", 80, 300}, {"积分", 80, 380}, {"胜利", 50, 460}, {"失败", 50, 510},
+        {"平局", 50, 560}, {"逃跑", 50, 610}, {"盘数", 50, 660}, {"胜率", 50, 710},
+    };
+    uiListCtrl* l = list->List();
+    ASSERT_EQ(l->GetColumnCount(), 12);
+    for (int c = 0; c < 12; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(l->GetColumnWidth(c), columns[c].width);
+        EXPECT_STREQ(l->GetChild(c)->GetName(), columns[c].header);
+        EXPECT_EQ(l->GetChild(c)->GetX(), columns[c].x);
+    }
+    EXPECT_EQ(l->GetContentSize().cx, 760);
+    SIZE range{};
+    l->GetScrollRange(&range);
+    EXPECT_EQ(list->HorizontalBar()->GetRange(), range.cx);
+    EXPECT_EQ(range.cx, 760 - l->GetWidth());
+}
+
+// Wins, losses, draws and escapes against the games and win-rate cells; the member cell reads
+// its flag as a 32-bit value; values print in full with their signs.
+TEST_F(PlayerList, StatisticsCellsFromTheRecord) {
+    const struct {
+        int wins, losses, draws, escapes, member;
+        std::int64_t wealth, score;
+        const char *games, *rate, *memberText, *wealthText, *scoreText;
+    } cases[] = {
+        {3, 1, 0, 2, 1, 0, 0, "4", "75.0%", "会员", "0", "0"},
+        {0, 0, 0, 9, 0, 1, -1, "0", "0.0%", "", "1", "-1"},  // escapes are no games
+        {2, 1, 0, 0, 257, -5, 7, "3", "66.7%", "", "-5", "7"},
+        {1, 2, 0, 0, 2, 0, 0, "3", "33.3%", "", "0", "0"},
+        {1, 0, 1, 0, 1, INT64_MAX, INT64_MIN, "2", "50.0%", "会员", "9223372036854775807",
+         "-9223372036854775808"},
+        {7, 0, 0, 0, 0, 0, 0, "7", "100.0%", "", "0", "0"},
+        {0, 3, 3, 0, 0, 0, 0, "6", "0.0%", "", "0", "0"},
+    };
+    std::uint64_t id = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(id);
+        PlayerInfo p = Player(id, c.wins, c.losses, c.draws, c.escapes);
+        p.Set<std::int32_t>(137, c.member);
+        p.Set<std::int64_t>(183, c.wealth);
+        p.Set<std::int64_t>(191, c.score);
+        Add(p);
+        EXPECT_EQ(Cell(id, 0), c.memberText);
+        EXPECT_EQ(Cell(id, 2), c.wealthText);
+        EXPECT_EQ(Cell(id, 5), c.scoreText);
+        EXPECT_EQ(Cell(id, 6), std::to_string(c.wins));
+        EXPECT_EQ(Cell(id, 7), std::to_string(c.losses));
+        EXPECT_EQ(Cell(id, 8), std::to_string(c.draws));
+        EXPECT_EQ(Cell(id, 9), std::to_string(c.escapes));
+        EXPECT_EQ(Cell(id, 10), c.games);
+        EXPECT_EQ(Cell(id, 11), c.rate);
+        EXPECT_EQ(Cell(id, 3), "") << "no titles";
+        EXPECT_EQ(Cell(id, 4), "") << "no levels";
+        ++id;
+    }
+    // A nickname filling all 64 bytes shows its first 63.
+    PlayerInfo p = Player(200, 0, 0, 0, 0);
+    std::memset(p.bytes + 8, 'n', 64);
+    Add(p);
+    EXPECT_EQ(Cell(200, 1), std::string(63, 'n'));
+}
+
+// Titles follow the wealth and levels the score, each in its own table; a refresh after a new
+// record rewrites both.
+TEST_F(PlayerList, TitlesByWealthAndLevelsByScore) {
+    LevelEntry levels[2] = {{10, "L1"}, {20, "L2"}};
+    LevelEntry titles[3] = {{1000, "T1"}, {2000, "T2"}, {3000, "T3"}};
+    list->SetLevelTable(levels, 2);
+    list->SetTitleTable(titles, 3);
+    const struct {
+        std::int64_t wealth, score;
+        const char *title, *level;
+    } cases[] = {
+        {0, 0, "T1", "L1"},           {999, 9, "T1", "L1"},         {1000, 10, "T2", "L2"},
+        {2999, 19, "T3", "L2"},       {3000, 20, "T3", "L2"},       {-5000, -5, "T1", "L1"},
+        {5000000000, 15, "T3", "L2"}, {15, 5000000000, "T1", "L2"},
+    };
+    PlayerInfo p = Player(4, 0, 0, 0, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.wealth) + "/" + std::to_string(c.score));
+        p.Set<std::int64_t>(183, c.wealth);
+        p.Set<std::int64_t>(191, c.score);
+        Add(p);
+        EXPECT_EQ(Cell(4, 3), c.title);
+        EXPECT_EQ(Cell(4, 4), c.level);
+    }
+    EXPECT_EQ(list->List()->GetRowCount(), 1);
+}
+
+// New rows come at the top; a refresh or a state change leaves a row where it is; a user who
+// comes back is new again.
+TEST_F(PlayerList, NewestRowsAtTheTopAndRefreshesKeepTheirPlace) {
+    auto order = [&] {
+        std::vector<std::string> names;
+        uiListCtrl* l = list->List();
+        for (ListRow* r = l->GetNextRow(nullptr); r; r = l->GetNextRow(r)) {
+            char out[260];
+            l->GetCellText(r, 1, out);
+            names.push_back(out);
+            EXPECT_NE(l->GetRowData(r).data, nullptr);
+        }
+        return names;
+    };
+    for (std::uint64_t id : {1, 2, 3}) Add(Player(id, 0, 0, 0, 0));
+    EXPECT_EQ(order(), (std::vector<std::string>{"p3", "p2", "p1"}));
+    Add(Player(1, 5, 0, 0, 0));
+    list->UpdateUser(2, 3);
+    EXPECT_EQ(order(), (std::vector<std::string>{"p3", "p2", "p1"}));
+    EXPECT_EQ(Cell(1, 6), "5");
+    list->RemoveUser(2);
+    EXPECT_EQ(order(), (std::vector<std::string>{"p3", "p1"}));
+    Add(Player(2, 0, 0, 0, 0));
+    EXPECT_EQ(order(), (std::vector<std::string>{"p2", "p3", "p1"}));
+    // Each row's data names its own record.
+    for (std::uint64_t id : {1, 2, 3}) {
+        PlayerRow* record = list->AddUser(id, false);
+        EXPECT_EQ(list->List()->GetRowData(record->row).data, record);
+        EXPECT_EQ(list->List()->GetRowData(record->row).value, 0);
+    }
+    // Removed records come back first in, first out; the first of equal nicknames by id.
+    PlayerRow* one = list->AddUser(1, false);
+    PlayerRow* three = list->AddUser(3, false);
+    list->RemoveUser(3);
+    list->RemoveUser(1);
+    EXPECT_EQ(list->AddUser(7, true), three);
+    EXPECT_EQ(list->AddUser(5, true), one);
+    PlayerInfo same = Player(7, 0, 0, 0, 0);
+    std::strcpy(reinterpret_cast<char*>(same.bytes + 8), "twin");
+    list->AddUser(7, false)->SetPlayerInfo(same);
+    same.Set<std::uint32_t>(4, 5);
+    list->AddUser(5, false)->SetPlayerInfo(same);
+    EXPECT_EQ(list->FindUserByName("twin"), one);
+    list->RemoveUser(5);
+    list->RemoveUser(7);
+    // Operations on an id without a row report nothing.
+    EXPECT_FALSE(list->RefreshUser(9));
+    list->UpdateUser(9, 2);
+    EXPECT_EQ(list->UserCount(), 1u);
+    EXPECT_EQ(order(), (std::vector<std::string>{"p2"}));
+}
+
+// Every cell of the own row is red and stays red through refreshes; others are black with a red
+// member cell.
+TEST_F(PlayerList, RowColoursSurviveRefreshes) {
+    list->SetOwnUserId(0x100000002ull);
+    Add(Player(0x100000002ull, 1, 0, 0, 0));
+    Add(Player(2, 1, 0, 0, 0));  // the same low half, another user
+    Add(Player(0x100000002ull, 2, 0, 0, 0));
+    uiListCtrl* l = list->List();
+    ListRow* own = list->AddUser(0x100000002ull, false)->row;
+    ListRow* other = list->AddUser(2, false)->row;
+    for (int c = 0; c < 12; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(l->GetCellTextColor(own, c), 0xFFFF0000u);
+        EXPECT_EQ(l->GetCellTextColor(other, c), c == 0 ? 0xFFFF0000u : 0xFF000000u);
+    }
+}
+
+// The rows shown follow the bars: when the rows or the list's size shrink the range under a
+// scrolled bar, the content moves back with the bar, so no row is left out of sight.
+TEST_F(PlayerList, AShrinkingRangeTakesTheContentBackWithTheBars) {
+    for (std::uint64_t id = 1; id <= 20; ++id) Add(Player(id, 0, 0, 0, 0));
+    uiScrollBar* vbar = list->VerticalBar();
+    uiScrollBar* hbar = list->HorizontalBar();
+    uiListCtrl* l = list->List();
+    for (int i = 0; i < 100; ++i) list->OnMouseWheel(0, 0, false);
+    const int bottom = vbar->GetRange();
+    ASSERT_GT(bottom, 40);
+    ASSERT_EQ(l->GetScrollOffset().y, -bottom);
+    // Two rows fewer: the range shrinks by 36 and the last row is still at the bottom.
+    list->RemoveUser(1);
+    list->RemoveUser(2);
+    EXPECT_EQ(vbar->GetRange(), bottom - 36);
+    EXPECT_EQ(vbar->GetPosition(), bottom - 36);
+    EXPECT_EQ(l->GetScrollOffset().y, -(bottom - 36));
+    // Down to two rows, which fit: back at the top.
+    for (std::uint64_t id = 3; id <= 18; ++id) list->RemoveUser(id);
+    EXPECT_EQ(vbar->GetRange(), 0);
+    EXPECT_EQ(l->GetScrollOffset().y, 0);
+    const POINT first{l->GetScreenX() + 5, l->GetScreenY() + l->GetHeaderHeight() + 1};
+    EXPECT_EQ(l->RowAtPoint(&first), list->AddUser(20, false)->row) << "the newest row on top";
+
+    // Sideways: scrolled to the right end, then the list is made wider.
+    hbar->SetPosition(hbar->GetRange());
+    list->OnNotify(hbar, NotifyHScroll, hbar->GetPosition(), 0);
+    const int right = hbar->GetRange();
+    ASSERT_EQ(l->GetScrollOffset().x, -right);
+    list->SetListSizeDelta(100, 0);
+    EXPECT_EQ(hbar->GetRange(), right - 100);
+    EXPECT_EQ(l->GetScrollOffset().x, -(right - 100));
+    EXPECT_EQ(l->GetChild(0)->GetX(), -(right - 100));
+
+    // Clearing brings everything back to the start.
+    list->Clear();
+    EXPECT_EQ(vbar->GetPosition(), 0);
+    EXPECT_EQ(hbar->GetPosition(), 0);
+    EXPECT_EQ(l->GetScrollOffset().x, 0);
+    EXPECT_EQ(l->GetScrollOffset().y, 0);
+    EXPECT_EQ(l->GetChild(0)->GetX(), 0);
+}
+
 TEST(LevelFile, TablesAreReadInFileOrderAsAtoiReadsThresholds) {
     std::string xml =
         "<level><lv dw=\"一\" jf=\" 12abc\"/><lv dw=\"二\"/>"
@@ -372,6 +583,50 @@ TEST(LevelFile, TablesAreReadInFileOrderAsAtoiReadsThresholds) {
     EXPECT_FALSE(LoadGameLevels(path.c_str(), levels, &levelCount, titles, &titleCount));
     EXPECT_EQ(levelCount, 0);
     EXPECT_EQ(titleCount, 0);
+}
+
+// Which elements become entries: from the first "lv" on, every element after it; comments,
+// elements before it and a table nested below the top level are not read; names are cut at 103
+// bytes.
+TEST(LevelFile, EntriesStartAtTheFirstLvAndNamesAreCut) {
+    const std::string longName(200, 'n');
+    const struct {
+        const char* what;
+        std::string xml;
+        int levels, titles;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"elements before the first lv",
+         "<level><x dw=\"s\" jf=\"1\"/><lv dw=\"a\" jf=\"2\"/><y dw=\"b\"/></level>",
+         2,
+         0,
+         {"a", "b"}},
+        {"a comment between",
+         "<level><lv dw=\"a\"/><!-- c --><lv dw=\"b\"/></level><zhiwei/>",
+         2,
+         0,
+         {"a", "b"}},
+        {"no lv at all", "<level><x dw=\"s\"/></level><zhiwei><lv dw=\"t\"/></zhiwei>", 0, 1, {}},
+        {"nested below the top", "<root><level><lv dw=\"a\"/></level></root>", 0, 0, {}},
+        {"a long name",
+         "<level><lv dw=\"" + longName + "\" jf=\"3\"/></level>",
+         1,
+         0,
+         {longName.substr(0, 103)}},
+        {"names and thresholds missing", "<level><lv/></level>", 1, 0, {""}},
+    };
+    static LevelEntry levels[kMaxLevels], titles[kMaxLevels];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = TempFile("levels2.xml", c.xml);
+        int levelCount = -1, titleCount = -1;
+        EXPECT_TRUE(LoadGameLevels(path.c_str(), levels, &levelCount, titles, &titleCount));
+        EXPECT_EQ(levelCount, c.levels);
+        EXPECT_EQ(titleCount, c.titles);
+        for (std::size_t i = 0; i < c.names.size() && static_cast<int>(i) < levelCount; ++i)
+            EXPECT_EQ(std::string(levels[i].name), c.names[i]);
+        std::remove(path.c_str());
+    }
 }
 
 // --- The table view's queue -----------------------------------------------------------------
