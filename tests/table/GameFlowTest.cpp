@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -567,6 +568,153 @@ TEST(EndGameTest, ScoresKeepTheLastResultAndTheRunningTotal) {
     EXPECT_EQ(totals[1], 0);
 }
 
+TEST(EndGameTest, OnlyAWinFlagOfOneOnTheOwnSeatWins) {
+    struct Case {
+        std::uint8_t ownSeat;
+        std::uint8_t won[4];
+        bool ownWon;
+    } cases[] = {
+        {0, {1, 0, 1, 0}, true},       {0, {0, 1, 0, 1}, false},  // the other side won
+        {2, {0, 0, 1, 0}, true},       {3, {1, 1, 1, 0}, false},
+        {1, {0, 2, 0, 0}, false},      {1, {0, 255, 0, 0}, false},  // only 1 counts as won
+        {3, {255, 255, 255, 1}, true},
+    };
+    for (const Case& c : cases) {
+        EndGameBytes m;
+        m.b[0] = 1;
+        std::memcpy(&m.b[117], c.won, 4);
+        const auto end = ReadEndGame(m.Span(), c.ownSeat);
+        ASSERT_TRUE(end);
+        EXPECT_EQ(end->ownWon, c.ownWon) << int(c.ownSeat) << " " << int(c.won[c.ownSeat]);
+    }
+}
+
+TEST(EndGameTest, EachSeatsFiguresTurnWithTheOwnSeat) {
+    // Seat i: result 100 * (i + 1) - 250, i + 1 sevens, 10 * (i + 1) eights; the four jokers
+    // with seat index 0 (seat number 1).
+    EndGameBytes m;
+    m.b[0] = 2;
+    m.b[4] = 1;
+    for (int i = 0; i < 4; ++i) {
+        m.Result(i, 100 * (i + 1) - 250);
+        m.b[121 + i] = static_cast<std::uint8_t>(i + 1);
+        m.b[125 + i] = static_cast<std::uint8_t>(10 * (i + 1));
+    }
+    struct Case {
+        std::uint8_t ownSeat;
+        std::vector<int> results, sevens, eights, sky;
+        bool prize;
+    } cases[] = {
+        {0, {-150, -50, 50, 150}, {1, 2, 3, 4}, {10, 20, 30, 40}, {1, 0, 0, 0}, true},
+        {1, {-50, 50, 150, -150}, {2, 3, 4, 1}, {20, 30, 40, 10}, {0, 0, 0, 1}, true},
+        {2, {50, 150, -150, -50}, {3, 4, 1, 2}, {30, 40, 10, 20}, {0, 0, 1, 0}, true},
+        {3, {150, -150, -50, 50}, {4, 1, 2, 3}, {40, 10, 20, 30}, {0, 1, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.ownSeat));
+        const auto end = ReadEndGame(m.Span(), c.ownSeat);
+        ASSERT_TRUE(end);
+        EXPECT_EQ((std::vector<int>(end->results, end->results + 4)), c.results);
+        EXPECT_EQ((std::vector<int>(end->sevens, end->sevens + 4)), c.sevens);
+        EXPECT_EQ((std::vector<int>(end->eights, end->eights + 4)), c.eights);
+        EXPECT_EQ((std::vector<int>(end->skyBombs, end->skyBombs + 4)), c.sky);
+        EXPECT_EQ(end->ownPrize, c.prize);
+        for (int v = 0; v < 4; ++v) {
+            std::int32_t low;
+            std::memcpy(&low, end->scoreEntries[v], 4);
+            EXPECT_EQ(low, c.results[v]) << v;
+        }
+    }
+    EXPECT_FALSE(ReadEndGame(m.Span(), 4));  // no seat of the own
+}
+
+TEST(EndGameTest, WideBytesKeepTheirValues) {
+    EndGameBytes m;
+    m.b[0] = 1;
+    m.b[1] = 0x80;  // every non-zero flag byte counts as 1
+    m.b[2] = 255;
+    m.b[3] = 0;
+    const std::uint8_t multiple[4] = {0x04, 0x03, 0x02, 0x81};  // at the odd offset 5
+    std::memcpy(&m.b[5], multiple, 4);
+    m.b[121 + 2] = 200;  // bonus counts are unsigned bytes
+    m.b[125 + 3] = 255;
+    const std::uint8_t entry[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x12, 0x34, 0x56, 0x78};
+    std::memcpy(&m.b[129 + 8 * 1], entry, 8);
+    m.Result(2, INT32_MIN);
+    m.Result(3, INT32_MAX);
+    const auto end = ReadEndGame(m.Span(), 0);
+    ASSERT_TRUE(end);
+    EXPECT_EQ((std::vector<int>(end->flags, end->flags + 4)), (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_EQ(end->multiple, static_cast<std::int32_t>(0x81020304u));
+    EXPECT_EQ(end->sevens[2], 200);
+    EXPECT_EQ(end->eights[3], 255);
+    EXPECT_FALSE(end->ownPrize);
+    EXPECT_EQ((std::vector<int>(end->results, end->results + 4)),
+              (std::vector<int>{0, -1, INT32_MIN, INT32_MAX}));
+    // The whole entry stays for the panel; only its first half is the result.
+    EXPECT_EQ(std::memcmp(end->scoreEntries[1], entry, 8), 0);
+}
+
+TEST(EndGameTest, TheRemainingCardsOfAFullHandByGroups) {
+    // Seat 2 ends with 27 bytes: four jokers, three 5s, a pair of kings, a single 3 of
+    // spades, the back, a nothing byte in the middle and stray bytes above the back.
+    EndGameBytes m;
+    m.Left(2, {5, 53, 18, 0, 13, 54, 31, 26, 53, 55, 42, 54, 200, 56});
+    const auto end = ReadEndGame(m.Span(), 2);  // seat 2 is the own view
+    ASSERT_TRUE(end);
+    // Four jokers first, then the triple of 5s, the pair of kings, the single 3, then the
+    // back and the stray bytes as zero records, then empty slots.
+    const CardId expected[] = {53, 53, 54, 54, 31, 18, 5, 26, 13, 42, 0, 0, 0, 0, 0};
+    for (int k = 0; k < 15; ++k) EXPECT_EQ(end->remaining[0][k].id, expected[k]) << k;
+    EXPECT_EQ(end->remaining[0][4].point, 5);
+    EXPECT_EQ(end->remaining[0][7].point, 13);
+    EXPECT_EQ(end->remaining[0][9].point, 3);
+    EXPECT_EQ(end->remaining[0][9].colour, 4);
+    EXPECT_EQ(end->remaining[0][0].point, 14);
+    for (int k = 10; k < kCardSlots; ++k) EXPECT_EQ(end->remaining[0][k].point, 0) << k;
+    // 27 cards of one seat: every one stays.
+    EndGameBytes full;
+    std::vector<CardId> all;
+    for (int k = 0; k < kCardSlots; ++k) all.push_back(static_cast<CardId>(k + 1));
+    std::copy(all.begin(), all.end(), &full.b[9 + 27 * 3]);
+    const auto ended = ReadEndGame(full.Span(), 0);
+    ASSERT_TRUE(ended);
+    std::vector<CardId> shown;
+    for (const CardRecord& r : ended->remaining[3]) shown.push_back(r.id);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, all);
+}
+
+TEST(EndGameTest, RunningTotalsOverSeveralGames) {
+    struct Game {
+        std::int32_t results[4];
+        std::vector<int> last, totals;
+    } games[] = {
+        {{30, -30, 30, -30}, {30, -30, 30, -30}, {30, -30, 30, -30}},
+        {{-10, 10, -10, 10}, {-10, 10, -10, 10}, {20, -20, 20, -20}},
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {20, -20, 20, -20}},  // a zero result is a result
+        {{-2000000, 7, 0, 1}, {-2000000, 7, 0, 1}, {-1999980, -13, 20, -19}},
+    };
+    std::int32_t last[4] = {}, totals[4] = {};
+    for (const Game& g : games) {
+        EndGameBytes m;
+        m.b[0] = 4;  // no settlement: the scores are kept all the same
+        for (int i = 0; i < 4; ++i) m.Result(i, g.results[i]);
+        const auto end = ReadEndGame(m.Span(), 0);
+        ASSERT_TRUE(end);
+        KeepScores(*end, last, totals);
+        EXPECT_EQ((std::vector<int>(last, last + 4)), g.last);
+        EXPECT_EQ((std::vector<int>(totals, totals + 4)), g.totals);
+    }
+    // From seat 3's place the same game lands one view on.
+    std::int32_t turnedLast[4] = {}, turnedTotals[4] = {5, 5, 5, 5};
+    EndGameBytes m;
+    for (int i = 0; i < 4; ++i) m.Result(i, i + 1);
+    KeepScores(*ReadEndGame(m.Span(), 3), turnedLast, turnedTotals);
+    EXPECT_EQ((std::vector<int>(turnedLast, turnedLast + 4)), (std::vector<int>{4, 1, 2, 3}));
+    EXPECT_EQ((std::vector<int>(turnedTotals, turnedTotals + 4)), (std::vector<int>{9, 6, 7, 8}));
+}
+
 TEST(EndGameTest, PrizePatternNamesWhatTheHandHeld) {
     struct Case {
         bool jokers, eight, seven;
@@ -987,6 +1135,53 @@ TEST_F(FlowWidgetTest, TheSettlementShowsTheServersResults) {
     EXPECT_STREQ(panel->BonusText(2, 1)->GetText(), "8喜×6");
     EXPECT_STREQ(panel->BonusText(1, 2)->GetText(), "天炸×3");
     EXPECT_STREQ(panel->BonusText(0, 2)->GetText(), "天炸×0");
+}
+
+TEST_F(FlowWidgetTest, TheSettlementColumnsAndSignFollowTheRuleModeAndTheOwnWin) {
+    auto* panel = new SettlePanel;
+    ASSERT_TRUE(
+        panel->CreateFromAnimation("结算框", res_names::kGameEndPanel, 0, 0, sink, nullptr));
+    sink->AddChild(panel, 200, 200);
+    panel->GUI::Show(false);
+    char names[4][64] = {"own", "right", "top", "left"};
+    // Own seat 2: seat 2 is row 0, seat 3 row 1, seat 0 row 2, seat 1 row 3.
+    EndGameBytes m;
+    m.b[0] = 1;
+    m.b[2] = 1;  // clean sweep
+    const std::int32_t multiple = 2;
+    std::memcpy(&m.b[5], &multiple, 4);
+    const std::int32_t results[4] = {-64, 64, 0, -2147483647 - 1};
+    for (int i = 0; i < 4; ++i) m.Result(i, results[i]);
+    const char* rows[4] = {"0", "-2147483648", "-64", "64"};
+    const struct {
+        std::int32_t ruleMode;
+        std::uint8_t ownWin;
+        bool score, silver;
+        int frame;
+    } cases[] = {
+        {0, 1, true, false, 1},
+        {1, 0, false, true, 0},
+        {2, 1, true, true, 1},
+        {2, 2, true, true, 0},  // a win flag other than 1 is a loss
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ruleMode);
+        m.b[117 + 2] = c.ownWin;
+        const auto end = ReadEndGame(m.Span(), 2);
+        ASSERT_TRUE(end);
+        ShowSettlement(*panel, *end, names, c.ruleMode);
+        EXPECT_EQ(panel->Sign()->GetAnimation()->GetCurrentIndex(), c.frame);
+        EXPECT_STREQ(panel->MultiplierLine()->GetText(), "找朋友×1    清×2    ");
+        EXPECT_STREQ(panel->TotalLabel()->Text()->GetText(), "2");
+        for (int r = 0; r < 4; ++r) {
+            EXPECT_EQ(panel->ScoreLabel(r)->IsVisible(), c.score) << r;
+            EXPECT_EQ(panel->SilverLabel(r)->IsVisible(), c.silver) << r;
+            // The same entry stands in both columns.
+            EXPECT_STREQ(panel->ScoreLabel(r)->Text()->GetText(), rows[r]) << r;
+            EXPECT_STREQ(panel->SilverLabel(r)->Text()->GetText(), rows[r]) << r;
+            EXPECT_STREQ(panel->NameLabel(r)->Text()->GetText(), names[r]) << r;
+        }
+    }
 }
 
 }  // namespace

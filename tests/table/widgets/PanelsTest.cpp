@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
@@ -157,6 +158,94 @@ TEST_F(PanelsTest, RowsShowNamesBonusesAndTheLow32BitsOfEachResult) {
         EXPECT_LE(name->GetX() + name->GetWidth(), p->BonusIcon(r, 0)->GetX() + 10);
         EXPECT_EQ(name->GetY(), 130 + 20 * r);
     }
+}
+
+TEST_F(PanelsTest, NumbersShowTheirSignAndFullRange) {
+    SettlePanel* p = MakeSettle();
+    const struct {
+        std::int32_t multiple;
+        std::int64_t score, silver;
+        const char *total, *scoreText, *silverText;
+    } cases[] = {
+        {0, 0, 0, "0", "0", "0"},
+        {1, -1, 1, "1", "-1", "1"},
+        {-1, 0xFFFFFFFF, 0x7FFFFFFF, "-1", "-1", "2147483647"},
+        {INT32_MIN, 0x80000000, std::int64_t{-1} << 32, "-2147483648", "-2147483648", "0"},
+        {INT32_MAX, -2147483647, 0x1234500000064, "2147483647", "-2147483647", "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        Settlement s;
+        s.layout = 2;  // both columns
+        s.multiple = c.multiple;
+        for (int r = 0; r < 3; ++r) {
+            s.scores[r] = Settlement::Entry(c.score);
+            s.silver[r] = Settlement::Entry(c.silver);
+        }
+        // The last row has figures of its own: rows and columns cannot be mixed up.
+        s.scores[3] = Settlement::Entry(-300);
+        s.silver[3] = Settlement::Entry(700);
+        s.ShowOn(*p);
+        EXPECT_STREQ(p->TotalLabel()->Text()->GetText(), c.total);
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_STREQ(p->ScoreLabel(r)->Text()->GetText(), c.scoreText) << r;
+            EXPECT_STREQ(p->SilverLabel(r)->Text()->GetText(), c.silverText) << r;
+        }
+        EXPECT_STREQ(p->ScoreLabel(3)->Text()->GetText(), "-300");
+        EXPECT_STREQ(p->SilverLabel(3)->Text()->GetText(), "700");
+    }
+}
+
+TEST_F(PanelsTest, BonusCountsAreMultipliedAndMarked) {
+    SettlePanel* p = MakeSettle();
+    // Sevens count 3 each, eights 6, sky bombs 3; a count of 0 or below is no bonus.
+    const struct {
+        std::int32_t count;
+        const char *seven, *eight, *sky;
+        int frame;
+    } cases[] = {
+        {0, "7喜×0", "8喜×0", "天炸×0", 0},          {-2, "7喜×0", "8喜×0", "天炸×0", 0},
+        {1, "7喜×3", "8喜×6", "天炸×3", 1},          {2, "7喜×6", "8喜×12", "天炸×6", 1},
+        {255, "7喜×765", "8喜×1530", "天炸×765", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        Settlement s;
+        // Row 1 has the count in every column; the others none.
+        s.sevens[1] = s.eights[1] = s.sky[1] = c.count;
+        s.ShowOn(*p);
+        EXPECT_STREQ(p->BonusText(1, 0)->GetText(), c.seven);
+        EXPECT_STREQ(p->BonusText(1, 1)->GetText(), c.eight);
+        EXPECT_STREQ(p->BonusText(1, 2)->GetText(), c.sky);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(FrameOf(p->BonusIcon(1, k)), c.frame) << k;
+        for (int r : {0, 2, 3})
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(FrameOf(p->BonusIcon(r, k)), 0) << r << k;
+        EXPECT_STREQ(p->BonusText(0, 1)->GetText(), "8喜×0");
+        EXPECT_STREQ(p->BonusText(3, 2)->GetText(), "天炸×0");
+    }
+    // A second settlement without bonuses clears the marks of the first.
+    Settlement none;
+    none.ShowOn(*p);
+    EXPECT_STREQ(p->BonusText(1, 1)->GetText(), "8喜×0");
+    EXPECT_EQ(FrameOf(p->BonusIcon(1, 1)), 0);
+}
+
+TEST_F(PanelsTest, NamesGoToTheirRowsAndAreReplacedByTheNext) {
+    SettlePanel* p = MakeSettle();
+    Settlement s;
+    std::memset(s.names[2], 0, sizeof s.names[2]);
+    std::memset(s.names[2], 'y', 63);  // the longest name with its terminator
+    s.names[1][0] = '\0';              // an empty seat
+    s.ShowOn(*p);
+    EXPECT_STREQ(p->NameLabel(0)->Text()->GetText(), "east");
+    EXPECT_STREQ(p->NameLabel(1)->Text()->GetText(), "");
+    EXPECT_EQ(std::string(p->NameLabel(2)->Text()->GetText()), std::string(63, 'y'));
+    EXPECT_STREQ(p->NameLabel(3)->Text()->GetText(), "north");
+    Settlement next;
+    std::strcpy(next.names[0], "张三");
+    next.ShowOn(*p);
+    EXPECT_STREQ(p->NameLabel(0)->Text()->GetText(), "张三");
+    EXPECT_STREQ(p->NameLabel(1)->Text()->GetText(), "a player with a long name");
 }
 
 TEST_F(PanelsTest, TheSignTakesOnlyWonOrLostAndOkClosesThePanel) {
