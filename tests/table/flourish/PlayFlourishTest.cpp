@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/res/ReferencedResources.h"
 
 namespace {
 
@@ -55,6 +59,11 @@ const VoiceCase kVoiceCases[] = {
      "game.snd_g_2_ya", true},
     {"no card", Play(PlayType::Single, 1, 0), 1, false, true, 0, "", false},
     {"byte past the cards", Play(PlayType::Single, 1, 60), 1, false, true, 0, "", false},
+    // A face-down card orders as a three, so it reads as one.
+    {"face-down card, leading", Play(PlayType::Single, 1, 55), 1, true, true, 0,
+     "game.snd_m_2_one_3", false},
+    {"face-down card, not leading", Play(PlayType::Single, 1, 55), 1, true, false, 8,
+     "game.snd_m_2_ya", true},
     {"pair of kings", Play(PlayType::Pair, 2, 39), 2, true, false, 1, "game.snd_m_3_two_13", false},
     {"pair of jacks", Play(PlayType::Pair, 2, 24), 2, true, false, 1, "game.snd_m_3_two_11", false},
     {"pair of fours, leading", Play(PlayType::Pair, 2, 4), 2, true, true, 1, "game.snd_m_3_two_4",
@@ -277,6 +286,135 @@ TEST(EffectMotion, StartAndEndPositions) {
     table::SwingingBombPlace(801, 602, 101, 51, x, y);
     EXPECT_EQ(x, 350);
     EXPECT_EQ(y, 376);
+}
+
+// Real plays classified as the table classifies a received play (no hint), then read as
+// the table reads them: the message's play type, the seat, whether the trick was open and
+// a draw of 9 (no multiple of 8) when one is asked for.
+// Ids: colour 1 is 1..13 (ace..king), colour 2 14..26, colour 3 27..39, colour 4 40..52.
+TEST(PlayFlourish, ClassifiedPlaysFromCardToSoundAndEffect) {
+    struct Case {
+        const char* name;
+        const char* cards;  // ids
+        PlayType carried;
+        int seat;
+        bool male;
+        bool leads;
+        const char* sound;
+        PlayEffect effect;
+    } const cases[] = {
+        {"K K A A", "13 26 1 14", PlayType::PairStraight, 0, false, false, "game.snd_g_1_twostr_ka",
+         PlayEffect::None},
+        {"J J Q Q", "11 24 12 25", PlayType::PairStraight, 0, false, false,
+         "game.snd_g_1_twostr_normal", PlayEffect::DaoFlash},
+        {"9 9 10 10", "9 22 10 23", PlayType::PairStraight, 3, true, false,
+         "game.snd_m_4_twostr_910", PlayEffect::None},
+        {"10 10 J J", "10 23 11 24", PlayType::PairStraight, 3, true, false,
+         "game.snd_m_4_twostr_10j", PlayEffect::None},
+        {"Q Q K K", "12 25 13 26", PlayType::PairStraight, 3, true, false, "game.snd_m_4_twostr_qk",
+         PlayEffect::None},
+        {"6 6 7 7 8 8", "6 19 7 20 8 21", PlayType::PairStraight, 1, true, false,
+         "game.snd_m_2_twostr_678", PlayEffect::None},
+        {"7 7 8 8 9 9", "7 20 8 21 9 22", PlayType::PairStraight, 1, false, false,
+         "game.snd_g_2_twostr_789", PlayEffect::None},
+        {"8 8 9 9 10 10", "8 21 9 22 10 23", PlayType::PairStraight, 1, false, false,
+         "game.snd_g_2_twostr_normal", PlayEffect::DaoFlash},
+        {"5 10 K of colour 3", "31 36 39", PlayType::FiveTenKing, 2, false, false,
+         "game.snd_g_3_bomb_hongk105", PlayEffect::FiveTenKing},
+        {"5 10 K of colour 4", "44 49 52", PlayType::FiveTenKing, 2, true, false,
+         "game.snd_m_3_bomb_heik105", PlayEffect::FiveTenKing},
+        {"5 10 K of colour 1", "5 10 13", PlayType::FiveTenKing, 2, true, false,
+         "game.snd_m_3_bomb_fangk105", PlayEffect::FiveTenKing},
+        {"5 10 K of mixed colours", "5 36 52", PlayType::FiveTenKing, 2, true, false,
+         "game.snd_m_3_bomb_k105", PlayEffect::FiveTenKing},
+        {"four sixes", "6 19 32 45", PlayType::Bomb, 0, true, false, "game.snd_m_1_bomb_normal",
+         PlayEffect::None},
+        {"five sixes", "6 19 32 45 6", PlayType::Bomb, 0, true, false, "game.snd_m_1_bomb_normal",
+         PlayEffect::Bomb},
+        {"four jokers", "53 53 54 54", PlayType::FourJokers, 0, false, false,
+         "game.snd_g_1_bomb_kingbomb", PlayEffect::Rocket},
+        {"7 7 7 8 8 8", "7 20 33 8 21 34", PlayType::TripleStraight, 1, true, false,
+         "game.snd_m_2_threestr_1", PlayEffect::Hema},
+        {"7 7 7 8 8 8 9 9 9", "7 20 33 8 21 34 9 22 35", PlayType::TripleStraight, 1, true, false,
+         "game.snd_m_2_threestr_2", PlayEffect::Plane},
+        // Carried as consecutive pairs: 77 78 88 topped by an eight, 99 910 1010 by a ten.
+        {"7 7 7 8 8 8 as pairs", "7 20 33 8 21 34", PlayType::PairStraight, 1, true, false,
+         "game.snd_m_2_twostr_678", PlayEffect::None},
+        {"9 9 9 10 10 10 as pairs", "9 22 35 10 23 36", PlayType::PairStraight, 1, true, false,
+         "game.snd_m_2_twostr_normal", PlayEffect::DaoFlash},
+        {"single ace of colour 4, following", "40", PlayType::Single, 0, false, false,
+         "game.snd_g_1_one_1", PlayEffect::None},
+        {"single seven, following", "7", PlayType::Single, 0, false, false, "game.snd_out",
+         PlayEffect::None},
+        {"single seven, leading", "46", PlayType::Single, 0, false, true, "game.snd_g_1_one_7",
+         PlayEffect::None},
+        {"pair of twos", "2 28", PlayType::Pair, 2, true, false, "game.snd_m_3_two_2",
+         PlayEffect::None},
+        {"triple of eights, following", "8 21 47", PlayType::Triple, 2, true, false, "game.snd_out",
+         PlayEffect::None},
+        {"triple of tens, following", "10 23 49", PlayType::Triple, 2, true, false,
+         "game.snd_m_3_three_10", PlayEffect::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CardId> cards;
+        std::istringstream ids(c.cards);
+        for (int id = 0; ids >> id;) cards.push_back(static_cast<CardId>(id));
+        const PlayInfo classified =
+            CardRules::Classify(cards.data(), static_cast<int>(cards.size()));
+        const PlayInfo info = table::PlayForFlourish(classified, c.carried);
+        EXPECT_EQ(table::PlayEffectOf(info), c.effect);
+        EXPECT_EQ(table::PatternVoiceSound(info, c.seat, c.male, c.leads, [] { return 9; }),
+                  c.sound);
+    }
+}
+
+// Every sound the table names for a play, an event or the turn clock is a resource of the
+// pack; a name the pack lacks would play nothing.
+TEST(PlayFlourish, EveryNamedSoundIsAResource) {
+    std::set<std::string> known;
+    for (const char* prefix : res::kSeatVoicePrefixes)
+        for (const char* suffix : res::kSeatVoiceSuffixes)
+            known.insert(std::string(prefix) + suffix);
+    for (const char* name : {res::res_names::kGameSoundOut, res::res_names::kGameSoundHema,
+                             res::res_names::kGameSoundPlane, res::res_names::kGameSoundRocket,
+                             res::res_names::kGameSoundJiefeng, res::res_names::kGameSoundLianzha,
+                             res::res_names::kGameSoundChick, res::res_names::kGameSound510K,
+                             res::res_names::kGameSoundBomb1})
+        known.insert(name);
+    std::set<std::string> named;
+    for (int seat = 0; seat < 4; ++seat) {
+        for (bool male : {false, true}) {
+            for (int t = 0; t <= 11; ++t) {
+                for (int count : {1, 2, 3, 4, 5, 6, 8, 9}) {
+                    for (int id = 1; id <= 55; ++id) {
+                        for (std::uint8_t color = 0; color <= 4; ++color) {
+                            const PlayInfo info = Play(static_cast<PlayType>(t), count,
+                                                       static_cast<CardId>(id), color);
+                            for (int draw : {8, 9}) {
+                                const std::string s = table::PatternVoiceSound(
+                                    info, seat, male, false, [draw] { return draw; });
+                                if (!s.empty()) named.insert(s);
+                            }
+                            named.insert(
+                                table::PatternVoiceSound(info, seat, male, true, [] { return 9; }));
+                        }
+                    }
+                }
+            }
+            for (const char* suffix : {"pass", "hou", "nohou", "win"})
+                named.insert(table::SeatVoice(suffix, seat, male));
+            for (int event = 1; event <= 5; ++event)
+                named.insert(table::SeatVoice(table::EventVoiceOf(event).suffix, seat, male));
+        }
+    }
+    named.erase("");
+    for (PlayEffect e : {PlayEffect::Plane, PlayEffect::Hema, PlayEffect::FiveTenKing,
+                         PlayEffect::Bomb, PlayEffect::Lianzha, PlayEffect::Rocket})
+        named.insert(table::PlayEffectSound(e));
+    for (const std::string& name : named) EXPECT_TRUE(known.count(name)) << name;
+    // 4 seats x 2 voices x 68 suffixes, and the plain sound and the six effects' sounds.
+    EXPECT_EQ(named.size(), 4u * 2u * 68u + 1u + 6u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,122 @@ TEST(CountdownTick, EachIdAndMoment) {
         EXPECT_EQ(a.releaseStartCountdown, c.expected.releaseStartCountdown);
         EXPECT_EQ(a.leaveTable, c.expected.leaveTable);
     }
+}
+
+// A whole countdown run through the ticks with the table's state carried from one tick to
+// the next, as the table carries it: the clock hides at the first 0, the start countdown's
+// owner becomes 4.
+struct TableRun : CountdownsFixture {
+    table::CountdownState state;
+    std::vector<table::CountdownActions> actions;
+
+    void RunOut(int id, int seconds) {
+        countdowns.Set(id, seconds);
+        AdvanceTo(now + 1000 * (seconds + 3));
+        for (const auto& [reportedId, r] : reports) {
+            const table::CountdownActions a = table::OnCountdownTick(reportedId, r, state);
+            if (a.hideClock) state.clockVisible = false;
+            if (a.releaseStartCountdown) state.startOwner = 4;
+            if (a.hideSettlePanel) state.settlePanelVisible = false;
+            if (a.refuseSeeCards) state.seeCardsDialogVisible = false;
+            actions.push_back(a);
+        }
+    }
+    int Count(bool table::CountdownActions::*flag) const {
+        int n = 0;
+        for (const auto& a : actions) n += a.*flag;
+        return n;
+    }
+    std::vector<std::string> Sounds() const {
+        std::vector<std::string> out;
+        for (const auto& a : actions)
+            if (a.sound) out.emplace_back(a.sound);
+        return out;
+    }
+};
+
+// Seven seconds: 6, 5, ... 0 and 0 once more; the last five seconds and 0 are spoken once
+// each, the repeated 0 finds the clock hidden.
+TEST_F(TableRun, TurnClockOfSevenSeconds) {
+    state.clockVisible = true;
+    RunOut(table::kTurnClockTimer, 7);
+    std::vector<int> shown;
+    for (const auto& a : actions) shown.push_back(a.clockValue);
+    EXPECT_EQ(shown, (std::vector<int>{6, 5, 4, 3, 2, 1, 0, 0}));
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"game.snd_5", "game.snd_4", "game.snd_3",
+                                                  "game.snd_2", "game.snd_1", "game.snd_0"}));
+    EXPECT_EQ(Count(&table::CountdownActions::hideClock), 2);
+    EXPECT_TRUE(actions[6].hideClock);
+    EXPECT_FALSE(actions[5].hideClock);
+}
+
+TEST_F(TableRun, TurnClockOfAPlayerOnAutoPlayIsSilent) {
+    state.clockVisible = true;
+    state.turnSeatAutoPlay = true;
+    RunOut(table::kTurnClockTimer, 3);
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_EQ(actions.size(), 4u);
+    EXPECT_TRUE(actions[2].hideClock);
+}
+
+// The own start countdown of 12 seconds: the warning at 10 (the second report), the table
+// left at the first 0 (the twelfth report) and never again.
+TEST_F(TableRun, OwnStartCountdownWarnsOnceAndLeavesOnce) {
+    state.startOwner = 0;
+    state.clockVisible = true;
+    RunOut(table::kStartCountdownTimer, 12);
+    ASSERT_EQ(actions.size(), 13u);
+    EXPECT_EQ(Count(&table::CountdownActions::startWarning), 1);
+    EXPECT_TRUE(actions[1].startWarning);
+    EXPECT_EQ(Count(&table::CountdownActions::leaveTable), 1);
+    EXPECT_TRUE(actions[11].leaveTable);
+    EXPECT_EQ(state.startOwner, 4);
+    EXPECT_FALSE(state.clockVisible);
+}
+
+// A start countdown shorter than ten seconds never warns; one of another view is released
+// at 0 without leaving.
+TEST_F(TableRun, StartCountdownsThatNeverWarnOrLeave) {
+    state.startOwner = 0;
+    RunOut(table::kStartCountdownTimer, 10);  // first report 9
+    EXPECT_EQ(Count(&table::CountdownActions::startWarning), 0);
+    EXPECT_EQ(Count(&table::CountdownActions::leaveTable), 1);
+
+    reports.clear();
+    actions.clear();
+    state.startOwner = 1;
+    RunOut(table::kStartCountdownTimer, 11);
+    EXPECT_EQ(Count(&table::CountdownActions::startWarning), 0);
+    EXPECT_EQ(Count(&table::CountdownActions::leaveTable), 0);
+    EXPECT_EQ(Count(&table::CountdownActions::releaseStartCountdown), 1);
+    EXPECT_EQ(state.startOwner, 4);
+}
+
+// The settlement panel hides at 1, nineteen seconds after the end of the game; the see-cards
+// dialog is refused once at the tenth second.
+TEST_F(TableRun, SettlementAndSeeCardsRunOut) {
+    state.settlePanelVisible = true;
+    RunOut(table::kSettleTimer, table::kSettleSeconds);
+    ASSERT_EQ(reports.size(), 21u);
+    EXPECT_EQ(Count(&table::CountdownActions::hideSettlePanel), 1);
+    EXPECT_TRUE(actions[18].hideSettlePanel);
+    EXPECT_EQ(reports[18], (std::pair{1002, 1}));
+
+    reports.clear();
+    actions.clear();
+    state.seeCardsDialogVisible = true;
+    RunOut(table::kSeeCardsTimer, table::kSeeCardsSeconds);
+    ASSERT_EQ(reports.size(), 11u);
+    EXPECT_EQ(reports[9], (std::pair{1003, 0}));
+    EXPECT_EQ(Count(&table::CountdownActions::refuseSeeCards), 1);
+    EXPECT_TRUE(actions[9].refuseSeeCards);
+
+    reports.clear();
+    actions.clear();
+    RunOut(table::kLastTrickTimer, table::kLastTrickSeconds);
+    EXPECT_EQ(reports, (Reports{{1001, 1}, {1001, 0}, {1001, 0}}));
+    EXPECT_FALSE(actions[0].clearLastTrick);
+    EXPECT_TRUE(actions[1].clearLastTrick);
 }
 
 }  // namespace

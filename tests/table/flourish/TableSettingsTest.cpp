@@ -182,3 +182,146 @@ TEST_F(SettingsFixture, SettingsReachTheFileOnlyOnTheTwoExitPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+// What each file content reads as. A file that loads gives every missing key 0, whatever the
+// value's form; only a file that cannot be loaded gives the defaults.
+TEST_F(SettingsFixture, EachFileReadsAsItsKeysSay) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        long sound, top, flash, maximised;
+    } const cases[] = {
+        {"no file", nullptr, 1, 0, 1, 1},
+        {"empty file", "", 0, 0, 0, 0},
+        {"only the frame's section", "[WEB]\nURL=x\n", 0, 0, 0, 0},
+        {"all four on", "[GAME]\nSND=1\nWNDTOP=1\nWNDFLASH=1\nMAXWND=1\n", 1, 1, 1, 1},
+        {"all four off", "[GAME]\nSND=0\nWNDTOP=0\nWNDFLASH=0\nMAXWND=0\n", 0, 0, 0, 0},
+        {"written with CR LF", "[GAME]\r\nSND=1\r\nWNDTOP=1\r\nWNDFLASH=0\r\nMAXWND=1\r\n", 1, 1, 0,
+         1},
+        {"out of range", "[GAME]\nSND=2\nWNDTOP=-1\nWNDFLASH=9\nMAXWND=100\n", 2, -1, 9, 100},
+        {"not numbers", "[GAME]\nSND=on\nWNDTOP=yes\nWNDFLASH=\nMAXWND=x1\n", 0, 0, 0, 0},
+        {"digits first", "[GAME]\nSND=1abc\nWNDTOP=12 3\nWNDFLASH=+1\nMAXWND=-0\n", 1, 12, 1, 0},
+        {"keys of another section", "[WEB]\nSND=1\nWNDTOP=1\n[GAME]\nWNDFLASH=1\n", 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(config, ec);
+        if (c.text) Write(c.text);
+        table::TableSettings s;
+        s.Load(config);
+        EXPECT_EQ(s.sound, c.sound);
+        EXPECT_EQ(s.windowTop, c.top);
+        EXPECT_EQ(s.windowFlash, c.flash);
+        EXPECT_EQ(s.startMaximized, c.maximised);
+    }
+}
+
+// A file that cannot be loaded turns sound and start-maximised on and leaves window top and
+// window flash as they were.
+TEST_F(SettingsFixture, AnUnloadableFileKeepsTopAndFlash) {
+    fs::create_directory(config);  // a folder of that name cannot be read as a file
+    table::TableSettings s;
+    s.sound = 0;
+    s.windowTop = 1;
+    s.windowFlash = 0;
+    s.startMaximized = 0;
+    s.Load(config);
+    EXPECT_EQ(s.sound, 1);
+    EXPECT_EQ(s.windowTop, 1);
+    EXPECT_EQ(s.windowFlash, 0);
+    EXPECT_EQ(s.startMaximized, 1);
+}
+
+// Without a file, leaving writes the defaults with the window's state at that moment, and
+// reading the file back gives what was written.
+TEST_F(SettingsFixture, LeavingWithoutAFileWritesTheDefaults) {
+    struct Case {
+        bool maximised;
+        const char* maxwnd;
+    } const cases[] = {{true, "1"}, {false, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxwnd);
+        std::error_code ec;
+        fs::remove(config, ec);
+        table::TableConfig cfg(config);
+        EXPECT_TRUE(cfg.QueryExit(1, false, c.maximised));
+        const auto ini = LoadIni(config);
+        EXPECT_STREQ(ini->GetValue("GAME", "SND", ""), "1");
+        EXPECT_STREQ(ini->GetValue("GAME", "WNDTOP", ""), "0");
+        EXPECT_STREQ(ini->GetValue("GAME", "WNDFLASH", ""), "1");
+        EXPECT_STREQ(ini->GetValue("GAME", "MAXWND", ""), c.maxwnd);
+        EXPECT_EQ(ini->CountKeys("GAME"), 4);
+        EXPECT_EQ(cfg.Settings().startMaximized, c.maximised ? 1 : 0);
+    }
+}
+
+// Who is asked before the window closes: only a player (own mode 1 or 2) while the game
+// runs. An answer other than OK neither saves nor lets the window close; OK saves with the
+// window's state at the answer.
+TEST_F(SettingsFixture, WhoIsAskedBeforeTheWindowCloses) {
+    struct Case {
+        const char* name;
+        int ownMode;
+        bool running;
+        bool closes;
+    } const cases[] = {
+        {"no own record yet, game running", 0, true, true},
+        {"player, game running", 1, true, false},
+        {"mode 2, game running", 2, true, false},
+        {"onlooker, game running", 3, true, true},
+        {"player, no game", 1, false, true},
+        {"mode 2, no game", 2, false, true},
+        {"onlooker, no game", 3, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("[GAME]\nSND=0\nWNDTOP=0\nWNDFLASH=0\nMAXWND=0\n");
+        table::TableConfig cfg(config);
+        cfg.Settings().ApplyDialogBits(1);
+        EXPECT_EQ(cfg.QueryExit(c.ownMode, c.running, true), c.closes);
+        table::TableSettings back;
+        back.Load(config);
+        EXPECT_EQ(back.sound, c.closes ? 1 : 0);
+        EXPECT_EQ(back.startMaximized, c.closes ? 1 : 0);
+        if (c.closes) continue;
+        for (int answer : {0, 2, -1}) {
+            EXPECT_FALSE(cfg.OnExitPrompt(answer, true));
+            back.Load(config);
+            EXPECT_EQ(back.sound, 0);
+        }
+        EXPECT_TRUE(cfg.OnExitPrompt(1, true));
+        back.Load(config);
+        EXPECT_EQ(back.sound, 1);
+        EXPECT_EQ(back.startMaximized, 1);
+    }
+}
+
+// The dialog's bits: each switch by its own bit, higher bits ignored.
+TEST(SettingsDialogBits, EachBitItsOwnSwitch) {
+    struct Case {
+        int bits;
+        long sound, top, flash;
+    } const cases[] = {
+        {0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 1, 0}, {3, 1, 1, 0},  {4, 0, 0, 1},
+        {6, 0, 1, 1}, {7, 1, 1, 1}, {8, 0, 0, 0}, {15, 1, 1, 1}, {-1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        table::TableSettings s;
+        s.ApplyDialogBits(c.bits);
+        EXPECT_EQ(s.sound, c.sound);
+        EXPECT_EQ(s.windowTop, c.top);
+        EXPECT_EQ(s.windowFlash, c.flash);
+        EXPECT_EQ(s.DialogBits(), c.bits & 7);
+    }
+    table::TableSettings fromFile;
+    fromFile.sound = 2;  // a value of the file that is not 0 counts as on in the dialog
+    fromFile.windowTop = -1;
+    fromFile.windowFlash = 0;
+    EXPECT_EQ(fromFile.DialogBits(), 3);
+}
+
+}  // namespace

@@ -66,4 +66,32 @@ TEST_F(TableWindowFixture, OwnTurnInTheBackgroundFlashesAndTakesTheTopSetting) {
     EXPECT_FALSE(Topmost());
 }
 
+// Each setting pair on the own turn with the window in the background: flashing for any
+// window-flash value but 0, on top only for a window-top value of 1.
+TEST_F(TableWindowFixture, EachSettingOnTheOwnTurnInTheBackground) {
+    struct Case {
+        long flash, top;
+        int flashes;
+        bool topmost;
+    } const cases[] = {
+        {0, 0, 0, false}, {1, 0, 1, false},   {0, 1, 0, true}, {1, 1, 1, true},
+        {2, 2, 1, false}, {-1, -1, 1, false}, {0, 1, 0, true},
+    };
+    SetForegroundWindow(other);
+    int before = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flash " << c.flash << " top " << c.top);
+        table::SetTopmost(main, c.topmost ? 0 : 1);  // the opposite of what the turn gives
+        table::TableSettings s;
+        s.windowFlash = c.flash;
+        s.windowTop = c.top;
+        table::AttractOnOwnTurn(main, s);
+        EXPECT_EQ(Flashes() - before, c.flashes);
+        EXPECT_EQ(Topmost(), c.topmost);
+        before = Flashes();
+    }
+    table::AttractOnOwnTurn(nullptr, table::TableSettings{});  // no main window: nothing
+    EXPECT_EQ(Flashes(), before);
+}
+
 }  // namespace
