@@ -86,6 +86,41 @@ TEST_F(ConnectionReview, EverySenderWritesItsHeaderAndPayload) {
     }
 }
 
+TEST_F(ConnectionReview, TheLoginWritesAccountIdHalvesAndWordInWireOrder) {
+    struct Case {
+        const char* name;
+        Bytes account;  // the record's 32 bytes
+        std::uint32_t high, low, word;
+        Bytes plain;
+    };
+    const Bytes full = review::Text("abcdefghijklmnopqrstuvwxyz012345");
+    const Case cases[] = {
+        {"an account of 32 bytes and no terminator", full, 0xFFFFFFFF, 0, 0,
+         Concat({full, Hex("FF FF FF FF 00 00 00 00 00 00 00 00")})},
+        {"an empty account", Repeat(0, 32), 0, 0xFFFFFFFF, 0x80000001,
+         Concat({Repeat(0, 32), Hex("00 00 00 00 FF FF FF FF 01 00 00 80")})},
+        {"halves and word keep their byte order", Concat({review::Text("x"), Repeat(0, 31)}),
+         0x01020304, 0x05060708, 0x090A0B0C,
+         Concat({review::Text("x"), Repeat(0, 31), Hex("04 03 02 01 08 07 06 05 0C 0B 0A 09")})},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginRecord login{};
+        login.loginWord = c.word;
+        login.userIdHigh = c.high;
+        login.userIdLow = c.low;
+        std::memcpy(login.account, c.account.data(), sizeof login.account);
+        socket.sent.clear();
+        EXPECT_TRUE(connection.SendLogin(login));
+        ASSERT_EQ(socket.sent.size(), 48u);
+        EXPECT_EQ(Bytes(socket.sent.begin(), socket.sent.begin() + 4), Hex("2C 00 5C 2B"));
+        const auto packets = review::Unpack(socket.sent);
+        ASSERT_EQ(packets.size(), 1u);
+        EXPECT_EQ(packets[0].plain, c.plain);
+    }
+}
+
 TEST_F(ConnectionReview, RelayOutCarriesIdLengthAndData) {
     struct Case {
         int length;
@@ -243,6 +278,14 @@ TEST_F(ConnectionReview, ReceivedBytesAreCutIntoPacketsAndHandedOver) {
          {part(big, 0, 4000), part(big, 4000, 8000), part(big, 8000, big.size())},
          {0, 0, 1},
          {{11051, Repeat(0x42, 10236)}}},
+        {"an empty packet in the buffer's last four bytes",
+         {Concat({Packet(11051, Repeat(0x42, 10232)), empty})},
+         {2},
+         {{11051, Repeat(0x42, 10232)}, {1, {}}}},
+        {"a small packet, then the largest one across the full buffer",
+         {part(Concat({a, big}), 0, 10240), part(Concat({a, big}), 10240, a.size() + big.size())},
+         {1, 2},
+         {{114, Hex("00 01 02 03 04")}, {11051, Repeat(0x42, 10236)}}},
         {"largest payload and a packet behind it",
          {part(big, 0, 10240), Concat({part(big, 10240, big.size()), a})},
          {1, 2},
@@ -297,6 +340,41 @@ TEST_F(ConnectionReview, APacketTooLargeForTheBufferEndsTheConnection) {
     // Nothing more is taken from this connection.
     socket.Arrive(a);
     EXPECT_EQ(Packets().size(), 1u);
+}
+
+TEST_F(ConnectionReview, BytesOfAnEndedConnectionNeverPrefixTheNextOne) {
+    const Bytes a = Packet(114, Hex("00 01 02 03 04"));  // 9 bytes
+    const Bytes b = Packet(11103, Hex("07"));
+    struct Case {
+        const char* name;
+        std::size_t leftover;  // bytes of `a` that came before the end
+        int error;             // of the closure
+    };
+    const Case cases[] = {
+        {"one header byte", 1, 0},       {"three header bytes", 3, 104},
+        {"the whole header", 4, 0},      {"the header and part of the payload", 7, 104},
+        {"all but the last byte", 8, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        socket.chunks.clear();
+        Open();
+        socket.Arrive(Bytes(a.begin(), a.begin() + static_cast<long>(c.leftover)));
+        socket.sink->OnClose(&socket, c.error);
+        window.Drain();
+        EXPECT_TRUE(Packets().empty());
+        ASSERT_EQ(window.seen.size(), 1u);
+        EXPECT_EQ(window.seen[0].message, WM_NET_CLOSE);
+        EXPECT_EQ(window.seen[0].wParam, c.error == 0 ? 1u : 0u);
+        // The next connection starts with an empty buffer: its first packet is read from
+        // its own first byte.
+        Open();
+        socket.Arrive(b);
+        const auto got = Packets();
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].wParam, (1u << 16) + 11103);
+        EXPECT_EQ(got[0].payload, Hex("07"));
+    }
 }
 
 // ---- deferred queue ----

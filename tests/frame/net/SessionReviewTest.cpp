@@ -261,6 +261,55 @@ TEST(SessionReview, EachServerMessageHasItsEffect) {
         {"relay of 3073", 11200, Concat({Hex("19 04 01 0C"), Repeat(3, 3073)}), {}, {}, {}, {}, {}},
         {"relay with a negative length", 11200, Hex("19 04 FF FF 01"), {}, {}, {}, {}, {}},
         {"relay shorter than its length", 11200, Hex("19 04 05 00 01 02"), {}, {}, {}, {}, {}},
+        {"login result 1, title of 100 and text of 250 reach the line whole",
+         114,
+         Concat({Hex("01 07 00 00 00"), Notice(std::string(100, 'n'), std::string(250, 'x'))}),
+         {11100},
+         {{std::string(100, 'n') + ":" + std::string(250, 'x'), 1}, versionLine(7)},
+         {},
+         {},
+         {}},
+        {"notice of 100 and 250",
+         11104,
+         Notice(std::string(100, 'n'), std::string(250, 'x')),
+         {},
+         {},
+         {std::string(100, 'n') + "|" + std::string(250, 'x')},
+         {},
+         {}},
+        {"server text, one-byte prefix 244",
+         107,
+         Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 F4"), Repeat('w', 244)}),
+         {},
+         {{std::string(244, 'w'), 1}},
+         {},
+         {},
+         {}},
+        {"server text, escaped 500 shown whole",
+         107,
+         Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 FF F4 01"), Repeat('w', 500)}),
+         {},
+         {{std::string(500, 'w'), 1}},
+         {},
+         {},
+         {}},
+        {"server text of 500 ending in TASKMSG",
+         107,
+         Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 FF F4 01"), Repeat('w', 493),
+                 Text("TASKMSG")}),
+         {},
+         {},
+         {},
+         {},
+         {}},
+        {"server text with TASKMS only",
+         107,
+         Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 06"), Text("TASKMS")}),
+         {},
+         {{"TASKMS", 1}},
+         {},
+         {},
+         {}},
         {"an unknown id", 999, Hex("01 02 03"), {}, {}, {}, {}, {}},
         {"hello id 2 from the server", 2, Hex("01 00"), {}, {}, {}, {}, {}},
     };
@@ -295,6 +344,88 @@ TEST(SessionReview, EachServerMessageHasItsEffect) {
             c.connection.PopPacket();
         }
         EXPECT_EQ(queued, cs.queued);
+    }
+}
+
+TEST(SessionReview, ADroppedPacketLeavesTheOthersOfItsReceive) {
+    using review::Packet;
+    struct Case {
+        const char* name;
+        Bytes bad;  // one whole packet whose handling is dropped
+    };
+    const Case cases[] = {
+        {"key over 32 bytes", Packet(12, Concat({Hex("21"), Repeat(9, 33)}))},
+        {"login result cut short", Packet(114, Hex("00 01 00 00"))},
+        {"login result 1 without its notice", Packet(114, Hex("01 07 00 00 00"))},
+        {"lists with 11 in the first list", Packet(11051, Hex("00 00000000 00000000 00000000 0B"))},
+        {"relay of 3073", Packet(11200, Concat({Hex("19 04 01 0C"), Repeat(3, 3073)}))},
+        {"notice title behind prefix 255",
+         Packet(11104, Concat({Hex("01 FF 02 00"), Text("ab"), Hex("01 62"), Repeat(0, 11)}))},
+        {"server text, four-byte form",
+         Packet(107, Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 FF FE FF 02 00 00 00"),
+                             Text("hi")}))},
+    };
+    // Around the bad packet, in the same receive: a hello, a login error 9 and a relay of 2.
+    const Bytes before = Packet(1, {});
+    const Bytes after = Concat({Packet(11103, Hex("09")), Packet(11200, Hex("19 04 02 00 5A 5B"))});
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Client c;
+        c.Open();
+        c.frame.lines.clear();
+        c.socket.sent.clear();
+        c.socket.Arrive(Concat({before, cs.bad, after}));
+        const auto sent = c.Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].id, 11);
+        EXPECT_EQ(c.frame.lines, (std::vector<Line>{{Gbk("登陆错误,代码:9"), 1}}));
+        EXPECT_TRUE(c.frame.notices.empty());
+        EXPECT_TRUE(c.frame.ownIds.empty());
+        std::uint16_t id = 0, length = 0;
+        const std::uint8_t* data = c.connection.PeekPacket(&id, &length);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(id, 1049);
+        EXPECT_EQ(Bytes(data, data + length), Hex("5A 5B"));
+        c.connection.PopPacket();
+        EXPECT_EQ(c.connection.PeekPacket(&id, &length), nullptr);
+    }
+}
+
+TEST(SessionReview, TheLoginCopiesTheRecordsAccountBytesAndIdFromTheLaunchRecord) {
+    struct Case {
+        const char* name;
+        Bytes account;  // the launch record's 32 bytes
+        std::uint32_t high, low, word;
+        Bytes plain;
+        std::uint64_t ownId;
+    };
+    const Bytes full = Text("ABCDEFGHIJKLMNOPQRSTUVWXYZ543210");
+    const Bytes gap = Concat({Text("ab"), Hex("00"), Text("cd"), Repeat(0, 27)});
+    const Case cases[] = {
+        {"32 bytes, no terminator", full, 0, 1, 0xFFFFFFFF,
+         Concat({full, Hex("00 00 00 00 01 00 00 00 FF FF FF FF")}), 1},
+        {"bytes behind the terminator go as they are", gap, 0x80000000, 0xFFFFFFFF, 7,
+         Concat({gap, Hex("00 00 00 80 FF FF FF FF 07 00 00 00")}),
+         (std::uint64_t{0x80000000} << 32) + 0xFFFFFFFF},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Client c;
+        LaunchRecord record{};
+        std::memcpy(record.account, cs.account.data(), sizeof record.account);
+        record.userIdHigh = cs.high;
+        record.userIdLow = cs.low;
+        record.loginWord = cs.word;
+        std::memset(record.caption, 'z', sizeof record.caption);  // the field behind
+        c.session.SetLaunchRecord(record);
+        c.Open();
+        c.socket.sent.clear();
+        c.Arrive(114, Hex("00 01 00 00 00"));
+        const auto sent = c.Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].id, 11100);
+        EXPECT_EQ(sent[0].plain, cs.plain);
+        EXPECT_EQ(c.frame.ownIds, (std::vector<std::uint64_t>{cs.ownId}));
     }
 }
 

@@ -104,6 +104,42 @@ TEST_F(SessionStartTest, ACompleteStartConnectsToTheRecordsServer) {
     EXPECT_EQ(socket.port, 7001);
 }
 
+TEST_F(SessionStartTest, HostAndPortAreReadWithinTheirFields) {
+    struct Case {
+        const char* name;
+        std::string host;  // up to 32 bytes; 32 leaves no terminator
+        std::string port;
+        std::uint32_t loginWord;  // the bytes right behind the port field
+        std::string connectedHost;
+        int connectedPort;
+    };
+    const std::string host32 = "abcdefghijklmnopqrstuvwxyz.0123a";
+    const std::string port32 = "00000000000000000000000000007002";
+    const Case cases[] = {
+        {"a host of 32 bytes ends at its field", host32, "7001", 0, host32, 7001},
+        {"a port of 32 digits ends at its field", "10.1.2.3", port32, 0x35353535, "10.1.2.3", 7002},
+        {"a port with trailing text", "10.1.2.3", "70x1", 0, "10.1.2.3", 70},
+        {"an empty port", "10.1.2.3", "", 0, "10.1.2.3", 0},
+    };
+    ASSERT_TRUE(SetWorkDirectory(RuntimeDir().c_str()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (remove) remove(key.c_str());
+        LaunchRecord r = nettest::RemoteRecord();
+        std::memset(r.serverHost, 0, sizeof r.serverHost);
+        std::memset(r.serverPort, 0, sizeof r.serverPort);
+        std::memcpy(r.serverHost, c.host.data(), c.host.size());
+        std::memcpy(r.serverPort, c.port.data(), c.port.size());
+        r.loginWord = c.loginWord;
+        ASSERT_TRUE(nettest::WriteLaunchRecord(RuntimeDir() + "/Mossel.so", key, r));
+        socket.port = -1;
+        socket.host.clear();
+        ASSERT_TRUE(Start({"client", key}));
+        EXPECT_EQ(socket.host, c.connectedHost);
+        EXPECT_EQ(socket.port, c.connectedPort);
+    }
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> tokens;
