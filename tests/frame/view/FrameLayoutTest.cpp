@@ -11,10 +11,13 @@
 
 #include "engine/core/Paths.h"
 #include "engine/media/HtmlView.h"
+#include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiEditCtrl.h"
 #include "engine/ui/uiRichView.h"
 #include "frame/net/NetTexts.h"
+#include "frame/view/uiTitleBar.h"
+#include "platform/win/Input.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 #include "tests/frame/net/LaunchRecords.h"
@@ -310,6 +313,405 @@ TEST_F(FrameTest, TheTitleBarDoubleClickTogglesAndALockedSizeStays) {
     frame->OnNotify(frame->GetFrameButton(GameFrame::MinButton), NotifyLButton, kMouseDown, 0);
     Pump();
     EXPECT_TRUE(IsIconic(hwnd));
+}
+
+// The window's client rectangle on the screen.
+RECT ClientOnScreen(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    return RECT{origin.x, origin.y, origin.x + r.right - r.left, origin.y + r.bottom - r.top};
+}
+
+std::string Describe(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+}
+
+// Sizes other than the two the window takes: an odd size (the centre logo's halves drop their
+// remainder), a frame narrower than the right panel (negative halves drop it towards zero) and
+// a very large one.
+TEST_F(FrameTest, EveryPartFollowsOddNarrowAndLargeSizes) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    struct Case {
+        int w, h;
+        std::vector<Place> places;
+        int closeX, helpX;  // close 21 wide; restore and min 21, the other four 54
+        RECT ad;
+    };
+    const Case cases[] = {
+        {1026,
+         770,
+         {
+             {"窗口标题栏", 0, 0, 1026, 25},
+             {"广告边框", 807, 25, 219, 250},
+             {"TitleCenter", 8, 0, 1010, 25},
+             {"TitleRight", 1018, 0, 8, 25},
+             {"Frame9宫", 0, 25, 807, 745},
+             {"BackFill", 0, 0, 1026, 770},
+             {"AlphaFill", 0, 0, 1026, 770},
+             {"CenterLogo", 303, 367, 200, 60},  // 607 / 2 and 25 + 685 / 2
+             {"playerlisttop", 807, 275, 219, 8},
+             {"playerlistcenter", 807, 283, 219, 134},
+             {"playerlistbottom", 807, 417, 219, 8},
+             {"玩家列表", 812, 283, 204, 137},
+             {"ChatInput", 807, 706, 219, 64},
+             {"聊天框边框9宫", 807, 425, 219, 281},
+             {"文本视图", 812, 430, 209, 271},
+             {"聊天对象", 827, 727, 75, 12},
+             {"编辑输入框", 822, 742, 144, 12},
+             {"发送聊天按钮", 957, 742, 44, 20},
+             {"表情按钮", 977, 722, 24, 20},
+             {"表情背景框架", 607, 522, 180, 225},
+             {"俏皮话按钮", 822, 723, 44, 20},
+             {"游戏UI", 0, 25, 807, 745},
+         },
+         1002,
+         744,
+         {812, 31, 812 + 209, 31 + 238}},
+        // The chat column's back would be negative here and keeps its last height: not listed.
+        {400,
+         300,
+         {
+             {"窗口标题栏", 0, 0, 400, 25},
+             {"广告边框", 181, 25, 219, 250},
+             {"TitleCenter", 8, 0, 384, 25},
+             {"TitleRight", 392, 0, 8, 25},
+             {"Frame9宫", 0, 25, 181, 275},
+             {"BackFill", 0, 0, 400, 300},
+             {"CenterLogo", -9, 132, 200, 60},  // -19 / 2 and 25 + 215 / 2
+             {"playerlisttop", 181, 275, 219, 8},
+             {"playerlistbottom", 181, 417, 219, 8},
+             {"玩家列表", 186, 283, 204, 137},
+             {"ChatInput", 181, 236, 219, 64},
+             {"聊天对象", 201, 257, 75, 12},
+             {"编辑输入框", 196, 272, 144, 12},
+             {"发送聊天按钮", 331, 272, 44, 20},
+             {"表情按钮", 351, 252, 24, 20},
+             {"表情背景框架", -19, 52, 180, 225},
+             {"俏皮话按钮", 196, 253, 44, 20},
+             {"游戏UI", 0, 25, 181, 275},
+         },
+         376,
+         118,
+         {186, 31, 186 + 209, 31 + 238}},
+        {2561,
+         1601,
+         {
+             {"窗口标题栏", 0, 0, 2561, 25},
+             {"广告边框", 2342, 25, 219, 250},
+             {"TitleCenter", 8, 0, 2545, 25},
+             {"TitleRight", 2553, 0, 8, 25},
+             {"Frame9宫", 0, 25, 2342, 1576},
+             {"AlphaFill", 0, 0, 2561, 1601},
+             {"CenterLogo", 1071, 783, 200, 60},  // 2142 / 2 and 25 + 1516 / 2
+             {"playerlistcenter", 2342, 283, 219, 134},
+             {"玩家列表", 2347, 283, 204, 137},
+             {"ChatInput", 2342, 1537, 219, 64},
+             {"聊天框边框9宫", 2342, 425, 219, 1112},
+             {"文本视图", 2347, 430, 209, 1102},
+             {"聊天对象", 2362, 1558, 75, 12},
+             {"编辑输入框", 2357, 1573, 144, 12},
+             {"发送聊天按钮", 2492, 1573, 44, 20},
+             {"表情按钮", 2512, 1553, 24, 20},
+             {"表情背景框架", 2142, 1353, 180, 225},
+             {"俏皮话按钮", 2357, 1554, 44, 20},
+             {"游戏UI", 0, 25, 2342, 1576},
+         },
+         2537,
+         2279,
+         {2347, 31, 2347 + 209, 31 + 238}},
+    };
+    using B = GameFrame;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        frame->OnParentSize(c.w, c.h);
+        ASSERT_EQ(frame->GetWidth(), c.w);
+        ASSERT_EQ(frame->GetHeight(), c.h);
+        ExpectPlaces(frame, c.places);
+        ExpectButtonsAt(frame, {{B::CloseButton, c.closeX},
+                                {B::RestoreButton, c.closeX - 21},
+                                {B::MaxButton, c.closeX - 21},
+                                {B::MinButton, c.closeX - 42},
+                                {B::SetUpButton, c.closeX - 96},
+                                {B::PayButton, c.closeX - 150},
+                                {B::ShopButton, c.closeX - 204},
+                                {B::HelpButton, c.helpX}});
+        EXPECT_EQ(ChildWindowRect(frame->AdView()), c.ad)
+            << Describe(ChildWindowRect(frame->AdView()));
+    }
+}
+
+// A position proposed for a child is kept inside the table view's screen rectangle, (0, 25)
+// to (805, 768) at the normal size: x from its left edge + 10 to its right edge - the width,
+// y from its top edge to its bottom edge - the height - 10.
+TEST_F(FrameTest, AChildPositionIsKeptInsideTheTableView) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    GUI* child = frame->EmoteBack();  // 180 x 225: x 10 to 625, y 25 to 533
+    struct Case {
+        int x, y, wantX, wantY;
+    } const cases[] = {
+        {300, 300, 300, 300},   {10, 25, 10, 25},     {9, 24, 10, 25},
+        {0, 0, 10, 25},         {625, 533, 625, 533}, {626, 534, 625, 533},
+        {5000, 5000, 625, 533}, {-50, 600, 10, 533},  {700, -3, 625, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+        int x = c.x, y = c.y;
+        frame->ClampChildPos(child, &x, &y);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+    }
+    int x = 1, y = 2;
+    frame->ClampChildPos(nullptr, &x, &y);  // no child: nothing moves
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 2);
+}
+
+// A left press on the title bar starts the system's move at the normal size only; the move
+// follows the mouse until the button comes up.
+TEST_F(FrameTest, APressOnTheTitleBarMovesTheWindowOnlyAtTheNormalSize) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    struct Case {
+        bool workArea;
+        bool moving;
+        RECT before, after;
+    } const cases[] = {
+        {false, true, {128, 128, 1152, 896}, {168, 148, 1192, 916}},  // 40 right, 20 down
+        {true, false, {0, 0, 1280, 984}, {0, 0, 1280, 984}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workArea);
+        if (c.workArea) {
+            frame->ToggleMaximize();
+            Pump();
+        }
+        EXPECT_EQ(ClientOnScreen(hwnd), c.before) << Describe(ClientOnScreen(hwnd));
+        Press(1, 300, 10);  // on the title bar, left of every title button
+        EXPECT_EQ(platform::IsMovingWindow(), c.moving);
+        Move(340, 30);
+        Release(1, 340, 30);
+        EXPECT_FALSE(platform::IsMovingWindow());
+        EXPECT_EQ(ClientOnScreen(hwnd), c.after) << Describe(ClientOnScreen(hwnd));
+        EXPECT_EQ(frame->GetWidth(), c.after.right - c.after.left);
+        EXPECT_EQ(frame->IsMaximized(), c.workArea ? 1 : 0);
+    }
+}
+
+// Double clicks of the mouse on the title bar switch between the normal size and the work
+// area, and the maximise and restore buttons follow.
+TEST_F(FrameTest, ADoubleClickOfTheMouseOnTheTitleBarSwitchesTheSize) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    struct Case {
+        RECT window;
+        bool normal;
+    } const cases[] = {
+        {{0, 0, 1280, 984}, false},
+        {{128, 128, 1152, 896}, true},
+        {{0, 0, 1280, 984}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Describe(c.window));
+        Click(300, 10);
+        Click(300, 10);
+        EXPECT_FALSE(platform::IsMovingWindow());
+        EXPECT_EQ(ClientOnScreen(hwnd), c.window) << Describe(ClientOnScreen(hwnd));
+        EXPECT_EQ(frame->GetWidth(), c.window.right - c.window.left);
+        EXPECT_EQ(frame->GetHeight(), c.window.bottom - c.window.top);
+        EXPECT_EQ(frame->TitleBar()->IsNormalSize(), c.normal);
+        EXPECT_EQ(frame->GetFrameButton(GameFrame::MaxButton)->IsVisible(), c.normal);
+        EXPECT_EQ(frame->GetFrameButton(GameFrame::RestoreButton)->IsVisible(), !c.normal);
+    }
+}
+
+// A table view that asks for the work area while it is created, as its settings may.
+class MaximisingView : public RecordingView {
+public:
+    bool Create(const char* name, int width, int height) override {
+        GetFrameInterface()->SetStartMaximized(1);
+        return RecordingView::Create(name, width, height);
+    }
+};
+
+// The screen and the table view's setting choose the start size: below 1024 x 768 in either
+// direction the work area with the size buttons and the double click off; then one switch.
+// The normal size is centred, halves towards zero, and the work area's size sits at the
+// screen's top-left corner.
+TEST_F(FrameTest, TheScreenAndTheViewsSettingChooseTheStartSize) {
+    struct Case {
+        const char* what;
+        RECT screen, workArea;
+        bool viewMaximises;
+        RECT start;        // the client rectangle on the screen
+        bool sizeButtons;  // min, max and restore enabled and the double click on
+        RECT switched;     // after one switch of the size
+    } const cases[] = {
+        {"exactly 1024 x 768",
+         {0, 0, 1024, 768},
+         {0, 0, 1024, 738},
+         false,
+         {0, 0, 1024, 768},
+         true,
+         {0, 0, 1024, 738}},
+        {"a pixel too narrow",
+         {0, 0, 1023, 768},
+         {0, 0, 1023, 738},
+         false,
+         {0, 0, 1023, 738},
+         false,
+         {0, 0, 1024, 768}},  // -1 / 2 is 0
+        {"a pixel too low",
+         {0, 0, 1024, 767},
+         {0, 0, 1024, 737},
+         false,
+         {0, 0, 1024, 737},
+         false,
+         {0, 0, 1024, 768}},
+        {"800 x 600",
+         {0, 0, 800, 600},
+         {0, 0, 800, 570},
+         false,
+         {0, 0, 800, 570},
+         false,
+         {-112, -84, 912, 684}},
+        {"narrow and tall",
+         {0, 0, 900, 1200},
+         {0, 0, 900, 1170},
+         false,
+         {0, 0, 900, 1170},
+         false,
+         {-62, 216, 962, 984}},
+        {"the view asks for the work area",
+         {0, 0, 1280, 1024},
+         {0, 0, 1280, 984},
+         true,
+         {0, 0, 1280, 984},
+         true,
+         {128, 128, 1152, 896}},
+        {"a work area below a top panel",
+         {0, 0, 1280, 1024},
+         {0, 40, 1280, 1024},
+         true,
+         {0, 0, 1280, 984},
+         true,
+         {128, 128, 1152, 896}},
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                backend->SetScreen(c.screen, c.workArea);
+                if (c.viewMaximises) {
+                    g_viewKind = ViewKind::kCustom;
+                    g_customView = [] { return new MaximisingView; };
+                }
+                if (!StartFrame()) ExitChild(2);
+                using B = GameFrame;
+                const RECT start = ClientOnScreen(hwnd);
+                bool ok = start == c.start && frame->GetWidth() == c.start.right - c.start.left &&
+                          frame->GetHeight() == c.start.bottom - c.start.top &&
+                          frame->IsMaximized() == (c.start.right - c.start.left != 1024 ||
+                                                   c.start.bottom - c.start.top != 768) &&
+                          frame->TitleBar()->IsDoubleClickEnabled() == c.sizeButtons;
+                for (int index : {B::MinButton, B::MaxButton, B::RestoreButton})
+                    ok = ok && frame->GetFrameButton(index)->IsEnabled() == c.sizeButtons;
+                frame->ToggleMaximize();
+                Pump();
+                const RECT switched = ClientOnScreen(hwnd);
+                ok = ok && switched == c.switched &&
+                     frame->GetWidth() == c.switched.right - c.switched.left &&
+                     frame->GetHeight() == c.switched.bottom - c.switched.top;
+                std::fprintf(stderr, "start %s switched %s\n", Describe(start).c_str(),
+                             Describe(switched).c_str());
+                ExitChild(ok ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+// The title bar on its own: what it keeps at construction, which presses act, and a window
+// move that cannot be made (no window) leaving the flag as it was.
+class CountingOwner : public uiTitleBar::Owner {
+public:
+    int GetDefaultWidth() override { return 1024; }
+    int GetDefaultHeight() override { return 768; }
+    void ToggleMaximize() override { ++toggles; }
+    int toggles = 0;
+};
+
+TEST(TitleBarTest, OnlyAnEnabledDoubleClickSwitchesAndAFailedMoveKeepsTheFlag) {
+    CountingOwner owner;
+    uiTitleBar bar(owner);
+    EXPECT_FALSE(bar.IsNormalSize());
+    EXPECT_TRUE(bar.IsDoubleClickEnabled());
+    struct Press {
+        GuiMouseKind kind;
+        bool doubleClick;
+        int toggles;
+    } const presses[] = {
+        {kMouseDoubleClick, true, 1},
+        {kMouseDoubleClick, false, 0},
+        {kMouseClick, true, 0},
+        {kMouseUp, true, 0},
+        {kMouseCancel, true, 0},
+        {kMouseDown, true, 0},  // at the work area's size: no move either
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(static_cast<int>(p.kind));
+        owner.toggles = 0;
+        bar.SetNormalFlag(false);
+        bar.EnableDoubleClick(p.doubleClick);
+        bar.OnLButton(5, 5, p.kind);
+        EXPECT_EQ(owner.toggles, p.toggles);
+        EXPECT_FALSE(bar.IsNormalSize());
+    }
+    for (bool before : {false, true}) {
+        for (bool asked : {false, true}) {
+            SCOPED_TRACE(std::to_string(before) + " -> " + std::to_string(asked));
+            bar.SetNormalFlag(before);
+            EXPECT_FALSE(bar.SetNormalSize(asked));
+            EXPECT_EQ(bar.IsNormalSize(), before);
+        }
+    }
+}
+
+// The frame's children of one name, in the order they were added.
+std::vector<GUI*> PartsNamed(GameFrame* frame, const char* name) {
+    std::vector<GUI*> parts;
+    for (std::uint32_t i = 0; i < frame->GetChildCount(); ++i)
+        if (GUI* child = frame->GetChild(i); child && std::strcmp(child->GetName(), name) == 0)
+            parts.push_back(child);
+    return parts;
+}
+
+// A logo the table view adds sits at the left of the title strip, centred in its height
+// (halves towards zero); a later one takes the place and the earlier stays where it was.
+TEST_F(FrameTest, TheTableViewsLogoIsCentredInTheTitleStrip) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    struct Case {
+        int height, y;
+    } const cases[] = {{14, 5}, {25, 0}, {40, -7}};
+    int earlierY = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        frame->CreateLogo(res::res_names::kGameButtonsTexture, 0, 0, 60, c.height);
+        const std::vector<GUI*> logos = PartsNamed(frame, "LOGO");
+        ASSERT_EQ(logos.size(), static_cast<std::size_t>(&c - cases + 1)) << Log();
+        frame->OnParentSize(1100, 800);
+        frame->OnParentSize(1024, 768);
+        GUI* logo = logos.back();
+        EXPECT_FALSE(logo->IsInputEnabled());
+        EXPECT_EQ(logo->GetWidth(), 60);
+        EXPECT_EQ(logo->GetHeight(), c.height);
+        EXPECT_EQ(logo->GetX(), 0);
+        EXPECT_EQ(logo->GetY(), c.y);
+        if (logos.size() > 1) {
+            EXPECT_EQ(logos[logos.size() - 2]->GetY(), earlierY);
+        }
+        earlierY = c.y;
+    }
 }
 
 TEST_F(FrameTest, TheCloseButtonPostsTheCloseRequest) {
