@@ -195,6 +195,251 @@ TEST(EmoteFile, SetsAreReadByVoiceUpToAHundredPhrases) {
     std::remove(path.c_str());
 }
 
+TEST_F(EmotePanel, RowsAndButtonsSitWhereTheLayoutPutsThem) {
+    for (int i = 0; i < EmoteUI::kRows; ++i) {
+        SCOPED_TRACE(i);
+        EmoteItem* row = panel->Row(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(std::string(row->GetName()), "俏皮话" + std::to_string(i));
+        EXPECT_EQ(row->GetParent(), panel);
+        EXPECT_EQ(row->GetX(), 4);
+        EXPECT_EQ(row->GetY(), 4 + 20 * i);
+        EXPECT_EQ(row->GetWidth(), 180);
+        EXPECT_EQ(row->GetHeight(), 14);
+        EXPECT_FALSE(row->IsVisible());
+    }
+    const struct { int width, height; } sizes[] = {{180, 200}, {240, 120}, {60, 40}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(testing::Message() << s.width << "x" << s.height);
+        panel->SetSize(s.width, s.height);
+        uiButton* up = panel->UpButton();
+        uiButton* down = panel->DownButton();
+        EXPECT_STREQ(up->GetName(), "普通话按钮");
+        EXPECT_STREQ(down->GetName(), "普通话按钮");
+        EXPECT_EQ(up->GetX(), 10);
+        EXPECT_EQ(up->GetY(), s.height - 2 - up->GetHeight());
+        EXPECT_EQ(down->GetX(), s.width - 10 - down->GetWidth());
+        EXPECT_EQ(down->GetY(), s.height - 2 - down->GetHeight());
+    }
+}
+
+// A shown phrase keeps the row's width (no font measures nothing); the highlight back is
+// eight pixels narrower than the row.
+TEST_F(EmotePanel, AHighlightedRowShowsItsBackNarrowerThanTheRow) {
+    Fill(0, 2);
+    panel->SetVoiceKind(0);
+    panel->RefreshPage();
+    EmoteItem* row = panel->Row(1);
+    EXPECT_EQ(row->GetWidth(), 180);
+    EXPECT_EQ(row->GetHeight(), 14);
+    GUI* back = row->GetChild(0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->GetName(), "文本背景");
+    EXPECT_FALSE(back->IsVisible());
+    panel->OnNotify(row, NotifyMouseEnter, 0, 0);
+    EXPECT_TRUE(back->IsVisible());
+    EXPECT_EQ(back->GetWidth(), 172);
+    EXPECT_EQ(back->GetHeight(), 14);
+    // Leaving the row keeps the highlight.
+    panel->OnNotify(row, NotifyMouseLeave, 0, 0);
+    EXPECT_TRUE(row->IsHighlighted());
+    panel->ClearHighlight();
+    EXPECT_FALSE(row->IsHighlighted());
+    EXPECT_FALSE(back->IsVisible());
+}
+
+// Only a left-button Down on a row is a pick; every row reports its own number on the page.
+TEST_F(EmotePanel, OnlyADownOnARowIsAPick) {
+    Fill(1, 25);
+    const struct {
+        int downs;  // presses of the down button first
+        int row;
+        int kind;  // mouse kind
+        std::vector<std::string> sent;
+    } cases[] = {
+        {0, 0, kMouseDown, {"Notify(表情背景,16,1,0)"}},
+        {0, 8, kMouseDown, {"Notify(表情背景,16,1,8)"}},
+        {1, 0, kMouseDown, {"Notify(表情背景,16,1,9)"}},
+        {2, 6, kMouseDown, {"Notify(表情背景,16,1,24)"}},
+        {0, 3, kMouseUp, {}},
+        {0, 3, kMouseClick, {}},
+        {0, 3, kMouseDoubleClick, {}},
+        {0, 3, kMouseCancel, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "page " << c.downs << " row " << c.row << " kind " << c.kind);
+        panel->SetVoiceKind(1);
+        panel->RefreshPage();
+        for (int d = 0; d < c.downs; ++d)
+            panel->OnNotify(panel->DownButton(), NotifyButtonClick, 0, 0);
+        ASSERT_EQ(panel->GetPage(), c.downs);
+        uitest::ClearCalls();
+        panel->OnNotify(panel->Row(c.row), NotifyLButton, c.kind, 0);
+        EXPECT_EQ(uitest::CallsOf("owner:"), c.sent);
+    }
+    // A Down from anything that is not a row sends nothing.
+    uitest::ClearCalls();
+    panel->OnNotify(panel, NotifyLButton, kMouseDown, 0);
+    panel->OnNotify(panel->UpButton(), NotifyLButton, kMouseDown, 0);
+    EXPECT_TRUE(uitest::CallsOf("owner:").empty());
+}
+
+// Paging down and back up shows each page's phrases again, with the buttons following.
+TEST_F(EmotePanel, PagingBackUpShowsTheEarlierPageAgain) {
+    Fill(0, 20);
+    panel->SetVoiceKind(0);
+    panel->RefreshPage();
+    const struct {
+        bool down;  // else up
+        int page, shown;
+        const char *first, *last;
+        bool up, downEnabled;
+    } steps[] = {
+        {true, 1, 9, "k0 p9", "k0 p17", true, true},
+        {true, 2, 2, "k0 p18", "k0 p19", true, false},
+        {false, 1, 9, "k0 p9", "k0 p17", true, true},
+        {false, 0, 9, "k0 p0", "k0 p8", false, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << "to page " << s.page);
+        panel->OnNotify(s.down ? panel->DownButton() : panel->UpButton(), NotifyButtonClick, 0, 0);
+        EXPECT_EQ(panel->GetPage(), s.page);
+        EXPECT_EQ(ShownRows(), s.shown);
+        EXPECT_STREQ(panel->Row(0)->ShownText(), s.first);
+        EXPECT_STREQ(panel->Row(s.shown - 1)->ShownText(), s.last);
+        for (int r = 0; r < EmoteUI::kRows; ++r) EXPECT_EQ(panel->Row(r)->IsVisible(), r < s.shown);
+        EXPECT_EQ(panel->UpButton()->IsEnabled(), s.up);
+        EXPECT_EQ(panel->DownButton()->IsEnabled(), s.downEnabled);
+    }
+}
+
+// The red note of a row is emptied and hidden when the mouse leaves the row.
+TEST_F(EmotePanel, LeavingARowEmptiesItsNote) {
+    Fill(2, 1);
+    panel->SetVoiceKind(2);
+    panel->RefreshPage();
+    EmoteItem* row = panel->Row(0);
+    ASSERT_EQ(row->GetChildCount(), 3u);
+    auto* note = static_cast<uiTextCtrl*>(row->GetChild(2));
+    EXPECT_EQ(note->GetX(), 50);
+    EXPECT_EQ(note->GetY(), 5);
+    EXPECT_EQ(note->GetTextColor(), 0xFFFF0000u);
+    note->SetText("x");
+    note->Show(true);
+    row->OnMouseLeave();
+    EXPECT_STREQ(note->GetText(), "");
+    EXPECT_FALSE(note->IsVisible());
+    EXPECT_STREQ(row->ShownText(), "k2 p0");
+}
+
+TEST_F(EmotePanel, APhraseIsCopiedWholeByKindAndNumber) {
+    Fill(3, 100);
+    std::strcpy(panel->Phrases(3)[99].ogg_res, "sound\\99.ogg");
+    std::strcpy(panel->Phrases(3)[99].ani_res, "flash\\99.swf");
+    const PhraseRecord last = panel->GetPhrase(3, 99);
+    EXPECT_STREQ(last.say, "k3 p99");
+    EXPECT_STREQ(last.ogg_res, "sound\\99.ogg");
+    EXPECT_STREQ(last.ani_res, "flash\\99.swf");
+    EXPECT_STREQ(panel->GetAnimRes(3, 99), "flash\\99.swf");
+    // Outside the sets every byte of the record is zero.
+    const PhraseRecord outside[] = {panel->GetPhrase(4, 0), panel->GetPhrase(3, 100),
+                                    panel->GetPhrase(3, 255), panel->GetPhrase(-1, 99)};
+    const PhraseRecord zero{};
+    for (const PhraseRecord& p : outside) EXPECT_EQ(std::memcmp(&p, &zero, sizeof p), 0);
+    EXPECT_EQ(panel->GetAnimRes(3, 255), nullptr);
+    EXPECT_EQ(panel->GetAnimRes(-1, 99), nullptr);
+}
+
+TEST(EmoteItemText, TheLimitCountsBytesOfWholeCharacters) {
+    const std::string han = "好";
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string text, shown;
+    } cases[] = {
+        {"26 single bytes", repeat("a", 26), repeat("a", 25) + "..."},
+        {"24 single bytes and a double one fill 26", repeat("a", 24) + han, repeat("a", 24) + han},
+        {"25 single bytes leave no room for a double one", repeat("a", 25) + han,
+         repeat("a", 25) + "..."},
+        {"12 double bytes and two single ones", repeat(han, 12) + "ab", repeat(han, 12) + "a..."},
+        {"13 double bytes and one single", repeat(han, 13) + "a", repeat(han, 13) + "..."},
+        {"0x80 and 0xFF are single bytes", "\x80\xFF" + repeat("a", 24),
+         "\x80\xFF" + repeat("a", 23) + "..."},
+        {"a lead byte at the end", "ab\xB0", "ab\xB0"},
+        {"a lead byte past the limit", repeat("a", 25) + "\xB0", repeat("a", 25) + "..."},
+        {"short", "hi 你好", "hi 你好"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        char out[EmoteItem::kShortenLimit + 4];
+        std::memset(out, 'Z', sizeof out);
+        EmoteItem::ShortenText(out, c.text.c_str(), EmoteItem::kShortenLimit);
+        EXPECT_EQ(std::string(out), c.shown);
+    }
+}
+
+TEST(EmoteFile, MalformedAndOddFilesGiveWhatTheyHold) {
+    const std::string longSay(300, 'x');
+    const std::string gbk = "<?xml version=\"1.0\" encoding=\"gb2312\"?>";
+    const struct {
+        const char* what;
+        std::string xml;
+        int kind, count;
+        std::vector<std::string> says;
+    } cases[] = {
+        {"not XML", "<fangyan_man><words say=\"a\"", 0, 0, {}},
+        {"an empty file", "", 2, 0, {}},
+        {"the set below the top",
+         "<emote><normal_man><words say=\"a\"/></normal_man></emote>",
+         2,
+         0,
+         {}},
+        {"a set without words", "<normal_man><x say=\"a\"/><y say=\"b\"/></normal_man>", 2, 0, {}},
+        {"a comment between phrases",
+         "<fangyan_woman><words say=\"a\"/><!-- c --><words say=\"b\"/></fangyan_woman>",
+         1,
+         2,
+         {"a", "b"}},
+        {"words inside words are not phrases",
+         "<normal_woman><words say=\"a\"><words say=\"in\"/></words></normal_woman>",
+         3,
+         1,
+         {"a"}},
+        {"the first of two sets of a kind",
+         "<normal_man><words say=\"1\"/></normal_man><normal_man><words say=\"2\"/>"
+         "<words say=\"3\"/></normal_man>",
+         2,
+         1,
+         {"1"}},
+        {"a long text is cut at 255 bytes",
+         "<fangyan_man><words say=\"" + longSay + "\"/></fangyan_man>",
+         0,
+         1,
+         {longSay.substr(0, 255)}},
+        {"code page 936 texts stay as they are",
+         gbk + "<fangyan_man><words say=\"你好，朋友\"/><words say=\"快点吧\"/></fangyan_man>",
+         0,
+         2,
+         {"你好，朋友", "快点吧"}},
+    };
+    static PhraseRecord phrases[kMaxPhrases];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = TempFile("emote2.xml", c.xml);
+        int count = 77;
+        EXPECT_EQ(LoadEmoteSet(path.c_str(), phrases, &count, c.kind), c.count);
+        EXPECT_EQ(count, c.count);
+        for (std::size_t i = 0; i < c.says.size() && static_cast<int>(i) < count; ++i)
+            EXPECT_EQ(std::string(phrases[i].say), c.says[i]) << i;
+        std::remove(path.c_str());
+    }
+}
+
 // --- Player list ----------------------------------------------------------------------------
 
 class PlayerList : public FrameTest {
@@ -675,6 +920,96 @@ TEST(ViewQueue, DefaultsAndOwnUser) {
     // No frame: the forwarders do nothing and give nothing.
     EXPECT_EQ(view.GetFrameButton(1), nullptr);
     EXPECT_EQ(view.AddChatText("x", 1), 0);
+}
+
+// Records are taken back from the front of the free list, in the order they were freed.
+TEST(ViewQueue, FreedRecordsAreReusedOldestFirst) {
+    struct PointerView : RecordingView {
+        bool OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) override {
+            seen.push_back(data);
+            return RecordingView::OnPacket(id, data, length);
+        }
+        std::vector<const std::uint8_t*> seen;
+    } view;
+    const std::uint8_t bytes[3] = {1, 2, 3};
+    for (std::uint16_t id = 1; id <= 3; ++id) EXPECT_TRUE(view.QueuePacket(id, bytes, 3));
+    for (int i = 0; i < 3; ++i) view.DispatchOnePacket();
+    ASSERT_EQ(view.seen.size(), 3u);
+    for (std::uint16_t id = 4; id <= 6; ++id) EXPECT_TRUE(view.QueuePacket(id, bytes, 1));
+    EXPECT_EQ(view.FreeCount(), 0u);
+    EXPECT_EQ(view.PendingCount(), 3u);
+    for (int i = 0; i < 3; ++i) view.DispatchOnePacket();
+    ASSERT_EQ(view.seen.size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(view.seen[3 + i], view.seen[i]) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(view.packets[i].id, i + 1);
+    EXPECT_EQ(view.packets[5].data, (std::vector<std::uint8_t>{1}));
+}
+
+TEST(ViewQueue, TheOwnUserStartsEmpty) {
+    RecordingView view;
+    EXPECT_EQ(view.GetOwnMode(), 0);
+    EXPECT_EQ(view.GetOwnSeat(), 0);
+    EXPECT_EQ(view.GetSexFlag(), 0);
+    EXPECT_STREQ(view.GetOwnName(), "");
+    const GameViewBase::TableData noData{};
+    const GameViewBase::TableRules noRules{};
+    EXPECT_EQ(std::memcmp(&view.GetTableData(), &noData, sizeof noData), 0);
+    EXPECT_EQ(std::memcmp(&view.GetTableRules(), &noRules, sizeof noRules), 0);
+    const struct {
+        std::uint32_t low, high;
+        std::uint64_t id;
+    } ids[] = {{0xFFFFFFFFu, 0, 0xFFFFFFFFull},
+               {0, 0xFFFFFFFFu, 0xFFFFFFFF00000000ull},
+               {0x89ABCDEFu, 0x01234567u, 0x0123456789ABCDEFull}};
+    for (const auto& c : ids) {
+        view.SetOwnUserId(c.low, c.high);
+        EXPECT_EQ(view.GetOwnUserId(), c.id);
+    }
+    view.SetOwnName("张三");
+    EXPECT_STREQ(view.GetOwnName(), "张三");
+    view.SetOwnName(nullptr);
+    EXPECT_STREQ(view.GetOwnName(), "");
+    GameViewBase::TableRules rules{};
+    rules.bytes[0] = 7;
+    rules.bytes[GameViewBase::kTableRulesSize - 1] = 9;
+    view.SetTableRules(rules);
+    EXPECT_EQ(view.GetTableRules().bytes[0], 7);
+    EXPECT_EQ(view.GetTableRules().bytes[GameViewBase::kTableRulesSize - 1], 9);
+    view.SetOwnMode(3);
+    view.SetOwnSeat(2);
+    view.SetSexFlag(1);
+    EXPECT_EQ(view.GetOwnMode(), 3);
+    EXPECT_EQ(view.GetOwnSeat(), 2);
+    EXPECT_EQ(view.GetSexFlag(), 1);
+}
+
+// The default notice is a message box with the caption and the text as given.
+TEST_F(FrameTest, TheDefaultNoticeIsAMessageBox) {
+    RecordingView view;
+    view.ShowMessage("公告", "今晚维护");
+    EXPECT_EQ(boxes, (std::vector<std::string>{"公告: 今晚维护"}));
+}
+
+// With a frame, the forwarders give what the frame gives for the same arguments.
+TEST_F(FrameTest, TheViewsForwardersGiveTheFramesAnswers) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    GameViewBase* view = frame->GameView();
+    ASSERT_NE(view, nullptr);
+    for (int i = -1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(view->GetFrameButton(i), frame->GetFrameButton(i));
+    }
+    EXPECT_NE(view->GetFrameButton(1), nullptr);
+    for (int id = 0; id <= 16; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(view->FindEditCtrl(id), frame->FindEditCtrl(id));
+        EXPECT_EQ(view->FindChatInputFrame(id), frame->FindChatInputFrame(id));
+    }
+    EXPECT_NE(view->FindEditCtrl(2), nullptr);
+    EXPECT_NE(view->FindChatInputFrame(14), nullptr);
+    EXPECT_EQ(view->GetEditCtrl(), frame->GetEditCtrl());
+    EXPECT_NE(view->GetEditCtrl(), nullptr);
+    EXPECT_EQ(view->AddChatText("hello", 1), frame->AddChatText("hello", 1));
 }
 
 }  // namespace
