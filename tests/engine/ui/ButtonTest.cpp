@@ -141,6 +141,54 @@ TEST_F(ButtonTest, ADisabledButtonShowsFrameThreeAndDoesNotClick) {
     EXPECT_TRUE(FakeSound::TakePlayed().empty());
 }
 
+TEST_F(ButtonTest, ADisabledButtonKeepsFrameThreeAsTheMouseComesAndGoes) {
+    button->Enable(false);
+    const struct {
+        char action;
+        int x, y;
+        Strings notes;
+    } steps[] = {
+        {'m', 60, 60, {"257,0"}}, {'m', 200, 60, {"258,0"}}, {'m', 61, 61, {"257,0"}},
+        {'p', 61, 61, {"259,1"}}, {'m', 200, 60, {"258,0"}}, {'r', 200, 60, {"259,4"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.action << " " << s.x << "," << s.y);
+        if (s.action == 'm') Move(s.x, s.y);
+        if (s.action == 'p') Press(1, s.x, s.y);
+        if (s.action == 'r') Release(1, s.x, s.y);
+        EXPECT_EQ(button->ShownFrame(), 3);
+        EXPECT_EQ(Notes(), s.notes);
+    }
+    EXPECT_TRUE(FakeSound::TakePlayed().empty());
+}
+
+TEST_F(ButtonTest, EachMouseKindGivesItsFrameWhereverTheMouseIs) {
+    // The kinds as the routing hands them over, with the mouse on the button or elsewhere.
+    const struct {
+        GuiMouseKind kind;
+        bool mouseOn;
+        int frame;
+    } cases[] = {
+        {kMouseDown, true, 2},        {kMouseDown, false, 2},
+        {kMouseUp, true, 1},          {kMouseUp, false, 1},
+        {kMouseCancel, true, 0},      {kMouseCancel, false, 0},
+        {kMouseDoubleClick, true, 1}, {kMouseDoubleClick, false, 0},
+        {kMouseClick, true, 3},  // a click changes no frame: the one shown before stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.mouseOn ? " on" : " off"));
+        Move(c.mouseOn ? 60 : 200, 60);
+        button->SetState(3, true);
+        ClearCalls();
+        button->OnLButton(5, 6, c.kind);
+        EXPECT_EQ(button->ShownFrame(), c.frame);
+        Strings expected;
+        if (c.kind == kMouseClick) expected.push_back("528,1");
+        expected.push_back("259," + std::to_string(c.kind));
+        EXPECT_EQ(Notes(), expected);
+    }
+}
+
 TEST_F(ButtonTest, StatesOutsideTheFourChangeNothing) {
     button->SetState(2, true);
     for (int state : {4, -1, 100}) {

@@ -527,6 +527,180 @@ TEST_F(EditTest, RandomEditsKeepTheCaretBetweenWholeCharacters) {
     }
 }
 
+TEST_F(EditTest, CaretCountsPassWholeCharactersAndStopAtTheEnds) {
+    // a 6, 中 12, b 6, 文 12 pixels: 6 bytes, 36 pixels, no scrolling in 60.
+    ASSERT_EQ(edit->InsertText("a中b文"), 4);
+    const struct {
+        const char* what;
+        bool left;
+        int count;
+        std::size_t caret;
+        int caretX;
+    } steps[] = {
+        {"two left: over 文 and b", true, 2, 3, 18},
+        {"no count left", true, 0, 3, 18},
+        {"no count right", false, 0, 3, 18},
+        {"more than there are left", true, 5, 0, 0},
+        {"left at the start", true, 1, 0, 0},
+        {"three right: a, 中, b", false, 3, 4, 24},
+        {"more than there are right", false, 9, 6, 36},
+        {"right at the end", false, 1, 6, 36},
+        {"-1 left: the start", true, -1, 0, 0},
+        {"-1 right: the end", false, -1, 6, 36},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.left)
+            edit->CaretLeft(s.count);
+        else
+            edit->CaretRight(s.count);
+        EXPECT_EQ(Now(), (Where{"a中b文", s.caret, s.caretX, 0}));
+    }
+}
+
+TEST_F(EditTest, InsertingInTheMiddleScrollsPastTheRightEdgeAndHomeScrollsBack) {
+    struct Step {
+        const char* what;
+        std::function<void(TestEdit&)> act;
+        Where after;
+    };
+    const std::vector<Step> steps = {
+        {"eight letters", [](TestEdit& e) { e.InsertText("abcdefgh"); }, {"abcdefgh", 8, 48, 0}},
+        {"six left", [](TestEdit& e) { e.CaretLeft(6); }, {"abcdefgh", 2, 12, 0}},
+        {"three double-byte characters after b",
+         [](TestEdit& e) { e.InsertText("中文中"); },
+         {"ab中文中cdefgh", 8, 48, 0}},
+        {"one more reaches 60: one pixel scrolled",
+         [](TestEdit& e) { e.InsertText("文"); },
+         {"ab中文中文cdefgh", 10, 59, -1}},
+        {"end passes 36 more pixels",
+         [](TestEdit& e) { e.CaretRight(-1); },
+         {"ab中文中文cdefgh", 16, 59, -37}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act(*edit);
+        EXPECT_EQ(Now(), s.after);
+    }
+    Frame();
+    ASSERT_EQ(CurrentPainter()->texts.size(), 1u);
+    EXPECT_EQ(CurrentPainter()->texts[0].x, 20 - 37);
+    // Home passes all 96 pixels: the caret at 0 and the text back at 0.
+    edit->CaretLeft(-1);
+    EXPECT_EQ(Now(), (Where{"ab中文中文cdefgh", 0, 0, 0}));
+    Frame();
+    ASSERT_EQ(CurrentPainter()->texts.size(), 1u);
+    EXPECT_EQ(CurrentPainter()->texts[0].x, 20);
+}
+
+TEST_F(EditTest, ClearingAScrolledTextStartsAgainAtTheLeft) {
+    edit->InsertText("abcdefghijkl");
+    ASSERT_EQ(Now(), (Where{"abcdefghijkl", 12, 59, -13}));
+    EXPECT_EQ(edit->Clear(), 1);
+    EXPECT_EQ(Now(), (Where{"", 0, 0, 0}));
+    EXPECT_STREQ(edit->Display(), "");
+    edit->InsertText("ab");
+    EXPECT_EQ(Now(), (Where{"ab", 2, 12, 0}));
+    EXPECT_STREQ(edit->Display(), "ab");
+}
+
+TEST_F(EditTest, AFullTextRefusesInsertionsAtTheStartToo) {
+    const std::string full(1022, 'x');
+    ASSERT_EQ(edit->InsertText(full.c_str()), 1022);
+    EXPECT_EQ(Now(), (Where{full, 1022, 59, 59 - 6132}));
+    edit->CaretLeft(-1);
+    EXPECT_EQ(Now(), (Where{full, 0, 0, 0}));
+    EXPECT_EQ(edit->InsertText("中"), 0);
+    EXPECT_EQ(Now(), (Where{full, 0, 0, 0}));
+    EXPECT_EQ(edit->InsertText("y"), 1);
+    EXPECT_EQ(Now(), (Where{"y" + full, 1, 6, 0}));
+    EXPECT_EQ(edit->InsertText("z"), 0);
+    EXPECT_EQ(Now(), (Where{"y" + full, 1, 6, 0}));
+}
+
+TEST_F(EditTest, ReadCharGivesTheCharacterAtThePointer) {
+    const struct {
+        const char* p;
+        std::uint16_t ch;
+        std::int32_t isDouble;
+    } cases[] = {
+        {nullptr, 0, 0},    {"", 0, 0},      {"a", 'a', 0},     {"中", 0xD6D0, 1},
+        {"中a", 0xD6D0, 1}, {"a中", 'a', 0}, {"\xD6", 0xD6, 0}, {"\x80", 0x80, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.p ? c.p : "null");
+        std::int32_t isDouble = 7;
+        EXPECT_EQ(uiEditCtrl::ReadChar(c.p, &isDouble), c.ch);
+        EXPECT_EQ(isDouble, c.isDouble);
+    }
+}
+
+TEST_F(EditTest, TypedCharactersAreFilteredThenInserted) {
+    // What OnChar makes of each character number: the text, what the filter was asked (the
+    // character, 0x10000 for a double-byte one) and whether a text change followed.
+    const struct {
+        WPARAM ch;
+        const char* text;
+        std::vector<std::uint32_t> asked;
+        int changes;
+    } cases[] = {
+        {'a', "a", {'a'}, 1},
+        {' ', " ", {' '}, 1},
+        {0x7F, "\x7F", {0x7F}, 1},     // printable enough without a mask
+        {0xD6D0, "中", {0x1D6D0}, 1},  // lead * 256 + trail
+        {0xD6, "", {0}, 0},            // half a character: an empty string
+        {0x4142, "AB", {'A'}, 1},      // two single bytes from one number
+        {0x01, "", {0x01}, 0},         // asked, but the insertion drops it
+        {13, "", {}, 0},               // Enter, Tab and Escape are not typed
+        {9, "", {}, 0},
+        {27, "", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "character " << c.ch);
+        edit->Clear();
+        edit->accepted.clear();
+        edit->changes = 0;
+        edit->OnChar(c.ch, 0);
+        EXPECT_STREQ(edit->GetText(), c.text);
+        EXPECT_EQ(edit->accepted, c.asked);
+        EXPECT_EQ(edit->changes, c.changes);
+    }
+}
+
+TEST_F(EditTest, TheCaretIsNoTallerThanAShortElement) {
+    // The 12-pixel font would make the caret 11 long; an element 8 high takes 7.
+    auto* low = new TestEdit;
+    low->Create("low", 60, 8, nullptr, nullptr);
+    owner->AddChild(low, 100, 100);
+    EXPECT_EQ(low->InsertText(""), 0);  // the first insertion takes the font even when empty
+    EXPECT_EQ(low->GetFont(), font);
+    AfterDoubleClickTime();
+    Click(110, 103);
+    ASSERT_EQ(root->GetRoleHolder(kRoleKeyboardControl), low);
+    Frame();
+    const auto& lines = CurrentPainter()->lines;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ((std::vector<int>{lines[0].x0, lines[0].y0, lines[0].x1, lines[0].y1}),
+              (std::vector<int>{100, 100, 100, 107}));
+}
+
+TEST_F(EditTest, AMaskedTextEditedInTheMiddleStaysMasked) {
+    edit->SetMask('*');
+    ASSERT_EQ(edit->InsertText("abc"), 3);
+    edit->CaretLeft(1);
+    EXPECT_EQ(edit->InsertText("d中"), 1);  // the double-byte character is skipped whole
+    EXPECT_EQ(Now(), (Where{"abdc", 3, 18, 0}));
+    EXPECT_STREQ(edit->Display(), "****");
+    edit->DeleteChar(false);
+    EXPECT_EQ(Now(), (Where{"abd", 3, 18, 0}));
+    EXPECT_STREQ(edit->Display(), "***");
+    edit->DeleteChar(false);  // at the end: nothing
+    EXPECT_STREQ(edit->Display(), "***");
+    edit->DeleteChar(true);
+    EXPECT_EQ(Now(), (Where{"ab", 2, 12, 0}));
+    EXPECT_STREQ(edit->Display(), "**");
+}
+
 class ImeModuleTest : public EditTest {
 protected:
     void TearDown() override {

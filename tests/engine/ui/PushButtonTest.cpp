@@ -129,6 +129,43 @@ TEST_F(PushButtonTest, AGroupHasExactlyOneButtonOn) {
     EXPECT_TRUE(Changes().empty());
 }
 
+TEST_F(PushButtonTest, AGroupIsMadeOnlyOfSiblings) {
+    TestPush* a = Add("a", 1);
+    RecordingElement* plain = Make("plain", 20, 20);  // not a push button: passed over
+    owner->AddChild(plain, 10 + 30 * static_cast<int>(owner->GetChildCount()), 10);
+    TestPush* b = Add("b", 1);
+    TestPush* fixed = Add("fixed", 1);
+    fixed->SetCheckable(false);
+    // The same group number under another parent is another group.
+    RecordingElement* panel = Make("panel", 100, 40);
+    owner->AddChild(panel, 0, 100);
+    auto* cousin = new TestPush;
+    cousin->Create("cousin", 20, 20, nullptr, nullptr);
+    cousin->Picture({{20, 20}, {20, 20}});
+    cousin->Join(1);
+    panel->AddChild(cousin, 10, 110);
+    cousin->SetCheck(true);
+    ClearCalls();
+    const struct {
+        GUI* clicked;
+        std::vector<bool> checks;  // a, b, fixed, cousin
+        Strings changes;
+    } steps[] = {
+        {b, {false, true, false, true}, {"b,1"}},
+        {a, {true, false, false, true}, {"a,1"}},
+        {fixed, {true, false, false, true}, {}},  // not checkable: not selected either
+        {a, {true, false, false, true}, {"a,1"}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.clicked->GetName());
+        ClickOn(s.clicked);
+        EXPECT_EQ(Checks(a, b, fixed, cousin), s.checks);
+        EXPECT_EQ(Changes(), s.changes);
+        EXPECT_EQ(b->ShownFrame(), b->IsChecked() ? 1 : 0);
+        EXPECT_EQ(cousin->ShownFrame(), 1);
+    }
+}
+
 TEST_F(PushButtonTest, AGroupedButtonWithoutParentSwitchesOnlyItself) {
     TestPush lone;
     lone.Create("lone", 20, 20, nullptr, nullptr);

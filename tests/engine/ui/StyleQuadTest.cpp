@@ -64,6 +64,20 @@ TEST_F(StyleTest, TheFrameCountChoosesTheLayout) {
           {7, 20, 60, 10, 10},
           {8, 30, 60, 80, 10},
           {9, 110, 60, 10, 10}}},
+        {"nine of different sizes: each piece takes its own frame's width and height",
+         {{4, 5}, {6, 7}, {8, 9}, {3, 11}, {2, 2}, {5, 13}, {7, 6}, {9, 8}, {11, 10}},
+         false,
+         60,
+         50,
+         {{1, 20, 30, 4, 5},
+          {2, 24, 30, 48, 7},
+          {3, 72, 30, 8, 9},
+          {4, 20, 35, 3, 39},
+          {5, 23, 37, 52, 35},
+          {6, 75, 39, 5, 31},
+          {7, 20, 74, 7, 6},
+          {8, 27, 72, 42, 8},
+          {9, 69, 70, 11, 10}}},
         {"eight: no centre, the right edge is frame 4",
          {{4, 5}, {6, 5}, {8, 5}, {4, 6}, {8, 6}, {4, 7}, {6, 7}, {8, 7}},
          false,
@@ -89,6 +103,12 @@ TEST_F(StyleTest, TheFrameCountChoosesTheLayout) {
          100,
          20,
          {{1, 20, 30, 5, 20}, {2, 25, 30, 88, 20}, {3, 113, 30, 7, 20}}},
+        {"three across of different heights",
+         {{5, 20}, {1, 10}, {7, 15}},
+         false,
+         100,
+         20,
+         {{1, 20, 30, 5, 20}, {2, 25, 30, 88, 10}, {3, 113, 30, 7, 15}}},
         {"three down",
          {{16, 4}, {16, 1}, {16, 6}},
          true,
@@ -128,6 +148,22 @@ TEST_F(StyleTest, TheFrameCountChoosesTheLayout) {
         delete s;
         Frame();
     }
+}
+
+TEST_F(StyleTest, OffsetsMethodsAndTheCurrentFrameDoNotMoveThePieces) {
+    auto* s = new TestStyle;
+    s->Create("skin", 40, 30, nullptr, nullptr);
+    s->Picture({{10, 10}, {10, 10}, {10, 10}});
+    for (int i = 0; i < 3; ++i) {
+        s->GetAnimation()->GetFrame(i)->offsetX = 3;
+        s->GetAnimation()->GetFrame(i)->offsetY = 4;
+        s->GetAnimation()->GetFrame(i)->method = 1;
+    }
+    s->SetFrame(2, true, true);
+    root->AddChild(s, 20, 30);
+    EXPECT_EQ(DrawnPieces(),
+              (std::vector<Drawn>{{1, 20, 30, 10, 10}, {2, 30, 30, 20, 10}, {3, 50, 30, 10, 10}}));
+    for (const auto& b : CurrentPainter()->blits) EXPECT_EQ(b.blendMode, 0);
 }
 
 TEST_F(StyleTest, AStyleControlNamesItselfByItsRecord) {
@@ -183,6 +219,28 @@ TEST_F(QuadTest, ABadRectangleIsRefusedAndChangesNothing) {
         EXPECT_EQ(q->GetQuad()->texture, 5);
         EXPECT_EQ(q->GetWidth(), 40);
     }
+}
+
+TEST_F(QuadTest, ACopiedQuadIsTheCallersAndABadOneLeavesACleared) {
+    gfx::TextureQuad given;
+    given.texture = 9;
+    given.x = 4;
+    given.y = 6;
+    given.width = 16;
+    given.height = 8;
+    given.alpha = 128;
+    ASSERT_TRUE(q->SetQuad(&given));
+    given.x = 99;  // the control keeps its own copy
+    ASSERT_NE(q->GetQuad(), nullptr);
+    EXPECT_EQ((std::vector<int>{q->GetQuad()->x, q->GetQuad()->y, q->GetQuad()->width,
+                                q->GetQuad()->height, q->GetQuad()->alpha}),
+              (std::vector<int>{4, 6, 16, 8, 128}));
+    EXPECT_EQ((std::vector<int>{q->GetWidth(), q->GetHeight()}), (std::vector<int>{16, 8}));
+    ASSERT_TRUE(q->SetQuad(nullptr));
+    EXPECT_FALSE(q->SetQuadRect(7, 0, 0, 0, 5, 255));
+    EXPECT_EQ(q->GetQuad(), nullptr);
+    EXPECT_EQ((std::vector<int>{q->GetWidth(), q->GetHeight()}), (std::vector<int>{16, 8}));
+    EXPECT_TRUE(Draw().empty());
 }
 
 TEST_F(QuadTest, ClearingKeepsTheSizeAndDrawsNothing) {

@@ -108,10 +108,18 @@ TEST_F(TextCtrlTest, AlignmentPlacesTheTextInsideTheElement) {
         int x, y;
         const char* text;
     } cases[] = {
-        {13, 17, -1, -1, 10, 20, "a"}, {13, 17, 0, 0, 13, 22, "a"},  {13, 17, 1, 1, 17, 25, "a"},
-        {13, 17, 0, 1, 13, 25, "a"},   {13, 17, 5, -7, 10, 20, "a"}, {4, 6, 0, 0, 6, 17, "ab"},
-        {4, 6, 1, 1, 2, 14, "ab"},     {5, 7, 0, 0, 7, 18, "ab"},  // -7 / 2 and -5 / 2 truncate
-                                                                   // toward zero: -3 and -2
+        {13, 17, -1, -1, 10, 20, "a"},
+        {13, 17, 0, 0, 13, 22, "a"},
+        {13, 17, 1, 1, 17, 25, "a"},
+        {13, 17, 0, 1, 13, 25, "a"},
+        {13, 17, 5, -7, 10, 20, "a"},
+        {4, 6, 0, 0, 6, 17, "ab"},
+        {4, 6, 1, 1, 2, 14, "ab"},
+        {5, 7, 0, 0, 7, 18, "ab"},  // -7 / 2 and -5 / 2 truncate
+                                    // toward zero: -3 and -2
+        // Two lines, 12 x 24: aligned as one block.
+        {20, 30, 0, 0, 14, 23, "a\nbc"},
+        {20, 30, 1, 1, 18, 26, "a\nbc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hAlign << "," << c.vAlign << " " << c.width);
@@ -133,6 +141,48 @@ TEST_F(TextCtrlTest, AlignmentPlacesTheTextInsideTheElement) {
     }
 }
 
+TEST_F(TextCtrlTest, TheTextIsCutToThePartOfTheElementThatIsVisible) {
+    // "abcd" is 24 wide in an element of 20 at (10, 20); the painter's clip ends at x 25.
+    uiTextCtrl* t = Label(20, 12);
+    t->SetAutoSize(false);
+    t->SetText("abcd");
+    const struct {
+        int clipWidth;
+        bool drawn;
+        RECT clip;
+    } cases[] = {
+        {25, true, {10, 20, 25, 32}},
+        {0, true, {10, 20, 30, 32}},  // no clip: the element's rectangle
+        {5, false, {}},               // wholly outside: nothing drawn
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipWidth);
+        CurrentPainter()->SetClip(0, 0, c.clipWidth, c.clipWidth ? 100 : 0);
+        t->Invalidate(nullptr, false);
+        Frame();
+        const auto& texts = CurrentPainter()->texts;
+        ASSERT_EQ(texts.size(), c.drawn ? 1u : 0u);
+        if (!c.drawn) continue;
+        EXPECT_EQ(texts[0].clip, c.clip);
+        EXPECT_EQ(texts[0].x, 10);
+        EXPECT_EQ(texts[0].text, "abcd");
+    }
+    CurrentPainter()->SetClip(0, 0, 0, 0);
+}
+
+TEST_F(TextCtrlTest, WithoutAutoSizeTheTextIsMeasuredButTheElementKeepsItsSize) {
+    uiTextCtrl* t = Label(30, 20);
+    t->SetAutoSize(false);
+    EXPECT_EQ(t->SetText("中文中"), 6u);
+    EXPECT_TRUE(t->GetTextSize() == (SIZE{36, 12}));
+    EXPECT_TRUE(Size(*t) == (SIZE{30, 20}));
+    t->SetAlign(1, 0);
+    Frame();
+    ASSERT_EQ(CurrentPainter()->texts.size(), 1u);
+    EXPECT_EQ(CurrentPainter()->texts[0].x, 10 + 30 - 36);
+    EXPECT_EQ(CurrentPainter()->texts[0].y, 20 + 4);
+}
+
 TEST_F(TextCtrlTest, TheTextIsDrawnInItsFontAndThePaintersFontIsRestored) {
     uiTextCtrl* t = Label();
     t->SetText("ab");
@@ -146,6 +196,16 @@ TEST_F(TextCtrlTest, TheTextIsDrawnInItsFontAndThePaintersFontIsRestored) {
     t->Invalidate(nullptr, false);
     Frame();
     EXPECT_TRUE(CurrentPainter()->texts.empty());
+}
+
+TEST_F(TextCtrlTest, ALabelCanBeGivenItsOwnText) {
+    uiTextCtrl* t = Label();
+    t->SetText("a中b");
+    EXPECT_EQ(t->SetText(t->GetText()), 4u);
+    EXPECT_STREQ(t->GetText(), "a中b");
+    EXPECT_EQ(t->SetTextF("%s%s", t->GetText(), "c"), 5u);
+    EXPECT_STREQ(t->GetText(), "a中bc");
+    EXPECT_TRUE(Size(*t) == (SIZE{30, 12}));
 }
 
 TEST_F(TextCtrlTest, FormattedTextIsCutToTheBuffer) {
