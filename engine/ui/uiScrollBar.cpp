@@ -84,8 +84,8 @@ bool uiScrollBar::OnCreateEx(int, int, const GuiCreateInfo* info) {
     return true;
 }
 
-int uiScrollBar::Clamp(int position) const {
-    return range_ > 0 ? std::clamp(position, 0, range_) : 0;
+int uiScrollBar::Clamp(std::int64_t position) const {
+    return range_ > 0 ? static_cast<int>(std::clamp<std::int64_t>(position, 0, range_)) : 0;
 }
 
 int uiScrollBar::SetRange(int range, int page, int step) {
@@ -119,8 +119,9 @@ void uiScrollBar::NotifyPosition() {
     Notify(vertical_ ? NotifyVScroll : NotifyHScroll, position_, 0);
 }
 
-void uiScrollBar::MoveAndNotify(int position) {
-    SetPosition(position);
+void uiScrollBar::MoveAndNotify(std::int64_t position) {
+    position_ = Clamp(position);
+    Layout();
     NotifyPosition();
 }
 
@@ -167,7 +168,7 @@ void uiScrollBar::OnLButton(int x, int y, GuiMouseKind kind) {
     if (kind == kMouseDown && range_ > 0 && thumb_) {
         const int at = vertical_ ? y : x;
         const int edge = vertical_ ? thumb_->GetY() : thumb_->GetX();
-        int position = position_;
+        std::int64_t position = position_;
         if (at < edge)
             position -= page_;
         else if (at > edge)
@@ -205,9 +206,9 @@ void uiScrollBar::OnChildDrag(GUI* child, POINT* position) {
 std::int32_t uiScrollBar::OnNotify(GUI* sender, int code, NotifyParam, NotifyParam) {
     if (code == NotifyButtonClick && range_ > 0) {
         if (sender == previous_)
-            MoveAndNotify(position_ - step_);
+            MoveAndNotify(std::int64_t{position_} - step_);
         else if (sender == next_)
-            MoveAndNotify(position_ + step_);
+            MoveAndNotify(std::int64_t{position_} + step_);
     } else if (code == NotifyLButton && sender == thumb_ && thumb_) {
         dragOrigin_ = POINT{thumb_->GetScreenX(), thumb_->GetScreenY()};
     }

@@ -61,9 +61,10 @@ public:
 
 private:
     void Layout();
-    int Clamp(int position) const;
+    // Wide, so that a step or a page past either end of a large range is still clamped.
+    int Clamp(std::int64_t position) const;
     // Sets the position and tells the owner, changed or not.
-    void MoveAndNotify(int position);
+    void MoveAndNotify(std::int64_t position);
 
     std::int32_t position_ = 0;
     std::int32_t step_ = 1;

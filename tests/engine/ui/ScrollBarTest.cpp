@@ -453,6 +453,102 @@ TEST_F(ScrollBarTest, DraggingTheThumbMapsItsPlaceToThePosition) {
     Release(1, 230, 96);
 }
 
+TEST_F(ScrollBarTest, BarsOfOddLengthsPlaceTheThumbByTruncation) {
+    // The thumb at 16 + truncate((length - 54) * position / range); shown only while it has
+    // at least one pixel to travel.
+    const struct {
+        int length, range, position, thumbX;
+        bool shown;
+    } cases[] = {
+        {101, 100, 50, 39, true},   // 23.5
+        {101, 3, 1, 31, true},      // 15.67
+        {101, 3, 2, 47, true},      // 31.33
+        {101, 3, 3, 63, true},      // the whole 47
+        {57, 100, 99, 18, true},    // 2.97
+        {57, 100, 100, 19, true},   // 3
+        {55, 100, 99, 16, true},    // 0.99
+        {55, 100, 100, 17, true},   // 1
+        {54, 100, 100, 16, false},  // nothing to travel
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " " + std::to_string(c.range) + " " +
+                     std::to_string(c.position));
+        uiScrollBar* bar = Bar("lists.hbar", false, c.length);
+        ASSERT_EQ(bar->GetWidth(), c.length);
+        bar->SetRange(c.range, 1, 1);
+        bar->SetPosition(c.position);
+        EXPECT_EQ(bar->GetThumb()->GetX(), c.thumbX);
+        EXPECT_EQ(bar->GetThumb()->IsVisible(), c.shown);
+        EXPECT_EQ(bar->GetNextButton()->GetX(), c.length - 18);
+        owner->RemoveChild(bar, true);
+    }
+}
+
+TEST_F(ScrollBarTest, VeryLargeRangesNeitherOverflowNorLosePrecision) {
+    constexpr int kMax = 2147483647;
+    uiScrollBar* bar = Bar("lists.hbar", false);  // screen 10..110, 46 pixels of travel
+    ASSERT_EQ(bar->SetRange(kMax, kMax, kMax), 1);
+    EXPECT_EQ(bar->GetPage(), kMax);
+    EXPECT_EQ(bar->GetStep(), kMax);
+
+    // The thumb at 16 + truncate(46 * position / range), the ratio in double precision.
+    const struct {
+        int position, thumbX;
+    } places[] = {
+        {1, 16}, {1073741823, 38}, {1073741824, 39}, {kMax - 1, 61}, {kMax, 62},
+    };
+    for (const auto& c : places) {
+        bar->SetPosition(c.position);
+        EXPECT_EQ(bar->GetThumb()->GetX(), c.thumbX) << c.position;
+    }
+
+    // Arrows and track presses step by the whole range and stop at its ends.
+    bar->GetThumb()->EnableInput(false);  // presses on the thumb reach the bar
+    const struct {
+        int from, x;
+        const char* note;
+    } presses[] = {
+        {kMax, 100, "h 2147483647"},      // the next arrow at the end
+        {kMax - 1, 100, "h 2147483647"},  // one short of it
+        {kMax, 15, "h 0"},                // the previous arrow
+        {0, 15, "h 0"},
+        {1073741823, 80, "h 2147483647"},  // right of the thumb's edge (48 on screen)
+        {kMax, 30, "h 0"},                 // left of it (72)
+        {1, 30, "h 2147483647"},           // right of it (26), from the start
+    };
+    for (const auto& p : presses) {
+        SCOPED_TRACE(std::to_string(p.from) + " at " + std::to_string(p.x));
+        bar->SetPosition(p.from);
+        AfterDoubleClickTime();
+        Click(p.x, 25);
+        EXPECT_EQ(owner->Take(), (Strings{p.note}));
+        EXPECT_EQ(bar->GetPosition(), std::stoi(p.note + 2));
+    }
+
+    // A drag to offset d of 46 maps to truncate(d / 46 * range).
+    bar->SetPosition(0);
+    const struct {
+        LONG offset;
+        int position;
+    } drags[] = {
+        {1, 46684427}, {23, 1073741823}, {45, 2100799219}, {46, kMax}, {0, 0},
+    };
+    for (const auto& d : drags) {
+        POINT at{26 + d.offset, 20};
+        bar->OnChildDrag(bar->GetThumb(), &at);
+        EXPECT_EQ(bar->GetPosition(), d.position) << d.offset;
+    }
+    owner->Take();
+
+    // The same along a vertical bar.
+    uiScrollBar* v = Bar("lists.vbar", true);  // screen y 20..120
+    v->SetRange(kMax, kMax, kMax);
+    v->SetPosition(kMax);
+    AfterDoubleClickTime();
+    Click(15, 110);
+    EXPECT_EQ(owner->Take(), (Strings{"v 2147483647"}));
+}
+
 // The list with a vertical bar as its owner wires them: the bar's range follows the list's
 // content, the list's offset follows the bar.
 class ScrolledList : public GUI {
@@ -532,12 +628,12 @@ protected:
         FreeXFont(font);
     }
     // A header of nine pictures: caps 4 and 5 wide, a 2-pixel middle, all 18 high.
-    TestHeader* Header(const char* title, int frames = 9) {
+    TestHeader* Header(const char* title, int frames = 9, int width = 50, int height = 18) {
         auto* h = new TestHeader;
         std::vector<uitest::TestFrame> pictures;
         for (int i = 0; i < frames; ++i) pictures.push_back({kPieceWidths[i % 3], 18});
         h->Picture(pictures);
-        h->Create(title, 50, 18, nullptr, nullptr);
+        h->Create(title, width, height, nullptr, nullptr);
         return h;
     }
     // The header's pictures drawn: "texture@x,y wxh".
@@ -584,6 +680,31 @@ TEST_F(HeaderTest, TheCaptionIsTheTitleCentredOnTheButton) {
     EXPECT_EQ(text.argb, 0xFF000000u);
     EXPECT_EQ(text.x, 10 + 13);
     EXPECT_EQ(text.y, 20 + 3);
+}
+
+TEST_F(HeaderTest, TheCaptionIsCentredWithHalvesTruncatedTowardsZero) {
+    // Text 6 pixels a byte and 12 high: ((width - 6n) / 2, (height - 12) / 2).
+    const struct {
+        const char* title;
+        int width, height, x, y;
+    } cases[] = {
+        {"abc", 50, 18, 16, 3},          // even halves
+        {"a", 51, 19, 22, 3},            // 22.5 and 3.5
+        {"abcdefghijk", 51, 18, -7, 3},  // 66 wide: -7.5 towards zero, not -8
+        {"abcdefghijk", 50, 9, -8, -1},  // -8 exactly; -1.5 towards zero, not -2
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title + std::string(" on ") + std::to_string(c.width) + "x" +
+                     std::to_string(c.height));
+        TestHeader* header = Header(c.title, 9, c.width, c.height);
+        ASSERT_TRUE(root->AddChild(header, 0, 0));
+        uiTextCtrl* caption = header->GetCaption();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_STREQ(caption->GetText(), c.title);
+        EXPECT_EQ(caption->GetX(), c.x);
+        EXPECT_EQ(caption->GetY(), c.y);
+        root->RemoveChild(header, true);
+    }
 }
 
 TEST_F(HeaderTest, AHeaderMadeFromItsAnimationResourceHeadsAColumn) {
