@@ -386,6 +386,278 @@ TEST_F(HandViewTest, RefusedCardsStopTheDealAndSpritesAreRecycled) {
     ReturnCardSprite(again);
 }
 
+TEST_F(HandViewTest, EachSeatsHandPlacesEveryCardByRow) {
+    // The seats' settings: the own and top hands 14 (27 maximised) a row, centred, rows 40 and
+    // 30 apart; the side hands 9 (14 maximised) a row, the right one left-aligned, the left one
+    // at the right. rowX holds the hand-computed start of each row.
+    const struct {
+        const char* name;
+        int count, perRow, align, yStep;
+        int width, height;
+        std::vector<int> rowX;
+    } cases[] = {
+        {"own, 1 card", 1, 14, 1, 40, 82, 126, {0}},
+        {"own, 2 cards", 2, 14, 1, 40, 100, 126, {0}},
+        {"own, 14 cards", 14, 14, 1, 40, 316, 126, {0}},
+        // A lone card in the second row: (316 - 82) / 2.
+        {"own, 15 cards", 15, 14, 1, 40, 316, 166, {0, 117}},
+        // 12 cards make a row 280 wide, 13 cards 298.
+        {"own, 26 cards", 26, 14, 1, 40, 316, 166, {0, 18}},
+        {"own, 27 cards", 27, 14, 1, 40, 316, 166, {0, 9}},
+        {"own maximised, 26 cards", 26, 27, 1, 40, 532, 126, {0}},
+        {"own maximised, 27 cards", 27, 27, 1, 40, 550, 126, {0}},
+        {"top, 26 cards", 26, 14, 1, 30, 316, 156, {0, 18}},
+        {"right, 1 card", 1, 9, 0, 30, 82, 126, {0}},
+        {"right, 26 cards", 26, 9, 0, 30, 226, 186, {0, 0, 0}},
+        // 9 + 9 + 8: the last row is 208 wide in 226.
+        {"left, 26 cards", 26, 9, 2, 30, 226, 186, {0, 0, 18}},
+        {"left, 27 cards", 27, 9, 2, 30, 226, 186, {0, 0, 0}},
+        {"left, 10 cards", 10, 9, 2, 30, 226, 156, {0, 144}},
+        {"left, 2 cards", 2, 9, 2, 30, 100, 126, {0}},
+        {"left maximised, 26 cards", 26, 14, 2, 30, 316, 156, {0, 36}},
+        {"left maximised, 27 cards", 27, 14, 2, 30, 316, 156, {0, 18}},
+        {"right maximised, 27 cards", 27, 14, 0, 30, 316, 156, {0, 0}},
+        {"centred by 9, 26 cards", 26, 9, 1, 30, 226, 186, {0, 0, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hand->SetPerRow(static_cast<std::uint32_t>(c.perRow));
+        hand->SetAlign(c.align);
+        hand->SetSteps(18, c.yStep);
+        std::vector<CardRecord> cards;
+        for (int i = 0; i < c.count; ++i) cards.push_back(Card(static_cast<CardId>(i + 1)));
+        Deal(cards);
+        EXPECT_EQ(hand->GetWidth(), c.width);
+        EXPECT_EQ(hand->GetHeight(), c.height);
+        for (int i = 0; i < c.count; ++i) {
+            SCOPED_TRACE(i);
+            const CardSprite* card = hand->CardAt(static_cast<std::uint32_t>(i));
+            const int row = i / c.perRow, column = i % c.perRow;
+            ASSERT_LT(static_cast<std::size_t>(row), c.rowX.size());
+            EXPECT_EQ(card->GetX(), c.rowX[static_cast<std::size_t>(row)] + 18 * column);
+            EXPECT_EQ(card->GetY(), 20 + row * c.yStep);
+            // Every card lies inside the view.
+            EXPECT_LE(card->GetX() + kFaceW, hand->GetWidth());
+            EXPECT_LE(card->GetY() + kFaceH, hand->GetHeight());
+        }
+    }
+}
+
+TEST_F(HandViewTest, APressTakesTheCardWhoseVisiblePartIsUnderThePointer) {
+    // Six cards in a row (ids 1-6 at x = 18 i, 20 down) or twenty in rows of 14, 20 apart.
+    // Points are in view coordinates.
+    const struct {
+        const char* name;
+        int count;
+        std::vector<CardId> raised;  // selected before the press
+        int x, y;
+        std::vector<CardId> selected;  // after the press
+    } cases[] = {
+        {"last pixel of a strip", 6, {}, 2 * 18 + 17, 60, {3}},
+        {"first pixel of the next strip", 6, {}, 3 * 18, 60, {4}},
+        {"the last card shows its whole face", 6, {}, 5 * 18 + 70, 60, {6}},
+        {"above the cards nothing is hit", 6, {}, 40, 10, {}},
+        // A raised card shows 20 pixels above its neighbours all along its width.
+        {"top of a raised card", 6, {3}, 2 * 18 + 70, 10, {}},
+        {"raised card over its left neighbour", 6, {3}, 2 * 18 + 5, 60, {}},
+        // Below a raised card the card to its left shows through (card 4 begins at 54).
+        {"under a raised card", 6, {3}, 2 * 18 + 10, 115, {2, 3}},
+        {"under a raised last card", 6, {6}, 5 * 18 + 5, 115, {5, 6}},
+        // The second row starts 20 lower: a first-row card shows a strip 20 high above it.
+        {"first row above the second", 20, {}, 5, 30, {1}},
+        {"second row", 20, {}, 5, 45, {15}},
+        {"first row right of the short second row", 20, {}, 13 * 18 + 30, 100, {14}},
+        {"raised second-row card over the first row", 20, {15}, 5, 30, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(1020, 764);  // no double click with the last case
+        std::vector<CardRecord> cards;
+        for (int i = 1; i <= c.count; ++i) cards.push_back(Card(static_cast<CardId>(i)));
+        for (CardId id : c.raised) cards[id - 1u].selected = 1;
+        Deal(cards);
+        const int x = hand->GetScreenX() + c.x, y = hand->GetScreenY() + c.y;
+        Press(1, x, y);
+        Release(1, x, y);
+        EXPECT_EQ(Selected(), c.selected);
+    }
+}
+
+TEST_F(HandViewTest, RemovingCardsLaysTheRestOutAgain) {
+    // The own hand: 14 a row, centred, rows 40 apart; the second card and the last are raised.
+    hand->SetAlign(1);
+    hand->SetSteps(18, 40);
+    std::vector<CardRecord> cards;
+    for (CardId id = 1; id <= 16; ++id) cards.push_back(Card(id, id == 2 || id == 16));
+    Deal(cards);
+    ASSERT_EQ(hand->GetHeight(), 166);
+    ASSERT_EQ(hand->CardAt(14)->GetX(), 108);  // a row of two, 100 wide: (316 - 100) / 2
+    ASSERT_EQ(hand->CardAt(15)->GetX(), 126);
+    ASSERT_EQ(hand->CardAt(15)->GetY(), 40);  // raised from 60
+
+    // Without a layout the cards stay where they stood and the view keeps its size.
+    const auto first = Cards({1});
+    hand->RemovePlayed(first.data(), 1, false);
+    EXPECT_EQ(hand->GetCardCount(), 15u);
+    EXPECT_EQ(hand->CardAt(0)->GetX(), 18);
+    EXPECT_EQ(hand->CardAt(0)->GetY(), 0);
+    EXPECT_EQ(hand->GetHeight(), 166);
+
+    // The layout closes the gap: 14 + 1, the lone card centred at (316 - 82) / 2.
+    hand->Layout();
+    EXPECT_EQ(hand->CardAt(0)->GetX(), 0);
+    EXPECT_EQ(hand->CardAt(0)->GetY(), 0);  // still raised
+    EXPECT_EQ(hand->CardAt(14)->GetX(), 117);
+    EXPECT_EQ(hand->CardAt(14)->GetY(), 40);  // raised in the second row
+
+    // Playing the two raised cards leaves one row of 13, none raised.
+    const auto raised = Cards({16, 2});
+    hand->RemovePlayed(raised.data(), 2, true);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    EXPECT_EQ(hand->GetWidth(), 12 * 18 + kFaceW);
+    EXPECT_EQ(hand->GetHeight(), 126);
+    for (std::uint32_t i = 0; i < 13; ++i) {
+        EXPECT_EQ(hand->CardAt(i)->GetX(), static_cast<int>(18 * i));
+        EXPECT_EQ(hand->CardAt(i)->GetY(), 20);
+    }
+    // Down to the last card and then none: one face, then the empty size.
+    std::vector<CardRecord> rest;
+    for (CardId id = 3; id <= 14; ++id) rest.push_back(Card(id));
+    hand->RemoveCards(rest.data(), static_cast<std::uint32_t>(rest.size()), true);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{15}));
+    EXPECT_EQ(hand->GetWidth(), kFaceW);
+    EXPECT_EQ(hand->GetHeight(), kFaceH + 20);
+    EXPECT_EQ(hand->CardAt(0)->GetX(), 0);
+    const auto last = Cards({15});
+    hand->RemovePlayed(last.data(), 1, true);
+    EXPECT_EQ(hand->GetCardCount(), 0u);
+    EXPECT_EQ(hand->GetWidth(), kFaceW);
+    EXPECT_EQ(hand->GetHeight(), kFaceH);
+}
+
+TEST_F(HandViewTest, ARearrangedHandKeepsItsRaisedCardsRaisedAtTheirNewPlaces) {
+    // Sorting or arranging gives the view its cards again in a new order, flags included.
+    Deal({Card(3), Card(9, true), Card(5), Card(12, true)});
+    std::vector<CardRecord> sorted = hand->Cards();
+    std::swap(sorted[0], sorted[3]);  // 12 first, 3 last
+    ASSERT_EQ(hand->SetCards(sorted.data(), 4, true), 4u);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{12, 9, 5, 3}));
+    EXPECT_EQ(Selected(), (std::vector<CardId>{12, 9}));
+    const int y[] = {0, 0, 20, 20};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(hand->CardAt(i)->GetX(), static_cast<int>(18 * i));
+        EXPECT_EQ(hand->CardAt(i)->GetY(), y[i]);
+    }
+    EXPECT_TRUE(sink->Take(NotifyHandSelChanged).empty());
+    // A press after the rearrangement takes the card now shown there.
+    PressCard(3);
+    Release(1, On(3).x, On(3).y);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{12, 9, 3}));
+    EXPECT_EQ(hand->CardAt(3)->GetY(), 0);
+}
+
+TEST_F(HandViewTest, SelectCardsRaisesOneCardPerRecord) {
+    const struct {
+        const char* name;
+        std::vector<CardRecord> hand;
+        std::vector<CardRecord> select;
+        std::vector<int> raised;  // indexes
+    } cases[] = {
+        // Two decks: two equal cards are picked one after the other.
+        {"both of two equal cards", Cards({5, 7, 5}), Cards({5, 5}), {0, 2}},
+        {"one of two equal cards", Cards({5, 7, 5}), Cards({5}), {0}},
+        {"more records than cards", Cards({5, 7}), Cards({5, 5, 5}), {0}},
+        {"a card not held", Cards({5, 7}), Cards({9}), {}},
+        {"earlier selection dropped", {Card(5, true), Card(7)}, Cards({7}), {1}},
+        {"face-down cards", Cards({55, 55, 55}), Cards({55, 55}), {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deal(c.hand);
+        EXPECT_TRUE(
+            hand->SelectCards(c.select.data(), static_cast<std::uint32_t>(c.select.size())));
+        std::vector<int> raised;
+        for (std::uint32_t i = 0; i < hand->GetCardCount(); ++i) {
+            const bool on = hand->CardAt(i)->Card().selected != 0;
+            if (on) raised.push_back(static_cast<int>(i));
+            EXPECT_EQ(hand->CardAt(i)->GetY(), on ? 0 : 20);
+        }
+        EXPECT_EQ(raised, c.raised);
+    }
+}
+
+TEST_F(HandViewTest, NotificationsTheViewActsOnAndThoseItIgnores) {
+    const struct {
+        const char* name;
+        bool fromCard;  // else a null sender
+        int code;
+        ui::NotifyParam p1;
+        std::vector<int> reports;  // the codes the view sends on
+        std::vector<CardId> selected;
+    } cases[] = {
+        {"left press", true, ui::NotifyLButton, ui::kMouseDown, {NotifyHandSelChanged}, {2}},
+        {"left release", true, ui::NotifyLButton, ui::kMouseUp, {}, {}},
+        {"left click", true, ui::NotifyLButton, ui::kMouseClick, {}, {}},
+        {"double click with no press", true, ui::NotifyLButton, ui::kMouseDoubleClick, {}, {}},
+        {"right press", true, ui::NotifyRButton, ui::kMouseDown, {NotifyHandPlayRequest}, {}},
+        {"right release", true, ui::NotifyRButton, ui::kMouseUp, {}, {}},
+        {"wheel while wheel select is off", true, NotifyCardWheel, 1, {}, {}},
+        {"null sender, left press", false, ui::NotifyLButton, ui::kMouseDown, {}, {}},
+        {"null sender, right press", false, ui::NotifyRButton, ui::kMouseDown, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Deal(Cards({1, 2, 3}));
+        ui::GUI* sender = c.fromCard ? hand->CardAt(1) : nullptr;
+        EXPECT_EQ(hand->OnNotify(sender, c.code, c.p1, 0), 0);
+        std::vector<int> codes;
+        for (const auto& r : sink->Take()) codes.push_back(r.code);
+        EXPECT_EQ(codes, c.reports);
+        EXPECT_EQ(Selected(), c.selected);
+    }
+}
+
+TEST_F(HandViewTest, ADoubleClickOnACardThatHasLeftTheViewDoesNothing) {
+    Deal(Cards({5, 18, 31, 9}));
+    CardSprite* second = hand->CardAt(1);
+    hand->OnNotify(second, ui::NotifyLButton, ui::kMouseDown, 0);
+    ASSERT_EQ(Selected(), (std::vector<CardId>{18}));
+    const auto played = Cards({18});
+    hand->RemovePlayed(played.data(), 1, true);
+    sink->Take();
+    hand->OnNotify(hand->CardAt(0), ui::NotifyLButton, ui::kMouseDoubleClick, 0);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_TRUE(sink->Take().empty());
+    EXPECT_EQ(Ids(), (std::vector<CardId>{5, 31, 9}));
+}
+
+TEST_F(HandViewTest, ASpriteStandsForTheCardItIsGiven) {
+    const CardRecord joker = Card(53);
+    const CardRecord five = Card(18);
+    CardSprite* sprite = CreateCardSprite(hand, joker, &five);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Card().id, 53);
+    EXPECT_EQ(sprite->Represented().id, 18);
+    EXPECT_EQ(sprite->Represented().point, 5);
+    EXPECT_EQ(sprite->GetAnimation()->GetCurrentIndex(), 52);
+    // Without a represented card it stands for itself; the selected flag is copied too.
+    ASSERT_TRUE(sprite->SetCard(Card(55, true), nullptr));
+    EXPECT_EQ(sprite->Represented().id, 55);
+    EXPECT_EQ(sprite->Card().selected, 1);
+    EXPECT_EQ(sprite->GetAnimation()->GetCurrentIndex(), 54);
+    EXPECT_STREQ(sprite->GetName(), "牌背");
+    // A refused represented card changes nothing.
+    CardRecord bad = Card(1);
+    bad.id = 0;
+    EXPECT_FALSE(sprite->SetCard(Card(1), &bad));
+    bad.id = 255;
+    EXPECT_FALSE(sprite->SetCard(Card(1), &bad));
+    EXPECT_EQ(sprite->Card().id, 55);
+    EXPECT_EQ(sprite->Represented().id, 55);
+    EXPECT_STREQ(sprite->GetName(), "牌背");
+    ReturnCardSprite(sprite);
+}
+
 TEST(CardNames, EachCardHasAReadableName) {
     const struct {
         CardRecord card;
