@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/EnginePools.h"
+#include "engine/core/Random.h"
 #include "engine/gfx/TextureHandles.h"
 #include "engine/media/HtmlView.h"
 #include "engine/ui/uiButton.h"
@@ -23,8 +26,10 @@
 #include "table/GameTable.h"
 #include "table/HandView.h"
 #include "table/HintBoxes.h"
+#include "table/HistoryPanels.h"
 #include "table/PrizeDialog.h"
 #include "table/SeatVideo.h"
+#include "table/SeatWidgets.h"
 #include "table/SettlePanel.h"
 #include "tests/frame/video/ScriptedSdk.h"
 #include "tests/table/view/RecordingFrame.h"
@@ -556,6 +561,273 @@ TEST_F(SeatsTest, VideoIdsFollowTheServerForPlayersOnly) {
     ASSERT_TRUE(Message(1056, Bytes{1, 66, 0, 0, 0, 3}));
     ASSERT_TRUE(Message(1057, Bytes(16)));
     EXPECT_EQ(table->State().videoUserIds, (std::array<std::int32_t, 4>{7, 8, 44, 10}));
+}
+
+// ---- Players at the seats ----
+
+std::string NameAt(const GameTable* t, int v) {
+    return t->NameText(static_cast<std::uint8_t>(v))->GetText();
+}
+
+std::vector<std::string> Names(const std::array<Name64, 4>& names) {
+    std::vector<std::string> out;
+    for (const Name64& n : names) out.emplace_back(n.data());
+    return out;
+}
+
+// Own seat 0, so every view is its seat index. Each step is one call of the frame; after it,
+// the names, the previous names and the name texts are as worked out by hand.
+TEST_F(SeatsTest, EachDepartureKeepsTheNamesAsTheyWereJustBeforeIt) {
+    using Rows = std::vector<std::string>;
+    table->SetOwnSeat(0);
+    table->OnPlayerEntered(Record(0, "me"), 1);
+    table->OnPlayerEntered(Record(1, "a"), 0);
+    table->OnPlayerEntered(Record(2, "b"), 0);
+    table->OnPlayerEntered(Record(3, "c"), 0);
+    enum Step { kLeave, kEnter, kEnterOnlooker, kAllLeave };
+    const struct {
+        Step step;
+        int seat;
+        const char* name;
+        Rows names, previous;
+    } steps[] = {
+        {kLeave, 2, "b", {"me", "a", "", "c"}, {"me", "a", "b", "c"}},
+        // The second departure copies the names again: b is gone from them already.
+        {kLeave, 1, "a", {"me", "", "", "c"}, {"me", "a", "", "c"}},
+        // A newcomer is both name and previous name of his seat.
+        {kEnter, 2, "d", {"me", "", "d", "c"}, {"me", "a", "d", "c"}},
+        // An onlooker takes no free seat's name.
+        {kEnterOnlooker, 1, "w", {"me", "", "d", "c"}, {"me", "a", "d", "c"}},
+        {kAllLeave, 0, "", {"", "", "", ""}, {"me", "", "d", "c"}},
+        // The own user back alone: only his own view is named.
+        {kEnter, 0, "me", {"me", "", "", ""}, {"me", "", "d", "c"}},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(testing::Message() << c.step << " " << c.name);
+        switch (c.step) {
+            case kLeave:
+                table->OnPlayerLeft(Record(c.seat, c.name), 0);
+                break;
+            case kEnter:
+                table->OnPlayerEntered(Record(c.seat, c.name), c.seat == 0);
+                break;
+            case kEnterOnlooker:
+                table->OnPlayerEntered(Record(c.seat, c.name, 1, 5), 0);
+                break;
+            case kAllLeave:
+                table->OnPlayerAllLeave();
+                break;
+        }
+        EXPECT_EQ(Names(table->State().names), c.names);
+        EXPECT_EQ(Names(table->State().previousNames), c.previous);
+        for (int v = 0; v < 4; ++v) EXPECT_EQ(NameAt(table, v), c.names[v]) << v;
+    }
+}
+
+// What one record does to a seat that a woman holds (view 3 of own seat 0), by its kind.
+TEST_F(SeatsTest, EachKindOfRecordChangesTheSeatItNamesOrNothing) {
+    const struct {
+        const char* what;
+        int sex, state, isOwn;
+        std::string name;
+        int sexFlag;
+        int firstFrame;  // of the portrait's four; -1: the earlier picture stays
+        bool videoButton;
+    } cases[] = {
+        {"an onlooker", 1, 5, 0, "her", 0, -1, false},
+        {"a man", 1, 0, 0, "x", 1, 0, true},
+        {"a woman", 0, 0, 0, "x", 0, 4, true},
+        // The sex is a signed byte widened: anything but 0 is a man.
+        {"sex -1", -1, 0, 0, "x", 1, 0, true},
+        {"sex 2", 2, 0, 0, "x", 1, 0, true},
+        // A ready player's record that arrives as an entry still seats him.
+        {"a ready man", 1, 2, 0, "x", 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        table->OnPlayerAllLeave();
+        table->SetOwnSeat(0);
+        table->OnPlayerEntered(Record(0, "me"), 1);
+        table->OnPlayerEntered(Record(3, "her", 0), 0);
+        const int before = table->PortraitFrame(3);
+        table->VideoButton(3)->Show(false);
+        table->OnPlayerEntered(Record(3, "x", c.sex, c.state), c.isOwn);
+        EXPECT_EQ(NameAt(table, 3), c.name);
+        EXPECT_EQ(std::string(table->State().names[3].data()), c.name);
+        EXPECT_EQ(table->State().sexFlags[3], c.sexFlag);
+        EXPECT_TRUE(table->Portrait(3)->IsVisible());
+        if (c.firstFrame < 0) {
+            EXPECT_EQ(table->PortraitFrame(3), before);
+        } else {
+            EXPECT_GE(table->PortraitFrame(3), c.firstFrame);
+            EXPECT_LE(table->PortraitFrame(3), c.firstFrame + 3);
+        }
+        EXPECT_EQ(table->Portrait(3)->GetAnimation()->GetCurrentIndex(), table->PortraitFrame(3));
+        EXPECT_EQ(table->VideoButton(3)->IsVisible(), c.videoButton);
+        // The other seats stay as they were.
+        EXPECT_EQ(NameAt(table, 0), "me");
+        EXPECT_FALSE(table->Portrait(1)->IsVisible());
+        EXPECT_FALSE(table->Portrait(2)->IsVisible());
+    }
+}
+
+// Every one of the eight pictures is drawn for its sex and shown: the men's 0-3, the women's
+// 4-7, at each seat's view.
+TEST_F(SeatsTest, EveryPortraitOfItsSexIsDrawnAndShown) {
+    SetRandomSeed(12345);
+    table->SetOwnSeat(2);
+    std::set<int> shown[2];
+    for (int i = 0; i < 200; ++i) {
+        const int seat = i % 4, sex = (i / 4) % 2;
+        const auto v = static_cast<std::uint8_t>((seat + 2) % 4);
+        table->OnPlayerEntered(Record(seat, "p", sex), seat == 2);
+        SCOPED_TRACE(testing::Message() << "entry " << i);
+        const int picture = table->PortraitFrame(v);
+        EXPECT_EQ(table->Portrait(v)->GetAnimation()->GetCurrentIndex(), picture);
+        EXPECT_TRUE(table->Portrait(v)->IsVisible());
+        shown[sex].insert(picture);
+    }
+    EXPECT_EQ(shown[1], (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(shown[0], (std::set<int>{4, 5, 6, 7}));
+}
+
+TEST_F(SeatsTest, TheOwnOnlookersRecordNamesTheOwnViewButSeatsNobody) {
+    table->SetOwnSeat(2);
+    table->SetOwnMode(3);
+    table->OnPlayerEntered(Record(2, "watcher", 0, 5), 1);
+    EXPECT_EQ(NameAt(table, 0), "watcher");
+    EXPECT_EQ(std::string(table->State().previousNames[0].data()), "watcher");
+    EXPECT_FALSE(table->Portrait(0)->IsVisible());
+    EXPECT_FALSE(table->VideoButton(0)->IsVisible());
+    EXPECT_EQ(table->State().sexFlags[0], 0);
+    // The player he watches, at seat index 3: view 1.
+    table->OnPlayerEntered(Record(3, "player", 1), 0);
+    EXPECT_EQ(NameAt(table, 1), "player");
+    EXPECT_TRUE(table->Portrait(1)->IsVisible());
+}
+
+// A changed record of a seated player, and the texts emptied on their own, leave the seat's
+// player as the table knows him.
+TEST_F(SeatsTest, UpdatesAndEmptiedTextsKeepWhatTheTableKnows) {
+    table->SetOwnSeat(1);
+    table->OnPlayerEntered(Record(1, "me"), 1);
+    table->OnPlayerEntered(Record(2, "him", 1), 0);  // view 1
+    const int picture = table->PortraitFrame(1);
+    table->OnPlayerUpdate(Record(2, "renamed", 0, 2));
+    EXPECT_EQ(NameAt(table, 1), "him");
+    EXPECT_EQ(table->State().sexFlags[1], 1);
+    EXPECT_EQ(table->PortraitFrame(1), picture);
+    EXPECT_FALSE(table->ReadySign(1)->IsVisible());
+
+    table->ClearSeatTexts();
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(NameAt(table, v), "") << v;
+    EXPECT_EQ(std::string(table->State().names[0].data()), "me");
+    EXPECT_EQ(std::string(table->State().names[1].data()), "him");
+    EXPECT_TRUE(table->Portrait(1)->IsVisible());
+}
+
+// Departures keep the seats' scores; the own departure leaves the score history as it was.
+TEST_F(SeatsTest, DeparturesKeepTheScoresAndTheOwnOneLeavesTheHistoryAlone) {
+    const auto rows = [this] {
+        std::vector<std::string> names;
+        for (int r = 0; r < ScoreHistoryPanel::kRows; ++r)
+            names.emplace_back(table->History()->Sheet()->NameLabel(r)->Text()->GetText());
+        return names;
+    };
+    using Rows = std::vector<std::string>;
+    table->SetOwnSeat(0);
+    frame.ownSeat = 0;
+    Bytes m(296);
+    for (int i = 0; i < 4; ++i) {
+        PutI32(m, 244 + 4 * i, 10 * (i + 1));  // last results 10, 20, 30, 40
+        PutI32(m, 260 + 4 * i, -(i + 1));      // totals -1 ... -4
+    }
+    ASSERT_TRUE(Message(1039, m));
+    table->OnPlayerEntered(Record(0, "me"), 1);
+    table->OnPlayerEntered(Record(1, "a"), 0);
+    table->OnPlayerEntered(Record(3, "c", 0), 0);
+    table->OnPlayerStatus(Record(3, "c", 0, 2));
+    ASSERT_EQ(rows(), (Rows{"me", "a", "c", ""}));
+
+    table->OnPlayerLeft(Record(3, "c"), 0);
+    EXPECT_EQ(table->State().lastResults[3], 40);
+    EXPECT_EQ(table->State().totals[3], -4);
+    EXPECT_EQ(table->State().sexFlags[3], 0);
+    EXPECT_FALSE(table->ReadySign(3)->IsVisible());
+    EXPECT_FALSE(table->Portrait(3)->IsVisible());
+    EXPECT_EQ(rows(), (Rows{"me", "a", "", ""}));
+
+    table->OnPlayerStatus(Record(1, "a", 1, 2));
+    table->OnPlayerAllLeave();
+    EXPECT_EQ(rows(), (Rows{"me", "a", "", ""}));  // not filled again
+    for (int v = 0; v < 4; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(table->State().lastResults[v], 10 * (v + 1));
+        EXPECT_EQ(table->State().totals[v], -(v + 1));
+        EXPECT_EQ(table->State().sexFlags[v], 0);
+        EXPECT_FALSE(table->ReadySign(v)->IsVisible());
+        EXPECT_FALSE(table->Portrait(v)->IsVisible());
+    }
+}
+
+// The ready sign by the state of a player's record: only state 2 shows it, and no state
+// takes it away again.
+TEST_F(SeatsTest, OnlyTheReadyStateShowsTheSignAndNoStateHidesIt) {
+    table->SetOwnSeat(3);
+    table->OnPlayerEntered(Record(3, "me"), 1);
+    table->OnPlayerEntered(Record(1, "top"), 0);  // view 2
+    const struct {
+        int state;
+        bool shown;
+    } cases[] = {{0, false}, {1, false}, {3, false}, {5, false}, {2, true},
+                 {0, true},  {3, true},  {5, true},  {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        table->OnPlayerStatus(Record(1, "top", 1, c.state));
+        EXPECT_EQ(table->ReadySign(2)->IsVisible(), c.shown);
+        for (std::uint8_t v : {0, 1, 3}) EXPECT_FALSE(table->ReadySign(v)->IsVisible()) << int(v);
+    }
+}
+
+// The start countdown has one owner: a new owner starts it again, its owner's record of any
+// state stops it and hides the clock; another seat's record leaves a turn clock shown.
+TEST_F(SeatsTest, TheStartCountdownFollowsItsOneOwner) {
+    using Timers = std::vector<std::pair<int, int>>;
+    table->SetOwnSeat(1);
+    table->OnPlayerEntered(Record(1, "me"), 1);
+    table->OnPlayerEntered(Record(3, "top"), 0);  // view 2
+    frame.timers.clear();
+    ASSERT_TRUE(Message(1033, Bytes{1, 15, 0, 0, 0}));
+    EXPECT_EQ(table->State().countdownOwner, 0);
+    table->SetStartCountdown(2, 8);  // another view takes it over
+    EXPECT_EQ(table->State().countdownOwner, 2);
+    ASSERT_TRUE(Message(1033, Bytes{1, 30, 0, 0, 0}));  // and the own view back
+    EXPECT_EQ(table->State().countdownOwner, 0);
+    EXPECT_EQ(frame.timers, (Timers{{1004, 15}, {1004, 8}, {1004, 30}}));
+    EXPECT_FALSE(table->Clock()->IsVisible());  // no clock for the start countdown
+
+    table->Clock()->Show(true);
+    table->OnPlayerStatus(Record(3, "top", 1, 2));
+    EXPECT_TRUE(table->Clock()->IsVisible());
+    EXPECT_EQ(frame.timers.size(), 3u);
+    table->OnPlayerStatus(Record(1, "me", 1, 0));
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    EXPECT_EQ(frame.timers.back(), (std::pair<int, int>{1004, 0}));
+    EXPECT_EQ(table->State().countdownOwner, kNoView);
+    EXPECT_FALSE(table->ReadySign(0)->IsVisible());
+}
+
+TEST_F(SeatsTest, TheStartButtonClearsTheLastSettlementAway) {
+    table->SetOwnSeat(0);
+    table->OnPlayerEntered(Record(0, "me"), 1);
+    table->ShowStartButton(1);
+    table->Settlement()->Show(true);
+    table->Clock()->Show(true);
+    table->OnStartButton();
+    EXPECT_FALSE(table->Settlement()->IsVisible());
+    EXPECT_FALSE(table->StartButton()->IsVisible());
+    EXPECT_EQ(frame.readies, 1);
+    EXPECT_EQ(table->State().countdownOwner, kNoView);
 }
 
 TEST_F(SeatsTest, AnEnteringPlayerGetsTheSeatsVideoButton) {

@@ -1,6 +1,8 @@
 // The turn clock, the seat strip's numbers and the self-centring text label.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/SeatWidgets.h"
@@ -27,6 +29,8 @@ TEST_F(SeatWidgetsTest, TheClockShowsTwoDigitsAndTicksTheLastSeconds) {
     EXPECT_EQ(clock->LeftDigit()->GetX(), 10);
     EXPECT_EQ(clock->LeftDigit()->GetY(), 16);
     EXPECT_EQ(clock->RightDigit()->GetX(), w + 10);
+    EXPECT_EQ(clock->RightDigit()->GetY(), 16);
+    EXPECT_EQ(clock->GetSeat(), 0);  // the own seat until the table points it elsewhere
     const struct {
         std::uint32_t seconds;
         int tens, ones;
@@ -42,7 +46,11 @@ TEST_F(SeatWidgetsTest, TheClockShowsTwoDigitsAndTicksTheLastSeconds) {
                  {100, 0, 0, true},
                  {205, 0, 5, false},
                  {10, 1, 0, false},
-                 {1, 0, 1, true}};
+                 {1, 0, 1, true},
+                 {9, 0, 9, false},
+                 // The largest count is still read without sign: 4294967295 mod 100 = 95.
+                 {4294967295u, 9, 5, false},
+                 {4294967204u, 0, 4, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.seconds);
         clock->SetValue(c.seconds);
@@ -66,8 +74,21 @@ TEST_F(SeatWidgetsTest, SeatNumbersPlaceTheirDigitsByHowManyThereAre) {
     ASSERT_GT(w, 0);
     ASSERT_LE(44 + 3 * w, 147);  // the score never runs into the cards left
     ASSERT_LE(147 + 2 * w, 176);
-    for (int i = 0; i < 2; ++i) EXPECT_FALSE(strip->CardDigit(i)->IsVisible());
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(strip->ScoreDigit(i)->IsVisible());
+    // Before any number: hidden, deaf to the mouse, ones first from the left of each room.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(strip->CardDigit(i)->IsVisible());
+        EXPECT_FALSE(strip->CardDigit(i)->IsInputEnabled());
+        EXPECT_EQ(strip->CardDigit(i)->GetX(), 147 + i * w);
+        EXPECT_EQ(strip->CardDigit(i)->GetY(), 5);
+    }
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(strip->ScoreDigit(i)->IsVisible());
+        EXPECT_FALSE(strip->ScoreDigit(i)->IsInputEnabled());
+        EXPECT_EQ(strip->ScoreDigit(i)->GetX(), 44 + i * w);
+        EXPECT_EQ(strip->ScoreDigit(i)->GetY(), 5);
+    }
 
     strip->ShowTwoDigits(5);
     EXPECT_TRUE(strip->CardDigit(0)->IsVisible());
@@ -160,6 +181,37 @@ TEST_F(SeatWidgetsTest, ALabelKeepsItsSizeAndCentresEachText) {
     EXPECT_GT(longWidth, shortWidth);
     EXPECT_EQ(label->GetWidth(), 150);
     EXPECT_EQ(textAt("a longer name"), 20 + (150 - longWidth) / 2);
+}
+
+// Both ways centred, whatever size the label is given later: the text element follows it.
+TEST_F(SeatWidgetsTest, ALabelCentresItsTextBothWaysAtEverySize) {
+    auto* label = new TextLabel(0);
+    ASSERT_TRUE(label->Create("label", 150, 12, sink, nullptr));
+    sink->AddChild(label, 20, 30);
+    label->SetText("name");
+    auto* painter = uitest::CurrentPainter();
+    const struct { int width, height; } sizes[] = {{150, 40}, {60, 25}, {200, 12}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        label->SetSize(c.width, c.height);
+        EXPECT_EQ(label->Text()->GetWidth(), c.width);
+        EXPECT_EQ(label->Text()->GetHeight(), c.height);
+        EXPECT_EQ(label->Text()->GetX(), 0);
+        EXPECT_EQ(label->Text()->GetY(), 0);
+        painter->texts.clear();
+        Frame();
+        const SIZE t = label->Text()->GetTextSize();
+        ASSERT_GT(t.cx, 0);
+        ASSERT_EQ(painter->texts.size(), 1u);
+        EXPECT_EQ(painter->texts[0].x, 20 + (c.width - t.cx) / 2);
+        EXPECT_EQ(painter->texts[0].y, 30 + (c.height - t.cy) / 2);
+    }
+    // A new text keeps the last size.
+    label->SetText("another name");
+    EXPECT_EQ(label->GetWidth(), 200);
+    EXPECT_EQ(label->Text()->GetWidth(), 200);
+    EXPECT_EQ(label->Text()->GetHeight(), 12);
+    EXPECT_EQ(std::string(label->Text()->GetText()), "another name");
 }
 
 }  // namespace
