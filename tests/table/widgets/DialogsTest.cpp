@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/res/ReferencedResources.h"
@@ -50,8 +51,12 @@ void ExpectMembers(const GUI* dialog, const std::vector<Member>& members) {
         EXPECT_STREQ(child->GetName(), m.name);
         EXPECT_EQ(child->GetX(), m.x);
         EXPECT_EQ(child->GetY(), m.y);
-        if (m.w >= 0) EXPECT_EQ(child->GetWidth(), m.w);
-        if (m.h >= 0) EXPECT_EQ(child->GetHeight(), m.h);
+        if (m.w >= 0) {
+            EXPECT_EQ(child->GetWidth(), m.w);
+        }
+        if (m.h >= 0) {
+            EXPECT_EQ(child->GetHeight(), m.h);
+        }
         if (m.text) {
             const auto* text = dynamic_cast<const uiTextCtrl*>(child);
             ASSERT_NE(text, nullptr);
@@ -156,6 +161,162 @@ TEST_F(DialogsTest, SettingsReportTheirBoxesAsBitsAndCancelSendsNothing) {
     EXPECT_TRUE(sink->Take(NotifyDialogResult).empty());
     EXPECT_FALSE(d->IsVisible());
     EXPECT_EQ(TakeSounds(), 1);
+}
+
+// Each button of each dialog: what it reports, with which values, and how many sounds it
+// plays. The confirm dialog answered before it was ever shown carries its initial zeros.
+TEST_F(DialogsTest, EachButtonAnswersAndSoundsAsItsDialogDefines) {
+    enum Kind { kPrompt, kConfirm, kConfirmNeverShown, kSettings };
+    const struct {
+        const char* name;
+        Kind kind;
+        bool ok;
+        bool reports;
+        NotifyParam p1;
+        bool valuesInP2;  // p2 points to the two values; otherwise it is 0
+        std::int32_t first, second;
+        int sounds;
+    } cases[] = {
+        {"prompt OK", kPrompt, true, true, 1, false, 0, 0, 0},
+        {"prompt Cancel", kPrompt, false, true, 0, false, 0, 0, 0},
+        {"confirm OK", kConfirm, true, true, 1, true, -1, 0x7FFFFFFF, 0},
+        {"confirm Cancel", kConfirm, false, true, 0, true, -1, 0x7FFFFFFF, 0},
+        {"confirm OK unshown", kConfirmNeverShown, true, true, 1, true, 0, 0, 0},
+        {"confirm Cancel unshown", kConfirmNeverShown, false, true, 0, true, 0, 0, 0},
+        {"settings OK with sound and top", kSettings, true, true, 3, false, 0, 0, 1},
+        {"settings Cancel", kSettings, false, false, 0, false, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GUI* dialog = nullptr;
+        GUI* button = nullptr;
+        switch (c.kind) {
+            case kPrompt: {
+                auto* d = Make<PromptDialog>();
+                d->ShowMessage("?");
+                dialog = d;
+                button = c.ok ? static_cast<GUI*>(d->Ok()) : d->Cancel();
+                break;
+            }
+            case kConfirm:
+            case kConfirmNeverShown: {
+                auto* d = Make<ConfirmDialog>();
+                if (c.kind == kConfirm)
+                    d->Show("?", c.first, c.second);
+                else
+                    d->GUI::Show(true);
+                dialog = d;
+                button = c.ok ? static_cast<GUI*>(d->Ok()) : d->Cancel();
+                break;
+            }
+            case kSettings: {
+                auto* d = Make<SettingsDialog>();
+                d->SetChecks(true, true, false);
+                dialog = d;
+                button = c.ok ? static_cast<GUI*>(d->Ok()) : d->Cancel();
+                break;
+            }
+        }
+        TakeSounds();
+        sink->Take();
+        ClickOn(button);
+        const auto r = sink->Take();
+        EXPECT_FALSE(dialog->IsVisible());
+        EXPECT_EQ(TakeSounds(), c.sounds);
+        if (!c.reports) {
+            EXPECT_TRUE(r.empty());
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].sender, dialog);
+        EXPECT_EQ(r[0].code, NotifyDialogResult);
+        EXPECT_EQ(r[0].p1, c.p1);
+        if (!c.valuesInP2) {
+            EXPECT_EQ(r[0].p2, 0);
+            continue;
+        }
+        const auto* stored = reinterpret_cast<const std::int32_t*>(r[0].p2);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored[0], c.first);
+        EXPECT_EQ(stored[1], c.second);
+        // The pointer points into the dialog.
+        const auto* begin = reinterpret_cast<const char*>(dialog);
+        const auto* at = reinterpret_cast<const char*>(stored);
+        EXPECT_TRUE(at >= begin && at < begin + sizeof(ConfirmDialog));
+    }
+}
+
+// Showing the prompt or the confirm dialog lifts it above its siblings; every dialog can be
+// dragged.
+TEST_F(DialogsTest, ShowingBringsTheDialogToTheFront) {
+    for (const GUI* d :
+         {static_cast<GUI*>(Make<PromptDialog>()), static_cast<GUI*>(Make<ConfirmDialog>()),
+          static_cast<GUI*>(Make<SettingsDialog>())})
+        EXPECT_TRUE(d->GetFlags2() & kGuiDraggable) << d->GetName();
+    auto* prompt = Make<PromptDialog>();
+    auto* confirm = Make<ConfirmDialog>();
+    auto* later = new GUI;
+    ASSERT_TRUE(later->Create("later", 10, 10, sink, nullptr));
+    sink->AddChild(later, 0, 0);
+    const auto last = [&] { return sink->GetChild(sink->GetChildCount() - 1); };
+    prompt->ShowMessage("first");
+    EXPECT_EQ(last(), prompt);
+    confirm->Show("second", 1, 2);
+    EXPECT_EQ(last(), confirm);
+    prompt->ShowMessage("again");
+    EXPECT_EQ(last(), prompt);
+    EXPECT_STREQ(prompt->Message()->GetText(), "again");
+    EXPECT_STREQ(confirm->Message()->GetText(), "second");
+}
+
+// The check boxes toggle on their own clicks and report nothing beyond the dialog; only
+// clicks of OK and Cancel answer.
+TEST_F(DialogsTest, SettingsBoxesToggleAloneAndOnlyTheButtonsAnswer) {
+    auto* d = Make<SettingsDialog>();
+    // Each row: the boxes the table sets, the boxes the user clicks (in order), the bits.
+    const struct {
+        bool sound, top, flash;
+        std::vector<int> clicks;  // 0 sound, 1 top, 2 flash
+        int bits;
+    } cases[] = {
+        {false, false, false, {0}, 1},    {false, false, false, {1, 2}, 6},
+        {true, true, true, {0}, 6},       {true, false, true, {1, 1}, 5},
+        {true, true, true, {0, 1, 2}, 0}, {false, true, false, {2, 0, 0}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        d->SetChecks(c.sound, c.top, c.flash);
+        // Frame 0 shows a box off, frame 1 on.
+        EXPECT_EQ(d->SoundCheck()->GetAnimation()->GetCurrentIndex(), c.sound ? 1 : 0);
+        EXPECT_EQ(d->TopCheck()->GetAnimation()->GetCurrentIndex(), c.top ? 1 : 0);
+        EXPECT_EQ(d->FlashCheck()->GetAnimation()->GetCurrentIndex(), c.flash ? 1 : 0);
+        sink->Take();
+        for (int box : c.clicks) {
+            ClickOn(box == 0 ? d->SoundCheck() : box == 1 ? d->TopCheck() : d->FlashCheck());
+            EXPECT_TRUE(d->IsVisible());
+        }
+        EXPECT_TRUE(sink->Take().empty());
+        ClickOn(d->Ok());
+        const auto r = sink->Take();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].code, NotifyDialogResult);
+        EXPECT_EQ(r[0].p1, c.bits);
+    }
+    // Other codes, even from the OK buttons, and clicks from elsewhere are ignored.
+    auto* prompt = Make<PromptDialog>();
+    auto* confirm = Make<ConfirmDialog>();
+    const std::pair<GUI*, GUI*> dialogs[] = {
+        {d, d->Ok()}, {prompt, prompt->Ok()}, {confirm, confirm->Ok()}};
+    for (const auto& [dialog, ok] : dialogs) {
+        SCOPED_TRACE(dialog->GetChildCount());
+        dialog->GUI::Show(true);
+        for (int code : {NotifyCheckChange, NotifyMoveDone, NotifyDialogResult})
+            EXPECT_EQ(dialog->OnNotify(ok, code, 1, 0), 0);
+        EXPECT_EQ(dialog->OnNotify(dialog, NotifyButtonClick, 0, 0), 0);
+        EXPECT_EQ(dialog->OnNotify(nullptr, NotifyButtonClick, 0, 0), 0);
+        EXPECT_TRUE(sink->Take().empty());
+        EXPECT_TRUE(dialog->IsVisible());
+    }
 }
 
 }  // namespace

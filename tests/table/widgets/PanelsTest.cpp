@@ -1,10 +1,14 @@
 // The settlement and game-info panels, the score history and the small-card rows.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 
+#include "engine/gfx/GlyphFont.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiTextCtrl.h"
@@ -475,6 +479,142 @@ TEST_F(HistoryTest, TheBoxClipsTheSheetToItsOwnRectangle) {
     EXPECT_TRUE(sheetDrawn);
 }
 
+// The sheet's members in order, with their names, places and sizes.
+TEST_F(HistoryTest, TheSheetHoldsHeadsAndFourRowsOfLabels) {
+    const ScoreHistoryPanel* sheet = box->Sheet();
+    EXPECT_STREQ(sheet->GetName(), "历史框");
+    EXPECT_EQ(sheet->GetParent(), box);
+    EXPECT_EQ(sheet->GetWidth(), 242);
+    EXPECT_EQ(sheet->GetHeight(), 108);
+    const struct {
+        const char* name;
+        int x, y;
+        const char* text;  // sized to it in the painter's font
+    } heads[] = {{"文本层", 35, 12, "玩家昵称"},
+                 {"文本层", 125, 12, "总输赢"},
+                 {"文本层", 180, 12, "上局输赢"}};
+    ASSERT_EQ(sheet->GetChildCount(), 3u + 12u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(heads[i].text);
+        const auto* head = dynamic_cast<const uiTextCtrl*>(sheet->GetChild(i));
+        ASSERT_NE(head, nullptr);
+        EXPECT_STREQ(head->GetName(), heads[i].name);
+        EXPECT_EQ(head->GetX(), heads[i].x);
+        EXPECT_EQ(head->GetY(), heads[i].y);
+        EXPECT_STREQ(head->GetText(), heads[i].text);
+        const SIZE size = gfx::MeasureXFontText(font12, heads[i].text);
+        EXPECT_EQ(head->GetWidth(), size.cx);
+        EXPECT_EQ(head->GetHeight(), size.cy);
+        EXPECT_EQ(head->GetTextColor(), 0xFF000000u);
+        EXPECT_FALSE(head->IsInputEnabled());
+    }
+    const struct {
+        const char* name;
+        int x, w;
+    } columns[] = {{"名字", 10, 100}, {"总得分", 113, 60}, {"上一局得分", 185, 40}};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 4; ++r) {
+            SCOPED_TRACE(std::string(columns[c].name) + " row " + std::to_string(r));
+            const GUI* label = sheet->GetChild(3 + 4 * c + r);
+            EXPECT_STREQ(label->GetName(), columns[c].name);
+            EXPECT_EQ(label->GetX(), columns[c].x);
+            EXPECT_EQ(label->GetY(), 30 + 20 * r);
+            EXPECT_EQ(label->GetWidth(), columns[c].w);
+            EXPECT_EQ(label->GetHeight(), 12);
+            EXPECT_FALSE(label->IsInputEnabled());
+        }
+    EXPECT_EQ(sheet->GetChild(3), sheet->NameLabel(0));
+    EXPECT_EQ(sheet->GetChild(7), sheet->TotalLabel(0));
+    EXPECT_EQ(sheet->GetChild(14), sheet->LastLabel(3));
+}
+
+// Every fill starts from empty rows: what an earlier fill showed does not stay behind.
+TEST_F(HistoryTest, EachFillReplacesEveryRow) {
+    ScoreHistoryPanel* sheet = box->Sheet();
+    const struct {
+        const char* name;
+        std::vector<const char*> names;  // "" for an empty seat
+        std::int32_t last[4], totals[4];
+        // Per row: name, total, last; "" for an empty row.
+        std::vector<std::array<const char*, 3>> rows;
+    } cases[] = {
+        {"all four",
+         {"a", "b", "c", "d"},
+         {1, 2, 3, 4},
+         {10, 20, 30, 40},
+         {{"a", "10", "1"}, {"b", "20", "2"}, {"c", "30", "3"}, {"d", "40", "4"}}},
+        {"only players 1 and 3",
+         {"a", "", "c", ""},
+         {-5, 9, 0, 9},
+         {INT32_MIN, 9, INT32_MAX, 9},
+         {{"a", "-2147483648", "-5"}, {"c", "2147483647", "0"}, {"", "", ""}, {"", "", ""}}},
+        {"only the last player",
+         {"", "", "", "zed"},
+         {7, 7, 7, -1},
+         {7, 7, 7, -100},
+         {{"zed", "-100", "-1"}, {"", "", ""}, {"", "", ""}, {"", "", ""}}},
+        {"nobody",
+         {"", "", "", ""},
+         {1, 2, 3, 4},
+         {1, 2, 3, 4},
+         {{"", "", ""}, {"", "", ""}, {"", "", ""}, {"", "", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char names[4][64] = {};
+        for (int p = 0; p < 4; ++p) std::strcpy(names[p], c.names[p]);
+        box->Fill(names, c.last, c.totals);
+        for (int r = 0; r < 4; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_STREQ(sheet->NameLabel(r)->Text()->GetText(), c.rows[r][0]);
+            EXPECT_STREQ(sheet->TotalLabel(r)->Text()->GetText(), c.rows[r][1]);
+            EXPECT_STREQ(sheet->LastLabel(r)->Text()->GetText(), c.rows[r][2]);
+        }
+    }
+}
+
+// Only the end of the sheet's own move ends a slide; a fill in the middle changes nothing;
+// the end of a slide marks the box's rectangle dirty.
+TEST_F(HistoryTest, OnlyTheSheetsMoveDoneEndsASlide) {
+    ScoreHistoryPanel* sheet = box->Sheet();
+    box->Slide(true);
+    Frame();
+    auto* other = new GUI;
+    ASSERT_TRUE(other->Create("other", 10, 10, sink, nullptr));
+    sink->AddChild(other, 0, 0);
+    EXPECT_EQ(box->OnNotify(other, NotifyMoveDone, 0, 0), 0);
+    EXPECT_EQ(box->OnNotify(sheet, NotifyAnimationDone, 0, 0), 0);
+    EXPECT_EQ(box->OnNotify(sheet, NotifyButtonClick, 0, 0), 0);
+    EXPECT_TRUE(box->IsSliding());
+    const char names[4][64] = {"p"};
+    const std::int32_t zero[4] = {};
+    box->Fill(names, zero, zero);
+    EXPECT_TRUE(box->IsSliding());
+    EXPECT_TRUE(box->IsOpen());
+    EXPECT_EQ(sheet->GetY(), -103);
+    box->Slide(false);
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_TRUE(box->IsSliding());
+    // A move done from another element while closing does not hide the sheet either.
+    EXPECT_EQ(box->OnNotify(other, NotifyMoveDone, 0, 0), 0);
+    EXPECT_TRUE(sheet->IsVisible());
+    EXPECT_TRUE(box->IsSliding());
+    auto* painter = uitest::CurrentPainter();
+    EXPECT_GT(Frames(40), 0);
+    EXPECT_FALSE(sheet->IsVisible());
+    EXPECT_EQ(sheet->GetY(), -100);
+    // A move done of the sheet when nothing slides: closed stays closed.
+    painter->TakeDirty();
+    EXPECT_EQ(box->OnNotify(sheet, NotifyMoveDone, 0, 0), 0);
+    bool boxDirty = false;
+    for (const RECT& r : painter->TakeDirty())
+        if (r.left <= 700 && r.top <= 40 && r.right >= 942 && r.bottom >= 148) boxDirty = true;
+    EXPECT_TRUE(boxDirty);
+    EXPECT_FALSE(box->IsSliding());
+    EXPECT_FALSE(sheet->IsVisible());
+    EXPECT_EQ(sink->Take(NotifyMoveDone).size(), 0u);
+}
+
 TEST_F(PanelsTest, SmallCardRowsLayTheirCardsOutInRows) {
     auto* row = new SmallCardRow;
     ASSERT_TRUE(row->Create("row", 10, 10, sink, nullptr));
@@ -534,6 +674,155 @@ TEST_F(PanelsTest, SmallCardRowsLayTheirCardsOutInRows) {
     EXPECT_EQ(row->GetChildCount(), 0u);
     EXPECT_EQ(SmallCard::CacheSize(), cached + 2);
     EXPECT_EQ(row->GetWidth(), width);
+}
+
+// Cards go to the back of the cache in their row's order and come out of its front, so a
+// refill takes older cached cards first and then the row's own, in order.
+TEST_F(PanelsTest, SmallCardsAreCachedInOrderAndReusedFromTheFront) {
+    SmallCard::ClearCache();
+    auto* a = new SmallCardRow;
+    auto* b = new SmallCardRow;
+    ASSERT_TRUE(a->Create("a", 10, 10, sink, nullptr));
+    ASSERT_TRUE(b->Create("b", 10, 10, sink, nullptr));
+    sink->AddChild(a, 0, 0);
+    sink->AddChild(b, 0, 100);
+    const CardId three[] = {53, 54, 13};
+    a->SetCards(three, 3);
+    const GUI* a0 = a->GetChild(0);
+    const GUI* a1 = a->GetChild(1);
+    const GUI* a2 = a->GetChild(2);
+    const CardId two[] = {40, 52};
+    b->SetCards(two, 2);
+    const GUI* b0 = b->GetChild(0);
+    const GUI* b1 = b->GetChild(1);
+    EXPECT_EQ(SmallCard::CacheSize(), 0u);
+    a->SetCards(nullptr, 0);  // cache: a0 a1 a2
+    EXPECT_EQ(SmallCard::CacheSize(), 3u);
+    EXPECT_EQ(a0->GetParent(), nullptr);
+    EXPECT_EQ(a2->GetParent(), nullptr);
+    const CardId four[] = {1, 14, 27, 40};
+    b->SetCards(four, 4);  // cache: a0 a1 a2 b0 b1 -> takes a0 a1 a2 b0, leaves b1
+    ASSERT_EQ(b->GetChildCount(), 4u);
+    EXPECT_EQ(b->GetChild(0), a0);
+    EXPECT_EQ(b->GetChild(1), a1);
+    EXPECT_EQ(b->GetChild(2), a2);
+    EXPECT_EQ(b->GetChild(3), b0);
+    EXPECT_EQ(SmallCard::CacheSize(), 1u);
+    // The reused cards show their new ids and are shown.
+    const int frames[] = {0, 13, 26, 39};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(FrameOf(b->GetChild(i)), frames[i]);
+        EXPECT_TRUE(b->GetChild(i)->IsVisible());
+        EXPECT_EQ(b->GetChild(i)->GetParent(), b);
+    }
+    a->SetCards(three, 1);  // takes b1
+    ASSERT_EQ(a->GetChildCount(), 1u);
+    EXPECT_EQ(a->GetChild(0), b1);
+    EXPECT_EQ(FrameOf(b1), 52);
+    EXPECT_EQ(SmallCard::CacheSize(), 0u);
+}
+
+// Each id shows frame id - 1, jokers included; every other id is left out.
+TEST_F(PanelsTest, SmallCardFramesFollowTheIds) {
+    auto* row = new SmallCardRow;
+    ASSERT_TRUE(row->Create("row", 10, 10, sink, nullptr));
+    sink->AddChild(row, 0, 0);
+    row->SetPerRow(27);
+    const CardId ids[] = {0, 1, 13, 14, 26, 27, 39, 40, 52, 53, 54, 55, 56, 255};
+    const int frames[] = {0, 12, 13, 25, 26, 38, 39, 51, 52, 53};
+    row->SetCards(ids, sizeof ids);
+    ASSERT_EQ(row->GetChildCount(), std::size(frames));
+    for (std::uint32_t i = 0; i < std::size(frames); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(FrameOf(row->GetChild(i)), frames[i]);
+        EXPECT_EQ(row->GetChild(i)->GetX(), static_cast<int>(i) * 23);
+        EXPECT_EQ(row->GetChild(i)->GetY(), 0);
+    }
+    EXPECT_EQ(row->GetWidth(), 10 * 23);
+    EXPECT_EQ(row->GetHeight(), 31);
+    // Only the count given is read.
+    row->SetCards(ids + 1, 2);
+    ASSERT_EQ(row->GetChildCount(), 2u);
+    EXPECT_EQ(FrameOf(row->GetChild(1)), 12);
+    EXPECT_EQ(row->GetWidth(), 2 * 23);
+}
+
+// Skipped ids after a completed row still leave the new, empty row counted; changing the
+// row length later moves nothing until the next fill.
+TEST_F(PanelsTest, SmallCardRowSizesCountOnlyPlacedCards) {
+    auto* row = new SmallCardRow;
+    ASSERT_TRUE(row->Create("row", 10, 10, sink, nullptr));
+    sink->AddChild(row, 0, 0);
+    EXPECT_EQ(row->GetPerRow(), 5u);
+    const struct {
+        const char* name;
+        std::vector<CardId> ids;
+        std::uint32_t perRow;
+        int width, height;  // in card sizes
+        std::uint32_t cards;
+    } cases[] = {
+        {"a full row then skipped ids", {1, 2, 55, 0}, 2, 2, 2, 2},
+        {"skipped ids inside a row", {55, 1, 55, 2, 55, 3}, 2, 2, 2, 3},
+        {"six by default five", {1, 2, 3, 4, 5, 6}, 5, 5, 2, 6},
+        {"one card", {54}, 7, 1, 1, 1},
+        {"seven by seven", {1, 2, 3, 4, 5, 6, 7}, 7, 7, 2, 7},
+        {"eight by seven", {1, 2, 3, 4, 5, 6, 7, 8}, 7, 7, 2, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        row->SetPerRow(c.perRow);
+        row->SetCards(c.ids.data(), static_cast<std::uint8_t>(c.ids.size()));
+        ASSERT_EQ(row->GetChildCount(), c.cards);
+        EXPECT_EQ(row->GetWidth(), c.width * 23);
+        EXPECT_EQ(row->GetHeight(), c.height * 31);
+    }
+    const CardId nine[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    row->SetPerRow(7);
+    row->SetCards(nine, 9);
+    row->SetPerRow(3);
+    EXPECT_EQ(row->GetChild(8)->GetX(), 23);
+    EXPECT_EQ(row->GetChild(8)->GetY(), 31);
+    EXPECT_EQ(row->GetWidth(), 7 * 23);
+    EXPECT_EQ(row->GetHeight(), 2 * 31);
+    row->SetCards(nine, 9);  // the new length takes effect now
+    EXPECT_EQ(row->GetChild(8)->GetX(), 2 * 23);
+    EXPECT_EQ(row->GetChild(8)->GetY(), 2 * 31);
+    EXPECT_EQ(row->GetWidth(), 3 * 23);
+    EXPECT_EQ(row->GetHeight(), 4 * 31);
+}
+
+// A refill marks both the area the row covered and the area it covers now as dirty.
+TEST_F(PanelsTest, RefillingASmallCardRowRedrawsItsOldAndNewArea) {
+    auto* row = new SmallCardRow;
+    ASSERT_TRUE(row->Create("row", 10, 10, sink, nullptr));
+    sink->AddChild(row, 40, 60);
+    auto* painter = uitest::CurrentPainter();
+    const auto covered = [&](const RECT& want) {
+        for (const RECT& r : painter->TakeDirty())
+            if (r.left <= want.left && r.top <= want.top && r.right >= want.right &&
+                r.bottom >= want.bottom)
+                return true;
+        return false;
+    };
+    row->SetPerRow(7);
+    const CardId seven[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    row->SetCards(seven, 8);
+    Frame();
+    RECT wide;
+    row->GetScreenRect(&wide);
+    EXPECT_EQ(wide.right - wide.left, 7 * 23);
+    EXPECT_EQ(wide.bottom - wide.top, 2 * 31);
+    painter->TakeDirty();
+    const CardId one[] = {9};
+    row->SetCards(one, 1);  // shrinks to one card
+    Frame();
+    EXPECT_TRUE(covered(wide));
+    RECT narrow;
+    row->GetScreenRect(&narrow);
+    EXPECT_EQ(narrow.right - narrow.left, 23);
+    row->SetCards(seven, 8);  // grows again
+    Frame();
+    EXPECT_TRUE(covered(wide));
 }
 
 }  // namespace
