@@ -57,6 +57,8 @@ T* Attach(GUI* parent, std::unique_ptr<T> element, bool made) {
 
 GameTable::GameTable(IGameFrame* frame, const VideoSdkApi* videoSdk)
     : frame_(frame), config_(MakeAppPath(table::kConfigFileName)), videoSdk_(videoSdk) {
+    // The info panel, made before the seats, already writes in the 12-pixel font.
+    MakeFonts();
     state_.ResetRoundState();
 }
 

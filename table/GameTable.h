@@ -275,7 +275,9 @@ private:
     bool OnMsgVideoUserId(const MsgVideoUserId& m) override;
     bool OnMsgVideoUserIds(const MsgVideoUserIds& m) override;
     // Creation and layout of the seats' video, the info panel, the hint boxes, the prize
-    // certificate, the video window and the web view.
+    // certificate, the video window and the web view. The fonts are made by the constructor,
+    // before any element that writes in them.
+    void MakeFonts();
     bool MakeSeatVideo(int view);
     bool MakeSeatVideoButtons(int view);
     bool MakeShoutSign(int view);

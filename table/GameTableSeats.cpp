@@ -82,12 +82,13 @@ GameTable::~GameTable() {
     SmallCard::ClearCache();
 }
 
+void GameTable::MakeFonts() {
+    if (!fonts_[kFont12]) fonts_[kFont12] = CreateXFont(kFontFace, 12, 0);
+    if (!fonts_[kFont16Hint]) fonts_[kFont16Hint] = CreateXFont(kFontFace, 16, 0);
+    if (!fonts_[kFont16Prize]) fonts_[kFont16Prize] = CreateXFont(kFontFace, 16, 0);
+}
+
 bool GameTable::MakeSeatVideo(int v) {
-    if (!fonts_[kFont12]) {
-        fonts_[kFont12] = CreateXFont(kFontFace, 12, 0);
-        fonts_[kFont16Hint] = CreateXFont(kFontFace, 16, 0);
-        fonts_[kFont16Prize] = CreateXFont(kFontFace, 16, 0);
-    }
     auto frame = std::make_unique<VideoFrame>();
     const bool made =
         frame->CreateFromTexture("视频外框", "game.video", 5, 1, 126, 156, this, nullptr);

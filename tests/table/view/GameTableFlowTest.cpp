@@ -689,7 +689,9 @@ TEST_F(GameTableFlowTest, TurnClockTicksShowTheSecondsLeft) {
         const std::size_t before = table->PlayedSounds().size();
         for (int r : c.ticks) {
             table->OnTimer(1, r);
-            if (r > 0) EXPECT_EQ(table->Clock()->GetAnimation()->GetStepsLeft(), -1) << r;
+            if (r > 0) {
+                EXPECT_EQ(table->Clock()->GetAnimation()->GetStepsLeft(), -1) << r;
+            }
         }
         const std::vector<std::string> sounds(
             table->PlayedSounds().begin() + static_cast<long>(before), table->PlayedSounds().end());

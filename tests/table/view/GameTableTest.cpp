@@ -6,11 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/GlyphFont.h"
 #include "engine/ui/GuiTypes.h"
 #include "engine/ui/uiButton.h"
+#include "engine/ui/uiEditCtrl.h"
+#include "engine/ui/uiRoot.h"
 #include "engine/ui/uiTextCtrl.h"
 #include "table/CardSprite.h"
 #include "table/HandView.h"
+#include "table/HintBoxes.h"
 #include "table/HistoryPanels.h"
 #include "table/SeatVideo.h"
 #include "table/SeatWidgets.h"
@@ -979,6 +983,268 @@ TEST_F(GameTableTest, ARightClickOnTheBackgroundClearsTheOwnSelection) {
     table->OnRButton(5, 5, kMouseDown);
     EXPECT_EQ(table->Hand(0)->GetSelectedCards(nullptr, nullptr), 0u);
     EXPECT_FALSE(play->IsEnabled());
+}
+
+// Cards in every view of every seat, so that each view has a size of its own: 20 in the hand,
+// 11 remaining, 5 played and 10 in the last trick. A view of n cards is (columns - 1) x 18 + 82
+// wide and (rows - 1) x its row step + 106 + 20 high; the own hand keeps its row step of 20, the
+// other hands step 30 down, and the played views keep 20. Frames 126 x 156 as above, worked out
+// by hand from the seat layout's rules.
+TEST_F(GameTableTest, FilledViewsStandByTheirOwnSizes) {
+    const auto filled = [](int n) {
+        std::vector<CardRecord> cards;
+        for (int i = 0; i < n; ++i) cards.push_back(tabletest::Card(static_cast<CardId>(i + 1)));
+        return cards;
+    };
+    const std::vector<CardRecord> hand = filled(20), rest = filled(11), played = filled(5),
+                                  last = filled(10);
+    for (std::uint8_t v = 0; v < 4; ++v) {
+        table->Hand(v)->SetCards(hand.data(), 20, true);
+        table->Remaining(v)->SetCards(rest.data(), 11, true);
+        table->Played(v)->SetCards(played.data(), 5, true);
+        table->LastTrick(v)->SetCards(last.data(), 10, true);
+    }
+    struct Views {
+        POINT hand, remaining, played, last;
+    };
+    struct Size {
+        int W, H, maximised;
+        Views views[4];
+        POINT ready0, pass0, start, play;
+    } const sizes[] = {
+        // Normal: the own hand 14 a row (316 x 146), remaining 262 x 126, played 154 x 126,
+        // last trick 244 x 126; side hands 9 a row (226 x 186, remaining 226 x 156); the top
+        // hand 14 a row with the 30 step (316 x 156).
+        {1024,
+         768,
+         0,
+         {{{384, 562}, {411, 602}, {435, 396}, {390, 436}},
+          {{662, 301}, {662, 316}, {684, 291}, {639, 291}},
+          {{354, 170}, {381, 170}, {435, 202}, {435, 202}},
+          {{136, 301}, {136, 316}, {186, 291}, {136, 291}}},
+         {480, 562},
+         {479, 446},
+         {472, 522},
+         {472, 512}},
+        // Maximised: the own and top hands in one row of 20 (424 x 126); side hands 14 a row
+        // (316 x 156, remaining 262 x 126).
+        {1061,
+         999,
+         1,
+         {{{348, 813}, {429, 833}, {453, 647}, {408, 687}},
+          {{609, 431}, {663, 446}, {721, 421}, {676, 421}},
+          {{318, 170}, {399, 170}, {453, 202}, {453, 202}},
+          {{136, 431}, {136, 446}, {186, 421}, {136, 421}}},
+         {498, 813},
+         {498, 697},
+         {490, 773},
+         {490, 763}},
+    };
+    for (const Size& size : sizes) {
+        frame.maximised = size.maximised;
+        table->SetSize(size.W, size.H);
+        for (std::uint8_t v = 0; v < 4; ++v) {
+            SCOPED_TRACE(testing::Message() << size.W << " view " << int(v));
+            const Views& p = size.views[v];
+            const std::pair<const GUI*, POINT> places[] = {
+                {table->Hand(v), p.hand},
+                {table->Remaining(v), p.remaining},
+                {table->Played(v), p.played},
+                {table->LastTrick(v), p.last},
+            };
+            for (const auto& [element, at] : places) {
+                SCOPED_TRACE(element->GetName());
+                EXPECT_EQ(element->GetX(), at.x);
+                EXPECT_EQ(element->GetY(), at.y);
+            }
+        }
+        // The own seat's signs and buttons follow the own hand and played cards.
+        const std::pair<const GUI*, POINT> own[] = {
+            {table->ReadySign(0), size.ready0},
+            {table->PassSign(0), size.pass0},
+            {table->StartButton(), size.start},
+            {table->Button(TableButton::Play), size.play},
+        };
+        for (const auto& [element, at] : own) {
+            SCOPED_TRACE(testing::Message() << size.W << " " << element->GetName());
+            EXPECT_EQ(element->GetX(), at.x);
+            EXPECT_EQ(element->GetY(), at.y);
+        }
+    }
+}
+
+// The signs that stand for stored seats, and the clock, move with the table's size. Own seat 1:
+// banker seat number 4 is the top seat, the partner (index 0) the left, first out (index 1) the
+// own seat and second out (index 2) the right. Signs 28 x 29 and 41 x 53, the clock 59 x 60.
+TEST_F(GameTableTest, StoredSeatsSignsAndTheClockMoveWithTheSize) {
+    table->SetOwnSeat(1);
+    ASSERT_FALSE(table->BankerSign()->IsVisible());
+    ASSERT_FALSE(table->PartnerSign()->IsVisible());
+    std::vector<std::uint8_t> order(16, 0);
+    order[4] = 1;  // seat index 1 first out
+    order[8] = 2;  // seat index 2 second out
+    ASSERT_TRUE(table->OnPacket(1034, std::vector<std::uint8_t>{0, 4}.data(), 2));
+    ASSERT_TRUE(table->OnPacket(1051, std::vector<std::uint8_t>{2, 0, 0}.data(), 3));
+    ASSERT_TRUE(table->OnPacket(1045, order.data(), 16));
+    struct Size {
+        int W, H, maximised, clockView;
+        POINT banker, partner, first, second, clock;
+    } const cases[] = {
+        // 805 x 743: top frame (339, 10), left (10, 213), own (10, 537), right (669, 213).
+        {805, 743, 0, 3, {341, 12}, {136, 264}, {146, 508}, {706, 153}, {40, 153}},
+        {805, 743, 0, 4, {341, 12}, {136, 264}, {146, 508}, {706, 153}, {373, 341}},
+        // 1061 x 999: top (467, 10), left (10, 341), own (10, 793), right (925, 341).
+        {1061, 999, 1, 1, {469, 12}, {136, 392}, {146, 764}, {962, 281}, {962, 281}},
+        {1061, 999, 1, 4, {469, 12}, {136, 392}, {146, 764}, {962, 281}, {501, 469}},
+        {1061, 999, 1, 2, {469, 12}, {136, 392}, {146, 764}, {962, 281}, {595, 20}},
+    };
+    for (const Size& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.W << " clock at " << c.clockView);
+        frame.maximised = c.maximised;
+        table->Clock()->SetSeat(static_cast<std::uint8_t>(c.clockView));
+        table->SetSize(c.W, c.H);
+        const std::pair<const GUI*, POINT> places[] = {
+            {table->BankerSign(), c.banker},  {table->PartnerSign(), c.partner},
+            {table->FirstOutSign(), c.first}, {table->SecondOutSign(), c.second},
+            {table->Clock(), c.clock},
+        };
+        for (const auto& [element, at] : places) {
+            SCOPED_TRACE(element->GetName());
+            EXPECT_EQ(element->GetX(), at.x);
+            EXPECT_EQ(element->GetY(), at.y);
+        }
+        for (const GUI* sign : {table->BankerSign(), table->PartnerSign(), table->FirstOutSign(),
+                                table->SecondOutSign()}) {
+            EXPECT_TRUE(sign->IsVisible()) << sign->GetName();
+        }
+    }
+}
+
+// From every own seat each seat number reaches its view: the banker sign at (x + 2, y + 2) of
+// that view's frame, the partner sign left of the right and top frames and right of the own and
+// left ones, at the frame's middle. 1024 x 768: frames at (10, 562), (888, 226), (449, 10),
+// (10, 226).
+TEST_F(GameTableTest, SignsFindTheirSeatsFromEveryOwnSeat) {
+    const int views[4][4] = {{0, 1, 2, 3}, {3, 0, 1, 2}, {2, 3, 0, 1}, {1, 2, 3, 0}};
+    const POINT banker[4] = {{12, 564}, {890, 228}, {451, 12}, {12, 228}};
+    const POINT partner[4] = {{136, 613}, {847, 277}, {408, 61}, {136, 277}};
+    for (int own = 0; own < 4; ++own) {
+        table->SetOwnSeat(static_cast<std::uint8_t>(own));
+        for (int number = 1; number <= 4; ++number) {
+            SCOPED_TRACE(testing::Message() << "own " << own << " seat number " << number);
+            const int v = views[own][number - 1];
+            table->PlaceBankerSign(number);
+            table->PlacePartnerSign(number);
+            EXPECT_EQ(table->BankerSign()->GetX(), banker[v].x);
+            EXPECT_EQ(table->BankerSign()->GetY(), banker[v].y);
+            EXPECT_EQ(table->PartnerSign()->GetX(), partner[v].x);
+            EXPECT_EQ(table->PartnerSign()->GetY(), partner[v].y);
+        }
+    }
+}
+
+// A table as constructed, before it is created: the trick open, nobody's countdown, no banker,
+// partner, turn, called card or finishers, an idle phase and empty seats.
+TEST_F(GameTableTest, AConstructedTableStartsFromAnEmptyGame) {
+    RecordingFrame unmade;
+    GameTable fresh(&unmade);
+    const TableState& s = fresh.State();
+    EXPECT_EQ(s.countdownOwner, kNoView);
+    EXPECT_EQ(s.lastPlayerView, kNoView);
+    EXPECT_EQ(s.partnerSeat, -1);
+    EXPECT_EQ(s.phase, GamePhase::Idle);
+    const int zeros[] = {s.bankerSeat,       s.turnSeat,     s.firstOutSeat, s.secondOutSeat,
+                         s.calledCard,       s.lastPlayType, s.ruleMode,     s.prizeFeature,
+                         s.seeCardsAnswered, s.ownAutoPlay,  s.hintIndex,    s.handArranged,
+                         s.ownVideoUserId,   s.baseValue,    s.smallCardView};
+    for (std::size_t i = 0; i < std::size(zeros); ++i) EXPECT_EQ(zeros[i], 0) << i;
+    for (int v = 0; v < 4; ++v) {
+        EXPECT_EQ(s.names[v][0], '\0');
+        EXPECT_EQ(s.lastResults[v], 0);
+        EXPECT_EQ(s.totals[v], 0);
+        EXPECT_EQ(s.currentPlays[v][0], 0);
+        EXPECT_EQ(s.lastTrickPlays[v][0], 0);
+    }
+    // The created table's clock points at the own seat.
+    EXPECT_EQ(table->Clock()->GetSeat(), 0);
+}
+
+// The settings dialog is kept inside the table like the settlement panel; a panel larger than
+// the table is limited from above first, so it stops at (0, 30). Other dialogs are not limited.
+TEST_F(GameTableTest, DraggedSettingsStayInsideTheTableAndLargerPanelsStopAtTheCorner) {
+    GUI* settings = table->SettingsBox();
+    ASSERT_EQ(settings->GetWidth(), 259);
+    ASSERT_EQ(settings->GetHeight(), 150);
+    struct Case {
+        int W, H;
+        const GUI* child;
+        POINT in, out;
+    } const cases[] = {
+        {1024, 768, settings, {-1, 29}, {0, 30}},
+        {1024, 768, settings, {766, 649}, {765, 648}},  // 1024 - 259, 768 - 150 + 30
+        {1024, 768, settings, {765, 648}, {765, 648}},
+        {200, 100, settings, {50, 50}, {0, 30}},
+        {200, 100, table->Settlement(), {-60, -5}, {0, 30}},
+        {1024, 768, table->ExitPrompt(), {-60, 900}, {-60, 900}},
+        {1024, 768, table->SeeCardsDialog(), {2000, -3}, {2000, -3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.child->GetName() << " at " << c.W << " from " << c.in.x
+                                        << ", " << c.in.y);
+        table->SetSize(c.W, c.H);
+        POINT p = c.in;
+        table->OnChildDrag(const_cast<GUI*>(c.child), &p);
+        EXPECT_EQ(p.x, c.out.x);
+        EXPECT_EQ(p.y, c.out.y);
+    }
+}
+
+// Creation takes the root's keyboard role, disables the frame's pay, shop, emote and help
+// buttons (5, 3, 4, 2) and no others, and makes the chat edit control 150 x 12.
+TEST_F(GameTableTest, CreationTakesTheKeyboardAndTheFramesParts) {
+    struct PartsFrame : RecordingFrame {
+        uiButton buttons[7];
+        uiEditCtrl edit;
+        uiButton* GetFrameButton(int index) override {
+            return index >= 0 && index < 7 ? &buttons[index] : nullptr;
+        }
+        uiEditCtrl* GetEditCtrl() override { return &edit; }
+    } parts;
+    for (uiButton& b : parts.buttons) {
+        ASSERT_TRUE(b.Create("frame button", "game.buttonstart", nullptr));
+        b.Enable(true);
+    }
+    GameTable* second = new GameTable(&parts);
+    ASSERT_TRUE(second->Create("游戏UI", 1, 1));
+    ASSERT_TRUE(root->AddChild(second, 0, 0));
+    EXPECT_EQ(root->GetRoleHolder(kRoleKeyboardControl), second);
+    const bool enabled[7] = {true, true, false, false, false, false, true};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(parts.buttons[i].IsEnabled(), enabled[i]) << i;
+    EXPECT_EQ(parts.edit.GetWidth(), 150);
+    EXPECT_EQ(parts.edit.GetHeight(), 12);
+    delete second->Detach(false);
+}
+
+// The table's own fonts exist before its first element is made: the info panel's numbers and
+// the prize hint write in the 12-pixel font, the partner hint in a 16-pixel one.
+TEST_F(GameTableTest, TheInfoPanelAndHintBoxesWriteInTheTablesFonts) {
+    struct Case {
+        const char* what;
+        const uiTextCtrl* text;
+        int height;
+    } const cases[] = {
+        {"number A", table->InfoPanel()->NumberA(), 12},
+        {"number B", table->InfoPanel()->NumberB(), 12},
+        {"number C", table->InfoPanel()->NumberC(), 12},
+        {"prize hint", table->PrizeHint()->Text(), 12},
+        {"partner hint", table->PartnerHint()->Text(), 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.text, nullptr);
+        ASSERT_NE(c.text->GetFont(), 0);
+        EXPECT_EQ(gfx::GetXFontHeight(c.text->GetFont()), c.height);
+    }
 }
 
 }  // namespace
