@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/TextureHandles.h"
@@ -344,6 +346,171 @@ TEST_F(MediaWindowTest, CaptureDeviceSelection) {
     EXPECT_FALSE(media->SelectCaptureDevice());
     videotest::Fail("GetCurVideoCapture", 0);
     EXPECT_TRUE(media->ShowVideoProperties(nullptr));
+}
+
+// One SDK message in the room (own user 7, room 5): the SDK calls, the events and the state.
+struct SdkMessageCase {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    std::vector<std::string> calls;
+    std::vector<std::string> events;
+    int ownAfter;
+    int roomAfter;
+};
+
+TEST_F(MediaWindowTest, EachSdkMessageHasItsCallsAndEvents) {
+    const std::vector<SdkMessageCase> cases = {
+        {"connected", 1225, 1, 0, {}, {"connect 1"}, 7, 5},
+        {"connection failed, lParam dropped", 1225, 0, 9, {}, {"connect 0"}, 7, 5},
+        {"second login", 1226, 9, 0, {}, {"login 9 0"}, 9, 5},
+        {"failed login", 1226, 9, 4, {}, {"login 9 4"}, 7, 5},
+        {"another room", 1227, 6, 0, {"UserCameraControl 7 1"}, {"enter 7 0"}, 7, 6},
+        {"failed room entry", 1227, 6, 21, {}, {"enter 7 21"}, 7, 5},
+        {"microphone", 1228, 3, 1, {}, {}, 7, 5},
+        {"user enters", 1229, 3, 1, {"UserCameraControl 3 1"}, {"enter 3 0"}, 7, 5},
+        {"unknown user leaves", 1229, 44, 0, {"UserCameraControl 44 0"}, {"leave 44 0"}, 7, 5},
+        {"link closes", 1230, 2, 3, {"UserCameraControl 7 0"}, {"linkclose"}, -1, 5},
+        {"camera state beyond the three", 1235, 3, 5, {}, {"state 3 5"}, 7, 5},
+        {"own camera state", 1235, 7, 2, {}, {}, 7, 5},
+        {"quiet 1232", 1232, 1, 2, {}, {}, 7, 5},
+        {"quiet 1233", 1233, 1, 2, {}, {}, 7, 5},
+        {"quiet 1234", 1234, 1, 2, {}, {}, 7, 5},
+        {"quiet 1236", 1236, 1, 2, {}, {}, 7, 5},
+        {"quiet 1237", 1237, 1, 2, {}, {}, 7, 5},
+        {"quiet 1245", 1245, 1, 2, {}, {}, 7, 5},
+        {"quiet 1246", 1246, 1, 2, {}, {}, 7, 5},
+        {"quiet 1247", 1247, 1, 2, {}, {}, 7, 5},
+        {"quiet 1255", 1255, 1, 2, {}, {}, 7, 5},
+        {"not the SDK's", 1238, 1, 2, {}, {}, 7, 5},
+    };
+    for (const SdkMessageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        media.reset();
+        media = std::make_unique<MediaWindow>(videotest::ScriptedSdk());
+        ASSERT_TRUE(media->Create("video", hwnd));
+        media->SetListener(&sink);
+        InRoom();
+        Sdk(c.message, c.wParam, c.lParam);
+        EXPECT_EQ(TakeCalls(), c.calls);
+        EXPECT_EQ(sink.Take(), c.events);
+        EXPECT_EQ(media->GetOwnUserId(), c.ownAfter);
+        EXPECT_EQ(media->GetRoomId(), c.roomAfter);
+    }
+}
+
+// What the listener finds when each event reaches it: the state is updated before the
+// login and room events, and the link-close and leave events come before the camera goes off.
+TEST_F(MediaWindowTest, TheListenerSeesEachEventAtItsPlaceInTheHandling) {
+    std::vector<std::string> seen;
+    sink.hook = [&](const std::string& e) {
+        std::string line = e + " own " + std::to_string(media->GetOwnUserId()) + " room " +
+                           std::to_string(media->GetRoomId());
+        for (const std::string& call : TakeCalls()) line += " | " + call;
+        seen.push_back(line);
+    };
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgEnterRoom, 5, 0);
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    Sdk(brac::kMsgUserAtRoom, 3, 0);
+    Sdk(brac::kMsgLinkClose, 0, 0);
+    EXPECT_THAT(
+        seen,
+        ElementsAre("login 7 0 own 7 room 0", "enter 7 0 own 7 room 5 | UserCameraControl 7 1",
+                    "enter 3 0 own 7 room 5 | UserCameraControl 3 1", "leave 3 0 own 7 room 5",
+                    "linkclose own 7 room 5 | UserCameraControl 3 0"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 7 0"));
+}
+
+TEST_F(MediaWindowTest, ARepeatedEntryKeepsTheUsersPicture) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF112233));
+    PumpVideo();
+    const TextureQuad before = *media->GetUserQuad(3);
+    ASSERT_NE(before.texture, 0);
+    videotest::SetOnlineUsers({3});
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    Sdk(brac::kMsgOnlineUser, 1, 5);
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0", "firstframe 3 0", "enter 3 0", "enter 3 0"));
+    EXPECT_EQ(media->GetUserQuad(3)->texture, before.texture);
+    EXPECT_EQ(media->GetUserQuad(3)->width, 4);
+    EXPECT_EQ(TexturePool().Count(), textures + 1);
+    // Its frames still arrive, without a second first-frame event.
+    ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF445566));
+    PumpVideo();
+    EXPECT_THAT(sink.Take(), ::testing::IsEmpty());
+    EXPECT_EQ(Pixel(3, 3, 1), 0xFF445566u);
+}
+
+// Later frames of another size than the first keep the texture and its size.
+struct FrameSizeCase {
+    int width;
+    int height;
+    std::size_t length;  // bytes delivered
+};
+
+TEST_F(MediaWindowTest, FramesOfAnotherSizeKeepTheFirstTexture) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    ASSERT_TRUE(videotest::PushFilled(3, 8, 6, 0xFF000001));
+    PumpVideo();
+    const TextureQuad first = *media->GetUserQuad(3);
+    ASSERT_NE(first.texture, 0);
+    const FrameSizeCase cases[] = {
+        {16, 12, 16 * 12 * 4}, {4, 3, 4 * 3 * 4}, {8, 6, 8 * 2 * 4},
+        {8, 6, 8 * 6 * 4 - 4}, {1, 100, 100 * 4}, {100, 1, 100 * 4},
+    };
+    for (const FrameSizeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+                     std::to_string(c.length));
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.width) * c.height, 0xFF0000FF);
+        ASSERT_TRUE(videotest::PushFrame(3, c.width, c.height, pixels.data(), c.length));
+        PumpVideo();
+        const TextureQuad now = *media->GetUserQuad(3);
+        EXPECT_EQ(now.texture, first.texture);
+        EXPECT_EQ(now.width, 8);
+        EXPECT_EQ(now.height, 6);
+        EXPECT_EQ(GetTextureHeight(now.texture), 6);
+    }
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0", "firstframe 3 0"));
+}
+
+TEST_F(MediaWindowTest, WithoutAListenerAnyNumberIsPosted) {
+    media->SetListener(nullptr);
+    EXPECT_TRUE(media->Notify(3031, 4, 5));
+    EXPECT_TRUE(media->Notify(WM_VIDEO_LINKCLOSE, 6, 7));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, 3031, 3031, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 4u);
+    EXPECT_EQ(msg.lParam, 5);
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_VIDEO_LINKCLOSE, WM_VIDEO_LINKCLOSE, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 6u);
+    EXPECT_EQ(msg.lParam, 7);
+}
+
+TEST_F(MediaWindowTest, DestructionSwitchesEveryCameraOffInIdOrder) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 8, 1);
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    ASSERT_TRUE(videotest::PushFilled(8, 4, 2, 0xFF112233));
+    PumpVideo();
+    TakeCalls();
+    media.reset();
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 3 0", "UserCameraControl 8 0",
+                                         "LeaveRoom -1", "Logout", "Release"));
+}
+
+TEST_F(MediaWindowTest, ReleaseGoesOnWhenLeavingTheRoomFails) {
+    InRoom();
+    videotest::Fail("LeaveRoom", brac::kErrorNotConnected);
+    EXPECT_FALSE(media->LeaveRoom());
+    EXPECT_EQ(media->GetRoomId(), -1);
+    EXPECT_TRUE(media->Release());
+    videotest::Fail("LeaveRoom", 0);
+    EXPECT_THAT(TakeCalls(), ElementsAre("LeaveRoom -1", "LeaveRoom -1", "Logout", "Release"));
+    EXPECT_EQ(media->GetRoomId(), -1);
 }
 
 }  // namespace

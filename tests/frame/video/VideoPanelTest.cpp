@@ -218,4 +218,158 @@ TEST_F(VideoPanelTest, APanelWithoutAVideoWindowRefusesEverything) {
     EXPECT_FALSE(lone.ClearQuad());
 }
 
+// The label of a shown user: its text from the name lookup and the rate, its colour from the
+// own id (7).
+struct LabelCase {
+    const char* what;
+    int userId;
+    const char* name;  // none: the lookup fails
+    int fps;           // set before showing
+    const char* text;
+    std::uint32_t colour;
+};
+
+TEST_F(VideoPanelTest, TheLabelTellsTheUserOrTheRate) {
+    const LabelCase cases[] = {
+        {"named other", 263, "somebody", 8, "0.0.1.7", 0xFFFFFFFFu},
+        {"four bytes", 0x01020304, "x", 8, "1.2.3.4", 0xFFFFFFFFu},
+        {"highest id", 0x7FFFFFFF, "x", 8, "127.255.255.255", 0xFFFFFFFFu},
+        {"bytes above 127", 0x00FF80C8, "x", 8, "0.255.128.200", 0xFFFFFFFFu},
+        {"named own", 7, "me", 8, "0.0.0.7", 0xFFFF0000u},
+        {"unnamed own", 7, nullptr, 8, "FPS: 8 DELAY:125", 0xFFFF0000u},
+        {"unnamed, 3 a second", 263, nullptr, 3, "FPS: 3 DELAY:333", 0xFFFFFFFFu},
+        {"unnamed, 7 a second", 263, nullptr, 7, "FPS: 7 DELAY:142", 0xFFFFFFFFu},
+        {"unnamed, 1 a second", 263, nullptr, 1, "FPS: 1 DELAY:1000", 0xFFFFFFFFu},
+        {"unnamed, 99 a second", 263, nullptr, 99, "FPS: 99 DELAY:10", 0xFFFFFFFFu},
+        {"rate 100 ignored", 263, nullptr, 100, "FPS: 8 DELAY:125", 0xFFFFFFFFu},
+        {"rate -1 ignored", 263, nullptr, -1, "FPS: 8 DELAY:125", 0xFFFFFFFFu},
+    };
+    for (const LabelCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.userId != 7 && c.userId != 263)
+            Sdk(brac::kMsgUserAtRoom, static_cast<WPARAM>(c.userId), 1);
+        videotest::SetUserName(c.userId, c.name);
+        panel->SetFps(8);
+        panel->SetFps(c.fps);
+        // A record without a first frame is shown as well.
+        ASSERT_TRUE(panel->ShowUser(c.userId));
+        EXPECT_STREQ(panel->GetLabel()->GetText(), c.text);
+        EXPECT_EQ(panel->GetLabel()->GetTextColor(), c.colour);
+        EXPECT_EQ(panel->GetUserId(), c.userId);
+    }
+}
+
+TEST_F(VideoPanelTest, ShowingAUserWithoutAFirstFrameKeepsTheSize) {
+    panel->SetSize(50, 40);
+    ASSERT_TRUE(panel->ShowUser(263));
+    EXPECT_EQ(panel->GetWidth(), 50);
+    EXPECT_EQ(panel->GetHeight(), 40);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_EQ(panel->GetPicture()->GetQuad(), nullptr);
+    EXPECT_EQ(panel->GetUserId(), 263);
+    // The first frame then gives the picture's size.
+    FirstFrame(263, 64, 48);
+    ASSERT_TRUE(panel->ShowUser(263));
+    EXPECT_EQ(panel->GetWidth(), 64);
+    EXPECT_EQ(panel->GetHeight(), 48);
+    EXPECT_EQ(panel->GetPicture()->GetWidth(), 64);
+    EXPECT_EQ(panel->GetPicture()->GetHeight(), 48);
+}
+
+// Only a Click switches the camera, whether the picture is shown or hidden.
+TEST_F(VideoPanelTest, OnlyAClickOfTheMiddleButtonSwitches) {
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    for (const bool shown : {true, false}) {
+        panel->GetPicture()->Show(shown);
+        TakeCalls();
+        for (const ui::GuiMouseKind kind :
+             {ui::kMouseUp, ui::kMouseDown, ui::kMouseDoubleClick, ui::kMouseCancel}) {
+            SCOPED_TRACE(std::to_string(shown) + " kind " + std::to_string(kind));
+            panel->OnMButton(0, 0, kind);
+            EXPECT_THAT(TakeCalls(), ::testing::IsEmpty());
+            EXPECT_EQ(panel->GetPicture()->IsVisible(), shown);
+        }
+        panel->OnMButton(0, 0, ui::kMouseClick);
+        // Opening shows the user again, which looks the name up.
+        if (shown)
+            EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 263 0"));
+        else
+            EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 263 1", "GetUserName 263"));
+        EXPECT_EQ(panel->GetPicture()->IsVisible(), !shown);
+    }
+}
+
+TEST_F(VideoPanelTest, OpeningWithoutShowingKeepsTheClosedLabel) {
+    FirstFrame(263, 40, 30);
+    videotest::SetUserName(263, "somebody");
+    ASSERT_TRUE(panel->ShowUser(263));
+    ASSERT_TRUE(panel->CloseCamera());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "视频已关闭");
+    ASSERT_TRUE(panel->OpenCamera(false));
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "视频已关闭");
+    ASSERT_TRUE(panel->CloseCamera());
+    ASSERT_TRUE(panel->OpenCamera(true));
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "0.0.1.7");
+    EXPECT_EQ(panel->GetPicture()->GetQuad()->texture, media->GetUserQuad(263)->texture);
+}
+
+TEST_F(VideoPanelTest, CameraQueriesAskTheRightUser) {
+    Sdk(brac::kMsgUserAtRoom, 8, 1);
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    TakeCalls();
+    // The argument, not the shown user.
+    EXPECT_EQ(panel->GetCameraState(8), 2);
+    EXPECT_TRUE(panel->IsCameraOpen());
+    ASSERT_TRUE(media->CameraOff(8));
+    EXPECT_EQ(panel->GetCameraState(8), 1);
+    EXPECT_TRUE(panel->IsCameraOpen());
+    EXPECT_EQ(panel->GetCameraState(99), 0);
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("GetCameraState 8", "GetCameraState 263", "UserCameraControl 8 0",
+                            "GetCameraState 8", "GetCameraState 263", "GetCameraState 99"));
+}
+
+TEST_F(VideoPanelTest, ClearingThePictureKeepsTheRestAndStopsTheRedraws) {
+    FirstFrame(263, 40, 30);
+    videotest::SetUserName(263, "somebody");
+    ASSERT_TRUE(panel->ShowUser(263));
+    // The user leaves: the table clears the panel; the record is gone.
+    Sdk(brac::kMsgUserAtRoom, 263, 0);
+    EXPECT_TRUE(panel->ClearQuad());
+    EXPECT_EQ(panel->GetPicture()->GetQuad(), nullptr);
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "0.0.1.7");
+    EXPECT_EQ(panel->GetUserId(), 263);
+    EXPECT_EQ(panel->GetWidth(), 40);
+    // Showing the departed user again finds no record and changes nothing.
+    EXPECT_FALSE(panel->ShowUser(263));
+    EXPECT_EQ(panel->GetPicture()->GetQuad(), nullptr);
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "0.0.1.7");
+    Redraws();
+    clock.AdvanceMilliseconds(500);
+    EXPECT_FALSE(Redraws());
+}
+
+TEST_F(VideoPanelTest, ARecordThePictureRefusesLeavesTheUserAsShown) {
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    const HTEXTURE shown = panel->GetPicture()->GetQuad()->texture;
+    // A record that claims a texture but no area: the picture will not take it.
+    Sdk(brac::kMsgUserAtRoom, 8, 1);
+    TextureQuad* broken = media->GetUserQuad(8);
+    ASSERT_NE(broken, nullptr);
+    *broken = TextureQuad{shown, 0, 0, 0, 30, 255};
+    EXPECT_FALSE(panel->ShowUser(8));
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "无效视频");
+    EXPECT_EQ(panel->GetUserId(), 263);
+    EXPECT_EQ(panel->GetPicture()->GetQuad()->texture, shown);
+    EXPECT_EQ(panel->GetWidth(), 40);
+    *broken = TextureQuad{};  // the texture is 263's
+}
+
 }  // namespace
