@@ -75,7 +75,8 @@ void uiRichView::OnSize(int width, int height) {
     if (view_) view_->Move(GetScreenX() + 1, GetScreenY() + 1, width - 2, height - 2);
 }
 
-// After a move the view ends 20 pixels above the element's bottom until the next resize.
+// After a move the view ends 21 pixels above the element's bottom edge (20 more than the
+// border) until the next resize.
 void uiRichView::OnMove(int x, int y) {
     GUI::OnMove(x, y);
     if (view_) view_->Move(GetScreenX() + 1, GetScreenY() + 1, GetWidth() - 2, GetHeight() - 22);

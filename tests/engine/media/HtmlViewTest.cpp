@@ -583,4 +583,63 @@ TEST_F(HtmlWindowTest, ItsPageIsLaidOverTheParentWhereverTheWindowIsMoved) {
     EXPECT_EQ(backend->Pixel(host, 100, 50), kRed);
 }
 
+TEST_F(HtmlWindowTest, BeforeItsWindowExistsEveryOperationDoesNothing) {
+    HtmlWindow window;
+    EXPECT_EQ(window.GetHwnd(), nullptr);
+    window.Navigate("about:blank");
+    window.Move(1, 2, 30, 40, true);
+    window.Show(false);
+    window.ModifyStyle(WS_BORDER, 0, 0);
+    EXPECT_EQ(window.GetHwnd(), nullptr);
+    EXPECT_EQ(FindHtmlView(nullptr), nullptr);
+}
+
+TEST_F(HtmlWindowTest, EndingItDetachesItsViewAndDestroysItsWindow) {
+    HWND made = nullptr;
+    {
+        HtmlWindow window;
+        window.Create("ad", 0, nullptr, host, 0);
+        made = window.GetHwnd();
+        ASSERT_TRUE(IsWindow(made));
+        ASSERT_NE(FindHtmlView(made), nullptr);
+        // Show and ModifyStyle leave the window as it was made: a visible child.
+        window.Show(false);
+        window.ModifyStyle(0x800000, 0, 0);
+        EXPECT_TRUE(IsWindowVisible(made));
+        EXPECT_EQ(GetParent(made), host);
+        window.Navigate("about:blank");
+        window.Move(5, 6, 70, 80, false);
+        RECT r;
+        GetClientRect(made, &r);
+        EXPECT_EQ(r.right - r.left, 70);
+        EXPECT_EQ(r.bottom - r.top, 80);
+    }
+    EXPECT_FALSE(IsWindow(made));
+    EXPECT_EQ(FindHtmlView(made), nullptr);
+}
+
+TEST_F(HtmlWindowTest, ItIsMadeOverItsRectangleAsAVisibleChild) {
+    struct Case {
+        RECT rect;
+        bool given;
+    };
+    for (const Case& c :
+         {Case{{10, 20, 110, 70}, true}, Case{{0, 0, 0, 0}, false}, Case{{5, 6, 5, 6}, true}}) {
+        HtmlWindow window;
+        window.Create("ignored", "ad", WS_BORDER, c.given ? &c.rect : nullptr, host, 9);
+        const HWND w = window.GetHwnd();
+        ASSERT_TRUE(IsWindow(w));
+        EXPECT_TRUE(IsWindowVisible(w));
+        EXPECT_EQ(GetParent(w), host);
+        RECT r, top;
+        GetWindowRect(w, &r);
+        GetWindowRect(host, &top);
+        EXPECT_EQ(r.left - top.left, c.rect.left);
+        EXPECT_EQ(r.top - top.top, c.rect.top);
+        EXPECT_EQ(r.right - r.left, c.rect.right - c.rect.left);
+        EXPECT_EQ(r.bottom - r.top, c.rect.bottom - c.rect.top);
+        EXPECT_NE(FindHtmlView(w), nullptr);
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -165,6 +166,92 @@ TEST_F(RichViewTest, ChatLinesShowInTheirColoursOneLineEachAndABreakTagStaysText
     EXPECT_LT(htmltest::RowsWithColour(s, kRed).back(), htmltest::RowsWithColour(s, kBlue).front());
 }
 
+// Chat text is shown, never obeyed: markup, comments, references, control characters and a
+// lone lead byte at the end all stay inside the line's own colour, on one line, and leave
+// the next line alone. Each text is tried on a fresh page (written whole) and after the page
+// was laid out (appended as a fragment).
+TEST_F(RichViewTest, HostileChatTextStaysOnItsLineInItsColour) {
+    uiRichView* v = Add(10, 20, 380, 200);
+    const char* const texts[] = {
+        "</FONT><FONT COLOR=\"#0000ff\">blue?",
+        "<FONT COLOR=\"#0000ff\">blue?",
+        "<!-- hidden",
+        "<![CDATA[ x",
+        "<script>x</script>y",
+        "<table><tr><td>cell",
+        "<p>para",
+        "a<BR>b&lt;BR&gt;c",
+        "a\r\nb\tc\x01\x02\x1f\x7f d",
+        "abc\x81",
+        "\x81\"x\x81>y\x81<z",
+        "<A HREF=\"app:1\">link</A>",
+    };
+    for (const char* text : texts) {
+        for (const bool laidOut : {false, true}) {
+            v->Clear();
+            if (laidOut) Render(v);
+            ChatLine(v, text, kRed);
+            if (laidOut) Render(v);
+            ChatLine(v, "after", kBlue);
+            const html::Surface s = Render(v);
+            EXPECT_EQ(LinesOfColour(s, kRed), 1) << text << " " << laidOut;
+            ASSERT_EQ(LinesOfColour(s, kBlue), 1) << text << " " << laidOut;
+            const std::vector<int> red = htmltest::RowsWithColour(s, kRed);
+            ASSERT_FALSE(red.empty()) << text;
+            EXPECT_LT(red.back(), htmltest::RowsWithColour(s, kBlue).front())
+                << text << " " << laidOut;
+            EXPECT_EQ(v->LineCount(), 2u) << text;
+        }
+    }
+}
+
+// A reference in the text is shown as its characters: "&lt;" is four characters wide, not
+// the one of "<".
+// A line far longer than the view, with and without places to break, arrives whole: the
+// page wraps it at its spaces and the next line still follows below it.
+TEST_F(RichViewTest, AVeryLongLineIsWrappedByThePageAndNothingIsLost) {
+    uiRichView* v = Add(10, 20, 380, 200);
+    std::string words;
+    for (int i = 0; i < 100; ++i) words += "word ";
+    struct Case {
+        std::string text;
+        bool wraps;
+    };
+    for (const Case& c : {Case{words, true}, Case{std::string(3000, 'W'), false}}) {
+        v->Clear();
+        ChatLine(v, c.text.c_str(), kRed);
+        ChatLine(v, "after", kBlue);
+        EXPECT_NE(Source(v).find(c.text), std::string::npos);
+        v->ScrollToTop();
+        const html::Surface s = Render(v);
+        if (c.wraps) {
+            EXPECT_GT(LinesOfColour(s, kRed), 1);
+        } else {
+            EXPECT_EQ(LinesOfColour(s, kRed), 1);
+        }
+        int w = 0, h = 0;
+        ASSERT_TRUE(v->GetView()->GetScrollSize(&w, &h));
+        if (!c.wraps) {
+            EXPECT_GT(w, 378);  // the word is wider than the view
+        }
+        v->ScrollToEnd();
+        EXPECT_EQ(LinesOfColour(Render(v), kBlue), 1) << c.wraps;
+    }
+}
+
+TEST_F(RichViewTest, AReferenceInTheTextShowsAsWritten) {
+    uiRichView* v = Add(10, 20, 380, 200);
+    for (const bool laidOut : {false, true}) {
+        v->Clear();
+        if (laidOut) Render(v);
+        ChatLine(v, "&lt;&lt;&lt;", kRed);
+        ChatLine(v, "<<<", kBlue);
+        const html::Surface s = Render(v);
+        EXPECT_GT(CountColour(s, kRed), 2 * CountColour(s, kBlue)) << laidOut;
+        EXPECT_GT(CountColour(s, kBlue), 0) << laidOut;
+    }
+}
+
 TEST_F(RichViewTest, AfterManyLinesTheViewShowsTheLastOne) {
     uiRichView* v = Add();
     for (int i = 0; i < 199; ++i) ChatLine(v, ("line " + std::to_string(i)).c_str(), kBlue);
@@ -200,6 +287,59 @@ TEST_F(RichViewTest, BeyondItsLineLimitThePageKeepsTheNewestLines) {
     EXPECT_EQ(breaks, uiRichView::kKeptLines);
     // The view is still at the end, with the newest line on show.
     EXPECT_EQ(LinesOfColour(Render(v), kRed), 1);
+}
+
+// The page holds at most 600 lines; the 601st starts it again with the newest 500, and it
+// then grows to 600 again before the next cut.
+TEST_F(RichViewTest, TheLineLimitCutsAgainEachTimeThePageIsFull) {
+    struct Case {
+        std::size_t total;  // lines written since the page was cleared
+        std::size_t kept;
+    };
+    for (const Case& c : {Case{1, 1}, Case{600, 600}, Case{601, 500}, Case{700, 599},
+                          Case{701, 600}, Case{702, 500}, Case{1203, 597}, Case{1207, 500}}) {
+        uiRichView* v = Add();
+        for (std::size_t i = 0; i < c.total; ++i)
+            ChatLine(v, ("n" + std::to_string(i) + ".").c_str(), kBlue);
+        EXPECT_EQ(v->LineCount(), c.kept) << c.total;
+        const std::string& page = Source(v);
+        std::size_t breaks = 0;
+        for (std::size_t at = page.find("<BR>"); at != std::string::npos;
+             at = page.find("<BR>", at + 1))
+            ++breaks;
+        EXPECT_EQ(breaks, c.kept) << c.total;
+        const std::size_t first = c.total - c.kept;  // the oldest line still on the page
+        EXPECT_EQ(page.compare(0, std::strlen(kTemplate), kTemplate), 0) << c.total;
+        EXPECT_EQ(page.find(">n" + std::to_string(first) + ".<"), std::strlen(kTemplate) + 21)
+            << c.total;
+        if (first > 0) {
+            EXPECT_EQ(page.find(">n" + std::to_string(first - 1) + ".<"), std::string::npos)
+                << c.total;
+        }
+        EXPECT_NE(page.find(">n" + std::to_string(c.total - 1) + ".<"), std::string::npos);
+        root->RemoveChild(v, false);
+        delete v;
+    }
+}
+
+// Chat text is code page 936; the page holds it as Unicode, converted once, also when the
+// line limit writes the kept lines again.
+TEST_F(RichViewTest, DoubleByteTextReachesThePageConvertedOnce) {
+    uiRichView* v = Add();
+    const std::string gbk = "\xC4\xE3\xBA\xC3<\xCA\xC0";  // 你好<世
+    const std::string utf8 = "\xE4\xBD\xA0\xE5\xA5\xBD&lt;\xE4\xB8\x96";
+    ChatLine(v, gbk.c_str(), kRed);
+    EXPECT_EQ(Source(v),
+              std::string(kTemplate) + "<FONT COLOR=\"#ff0000\">" + utf8 + "</FONT><BR>");
+    EXPECT_EQ(LinesOfColour(Render(v), kRed), 1);
+    for (std::size_t i = 0; i < uiRichView::kMaxLines; ++i) ChatLine(v, gbk.c_str(), kBlue);
+    ASSERT_EQ(v->LineCount(), uiRichView::kKeptLines);
+    const std::string& page = Source(v);
+    std::size_t count = 0;
+    for (std::size_t at = page.find(utf8); at != std::string::npos; at = page.find(utf8, at + 1))
+        ++count;
+    EXPECT_EQ(count, uiRichView::kKeptLines);
+    EXPECT_EQ(page.find("\xC4\xE3"), std::string::npos);  // no code page 936 bytes left
 }
 
 TEST_F(RichViewTest, ClearLeavesOnlyTheTemplate) {
@@ -266,6 +406,38 @@ TEST_F(RichViewTest, ThePageNeverLeavesItselfAndOtherAddressesShowABox) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// Only the blank page itself passes; the box splits at the first colon and shows the rest up
+// to its first white space.
+TEST_F(RichViewTest, EveryOtherAddressIsSplitAtItsFirstColonAndCancelled) {
+    uiRichView* v = Add();
+    struct Case {
+        const char* url;
+        const char* box;
+    };
+    for (const Case& c :
+         {Case{"ABOUT:BLANK", "ABOUT|BLANK"}, Case{"about:blank ", "about|blank"},
+          Case{"about:", "about|"}, Case{"a:b:c", "a|b:c"}, Case{"ftp: \tx y", "ftp|x"},
+          Case{"javascript:alert(1)", "javascript|alert(1)"},
+          Case{"file:///etc/passwd", "file|///etc/passwd"}, Case{"ChatView.html", "ChatView.html|"},
+          Case{"", "|"}}) {
+        boxes.clear();
+        int cancel = 0;
+        v->OnBeforeNavigate(c.url, 0, nullptr, nullptr, 0, nullptr, &cancel);
+        EXPECT_EQ(cancel, 1) << c.url;
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.url;
+    }
+    // A link of the page to a script or a file is refused and the chat stays.
+    ChatLine(v, "kept", kRed);
+    const std::string page = Source(v);
+    for (const char* url : {"javascript:void(0)", "file:///etc/passwd", "ChatView.html"}) {
+        boxes.clear();
+        v->GetView()->Navigate(url);
+        EXPECT_EQ(boxes.size(), 1u) << url;
+        EXPECT_EQ(Source(v), page) << url;
+    }
+    EXPECT_EQ(LinesOfColour(Render(v), kRed), 1);
+}
+
 TEST_F(RichViewTest, TheViewLiesOnePixelInsideTheElementAndAMoveShortensIt) {
     uiRichView* v = Add(10, 20, 200, 100);
     v->SetSize(180, 90);
@@ -280,6 +452,33 @@ TEST_F(RichViewTest, TheViewLiesOnePixelInsideTheElementAndAMoveShortensIt) {
     EXPECT_EQ(r.top, 41);
     EXPECT_EQ(r.right - r.left, 178);
     EXPECT_EQ(r.bottom - r.top, 68);  // 20 more than the two pixels of the border
+}
+
+// An element too small for the border (or, after a move, for the 20 pixels) leaves an empty
+// view, never a negative one, and lines still go in and show once it grows.
+TEST_F(RichViewTest, AnElementTooSmallForTheBorderLeavesAnEmptyView) {
+    uiRichView* v = Add(10, 20, 200, 100);
+    struct Case {
+        int w, h;
+    };
+    for (const Case& c : {Case{2, 2}, Case{1, 1}, Case{0, 0}, Case{3, 21}, Case{100, 10}}) {
+        v->SetSize(c.w, c.h);
+        RECT r = RegionRect(v);
+        EXPECT_EQ(r.right - r.left, std::max(c.w - 2, 0)) << c.w << "x" << c.h;
+        EXPECT_EQ(r.bottom - r.top, std::max(c.h - 2, 0)) << c.w << "x" << c.h;
+        v->MoveTo(30, 40);
+        r = RegionRect(v);
+        EXPECT_EQ(r.left, 31);
+        EXPECT_EQ(r.right - r.left, std::max(c.w - 2, 0)) << c.w << "x" << c.h;
+        EXPECT_EQ(r.bottom - r.top, std::max(c.h - 22, 0)) << c.w << "x" << c.h;
+        EXPECT_TRUE(v->AddText("tiny", kRed));
+        EXPECT_TRUE(v->AddBreak());
+        EXPECT_TRUE(v->ScrollToEnd());
+        Render(v);
+        v->MoveTo(10, 20);
+    }
+    v->SetSize(200, 100);
+    EXPECT_EQ(LinesOfColour(Render(v), kRed), 5);
 }
 
 TEST_F(RichViewTest, DetachingDeletesTheViewAndItsRegion) {
