@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 namespace mossel {
 
@@ -21,8 +22,9 @@ void ShmStore::Unmap(Block& block) {
 
 int ShmStore::Map(const std::string& objectName, int fd) {
     struct stat st {};
+    // Sizes are ints at the interface: a larger block must not pass for a smaller one.
     if (fstat(fd, &st) != 0 || st.st_uid != geteuid() || (st.st_mode & 077) != 0 ||
-        st.st_size <= 0) {
+        st.st_size <= 0 || st.st_size > INT_MAX) {
         close(fd);
         return -1;
     }

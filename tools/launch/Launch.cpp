@@ -34,7 +34,9 @@ void ForwardSignal(int signal) {
 }
 
 bool ParseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& out) {
-    if (text.empty() || text[0] == '-') return false;
+    // strtoull would skip white space and take a sign (and wrap a negative number), so
+    // the text must begin with a digit.
+    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
     char* end = nullptr;
     errno = 0;
     const unsigned long long v = std::strtoull(text.c_str(), &end, 0);

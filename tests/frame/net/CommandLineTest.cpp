@@ -32,6 +32,12 @@ TEST(TokenizeCommandLine, SplitsOnBlanksAndQuotes) {
         {"tilde before a blank in quotes", "\"a ~ b\" c", {"a ~ b", "c"}},
         {"tilde at the very end", "\"abc~", {"abc~"}},
         {"unclosed quote", "a \"b c", {"a", "b c"}},
+        {"only an escaped quote", "\"~\"\"", {"\""}},
+        {"escaped tilde then escaped quote", "\"~~~\"\" k", {"~\"", "k"}},
+        {"escaped quote at the end of an unclosed part", "\"a~\"", {"a\""}},
+        {"tilde after a closing quote is plain", "\"a\"~\"b\"", {"a~b"}},
+        {"escape does not end the quoted part", "\"x~y z\" k", {"x~y z", "k"}},
+        {"bytes above 127 are kept", "\xD5\xC5 \"\xC8\xFD ~\"\"", {"\xD5\xC5", "\xC8\xFD \""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -100,6 +100,23 @@ TEST(Launch, ArgumentsNeedServerUserAccountRoomAndProgram) {
          {"--server=h:1", "--user-id=5", "--account=a", "--room=r", "prog"},
          true},
         {"value that looks like an option", with({"--caption", "--key", "prog"}), true},
+        // strtoull skips leading white space and then takes a minus sign: a number must
+        // begin with its first digit.
+        {"blank before a negative user",
+         {"--server", "h:1", "--user-id", " -5", "--account", "a", "--room", "r", "p"},
+         false},
+        {"tab before a negative user",
+         {"--server", "h:1", "--user-id", "\t-1", "--account", "a", "--room", "r", "p"},
+         false},
+        {"plus sign", with({"--login-word", "+7", "p"}), false},
+        {"blank before the port",
+         {"--server", "h: 80", "--user-id", "5", "--account", "a", "--room", "r", "p"},
+         false},
+        {"trailing blank", with({"--login-word", "7 ", "p"}), false},
+        {"largest user id", with({"--user-id", "18446744073709551615", "p"}), true},
+        {"user id over 64 bits", with({"--user-id", "18446744073709551616", "p"}), false},
+        {"key of 120 bytes", with({"--key", std::string(120, 'k'), "p"}), true},
+        {"key of 121 bytes", with({"--key", std::string(121, 'k'), "p"}), false},
     };
     for (const ArgsCase& c : cases) {
         SCOPED_TRACE(c.name);
