@@ -1,6 +1,7 @@
 #include "engine/res/Animation.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -63,8 +64,12 @@ int Animation::Play(int loops, int step, bool muteEffects) {
         stepsLeft_ = 0;
     else if (loops < 0)
         stepsLeft_ = -1;
-    else  // a step of 0 counts as 1: every frame is shown once per loop
-        stepsLeft_ = loops * (n / std::max(1, std::abs(step)));
+    else {  // a step of 0 counts as 1: every frame is shown once per loop
+        // In 64 bits: |INT_MIN| and many loops over many frames do not fit an int; a count
+        // that large is as good as forever but still counts down.
+        const long long perLoop = n / std::max(1LL, std::llabs(static_cast<long long>(step)));
+        stepsLeft_ = static_cast<int>(std::min<long long>(loops * perLoop, INT_MAX));
+    }
     step_ = step;
     playEffects_ = !muteEffects;
     stopped_ = stepsLeft_ == 0;
@@ -91,7 +96,9 @@ void Animation::Tick(bool silent) {
     if (c > 0) return;
     countdown_ = 0;
     if (stepsLeft_ > 0) --stepsLeft_;
-    if (stepsLeft_ != 0) SetFrame(current_ + step_, silent, false);
+    if (stepsLeft_ != 0)  // wrapped here already: current + step may not fit an int
+        SetFrame(static_cast<int>((static_cast<long long>(current_) + step_) % GetFrameCount()),
+                 silent, false);
 }
 
 void Animation::SetAlpha(int value, int mode, int frame) {

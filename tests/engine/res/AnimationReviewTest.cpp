@@ -2,6 +2,7 @@
 // builders, and the play, frame, step and alpha logic of an animation instance.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -129,6 +130,18 @@ TEST_F(ReviewAnimations, ScriptFrameFields) {
         {"a qualified effect",
          R"(<aniframe texture="t" effect="game.snd"/>)",
          {"", "PUBLIC.t", 0, 0, 0, 0, 0, 0, 0, 0, 0, "game.snd"}},
+        {"blanks and signs inside lists",
+         R"(<aniframe texture="t" bounds=" 3 , -4 ,+5,0x6" offset="- 1,2"/>)",
+         {"", "PUBLIC.t", 3, -4, 5, 0, 0, 0, 2, 0, 0, ""}},
+        {"single numbers wrap and keep their signs",
+         R"(<aniframe texture="t" alpha="256" method="-3" sleep="  12"/>)",
+         {"", "PUBLIC.t", 0, 0, 0, 0, 0, 0, 0, -3, 12, ""}},
+        {"a field of 31 characters",
+         R"(<aniframe texture="t" bounds="0000000000000000000000000000012,4"/>)",
+         {"", "PUBLIC.t", 12, 4, 0, 0, 0, 0, 0, 0, 0, ""}},
+        {"a sleep that is present wins over waittime",
+         R"(<aniframe waittime="5" texture="t" sleep="7"/>)",
+         {"", "PUBLIC.t", 0, 0, 0, 0, 0, 0, 0, 0, 7, ""}},
         {"names without regard to case",
          R"(<AniFrame TEXTURE="t" Bounds="1,2,3,4" ALPHA="5" Offset="6,7" METHOD="3" WaitTime="8"/>)",
          {"", "PUBLIC.t", 1, 2, 3, 4, 5, 6, 7, 3, 8, ""}},
@@ -316,6 +329,25 @@ TEST_F(ReviewAnimations, PackedFormatFailures) {
     hugeName[36] = 0x7F;
     hugeName[39] = 0x7F;
     EXPECT_EQ(Packed(hugeName), nullptr);
+}
+
+// The header's frame count decides how many frames are read; bytes after them are ignored.
+TEST_F(ReviewAnimations, PackedFrameCountDecidesTheFramesRead) {
+    std::string oneFrame = TwoPackedFrames();
+    oneFrame[28] = 1;
+    const auto data = Packed(oneFrame);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetFrameCount(), 1u);
+    EXPECT_EQ(data->Frames().size(), 1u);
+    EXPECT_EQ(data->GetFrame(1), nullptr);
+    ExpectFrame(data->GetFrame(0), {"k.", "PUBLIC.tex", 1, 2, 3, 4, 200, -5, 6, 1, 3, "g.sn", 7});
+
+    std::string threeFrames = TwoPackedFrames();
+    threeFrames[28] = 3;  // the third frame is not there
+    EXPECT_EQ(Packed(threeFrames), nullptr);
+    std::string endless = TwoPackedFrames();
+    std::memset(endless.data() + 28, 0xFF, 4);
+    EXPECT_EQ(Packed(endless), nullptr);
 }
 
 TEST_F(ReviewAnimations, PackedResourcesAreReadThroughTheManager) {
@@ -658,6 +690,125 @@ TEST(ReviewAnimationPlay, TicksFollowWaitsAndSteps) {
     Fill(idle, {0, 0});
     idle.Tick(true);
     EXPECT_EQ(idle.GetCurrentIndex(), 0);
+}
+
+// Frame, steps left and countdown after every update.
+TEST(ReviewAnimationPlay, StepsLeftAndCountdownPerTick) {
+    struct Case {
+        const char* what;
+        std::vector<int> waits;
+        int loops, step;
+        std::vector<int> shown, stepsLeft, countdown;
+    } cases[] = {
+        {"a negative wait holds one update",
+         {-5, 0, 0},
+         -1,
+         1,
+         {1, 2, 0, 1},
+         {-1, -1, -1, -1},
+         {0, 0, -5, 0}},
+        {"steps of three wrap around four frames",
+         {0, 0, 0, 0},
+         -1,
+         3,
+         {3, 2, 1, 0, 3},
+         {-1, -1, -1, -1, -1},
+         {0, 0, 0, 0, 0}},
+        {"the last frame's wait delays the end",
+         {0, 0, 3},
+         1,
+         1,
+         {1, 2, 2, 2, 2, 2, 2},
+         {2, 1, 1, 1, 1, 0, 0},
+         {0, 3, 2, 1, 0, 0, 0}},
+        {"two loops backwards in steps of two on five frames",
+         {0, 0, 0, 0, 0},
+         2,
+         -2,
+         {3, 1, 4, 4, 4},
+         {3, 2, 1, 0, 0},
+         {0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Animation animation;
+        Fill(animation, c.waits);
+        animation.Play(c.loops, c.step, true);
+        animation.SetFrame(0, true, false);
+        std::vector<int> shown, stepsLeft, countdown;
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            animation.Tick(true);
+            shown.push_back(animation.GetCurrentIndex());
+            stepsLeft.push_back(animation.GetStepsLeft());
+            countdown.push_back(animation.GetCountdown());
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(stepsLeft, c.stepsLeft);
+        EXPECT_EQ(countdown, c.countdown);
+    }
+}
+
+// Steps and loop counts at the ends of the int range.
+TEST(ReviewAnimationPlay, ExtremeStepsAndLoops) {
+    struct Case {
+        int loops, step, start;
+        int steps;               // what Play returns
+        std::vector<int> shown;  // the current frame after each tick
+    } cases[] = {
+        // (2 + INT_MAX) mod 3 = 0, (0 + INT_MAX) mod 3 = 1, (1 + INT_MAX) mod 3 = 2.
+        {-1, INT_MAX, 2, -1, {0, 1, 2, 0}},
+        // (0 + INT_MIN) mod 3 = 1 counted from the end, then 2, then 0.
+        {-1, INT_MIN, 0, -1, {1, 2, 0, 1}},
+        // 3 / |INT_MIN| and 3 / INT_MAX are 0: no steps at all.
+        {1, INT_MIN, 0, 0, {0, 0}},
+        {2, INT_MAX, 1, 0, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loops << " " << c.step);
+        Animation animation;
+        Fill(animation, {0, 0, 0});
+        EXPECT_EQ(animation.Play(c.loops, c.step, true), c.steps);
+        animation.SetFrame(c.start, true, false);
+        std::vector<int> shown;
+        for (size_t i = 0; i < c.shown.size(); ++i) {
+            animation.Tick(true);
+            shown.push_back(animation.GetCurrentIndex());
+        }
+        EXPECT_EQ(shown, c.shown);
+    }
+    // INT_MAX loops over two frames are more steps than an int holds: still a finite,
+    // positive count that plays and counts down, not a negative one that never ends.
+    Animation many;
+    Fill(many, {0, 0});
+    const int steps = many.Play(INT_MAX, 1, true);
+    EXPECT_GT(steps, 0);
+    EXPECT_FALSE(many.IsStopped());
+    many.Tick(true);
+    EXPECT_EQ(many.GetCurrentIndex(), 1);
+    EXPECT_EQ(many.GetStepsLeft(), steps - 1);
+}
+
+// Playing again keeps the wait under way; showing a frame starts its wait afresh.
+TEST(ReviewAnimationPlay, PlayKeepsAndSetFrameRestartsTheWait) {
+    Animation animation;
+    Fill(animation, {2, 0, 1});
+    animation.Play(-1, 1, true);
+    animation.SetFrame(0, true, false);
+    animation.Tick(true);
+    EXPECT_EQ(animation.GetCountdown(), 1);
+    EXPECT_EQ(animation.Play(-1, 1, true), -1);
+    EXPECT_EQ(animation.GetCountdown(), 1);
+    animation.Tick(true);
+    EXPECT_EQ(animation.GetCurrentIndex(), 0);
+    animation.Tick(true);
+    EXPECT_EQ(animation.GetCurrentIndex(), 1);
+    animation.SetFrame(2, true, false);
+    EXPECT_EQ(animation.GetCountdown(), 1);
+    animation.Tick(true);
+    EXPECT_EQ(animation.GetCurrentIndex(), 2);
+    animation.Tick(true);
+    EXPECT_EQ(animation.GetCurrentIndex(), 0);  // wrapped
+    EXPECT_EQ(animation.GetCountdown(), 2);
 }
 
 TEST(ReviewAnimationPlay, AlphaModes) {
