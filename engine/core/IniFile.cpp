@@ -15,6 +15,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/HostFile.h"
+#include "engine/core/TextNumbers.h"
 
 namespace core {
 
@@ -77,7 +78,7 @@ public:
 
     LONG GetLong(const char* section, const char* key, LONG defaultValue) override {
         const char* value = Find(section, key);
-        return value ? static_cast<LONG>(std::atol(value)) : defaultValue;
+        return value ? ParseInt32(value) : defaultValue;
     }
 
     BOOL SetFloat(const char* section, const char* key, float value) override {

@@ -15,6 +15,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextNumbers.h"
 
 namespace core {
 
@@ -126,7 +127,7 @@ public:
 
     int GetAttributeInt(XmlHandle handle, const char* name, int defaultValue) override {
         const char* value = GetAttribute(handle, name, nullptr);
-        return value ? static_cast<int>(std::atol(value)) : defaultValue;
+        return value ? ParseInt32(value) : defaultValue;
     }
 
     const char* GetAttributeNoCase(XmlHandle handle, const char* name,
@@ -145,7 +146,7 @@ public:
 
     int GetAttributeIntNoCase(XmlHandle handle, const char* name, int defaultValue) override {
         const char* value = GetAttributeNoCase(handle, name, nullptr);
-        return value ? static_cast<int>(std::atol(value)) : defaultValue;
+        return value ? ParseInt32(value) : defaultValue;
     }
 
     BOOL IsDescendant(XmlHandle element, XmlHandle ancestor) override {

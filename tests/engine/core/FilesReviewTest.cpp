@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -249,6 +250,129 @@ TEST_F(PackArchives, AWriterWithoutEntriesStillWritesAnArchive) {
     EXPECT_TRUE(AttachPack("res.dat", "pw"));
     EXPECT_EQ(Load("old.txt"), "<none>");
     EXPECT_NE(LoggedSinceStart().find("Can't find 'OLD.TXT' from all packs."), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileLookup, EntriesOfOneKeyGiveTheFirstInTheArchiveAndMissesDoNotDisturbTheMap) {
+    Pack("res.dat", nullptr,
+         {{"a.txt", "lower a"},
+          {"A.TXT", "upper a"},
+          {"dir/x.txt", "slash x"},
+          {"DIR\\X.TXT", "backslash x"},
+          {"\xB0"
+           "a.txt",
+           "double-byte"},
+          {"z.txt", "last z"}});
+    ASSERT_TRUE(AttachPack("res.dat", nullptr));
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    // A miss first walks the whole directory and maps every name on the way.
+    const Case cases[] = {
+        {"nothing.txt", "<none>"},
+        {"A.txt", "lower a"},
+        {"a.TXT", "lower a"},
+        {"dir\\X.txt", "slash x"},
+        {"Dir/x.TXT", "slash x"},
+        {"\xB0"
+         "A.TXT",
+         "double-byte"},
+        {"Z.TXT", "last z"},
+        {"nothing.txt", "<none>"},
+        {"z.txt", "last z"},
+        {"dir", "<none>"},
+        {"x.txt", "<none>"},
+        {"", "<none>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Load(c.name), c.content) << c.name;
+}
+
+TEST_F(FileLookup, AnyFormOfTheSamePathIsOnePack) {
+    Pack("res.dat", nullptr, {{"a.txt", "a"}});
+    std::filesystem::create_directories(dir / "sub");
+    Pack("sub/other.dat", nullptr, {{"a.txt", "other a"}});
+    ASSERT_TRUE(AttachPack("res.dat", nullptr));
+    const std::string absolute = PackPath("res.dat");
+    std::string slashes = absolute;
+    for (char& c : slashes)
+        if (c == '\\') c = '/';
+    for (const std::string& path :
+         {absolute, slashes, std::string("Res.Dat"), std::string("RES.dat")})
+        EXPECT_FALSE(AttachPack(path.c_str(), nullptr)) << path;
+    EXPECT_EQ(CountAttachedPacks(), 1);
+    for (const char* path : {"", static_cast<const char*>(nullptr)})
+        EXPECT_FALSE(AttachPack(path, nullptr));
+    EXPECT_TRUE(AttachPack("SUB\\Other.dat", nullptr));
+    EXPECT_EQ(CountAttachedPacks(), 2);
+    EXPECT_EQ(Load("a.txt"), "other a");
+    EXPECT_EQ(LoggedSinceStart(), "");
+}
+
+TEST_F(FileLookup, TruncatedArchivesAreNoPacks) {
+    const std::string content(3000, 'q');
+    Pack("whole.dat", "pw", {{"one.txt", content, Compression::kStore}, {"two.txt", "two"}});
+    const std::string bytes = review::ReadFile(dir / "whole.dat");
+    // Cut anywhere before the end of the central directory: no archive is left.
+    for (const std::size_t keep :
+         {std::size_t{0}, std::size_t{30}, bytes.size() / 2, bytes.size() - 1}) {
+        review::WriteFile(dir / "cut.dat", bytes.substr(0, keep));
+        EXPECT_FALSE(AttachPack("cut.dat", "pw")) << keep;
+    }
+    EXPECT_EQ(CountAttachedPacks(), 0);
+}
+
+TEST_F(FileLookup, DiskNamesResolveAgainstTheWorkDirectory) {
+    std::filesystem::create_directories(dir / "Data");
+    review::WriteFile(dir / "Data/Words.txt", "disk words");
+    Pack("res.dat", nullptr, {{"data/words.txt", "pack words"}, {"other.txt", "pack other"}});
+    ASSERT_TRUE(AttachPack("res.dat", nullptr));
+    const std::string absolute = WindowsForm(dir / "Data/Words.txt");
+    struct Case {
+        std::string name;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"Data\\Words.txt", "disk words"},  {"data/WORDS.TXT", "disk words"},
+        {"./data/words.txt", "disk words"}, {"Data\\..\\Data\\Words.txt", "disk words"},
+        {absolute, "disk words"},           {"other.txt", "pack other"},
+        {"Data\\other.txt", "<none>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Load(c.name.c_str()), c.content) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileLookup, EnumFilesPatternsWhateverTheirCase) {
+    std::filesystem::create_directories(dir / "Shots");
+    for (const char* name : {"Shot000.BMP", "shot001.bmp", "Shot002.png", "x.bmp.txt", "noext"})
+        review::WriteFile(dir / (std::string("Shots/") + name), "x");
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"shots\\*.bmp", {"Shot000.BMP", "shot001.bmp"}},
+        {"SHOTS/SHOT00?.*", {"Shot000.BMP", "Shot002.png", "shot001.bmp"}},
+        {"Shots\\*.*", {"Shot000.BMP", "Shot002.png", "noext", "shot001.bmp", "x.bmp.txt"}},
+        {WindowsForm(dir / "Shots") + "\\*.png", {"Shot002.png"}},
+        {"Shots\\*.jpg", {}},
+        {"Shots\\", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (const char* name = EnumFiles(c.pattern.c_str()); name; name = EnumFiles(nullptr))
+            names.push_back(name);
+        // Which files match is fixed, not their order.
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.names) << c.pattern;
+        EXPECT_EQ(EnumFiles(nullptr), nullptr) << c.pattern;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -262,6 +264,258 @@ TEST_F(XmlFiles, LoadFileKeepsCodePage936Attributes) {
     XmlHandle root = xml->LoadFile(MakeAppPath("Emote.xml"), 0);
     ASSERT_NE(root, nullptr);
     EXPECT_STREQ(xml->GetAttribute(xml->FirstChild(root, "item"), "say", ""), "\xC4\xE3\xBA\xC3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IniFileReview, LinesSpacesCommentsAndCase) {
+    const std::string long_value(5000, 'v');
+    IniPtr ini = LoadIni(
+        "; a comment line\r\n"
+        "# another\r\n"
+        "Top=before any section\r\n"
+        "[ Spaced ]\r\n"
+        "  Key  =  padded value  \r\n"
+        "Url=http://host/?a=b;c\r\n"
+        "Quoted=\"a b\"\r\n"
+        "Empty=\r\n"
+        "Hex=0x10\r\n"
+        "Plus=+42\r\n"
+        "Huge=99999999999\r\n"
+        "Tiny=-99999999999\r\n"
+        "Max=2147483647\r\n"
+        "Wrap=4294967297\r\n"
+        "Lines=<<<END\r\n"
+        "one\r\n"
+        "two\r\n"
+        "END\r\n"
+        "Long=" +
+        long_value +
+        "\n"
+        "[spaced]\n"
+        "Later=merged\n");
+    struct TextCase {
+        const char* section;
+        const char* key;
+        std::string expected;
+    };
+    const TextCase texts[] = {
+        {"", "Top", "before any section"},    {"Spaced", "Key", "padded value"},
+        {"SPACED", "KEY", "padded value"},    {"Spaced", "Url", "http://host/?a=b;c"},
+        {"Spaced", "Quoted", "\"a b\""},      {"Spaced", "Empty", ""},
+        {"Spaced", "Lines", "one\ntwo"},      {"Spaced", "Long", long_value},
+        {"Spaced", "Later", "merged"},        {"Spaced", "; a comment line", "<default>"},
+        {"Spaced", "# another", "<default>"},
+    };
+    for (const TextCase& c : texts)
+        EXPECT_EQ(ini->GetValue(c.section, c.key, "<default>"), c.expected) << c.key;
+    EXPECT_EQ(ini->CountSections(), 2);
+
+    // Numbers read as a 32-bit atol does: leading sign, decimal only, and a value beyond the
+    // range gives the nearest end of it rather than the low bits.
+    struct LongCase {
+        const char* key;
+        LONG expected;
+    };
+    const LongCase longs[] = {
+        {"Hex", 0},          {"Plus", 42},         {"Huge", 2147483647}, {"Tiny", -2147483647 - 1},
+        {"Max", 2147483647}, {"Wrap", 2147483647}, {"Empty", 0},
+    };
+    for (const LongCase& c : longs)
+        EXPECT_EQ(ini->GetLong("Spaced", c.key, -5), c.expected) << c.key;
+}
+
+TEST_F(IniFiles, ChangedDocumentsSurviveSaveAndReload) {
+    ASSERT_TRUE(Start());
+    IniPtr ini = LoadIni("[Seat]\nName=old\nName=older\n[Keep]\nA=1\n");
+    ASSERT_TRUE(ini->SetValue("Seat", "Name", "new"));
+    ASSERT_TRUE(ini->SetValue("Seat", "Note", "first\nsecond"));
+    ASSERT_TRUE(ini->SetFloat("Seat", "Ratio", -0.5f));
+    ASSERT_TRUE(ini->SetLong("Fresh", "N", 2147483647));
+    ASSERT_TRUE(ini->Save(MakeAppPath("Out.ini")));
+    // Save with a path does not change the remembered name (there is none).
+    EXPECT_FALSE(ini->Save(nullptr));
+
+    IniPtr again(CreateIniFile());
+    ASSERT_TRUE(again->LoadFile(MakeAppPath("Out.ini"), 0));
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+        int values;
+    };
+    const Case cases[] = {
+        {"Seat", "Name", "new", 1},
+        {"Seat", "Note", "first\nsecond", 1},
+        {"Seat", "Ratio", "-0.500000", 1},
+        {"Fresh", "N", "2147483647", 1},
+        {"Keep", "A", "1", 1},
+        {"Keep", "Missing", "<default>", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(again->GetValue(c.section, c.key, "<default>"), c.expected) << c.key;
+        EXPECT_EQ(again->CountValues(c.section, c.key), c.values) << c.key;
+    }
+    EXPECT_EQ(again->CountSections(), 3);
+    // A failed load keeps the name of the earlier one.
+    EXPECT_FALSE(again->LoadFile(MakeAppPath("Missing.ini"), 0));
+    ASSERT_TRUE(again->SetLong("Keep", "A", 2));
+    ASSERT_TRUE(again->Save(""));
+    IniPtr third(CreateIniFile());
+    ASSERT_TRUE(third->LoadFile(MakeAppPath("Out.ini"), 0));
+    EXPECT_EQ(third->GetLong("Keep", "A", 0), 2);
+}
+
+TEST(XmlReaderReview, TextsEntitiesAndOddDocuments) {
+    XmlPtr xml(CreateXmlReader());
+    struct Case {
+        const char* text;
+        const char* root;       // name of the root, none: not parsed
+        const char* attribute;  // value of attribute v, or of the root's text when none
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<a v=\"x&amp;y&lt;&gt;&quot;&apos;&#65;&#x42;\"/>", "a", "v", "x&y<>\"'AB"},
+        {"<a>&lt;b&gt; &amp; c</a>", "a", nullptr, "<b> & c"},
+        {"<a><![CDATA[1<2]]></a>", "a", nullptr, "1<2"},
+        {"<a><b/>after</a>", "a", nullptr, "<default>"},
+        {"<a/>", "a", nullptr, "<default>"},
+        {"\xEF\xBB\xBF<a v=\"1\"/>", "a", "v", "1"},
+        {"<?xml version=\"1.0\" encoding=\"GBK\"?><a v=\"\xD6\xD0\">\xCE\xC4</a>", "a", nullptr,
+         "\xCE\xC4"},
+        {"<!-- first --><a v=\"c\"/>", "a", "v", "c"},
+        {"<a v='single'/>", "a", "v", "single"},
+        {"<a><b></a>", nullptr, nullptr, nullptr},
+        {"<a", nullptr, nullptr, nullptr},
+        {"just text", nullptr, nullptr, nullptr},
+        {"", nullptr, nullptr, nullptr},
+        {"<a>unclosed", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        XmlHandle root = xml->LoadMemory(c.text, static_cast<int>(std::strlen(c.text)), 0);
+        if (!c.root) {
+            EXPECT_EQ(root, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_NE(root, nullptr) << c.text;
+        EXPECT_STREQ(xml->GetName(root, ""), c.root) << c.text;
+        const char* got = c.attribute ? xml->GetAttribute(root, c.attribute, "<default>")
+                                      : xml->GetText(root, "<default>");
+        EXPECT_STREQ(got, c.expected) << c.text;
+    }
+}
+
+TEST(XmlReaderReview, IsDescendantAtEveryDepth) {
+    XmlPtr xml(CreateXmlReader());
+    const char doc[] = "<r><a><b><c/></b></a><d/></r><s><t/></s>";
+    XmlHandle r = xml->LoadMemory(doc, static_cast<int>(sizeof(doc) - 1), 0);
+    ASSERT_NE(r, nullptr);
+    XmlHandle a = xml->FirstChild(r, "a");
+    XmlHandle b = xml->FirstChild(a, nullptr);
+    XmlHandle c = xml->FirstChild(b, "c");
+    XmlHandle d = xml->NextSibling(a, nullptr);
+    XmlHandle s = xml->NextSibling(r, nullptr);
+    XmlHandle t = xml->FirstChild(s, "t");
+    for (XmlHandle h : {a, b, c, d, s, t}) ASSERT_NE(h, nullptr);
+    struct Case {
+        XmlHandle element;
+        XmlHandle ancestor;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {c, r, 1},       {c, a, 1},
+        {c, b, 1},       {c, nullptr, 1},
+        {d, r, 1},       {d, a, 0},
+        {a, a, 0},       {r, nullptr, 0},
+        {r, c, 0},       {t, s, 1},
+        {t, nullptr, 0}, {s, nullptr, 0},
+        {nullptr, r, 0}, {c, reinterpret_cast<XmlHandle>(&doc), 0},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(xml->IsDescendant(cases[i].element, cases[i].ancestor), cases[i].expected) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlReaderReview, IntegerAttributesStayInTheirRange) {
+    XmlPtr xml(CreateXmlReader());
+    const char doc[] =
+        "<a big=\"99999999999\" small=\"-99999999999\" wrap=\"4294967297\" max=\"2147483647\" "
+        "hex=\"0x1F\" lead=\" 7px\" sign=\"-0\"/>";
+    XmlHandle root = xml->LoadMemory(doc, static_cast<int>(sizeof(doc) - 1), 0);
+    ASSERT_NE(root, nullptr);
+    struct Case {
+        const char* name;
+        int expected;
+    };
+    const Case cases[] = {
+        {"big", 2147483647},  {"small", -2147483647 - 1},
+        {"wrap", 2147483647}, {"max", 2147483647},
+        {"hex", 0},           {"lead", 7},
+        {"sign", 0},          {"missing", -3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(xml->GetAttributeInt(root, c.name, -3), c.expected) << c.name;
+        const std::string upper =
+            std::string(c.name).replace(0, 1, 1, static_cast<char>(c.name[0] - 32));
+        EXPECT_EQ(xml->GetAttributeIntNoCase(root, upper.c_str(), -3), c.expected) << upper;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlReaderReview, TheTextEndsAtItsFirstZeroByte) {
+    XmlPtr xml(CreateXmlReader());
+    const char doc[] = "<a v=\"1\"/>\0<<not xml";
+    XmlHandle root = xml->LoadMemory(doc, static_cast<int>(sizeof(doc) - 1), 0);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(xml->GetAttributeInt(root, "v", 0), 1);
+    EXPECT_EQ(xml->NextSibling(root, nullptr), nullptr);
+    const char cut[] = "<a>\0</a>";
+    EXPECT_EQ(xml->LoadMemory(cut, static_cast<int>(sizeof(cut) - 1), 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IniFiles, TheModeOfTheFirstDataDecidesTheSignature) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        int firstMode;  // -1: the first section is set, not loaded
+        bool resetBetween;
+        int secondMode;
+        bool signature;
+    };
+    const Case cases[] = {
+        {0, false, 1, false}, {1, false, 0, true},   {0, true, 1, true},
+        {1, true, 0, false},  {-1, false, 1, false}, {-1, true, 1, true},
+    };
+    const std::string first = "[X]\nx=1\n";
+    const std::string second = "[Y]\ny=2\n";
+    for (const Case& c : cases) {
+        IniPtr ini(CreateIniFile());
+        if (c.firstMode < 0)
+            ASSERT_TRUE(ini->SetValue("X", "x", "1"));
+        else
+            ASSERT_TRUE(ini->LoadData(first.data(), static_cast<int>(first.size()), c.firstMode));
+        if (c.resetBetween) ini->Reset();
+        ASSERT_TRUE(ini->LoadData(second.data(), static_cast<int>(second.size()), c.secondMode));
+        EXPECT_EQ(ini->CountSections(), c.resetBetween ? 1 : 2);
+        ASSERT_TRUE(ini->Save(MakeAppPath("Mode.ini")));
+        const std::string saved = review::ReadFile(dir / "Mode.ini");
+        EXPECT_EQ(saved.rfind("\xEF\xBB\xBF", 0) == 0, c.signature)
+            << c.firstMode << c.resetBetween << c.secondMode;
+        IniPtr again(CreateIniFile());
+        ASSERT_TRUE(again->LoadFile(MakeAppPath("Mode.ini"), c.signature ? 1 : 0));
+        EXPECT_EQ(again->GetLong("Y", "y", 0), 2) << saved;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/Packs.h"
 #include "engine/core/Paths.h"
@@ -132,6 +133,30 @@ TEST(EntryKey, FoldsSeparatorsAndAsciiLowerCaseByteByByte) {
         {"\xC1\xE1x", "\xC1\xE1X"},
     };
     for (const Case& c : cases) EXPECT_EQ(MakeEntryKey(c.name), c.key) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkDirectory, ResolvePathFillsItsBufferUpToTheLastByte) {
+    ASSERT_TRUE(Start());
+    const std::string work = WindowsForm(dir.Path() + "/");
+    ASSERT_LT(work.size(), kMaxPath - 2);
+    const std::size_t room = kMaxPath - 1 - work.size();  // longest relative name that fits
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {std::string(room, 'a'), work + std::string(room, 'a')},
+        {std::string(room + 1, 'a'), ""},
+        {"\\" + std::string(kMaxPath - 2, 'b'), "\\" + std::string(kMaxPath - 2, 'b')},
+        {"/" + std::string(kMaxPath - 1, 'b'), ""},
+        {"", work},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.name.c_str()), c.expected) << c.name.size();
+    EXPECT_EQ(std::string(ResolvePath(nullptr)), work);
 }
 
 }  // namespace
