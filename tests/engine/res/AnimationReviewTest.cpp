@@ -602,6 +602,16 @@ void Fill(Animation& animation, const std::vector<int>& waits,
     }
 }
 
+// The frame shown after each of `count` updates.
+std::vector<int> FramesAfterTicks(Animation& animation, std::size_t count) {
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < count; ++i) {
+        animation.Tick(true);
+        shown.push_back(animation.GetCurrentIndex());
+    }
+    return shown;
+}
+
 TEST(ReviewAnimationPlay, PlayCountsSteps) {
     struct Case {
         int frames, loops, step;
@@ -678,12 +688,7 @@ TEST(ReviewAnimationPlay, TicksFollowWaitsAndSteps) {
         Fill(animation, c.waits);
         animation.Play(c.loops, c.step, true);
         animation.SetFrame(c.start, true, false);
-        std::vector<int> shown;
-        for (size_t i = 0; i < c.shown.size(); ++i) {
-            animation.Tick(true);
-            shown.push_back(animation.GetCurrentIndex());
-        }
-        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(FramesAfterTicks(animation, c.shown.size()), c.shown);
     }
     // Never played: nothing moves.
     Animation idle;
@@ -769,12 +774,7 @@ TEST(ReviewAnimationPlay, ExtremeStepsAndLoops) {
         Fill(animation, {0, 0, 0});
         EXPECT_EQ(animation.Play(c.loops, c.step, true), c.steps);
         animation.SetFrame(c.start, true, false);
-        std::vector<int> shown;
-        for (size_t i = 0; i < c.shown.size(); ++i) {
-            animation.Tick(true);
-            shown.push_back(animation.GetCurrentIndex());
-        }
-        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(FramesAfterTicks(animation, c.shown.size()), c.shown);
     }
     // INT_MAX loops over two frames are more steps than an int holds: still a finite,
     // positive count that plays and counts down, not a negative one that never ends.

@@ -137,25 +137,6 @@ TEST_F(SharedDataTest, BlocksArePrivateAndNamesAreSafe) {
     EXPECT_EQ(store_->Data(-1), nullptr);
 }
 
-TEST_F(SharedDataTest, BlockOpenToOthersIsRefused) {
-    const std::string key = Key("open");
-    const std::string object = [&] {
-        std::string o = "/mossel-";
-        for (unsigned char c : key) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02x", c);
-            o += hex;
-        }
-        return o;
-    }();
-    const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, 660), 0);
-    ASSERT_EQ(fchmod(fd, 0666), 0);
-    close(fd);
-    EXPECT_EQ(store_->Find(key.c_str()), -1);
-}
-
 // The object of a block, as the store names it.
 std::string ObjectOf(const std::string& key) {
     std::string o = "/mossel-";
@@ -165,6 +146,17 @@ std::string ObjectOf(const std::string& key) {
         o += hex;
     }
     return o;
+}
+
+TEST_F(SharedDataTest, BlockOpenToOthersIsRefused) {
+    const std::string key = Key("open");
+    const std::string object = ObjectOf(key);
+    const int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 660), 0);
+    ASSERT_EQ(fchmod(fd, 0666), 0);
+    close(fd);
+    EXPECT_EQ(store_->Find(key.c_str()), -1);
 }
 
 // Makes the block's object directly, as another writer would; false when it cannot.

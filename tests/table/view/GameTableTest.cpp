@@ -23,6 +23,7 @@
 #include "table/TableDialogs.h"
 #include "tests/table/ViewTable.h"
 #include "tests/table/view/RecordingFrame.h"
+#include "tests/table/view/TableFixture.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
 using namespace ui;
@@ -817,12 +818,7 @@ TEST_F(GameTableTest, TheOwnEntryClearsTheLastGamesSignsAndButtons) {
 }
 
 TEST_F(GameTableTest, TheScoreHistoryFollowsThePlayersAtTheSeats) {
-    const auto rows = [this] {
-        std::vector<std::string> names;
-        for (int r = 0; r < ScoreHistoryPanel::kRows; ++r)
-            names.emplace_back(table->History()->Sheet()->NameLabel(r)->Text()->GetText());
-        return names;
-    };
+    const auto rows = [this] { return tabletest::HistoryNames(*table); };
     using Rows = std::vector<std::string>;
     table->SetOwnSeat(1);
     table->OnPlayerEntered(Record(1, "me"), 1);

@@ -33,6 +33,7 @@
 #include "table/SettlePanel.h"
 #include "tests/frame/video/ScriptedSdk.h"
 #include "tests/table/view/RecordingFrame.h"
+#include "tests/table/view/TableFixture.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
 using namespace core;
@@ -728,12 +729,7 @@ TEST_F(SeatsTest, UpdatesAndEmptiedTextsKeepWhatTheTableKnows) {
 
 // Departures keep the seats' scores; the own departure leaves the score history as it was.
 TEST_F(SeatsTest, DeparturesKeepTheScoresAndTheOwnOneLeavesTheHistoryAlone) {
-    const auto rows = [this] {
-        std::vector<std::string> names;
-        for (int r = 0; r < ScoreHistoryPanel::kRows; ++r)
-            names.emplace_back(table->History()->Sheet()->NameLabel(r)->Text()->GetText());
-        return names;
-    };
+    const auto rows = [this] { return tabletest::HistoryNames(*table); };
     using Rows = std::vector<std::string>;
     table->SetOwnSeat(0);
     frame.ownSeat = 0;

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "engine/ui/uiTextCtrl.h"
 #include "table/GameTable.h"
+#include "table/HistoryPanels.h"
+#include "table/SeatWidgets.h"
 #include "tests/table/view/RecordingFrame.h"
 #include "tests/table/widgets/WidgetFixture.h"
 
@@ -17,6 +21,14 @@ using Bytes = std::vector<std::uint8_t>;
 inline void PutI32(Bytes& b, std::size_t at, std::int32_t v) {
     for (int k = 0; k < 4; ++k)
         b[at + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
+}
+
+// The names in the score history's rows, top first.
+inline std::vector<std::string> HistoryNames(GameTable& table) {
+    std::vector<std::string> names;
+    for (int r = 0; r < ScoreHistoryPanel::kRows; ++r)
+        names.emplace_back(table.History()->Sheet()->NameLabel(r)->Text()->GetText());
+    return names;
 }
 
 class TableViewTest : public WidgetTest {
