@@ -104,15 +104,18 @@ int uiScrollBar::SetRange(int range, int page, int step) {
         thumb_->SetDraggable(enabled);
         thumb_->Show(enabled);
     }
-    position_ = Clamp(position_);
-    Layout();
+    Reposition(position_);
     return 1;
 }
 
 int uiScrollBar::SetPosition(int position) {
+    Reposition(position);
+    return 1;
+}
+
+void uiScrollBar::Reposition(std::int64_t position) {
     position_ = Clamp(position);
     Layout();
-    return 1;
 }
 
 void uiScrollBar::NotifyPosition() {
@@ -120,8 +123,7 @@ void uiScrollBar::NotifyPosition() {
 }
 
 void uiScrollBar::MoveAndNotify(std::int64_t position) {
-    position_ = Clamp(position);
-    Layout();
+    Reposition(position);
     NotifyPosition();
 }
 

@@ -63,7 +63,9 @@ private:
     void Layout();
     // Wide, so that a step or a page past either end of a large range is still clamped.
     int Clamp(std::int64_t position) const;
-    // Sets the position and tells the owner, changed or not.
+    // Sets the position, clamped to the range, and lays the thumb out again.
+    void Reposition(std::int64_t position);
+    // Reposition, then tells the owner, changed or not.
     void MoveAndNotify(std::int64_t position);
 
     std::int32_t position_ = 0;
