@@ -96,9 +96,8 @@ void Animation::Tick(bool silent) {
     if (c > 0) return;
     countdown_ = 0;
     if (stepsLeft_ > 0) --stepsLeft_;
-    if (stepsLeft_ != 0)  // wrapped here already: current + step may not fit an int
-        SetFrame(static_cast<int>((static_cast<long long>(current_) + step_) % GetFrameCount()),
-                 silent, false);
+    // The step is reduced first, as current + step may not fit an int; SetFrame wraps the rest.
+    if (stepsLeft_ != 0) SetFrame(current_ + step_ % GetFrameCount(), silent, false);
 }
 
 void Animation::SetAlpha(int value, int mode, int frame) {
