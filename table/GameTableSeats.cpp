@@ -83,9 +83,9 @@ GameTable::~GameTable() {
 }
 
 void GameTable::MakeFonts() {
-    if (!fonts_[kFont12]) fonts_[kFont12] = CreateXFont(kFontFace, 12, 0);
-    if (!fonts_[kFont16Hint]) fonts_[kFont16Hint] = CreateXFont(kFontFace, 16, 0);
-    if (!fonts_[kFont16Prize]) fonts_[kFont16Prize] = CreateXFont(kFontFace, 16, 0);
+    fonts_[kFont12] = CreateXFont(kFontFace, 12, 0);
+    fonts_[kFont16Hint] = CreateXFont(kFontFace, 16, 0);
+    fonts_[kFont16Prize] = CreateXFont(kFontFace, 16, 0);
 }
 
 bool GameTable::MakeSeatVideo(int v) {
