@@ -30,4 +30,9 @@ constexpr bool IsCp936LeadByte(unsigned char b) {
     return b >= 0x81 && b <= 0xFE;
 }
 
+// Bytes that can follow a lead byte as the second of a double-byte character.
+constexpr bool IsCp936TrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
 }  // namespace gfx

@@ -28,8 +28,7 @@ bool IsLead(char c) {
 }
 
 bool IsTrail(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+    return gfx::IsCp936TrailByte(static_cast<unsigned char>(c));
 }
 
 // The next character boundary after i; never past the terminator.

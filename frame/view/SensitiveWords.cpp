@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/Files.h"
+#include "engine/gfx/FontResolver.h"
 #include "frame/view/ChatText.h"
 
 using namespace core;
@@ -14,8 +15,7 @@ namespace {
 // belongs to the character before it, so a stray lead byte cannot hide a word behind it.
 std::size_t CharWidth(std::string_view text, std::size_t i) {
     if (!IsCp936LeadByte(static_cast<unsigned char>(text[i])) || i + 1 >= text.size()) return 1;
-    const auto trail = static_cast<unsigned char>(text[i + 1]);
-    return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
+    return gfx::IsCp936TrailByte(static_cast<unsigned char>(text[i + 1])) ? 2 : 1;
 }
 
 }  // namespace
