@@ -10,14 +10,13 @@
 // texture name length and bytes, reserved, x, y, width, height, alpha (1 byte), offsetX,
 // offsetY, method, wait, effect name length and bytes}.
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextNumbers.h"
 #include "engine/core/XmlReader.h"
 #include "engine/res/ResourceManager.h"
 #include "engine/res/ResourceTexts.h"
@@ -36,8 +35,7 @@ std::int32_t ToInt(std::string_view field) {
     const size_t n = std::min(field.size(), sizeof buf - 1);
     std::memcpy(buf, field.data(), n);
     buf[n] = 0;
-    const long v = std::strtol(buf, nullptr, 10);
-    return static_cast<std::int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX));
+    return ParseInt32(buf);
 }
 
 // A comma-separated list of numbers; white space after a comma is skipped, missing fields
