@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/gfx/FontResolver.h"
 #include "frame/view/InnerMessages.h"
 
 enum ChatKind : int {
@@ -29,9 +30,7 @@ char* FormatString(const char* format, ...) __attribute__((format(printf, 1, 2))
 constexpr std::size_t kFormatBufferSize = 4096;
 
 // Whether a byte of code page 936 text begins a double-byte character.
-constexpr bool IsCp936LeadByte(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
+using gfx::IsCp936LeadByte;
 
 // The length of the longest prefix of at most `limit` bytes that ends on a character
 // boundary of code page 936 text; a lead byte that ends the text is half a character.
