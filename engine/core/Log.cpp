@@ -137,10 +137,18 @@ int Logger::OpenNextFile() {
 void Logger::Write(int level, std::string_view text) {
     std::lock_guard<CRITICAL_SECTION> guard(lock_);
     if (!file_) return;
-    // The line is "[" time "] " text and the line end; keep it inside one half.
+    // The line is "[" time "] " text and the line end; keep it inside one half. The file
+    // keeps the bytes a text-mode stream writes: every LF of the text goes out as CR LF.
     constexpr std::size_t kOverhead = 20;
-    if (text.size() + kOverhead >= kHalfSize) text = text.substr(0, kHalfSize - kOverhead - 1);
-    if (text.size() + fill_ + kOverhead >= kHalfSize) Flush();
+    std::size_t written = 0;
+    std::size_t kept = 0;
+    for (; kept < text.size(); ++kept) {
+        const std::size_t bytes = text[kept] == '\n' ? 2 : 1;
+        if (written + bytes + kOverhead >= kHalfSize) break;
+        written += bytes;
+    }
+    text = text.substr(0, kept);
+    if (written + fill_ + kOverhead >= kHalfSize) Flush();
 
     const std::tm tm = LocalNow();
     std::snprintf(timeText_, sizeof timeText_, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
@@ -150,9 +158,13 @@ void Logger::Write(int level, std::string_view text) {
     std::memcpy(at + 1, timeText_, stamp);
     at[1 + stamp] = ']';
     at[2 + stamp] = ' ';
-    std::memcpy(at + 3 + stamp, text.data(), text.size());
-    std::memcpy(at + 3 + stamp + text.size(), kLineEnd, kLineEndSize);
-    fill_ += 3 + stamp + text.size() + kLineEndSize;
+    char* out = at + 3 + stamp;
+    for (const char c : text) {
+        if (c == '\n') *out++ = '\r';
+        *out++ = c;
+    }
+    std::memcpy(out, kLineEnd, kLineEndSize);
+    fill_ += 3 + stamp + written + kLineEndSize;
     lastLength_ = std::min(text.size(), sizeof lastText_);
     std::memcpy(lastText_, text.data(), lastLength_);
 

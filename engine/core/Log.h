@@ -37,9 +37,10 @@ public:
     // created raises the box "无法创建日志文件！程序结束！" and fails.
     bool Open(HINSTANCE module, const char* baseName, bool datedNames, bool consoleMirror,
               bool flushEachLine);
-    // Appends "[HH:MM:SS] text" and the line end CR LF CR. The low byte of level selects
-    // the box shown (modal, under the lock, before the line is flushed): 1 "Warning",
-    // any other non-zero value "Error". Texts that do not fit a buffer half are cut.
+    // Appends "[HH:MM:SS] text" and the line end CR LF CR; an LF inside the text is written
+    // as CR LF, as in a text-mode file. The low byte of level selects the box shown (modal,
+    // under the lock, before the line is flushed): 1 "Warning", any other non-zero value
+    // "Error". Texts that do not fit a buffer half are cut.
     void Write(int level, std::string_view text);
     // Writes the filled half to the file, first moving on to the next file when the
     // current one has received its share of writes.

@@ -18,6 +18,7 @@ using review::EngineFixture;
 using review::Gbk;
 using review::ReadFile;
 
+using review::LineText;
 using review::LineTexts;
 using review::LogPieces;
 using Texts = std::vector<std::string>;
@@ -148,6 +149,52 @@ TEST_F(LogFile, LongTextsAreCutNotOverflowed) {
     const std::size_t start = log.find("] x") + 2;
     const std::size_t end = log.find("\r\n\r", start);
     EXPECT_EQ(end - start, 8191u);
+}
+
+// The file keeps the bytes of a text-mode stream: an LF inside a text goes out as CR LF,
+// a CR stays as it is; a text ends at its first NUL. The box shows the text as given.
+TEST_F(LogFile, LineFeedsInsideATextAreWrittenAsCrLf) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        std::string text;   // the LogPrintf argument
+        std::string bytes;  // what follows the stamp, line end included
+    };
+    const Case cases[] = {
+        {"a\nb", "a\r\nb\r\n\r"},       {"\n", "\r\n\r\n\r"},
+        {"a\r\nb", "a\r\r\nb\r\n\r"},   {"\n\nx\n", "\r\n\r\nx\r\n\r\n\r"},
+        {"no break", "no break\r\n\r"},
+    };
+    for (const Case& c : cases) {
+        boxes.calls.clear();
+        const std::size_t before = Log().size();
+        LogPrintf(1, "%s", c.text.c_str());
+        const std::string line = Log().substr(before);
+        ASSERT_EQ(line.size(), 11 + c.bytes.size()) << c.bytes;
+        EXPECT_EQ(LineText(line.substr(0, 11) + "x"), "x");
+        EXPECT_EQ(line.substr(11), c.bytes);
+        ASSERT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(boxes.calls[0].text, c.text);
+    }
+    const std::size_t before = Log().size();
+    LogPrintf(0, "a%cb", 0);
+    EXPECT_EQ(Log().substr(before + 11), "a\r\n\r");
+}
+
+// A text of line feeds alone, handed to the log directly, still fits one half of the buffer
+// once each of them has become two bytes.
+TEST_F(LogFile, ATextOfLineFeedsIsCutToFitOneHalf) {
+    ASSERT_TRUE(Start());
+    const std::size_t before = Log().size();
+    GetLogger()->Write(0, std::string(Logger::kHalfSize, '\n'));
+    const std::string line = Log().substr(before);
+    // Kept: the most LFs whose 2 bytes each plus 20 stay below 1,048,576.
+    const std::size_t kept = (Logger::kHalfSize - 20 - 1) / 2;
+    std::string expected;
+    for (std::size_t i = 0; i < kept; ++i) expected += "\r\n";
+    ASSERT_EQ(line.size(), 11 + expected.size() + 3);
+    EXPECT_TRUE(line.substr(11) == expected + "\r\n\r");
+    LogPrintf(0, "after");
+    EXPECT_TRUE(Logged("after"));
 }
 
 TEST_F(LogFile, AFileThatCannotBeCreatedShowsItsBoxAndFailsTheStart) {
