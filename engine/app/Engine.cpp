@@ -12,6 +12,7 @@
 #include "engine/media/FlashShowHost.h"
 #include "engine/media/Sound.h"
 #include "platform/win/DisplayLoss.h"
+#include "platform/win/Window.h"
 
 using namespace core;
 using namespace media;
@@ -42,7 +43,7 @@ bool EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* param
     const EngineInitParams none;
     const EngineInitParams& p = params ? *params : none;
 
-    SetModuleInstance(instance);
+    SetModuleInstance(instance ? instance : GetModuleHandleA(nullptr));
     SetWorkDirectory(nullptr);
 
     if (!p.noLog) {

@@ -31,7 +31,8 @@ inline constexpr DWORD kEngineSoundFrequency = 44100;
 
 // False for another version (nothing logged), a log file that cannot be created, pools
 // that cannot be created or a sound module that cannot be started. A failed start leaves
-// what it opened to EngineShutdown. Params none counts as all zero.
+// what it opened to EngineShutdown. Params none counts as all zero; instance none means the
+// program's own module (GetModuleHandleA(nullptr)).
 bool EngineInit(DWORD version, HINSTANCE instance, const EngineInitParams* params,
                 const char* banner);
 // Logs the text (when given), detaches the packs, removes the show host, frees the Flash and

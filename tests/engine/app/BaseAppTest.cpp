@@ -244,8 +244,9 @@ TEST_F(BaseAppTest, InitFailuresStopWithTheirLogLines) {
                 EXPECT_TRUE(a.calls.empty()) << c.name;
             }
             const std::string added = LogText().substr(before.size());
-            if (c.line)
+            if (c.line) {
                 EXPECT_NE(added.find(std::string("] ") + c.line), std::string::npos) << c.name;
+            }
             EXPECT_EQ(added.find("Can't create resource manager!"), std::string::npos) << c.name;
             a.Exit(nullptr);
         });
@@ -347,8 +348,9 @@ TEST_F(BaseAppTest, RunStopsEarly) {
             EXPECT_EQ(a.Run(window, 0, 0, 30, 1), c.result) << c.name;
             for (const auto& call : a.calls) {
                 EXPECT_NE(call, "OnFrameworkReady") << c.name;
-                if (std::string(c.name) != "framework")
+                if (std::string(c.name) != "framework") {
                     EXPECT_NE(call, "OnInitFramework") << c.name;
+                }
             }
             const std::string added = LogText().substr(before.size());
             if (c.line) {

@@ -15,6 +15,7 @@
 #include "engine/media/FlashModule.h"
 #include "engine/media/Sound.h"
 #include "platform/module/Module.h"
+#include "platform/win/Window.h"
 #include "tests/engine/core/TestSupport.h"
 #include "tools/packer/PackWriter.h"
 
@@ -140,6 +141,22 @@ TEST_F(EngineTest, NoLogNoSoundNoFlash) {
     EXPECT_FALSE(IsSoundLoaded());
     EXPECT_FALSE(AreShowsSupported());
     EXPECT_TRUE(Logged("Version: 2.6.1016"));
+}
+
+TEST_F(EngineTest, TheModuleHandleIsTheGivenOneOrTheProgramsOwn) {
+    int other = 0;
+    const HINSTANCE given = reinterpret_cast<HINSTANCE>(&other);
+    struct Case {
+        HINSTANCE instance;
+        HINSTANCE kept;
+    };
+    const Case cases[] = {{nullptr, GetModuleHandleA(nullptr)}, {given, given}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(EngineInit(EngineVersion, c.instance, nullptr, nullptr));
+        EXPECT_NE(GetModuleInstance(), nullptr);
+        EXPECT_EQ(GetModuleInstance(), c.kept);
+        EngineShutdown(nullptr);
+    }
 }
 
 TEST_F(EngineTest, SoundFailuresStopTheStart) {

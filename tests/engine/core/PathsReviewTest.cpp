@@ -100,6 +100,36 @@ TEST_F(WorkDirectory, AcceptsOnlyExistingRootedDirectoriesAndStoresOneBackslash)
     EXPECT_EQ(GetWorkDirectory(), dir.Path() + "/");
 }
 
+// The stored work directory, its added backslash included, must leave room for the zero of
+// a 260-byte buffer: a directory of 258 characters is taken, one of 259 is refused.
+TEST_F(WorkDirectory, TheStoredDirectoryFitsTheBufferWithItsBackslash) {
+    // An existing directory whose path is exactly `length` characters long.
+    auto directoryOf = [&](std::size_t length) {
+        const std::size_t rest = length - dir.Path().size() - 2;  // two separators
+        const std::string path =
+            dir / (std::string(rest / 2, 'a') + "/" + std::string(rest - rest / 2, 'b'));
+        std::filesystem::create_directories(path);
+        return path;
+    };
+    const std::string fits = directoryOf(258);
+    const std::string over = directoryOf(259);
+    ASSERT_EQ(fits.size(), 258u);
+    ASSERT_EQ(over.size(), 259u);
+
+    ASSERT_TRUE(SetWorkDirectory(""));
+    EXPECT_FALSE(SetWorkDirectory(over.c_str()));
+    EXPECT_FALSE(SetWorkDirectory((over + "\\").c_str()));
+    EXPECT_STREQ(GetWorkDirectory(), "");
+    ASSERT_TRUE(SetWorkDirectory((fits + "//").c_str()));
+    const std::string work = WindowsForm(fits) + "\\";
+    EXPECT_EQ(GetWorkDirectory(), work);
+    // Against it the empty name still fits; one more character does not.
+    EXPECT_EQ(std::string(MakeAppPath("")), work);
+    EXPECT_STREQ(MakeAppPath("x"), "");
+    EXPECT_STREQ(MakeAppPath("../x"),
+                 (WindowsForm(fits.substr(0, fits.rfind('/') + 1)) + "x").c_str());
+}
+
 TEST_F(WorkDirectory, ResolvePathTakesRootedNamesAsTheyAreAndUsesBackslashes) {
     ASSERT_TRUE(Start());
     const std::string work = WindowsForm(dir.Path() + "/");
