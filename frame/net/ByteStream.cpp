@@ -110,6 +110,9 @@ std::uint32_t ByteStream::ReadString(std::span<char> out) {
         length = ReadU16();
         if (length >= 65534) length = ReadU32();
     }
+    // A length beyond the payload is a short read, whatever the field; only a string that is
+    // there but does not fit its field is a protocol fault.
+    if (length > static_cast<std::uint32_t>(Remaining())) throw biosexception{1};
     if (length > out.size()) throw agproexception{2};
     ReadBytes(out.data(), length);
     return length;

@@ -140,7 +140,8 @@ TEST(ByteStream, ReadsEveryStringForm) {
         {"truncated u16", {255, 2}, 8, "", 0, 0, 1},
         {"truncated u32", {255, 0xFE, 0xFF, 1, 0}, 8, "", 0, 0, 1},
         {"longer than the field", {4, 'a', 'b', 'c', 'd'}, 3, "", 0, 2, 0},
-        {"huge u32 length", {255, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1 << 20, "", 0, 2, 0},
+        {"longer than the field and the payload", {10, 'a', 'b'}, 4, "", 0, 0, 1},
+        {"huge u32 length", {255, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1 << 20, "", 0, 0, 1},
         {"u32 length beyond the payload", {255, 0xFE, 0xFF, 100, 0, 0, 0, 1}, 200, "", 0, 0, 1},
     };
     for (StringCase c : cases) {

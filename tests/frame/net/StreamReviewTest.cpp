@@ -87,6 +87,42 @@ TEST(StreamReview, WritesFieldsLittleEndianUpToTheCapacity) {
          Bios(2), Hex("04 03 02 01 00"), 4},
         {"u32 into three bytes writes nothing", 3, [](ByteStream& s) { s.WriteU32(7); }, Bios(2),
          Hex("00 00 00"), 0},
+        {"Write with n 4 is a value", 4,
+         [](ByteStream& s) {
+             const std::uint32_t v = 0x0A0B0C0D;
+             s.Write(&v, 4);
+         },
+         kOk, Hex("0D 0C 0B 0A"), 4},
+        {"WriteBytes of 4 keeps their order", 4,
+         [](ByteStream& s) { s.WriteBytes("\x01\x02\x03\x04", 4); }, kOk, Hex("01 02 03 04"), 4},
+        {"negative values as their two's complement", 6,
+         [](ByteStream& s) {
+             s.WriteU16(static_cast<std::uint16_t>(std::int16_t{-2}));
+             s.WriteU32(static_cast<std::uint32_t>(-3));
+         },
+         kOk, Hex("FE FF FD FF FF FF"), 6},
+        {"code page 936 text as raw bytes", 4,
+         [](ByteStream& s) { s.Write("\xC4\xE3\xBA\xC3", 4); }, kOk, Hex("C4 E3 BA C3"), 4},
+        {"u16 with one byte left", 3,
+         [](ByteStream& s) {
+             s.WriteU16(0x0102);
+             s.WriteU16(0x0304);
+         },
+         Bios(2), Hex("02 01 00"), 2},
+        {"raw bytes past the end write nothing", 5,
+         [](ByteStream& s) {
+             s.WriteU8(1);
+             s.WriteBytes("abcde", 5);
+         },
+         Bios(2), Hex("01 00 00 00 00 00"), 1},
+        {"nothing at the end", 2,
+         [](ByteStream& s) {
+             s.WriteU16(0xFFFF);
+             s.Write("", 0);
+             s.WriteBytes("", 0);
+         },
+         kOk, Hex("FF FF"), 2},
+        {"a negative count", 4, [](ByteStream& s) { s.Write("ab", -1); }, Bios(2), Hex("00"), 0},
         {"placeholder overwritten with size - 4", 8,
          [](ByteStream& s) {
              s.WriteU16(8);
@@ -122,6 +158,20 @@ TEST(StreamReview, AnUnattachedStreamRefusesEverything) {
     s.Clear();
     EXPECT_EQ(s.Size(), 0);
     EXPECT_EQ(Attempt([&] { s.WriteU8(1); }), Bios(2));
+}
+
+TEST(StreamReview, AReceivedPayloadIsNotWritable) {
+    const std::uint8_t payload[4] = {1, 2, 3, 4};
+    ByteStream s;
+    s.InitRead();
+    s.Attach(static_cast<const void*>(payload), 4);
+    EXPECT_EQ(Attempt([&] { s.WriteU8(9); }), Bios(2));
+    EXPECT_EQ(Attempt([&] { s.WriteBytes("x", 1); }), Bios(2));
+    EXPECT_EQ(s.ReadU16(), 0x0201);
+    EXPECT_EQ(Bytes(payload, payload + 4), Hex("01 02 03 04"));
+    // A negative length attaches an empty window.
+    s.Attach(static_cast<const void*>(payload), -1);
+    EXPECT_EQ(Attempt([&] { s.ReadU8(); }), Bios(1));
 }
 
 // ---- seeking ----
@@ -184,6 +234,11 @@ TEST(StreamReview, ReadsFieldsAndStringsOfEveryForm) {
         const std::uint32_t n = s.ReadString(out);
         return std::string(out.data(), n);
     };
+    auto str4 = [](ByteStream& s) {
+        char out[4];
+        const std::uint32_t n = s.ReadString(out);
+        return std::string(out, n);
+    };
     auto u16 = [](ByteStream& s) { return std::to_string(s.ReadU16()); };
     const Case cases[] = {
         {"u16 little-endian", Hex("34 12"), u16, kOk, "4660", 2},
@@ -204,6 +259,34 @@ TEST(StreamReview, ReadsFieldsAndStringsOfEveryForm) {
          10},
         {"255, 65535, u32 2", Concat({Hex("FF FF FF 02 00 00 00"), Text("ok")}), str, kOk, "ok", 9},
         {"string shorter than announced", Hex("05 61 62"), str, Bios(1), "", 1},
+        {"u16 FF FF is unsigned", Hex("FF FF"), u16, kOk, "65535", 2},
+        {"u32 FF FF FF FF is unsigned", Hex("FF FF FF FF"),
+         [](ByteStream& s) { return std::to_string(s.ReadU32()); }, kOk, "4294967295", 4},
+        {"u32 with three bytes left", Hex("01 02 03"),
+         [](ByteStream& s) { return std::to_string(s.ReadU32()); }, Bios(1), "", 0},
+        {"Read n 4 is a value", Hex("01 02 03 04"),
+         [](ByteStream& s) {
+             std::uint32_t v = 0;
+             s.Read(&v, 4);
+             return std::to_string(v);
+         },
+         kOk, "67305985", 4},
+        {"Read n 3 is raw", Hex("61 62 63"),
+         [](ByteStream& s) {
+             char v[3];
+             s.Read(v, 3);
+             return std::string(v, 3);
+         },
+         kOk, "abc", 3},
+        {"code page 936 text", Hex("04 C4 E3 BA C3"), str, kOk, "\xC4\xE3\xBA\xC3", 5},
+        {"cut inside a double-byte character", Hex("03 C4 E3 BA 41"), str, kOk, "\xC4\xE3\xBA", 4},
+        {"a zero inside", Hex("03 61 00 62"), str, kOk, std::string("a\0b", 3), 4},
+        {"255 and a cut u16", Hex("FF 02"), str, Bios(1), "", 1},
+        {"255, 65534 and a cut u32", Hex("FF FE FF 03 00"), str, Bios(1), "", 3},
+
+        {"5 announced for a 4-byte field, 5 there", Hex("05 61 62 63 64 65"), str4, Agpro(2), "",
+         1},
+        {"4 for a 4-byte field", Hex("04 61 62 63 64"), str4, kOk, "abcd", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +324,93 @@ TEST(StreamReview, ShortStringTakesAtMost32Bytes) {
         if (c.outcome == kOk) {
             for (int i = 0; i < 32; ++i) EXPECT_EQ(holder.bytes[i], i < c.length ? 7 : 0) << i;
         }
+    }
+}
+
+// A read that fails copies nothing and leaves the cursor where it was.
+TEST(StreamReview, AFailedReadCopiesNothing) {
+    struct Case {
+        const char* name;
+        int skip;  // bytes read before
+        std::function<void(ByteStream&, std::uint8_t*)> read;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"u32 with 3 left", 3, [](ByteStream& s, std::uint8_t* out) { s.Read(out, 4); }, 3},
+        {"u16 with 1 left", 5, [](ByteStream& s, std::uint8_t* out) { s.Read(out, 2); }, 5},
+        {"7 raw with 6 left", 0, [](ByteStream& s, std::uint8_t* out) { s.Read(out, 7); }, 0},
+        {"ReadBytes 2 with 1 left", 5,
+         [](ByteStream& s, std::uint8_t* out) { s.ReadBytes(out, 2); }, 5},
+        {"u8 at the end", 6, [](ByteStream& s, std::uint8_t* out) { *out = s.ReadU8(); }, 6},
+        {"a string announcing 5 with 4 left", 1,
+         [](ByteStream& s, std::uint8_t* out) {
+             s.ReadString(std::span(reinterpret_cast<char*>(out), 8));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes input = Hex("00 05 61 62 63 64");
+        ByteStream s;
+        s.Attach(input.data(), 6);
+        s.SeekRead(c.skip, 0);
+        std::uint8_t out[8];
+        std::memset(out, 0xEE, sizeof out);
+        EXPECT_EQ(Attempt([&] { c.read(s, out); }), Bios(1));
+        EXPECT_EQ(Bytes(out, out + 8), Repeat(0xEE, 8));
+        EXPECT_EQ(s.Size(), c.cursor);
+    }
+}
+
+// The peek-then-read rule on a field of 8 bytes (room for 7 and the terminator).
+TEST(StreamReview, BoundedStringPeeksAtTheLimit) {
+    struct Case {
+        const char* name;
+        Bytes input;
+        int shortLimit;
+        int escapedLimit;
+        Outcome outcome;
+        Bytes field;  // all 8 bytes afterwards
+        int consumed;
+    };
+    const Bytes none = Repeat(0, 8);
+    const Case cases[] = {
+        {"at the limit", Concat({Hex("07"), Text("abcdefg")}), 7, -1, kOk,
+         Concat({Text("abcdefg"), Hex("00")}), 8},
+        {"shorter stays terminated", Concat({Hex("02"), Text("ab"), Text("zz")}), 7, -1, kOk,
+         Concat({Text("ab"), Repeat(0, 6)}), 3},
+        {"empty", Hex("00 41"), 7, -1, kOk, none, 1},
+        {"code page 936", Hex("04 C4 E3 BA C3"), 7, -1, kOk, Hex("C4 E3 BA C3 00 00 00 00"), 5},
+        {"one over", Concat({Hex("08"), Text("abcdefgh")}), 7, -1, Agpro(2), none, 1},
+        {"cut", Hex("05 61 62"), 7, -1, Bios(1), none, 1},
+        {"no prefix", Bytes{}, 7, -1, Bios(1), none, 0},
+        {"255 without the escaped form", Concat({Hex("FF 02 00"), Text("ab")}), 7, -1, Agpro(2),
+         none, 1},
+        {"255 refused even under a limit of 254", Concat({Hex("FF 02 00"), Text("ab")}), 254, -1,
+         Agpro(2), none, 1},
+        {"escaped at its limit", Concat({Hex("FF 06 00"), Text("abcdef")}), 4, 6, kOk,
+         Concat({Text("abcdef"), Repeat(0, 2)}), 9},
+        {"escaped over its limit", Concat({Hex("FF 07 00"), Text("abcdefg")}), 4, 6, Agpro(2), none,
+         3},
+        {"escaped with a cut u16", Hex("FF 06"), 4, 6, Bios(1), none, 1},
+        {"escaped and cut", Concat({Hex("FF 06 00"), Text("abc")}), 4, 6, Bios(1), none, 3},
+        {"one-byte over the short limit with the escaped form", Concat({Hex("05"), Text("abcde")}),
+         4, 6, Agpro(2), none, 1},
+        {"escaped four-byte form", Concat({Hex("FF FE FF 02 00 00 00"), Text("ab")}), 4, 6,
+         Agpro(2), none, 3},
+        {"a limit beyond the field", Concat({Hex("08"), Text("abcdefgh")}), 20, -1, Agpro(2), none,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char field[8];
+        std::memset(field, 0xEE, sizeof field);
+        ByteStream s;
+        s.Attach(c.input.data(), static_cast<int>(c.input.size()));
+        EXPECT_EQ(Attempt([&] { s.ReadBoundedString(field, c.shortLimit, c.escapedLimit); }),
+                  c.outcome);
+        EXPECT_EQ(Bytes(field, field + 8), c.field);
+        EXPECT_EQ(s.Size(), c.consumed);
     }
 }
 
