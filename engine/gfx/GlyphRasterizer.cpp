@@ -32,6 +32,8 @@ Library& FreeType() {
     return *lib;
 }
 
+constexpr long long kMaxPixelHeight = 0xFFFF;
+
 LONG Round26(FT_Pos v) {
     return static_cast<LONG>((v + 32) >> 6);
 }
@@ -57,7 +59,13 @@ std::unique_ptr<GlyphRasterizer> GlyphRasterizer::Create(const LOGFONTA& font) {
     Library& lib = FreeType();
     if (files.empty() || !lib.library) return nullptr;
 
-    const int pixels = font.lfHeight == 0 ? 12 : std::abs(static_cast<int>(font.lfHeight));
+    // FreeType sizes faces up to 0xFFFF pixels and holds larger requests to that, which would
+    // leave the metrics apart from the glyphs; such heights (and -2^31, which has no
+    // magnitude in an int) make no font.
+    const long long magnitude = font.lfHeight < 0 ? -static_cast<long long>(font.lfHeight)
+                                                  : static_cast<long long>(font.lfHeight);
+    if (magnitude > kMaxPixelHeight) return nullptr;
+    const int pixels = magnitude == 0 ? 12 : static_cast<int>(magnitude);
     std::unique_ptr<GlyphRasterizer> r(new GlyphRasterizer);
     r->bold_ = font.lfWeight >= 600;
     r->italic_ = font.lfItalic != 0;

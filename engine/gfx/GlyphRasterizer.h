@@ -28,7 +28,8 @@ class GlyphRasterizer {
 public:
     ~GlyphRasterizer();
 
-    // Null when no face can be opened for the logical font.
+    // Null when no face can be opened for the logical font or its height is above 65535
+    // pixels either way (0 is the default of 12).
     static std::unique_ptr<GlyphRasterizer> Create(const LOGFONTA& font);
 
     const TEXTMETRICA& Metrics() const { return metrics_; }

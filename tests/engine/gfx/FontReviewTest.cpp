@@ -3,7 +3,9 @@
 // page 936.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/GlyphFont.h"
@@ -56,6 +58,12 @@ TEST_F(FontReview, MeasureAdvances) {
         {"AB\rCDE\nF", 3 * ave, 3 * h},
         {"中\r\nAB", max, 3 * h},  // CR LF: two lines
         {"中A中", 2 * max + ave, h},
+        {"A\x81", ave + max, h},  // a lead byte cut off by the end: one wide character
+        {"\x81\t", max, h},       // the byte after a lead byte is its trail, whatever it is
+        // A CR after a lead byte is drawn as its trail byte, yet the height counts every CR
+        // and LF byte of the text.
+        {"\x81\rA", max + ave, 2 * h},
+        {"A\xD6\r\nB", ave + max, 3 * h},
     };
     for (const auto& c : cases) {
         SIZE s;
@@ -77,6 +85,7 @@ TEST_F(FontReview, CharactersLandAtTheirAdvances) {
         {"\tA", "A", {{0, 0}}, 1},
         {"A\nA", "A", {{0, 0}, {0, h}}, 2},
         {"\r\nA", "A", {{0, 2 * h}}, 1},
+        {"\x81\r\nA", "A", {{0, h}}, 1},  // the CR is a trail byte: one line break
         {"中A", nullptr, {}, 0},
     };
     for (const auto& c : cases) {
@@ -152,6 +161,71 @@ TEST_F(FontReview, FlagsReplaceOrKeepTheLogicalFont) {
         EXPECT_EQ(lf->lfUnderline, c.underline) << std::hex << c.flags;
         EXPECT_EQ(lf->lfHeight, 14);
         EXPECT_EQ(GetXFontHeight(f), 14);
+        FreeXFont(f);
+    }
+}
+
+TEST_F(FontReview, HeightsAtAndBeyondTheLimits) {
+    const struct {
+        LONG height;
+        LONG tmHeight;  // 0: no font
+    } cases[] = {
+        {0, 12},      {-12, 12},     {1, 1},       {0xFFFF, 0xFFFF}, {-0xFFFF, 0xFFFF},
+        {0x10000, 0}, {-0x10000, 0}, {INT_MAX, 0}, {INT_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        const HXFONT f = CreateXFont("宋体", c.height, 0);
+        if (c.tmHeight == 0) {
+            EXPECT_EQ(f, 0) << c.height;
+            continue;
+        }
+        ASSERT_NE(f, 0) << c.height;
+        const TEXTMETRICA& m = GetXFont(f)->GetTextMetrics();
+        EXPECT_EQ(m.tmHeight, c.tmHeight) << c.height;
+        EXPECT_EQ(m.tmAscent + m.tmDescent, c.tmHeight) << c.height;
+        EXPECT_GT(m.tmAveCharWidth, 0) << c.height;
+        EXPECT_GE(m.tmMaxCharWidth, m.tmAveCharWidth) << c.height;
+        FreeXFont(f);
+    }
+}
+
+TEST_F(FontReview, HandleTableFillsAndReusesFreedSlots) {
+    // Handles 1..255; the fixture's font (and any other live one) holds some of them.
+    const std::size_t spare = 255 - static_cast<std::size_t>(EnginePools::Fonts().Count());
+    ASSERT_GT(spare, 101u);
+    std::vector<HXFONT> made;
+    for (HXFONT f; (f = CreateXFont("宋体", 12, 0)) != 0 && made.size() < 300;) made.push_back(f);
+    EXPECT_EQ(made.size(), spare);
+    for (HXFONT f : made) {
+        EXPECT_GE(f, 1);
+        EXPECT_LE(f, 255);
+    }
+    const HXFONT middle = made[100];
+    FreeXFont(middle);
+    FreeXFont(middle);  // the second free is ignored
+    const HXFONT again = CreateXFont("宋体", 16, 0);
+    EXPECT_EQ(again, middle);  // the freed slot is handed out first
+    EXPECT_EQ(GetXFontHeight(again), 16);
+    EXPECT_EQ(CreateXFont("宋体", 12, 0), 0);
+    made[100] = again;
+    for (HXFONT f : made) FreeXFont(f);
+    EXPECT_EQ(GetXFontHeight(made[0]), 0);
+    const HXFONT after = CreateXFont("宋体", 12, 0);
+    EXPECT_NE(after, 0);
+    FreeXFont(after);
+}
+
+TEST_F(FontReview, AMissingFaceFallsBackToTheDefaultFaces) {
+    for (const char* face : {"NoSuchFaceAnywhere", ""}) {
+        const HXFONT f = CreateXFont(face, 12, 0);
+        ASSERT_NE(f, 0) << face;
+        EXPECT_STREQ(GetXFontLogFont(f)->lfFaceName, face);
+        const TEXTMETRICA& m = GetXFont(f)->GetTextMetrics();
+        EXPECT_EQ(m.tmAveCharWidth, m_.tmAveCharWidth) << face;
+        EXPECT_EQ(m.tmMaxCharWidth, m_.tmMaxCharWidth) << face;
+        Texture t(16, 16, 0u);
+        GetXFont(f)->SetColor(0xFFFFFFFF);
+        EXPECT_TRUE(GetXFont(f)->DrawText(t, 0, 0, "中", nullptr)) << face;
         FreeXFont(f);
     }
 }
