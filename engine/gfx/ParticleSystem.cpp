@@ -20,6 +20,21 @@ float FastInverseSqrt(float x) {
     return y * (1.5f - 0.4999f * x * y * y);
 }
 
+namespace {
+
+// Screen coordinate of a position: truncated toward zero, minus the hot spot. Positions
+// beyond +-2^30 (a particle flung far off by a huge speed, or one that became infinite or
+// NaN) are held there, so that the conversion stays defined, the sprite's rectangle still
+// fits an int and the particle is still seen off the painter on the side it left by.
+int ScreenCoord(float position, int hot) {
+    constexpr double kFar = 1 << 30;
+    const double v = std::trunc(static_cast<double>(position)) - hot;
+    if (std::isnan(v)) return static_cast<int>(-kFar);
+    return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+
+}  // namespace
+
 std::uint32_t ParticleColor(const float colour[4]) {
     const auto channel = [](float v) -> std::uint32_t {
         const float scaled = v * 255.0f;
@@ -114,8 +129,8 @@ void ParticleSystem::Spawn() {
     for (int c = 0; c < 4; ++c)
         p.colourChange[c] = p.life > 0 ? (d.endColour[c] - p.colour[c]) / p.life : 0.0f;
     p.sprite = sprite_;
-    p.screenX = static_cast<int>(p.x) - hotX_;
-    p.screenY = static_cast<int>(p.y) - hotY_;
+    p.screenX = ScreenCoord(p.x, hotX_);
+    p.screenY = ScreenCoord(p.y, hotY_);
 }
 
 void ParticleSystem::Update(float dt) {
@@ -146,14 +161,20 @@ void ParticleSystem::Update(float dt) {
         p.x += p.vx;
         p.y += p.vy;
         for (int c = 0; c < 4; ++c) p.colour[c] += p.colourChange[c] * dt;
-        p.screenX = static_cast<int>(p.x) - hotX_;
-        p.screenY = static_cast<int>(p.y) - hotY_;
+        p.screenX = ScreenCoord(p.x, hotX_);
+        p.screenY = ScreenCoord(p.y, hotY_);
         ++i;
     }
     if (age_ != -2) {
         const float n = static_cast<float>(description_.emission) * dt + emissionRemainder_;
-        const int count = static_cast<int>(n);
-        emissionRemainder_ = n - static_cast<float>(count);
+        // Truncated as a float: a count beyond the int range (a huge emission or frame time)
+        // still makes the 500, and a remainder that is not finite is dropped rather than
+        // kept to stop all later emission.
+        const float whole = std::trunc(n);
+        emissionRemainder_ = std::isfinite(n) ? n - whole : 0.0f;
+        const int count = whole >= static_cast<float>(kMaxParticles) ? kMaxParticles
+                          : whole > 0                                ? static_cast<int>(whole)
+                                                                     : 0;
         for (int k = 0; k < count && liveCount_ < kMaxParticles; ++k) Spawn();
     }
     previousX_ = emitterX_;

@@ -33,7 +33,7 @@ static_assert(sizeof(EmitterDescription) == 26 * 4);
 
 struct Particle {
     TextureQuad sprite;
-    int screenX = 0, screenY = 0;  // position truncated, minus the hot spot
+    int screenX = 0, screenY = 0;  // position truncated, minus the hot spot; held to +-2^30
     float x = 0, y = 0;
     float vx = 0, vy = 0;
     float gravity = 0, radial = 0, tangential = 0;

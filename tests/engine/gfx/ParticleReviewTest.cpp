@@ -3,7 +3,9 @@
 // ranges) so that only the ±2 pixel spawn jitter is random.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -214,6 +216,134 @@ TEST_F(ParticleReview, MovingWithTheParticles) {
     EXPECT_FLOAT_EQ(after.x, before.x + 30);
     EXPECT_FLOAT_EQ(after.y, before.y - 10);
     EXPECT_EQ(after.screenX, before.screenX);  // screen positions follow at the next update
+}
+
+TEST_F(ParticleReview, OneParticleWorkedOutFromSeed11) {
+    // Thirteen draws of the generator, in the order life, path fraction, x and y jitter,
+    // angle, speed, gravity, radial, tangential, alpha, red, green, blue.
+    EmitterDescription d = Fixed();
+    d.lifeMin = 1;
+    d.lifeMax = 3;
+    d.direction = 0.5f;
+    d.spread = 1;
+    d.speedMin = 10;
+    d.speedMax = 20;
+    d.gravityMin = 1;
+    d.gravityMax = 2;
+    d.radialMin = 0;
+    d.radialMax = 4;
+    d.tangentialMin = -2;
+    d.tangentialMax = 0;
+    const float start[4] = {1, 0.5f, 0, 1}, end[4] = {0, 0.5f, 1, 0};
+    for (int c = 0; c < 4; ++c) {
+        d.startColour[c] = start[c];
+        d.endColour[c] = end[c];
+    }
+    d.alphaVariation = 0.5f;
+    d.colourVariation = 1;
+    auto s = One(d, 100, 50);
+    EXPECT_EQ(GetRandomSeed(), 1002337934u);  // exactly 13 draws
+    const Particle p = s->GetParticle(0);
+    const struct {
+        float got, want;
+    } spawned[] = {
+        {p.life, 1.0022583f},
+        {p.x, 101.29009f},
+        {p.y, 50.304539f},
+        {p.vx, 6.5884619f},
+        {p.vy, -17.170448f},
+        {p.gravity, 1.6500648f},
+        {p.radial, 0.0051881f},
+        {p.tangential, -0.1382163f},
+        {p.colour[0], 0.9355154f},
+        {p.colour[1], 0.5f},
+        {p.colour[2], 0.2333715f},
+        {p.colour[3], 0.5324101f},
+        {p.colourChange[0], -0.9334075f},
+        {p.colourChange[1], 0},
+        {p.colourChange[2], 0.7649011f},
+        {p.colourChange[3], -0.5312105f},
+    };
+    for (std::size_t i = 0; i < std::size(spawned); ++i)
+        EXPECT_NEAR(spawned[i].got, spawned[i].want, 2e-5) << i;
+    EXPECT_EQ(p.screenX, 101);
+    EXPECT_EQ(p.screenY, 50);
+    // Half a second: the direction to the emitter (0.97204, 0.22946 through the fast inverse
+    // square root) turns the accelerations, then the velocity is added once.
+    s->Update(0.5f);
+    const Particle q = s->GetParticle(0);
+    EXPECT_NEAR(q.vx, 6.6068411f, 2e-5);
+    EXPECT_NEAR(q.vy, -16.411995f, 2e-5);
+    EXPECT_NEAR(q.x, 107.89693f, 1e-4);
+    EXPECT_NEAR(q.y, 33.892544f, 1e-4);
+    EXPECT_EQ(q.screenX, 107);
+    EXPECT_EQ(q.screenY, 33);
+    painter.draws.clear();
+    s->Render();
+    ASSERT_EQ(painter.draws.size(), 1u);
+    // 68.04, 119.55, 127.5, 157.03 truncated.
+    EXPECT_EQ(painter.draws[0].colour, 0x44777F9Du);
+    s->Update(0.51f);  // past its life of 1.0023 s
+    EXPECT_EQ(s->GetLiveCount(), 0);
+}
+
+TEST_F(ParticleReview, EmissionCountsAtTheEdges) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        int emission;
+        float dt;
+        int live;
+    } cases[] = {
+        {0, 1, 0},        {-10, 0.05f, 0}, {-10, 1, 0}, {INT_MAX, 1, 500},
+        {10, 1e30f, 500}, {10, inf, 500},  {1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EmitterDescription d = Fixed();
+        d.emission = c.emission;
+        auto s = Make(d);
+        s->Fire();
+        s->Update(c.dt);
+        s->Update(c.dt);
+        EXPECT_EQ(s->GetLiveCount(), c.live) << c.emission << " " << c.dt;
+        // Whatever came before, the count of a frame is not carried: 10 per second again
+        // makes one particle each tenth of a second.
+        if (c.emission != 10) continue;
+        s->Stop(true);
+        s->Fire();
+        s->Update(0.1f);
+        EXPECT_EQ(s->GetLiveCount(), 1) << c.dt;
+    }
+}
+
+TEST_F(ParticleReview, FarFlungParticlesAreSeenOffThePainter) {
+    // Six billion pixels out: beyond the int range, still on the side the particle went.
+    const struct {
+        float direction;
+        bool right;
+    } cases[] = {{static_cast<float>(std::numbers::pi / 2), true},
+                 {static_cast<float>(-std::numbers::pi / 2), false}};
+    for (const auto& c : cases) {
+        EmitterDescription d = Fixed();
+        d.direction = c.direction;
+        d.speedMin = d.speedMax = 3e9f;
+        auto s = One(d, 100, 100);
+        s->Update(0.01f);
+        s->Update(0.01f);
+        const Particle& p = s->GetParticle(0);
+        if (c.right) {
+            EXPECT_GT(p.screenX, 640) << c.right;
+        } else {
+            EXPECT_LT(p.screenX, -6) << c.right;
+        }
+        painter.invalidated.clear();
+        s->Update(0.01f);
+        ASSERT_EQ(painter.invalidated.size(), 1u);
+        EXPECT_EQ(painter.invalidated[0].right - painter.invalidated[0].left, 6);
+        painter.draws.clear();
+        s->Render();
+        EXPECT_EQ(s->GetLiveCount(), 0) << c.right;
+        EXPECT_TRUE(painter.draws.empty());
+    }
 }
 
 }  // namespace
