@@ -1,5 +1,6 @@
 // Windows BMP (24 and 32 bits; every kind the system reads on request) and uncompressed
 // 32-bit TGA: readers and writers.
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,9 @@ struct Channel {
     // The channel's value scaled to 0..255; `none` when the mask is empty.
     std::uint32_t Of(std::uint32_t pixel, std::uint32_t none) const {
         if (!mask) return none;
-        return (((pixel & mask) >> shift) * 255 + max / 2) / max;
+        // In 64 bits: a mask wider than 24 bits would overflow the product.
+        const std::uint64_t value = (pixel & mask) >> shift;
+        return static_cast<std::uint32_t>((value * 255 + max / 2) / max);
     }
 };
 
@@ -118,7 +121,9 @@ Texture* DecodeSystemBmp(const std::uint8_t* p, std::size_t size) {
     const bool bitFields = bits == 16 || compression == 3;
 
     // Palette: entries of 3 bytes after the old header, else 4; as many as the header says.
-    std::uint32_t palette[256] = {};
+    // An index past the entries the file holds is opaque black, like every other such pixel.
+    std::uint32_t palette[256];
+    std::fill_n(palette, 256, 0xFF000000u);
     if (bits <= 8) {
         const std::size_t entrySize = core ? 3 : 4;
         const std::uint32_t used = core ? 0 : gfx::Le32(p + 46);

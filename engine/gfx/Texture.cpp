@@ -43,6 +43,8 @@ bool ClipPair(const Texture& source, const Texture& target, int& x, int& y, int&
     if (Inside(source, sx, sy, w, h) && Inside(target, x, y, w, h)) return true;
     const int sx0 = sx, sy0 = sy;
     if (!source.ClipRect(sx, sy, w, h)) return false;
+    // A destination origin pushed past the int range lies past the surface's edge.
+    if (x > INT_MAX - (sx - sx0) || y > INT_MAX - (sy - sy0)) return false;
     x += sx - sx0;
     y += sy - sy0;
     const int x0 = x, y0 = y;
@@ -263,6 +265,12 @@ bool Texture::Tile(int x, int y, int w, int h, const Texture& src, int qx, int q
         areaRight = std::min<long long>(areaRight, clip->right);
         areaBottom = std::min<long long>(areaBottom, clip->bottom);
     }
+    // The blits clip to the surface anyway; cutting the area to it first keeps the tile loop
+    // to the tiles that can show, however large the area.
+    areaLeft = std::max(areaLeft, 0LL);
+    areaTop = std::max(areaTop, 0LL);
+    areaRight = std::min<long long>(areaRight, width_);
+    areaBottom = std::min<long long>(areaBottom, height_);
     if (areaLeft >= areaRight || areaTop >= areaBottom) return false;
     alpha &= 0xFF;
     if (alpha == 0) return false;
@@ -305,6 +313,7 @@ bool Texture::Present(PresentSink& sink, int x, int y, int sx, int sy, int w, in
 
 bool Texture::ImportPixels(const void* src, int srcStrideBytes, int width, int height,
                            int bitsPerPixel, bool flip) {
+    if (height == INT_MIN) return false;  // |height| has no int value and exceeds any surface
     const int rows = height < 0 ? -height : height;
     if (!src || !pixels_ || width > width_ || rows > height_ || width < 0) return false;
     if (bitsPerPixel != 32 && bitsPerPixel != 24) return false;

@@ -207,6 +207,32 @@ TEST(CodecReview, EngineFormatReaderChecks) {
         ASSERT_EQ(compress(z.data(), &n, rows.data(), rows.size()), Z_OK);
         z.resize(n);
         cases.push_back({"zlib block", raw(1, z), true, 0, 0xCAFEF00D});
+        z.resize(z.size() - 4);  // the stream without its checksum
+        cases.push_back({"zlib stream cut", raw(1, z), false, 0, 0});
+    }
+    {
+        // 65 bytes of rows: one more than the 2 x 2 surface (pitch 8) holds.
+        Bytes z(compressBound(65));
+        uLongf n = z.size();
+        ASSERT_EQ(compress(z.data(), &n, Bytes(65, 1).data(), 65), Z_OK);
+        z.resize(n);
+        cases.push_back({"zlib rows larger than the surface", raw(1, z), false, 0, 0});
+    }
+    {
+        // Tight rows (2 pixels, 8 bytes): the reader still lays them at its own pitch, so the
+        // file's second row lands in the first row's spare pixels and row 1 stays empty.
+        Bytes b = raw(0, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 1, 2, 3, 4, 5, 6, 7, 8});
+        Put32(b, 28, 8);
+        cases.push_back({"tight rows", b, true, 0x44332211, 0x88776655});
+    }
+    // Sizes whose product passes 32 bits (65536 x 65537 is 65536 modulo 2^32) or that are
+    // negative as signed numbers: refused before anything is allocated.
+    const std::uint32_t huge[][2] = {
+        {65536, 65537}, {0xFFFFFFFF, 0xFFFFFFFF}, {0x80000000, 1}, {1, 0x80000000}};
+    for (const auto& wh : huge) {
+        Bytes b = QxhHeader(wh[0], wh[1], 2, 1);
+        b.push_back(0);
+        cases.push_back({"huge size", b, false, 0, 0});
     }
     {
         Bytes big(200, 0xAB);  // more than the surface holds
@@ -269,6 +295,22 @@ TEST(CodecReview, BmpVariants) {
          3,
          1,
          {0xFF030201, 0xFF060504, 0xFF090807}},
+        {"bottom-up 32",
+         Bmp(2, 2, 32, rows32, 16),
+         true,
+         2,
+         2,
+         {0x80131211, 0xFF161514, 0x00030201, 0x00060504}},
+        // 1 x 3 at 24 bits: 3 bytes padded to 4, bottom row first.
+        {"one pixel wide",
+         Bmp(1, 3, 24, {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0}, 12),
+         true,
+         1,
+         3,
+         {0xFF090807, 0xFF060504, 0xFF030201}},
+        // 65536 x 65536 at 32 bits: 2^34 bytes of rows, 0 modulo 2^32.
+        {"rows past 32 bits", Bmp(0x10000, 0x10000, 32, rows32, 16), false, 0, 0, {}},
+        {"height 0", Bmp(2, 0, 24, rows24, 16), false, 0, 0, {}},
         {"size field 0", Bmp(2, 2, 24, rows24, 0), false, 0, 0, {}},
         {"size field too large", Bmp(2, 2, 24, rows24, 17), false, 0, 0, {}},
         {"rows past the block",
@@ -325,6 +367,8 @@ TEST(CodecReview, TgaVariants) {
         {"24 bits", Tga(2, 2, 2, 24, 0x08, px), false, {}},
         {"run-length", Tga(2, 2, 10, 32, 0x08, px), false, {}},
         {"truncated", Tga(2, 2, 2, 32, 0x08, Bytes(px.begin(), px.end() - 1)), false, {}},
+        // 32768 x 32768 x 4 bytes is 0 modulo 2^32.
+        {"pixels past 32 bits", Tga(32768, 32768, 2, 32, 0x08, px), false, {}},
         {"width 0", Tga(0, 2, 2, 32, 0x08, px), false, {}},
         {"height 0", Tga(2, 0, 2, 32, 0x08, px), false, {}},
         {"header cut", Cut(Tga(2, 2, 2, 32, 0x08, px), 17), false, {}},
@@ -480,6 +524,190 @@ TEST(CodecReview, ScratchLendsOneBlockAtATime) {
     const Bytes tga = Tga(2, 2, 2, 32, 0x28, Bytes(16, 1));
     std::unique_ptr<Texture> t(DecodeTga(tga.data(), tga.size()));
     EXPECT_TRUE(t);
+}
+
+// A PNG built chunk by chunk: IHDR, the chunks given (PLTE, tRNS), one IDAT holding the
+// rows each behind filter byte 0, IEND.
+struct Chunk {
+    const char* type;
+    Bytes data;
+};
+
+Bytes Be32(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+}
+
+// Length, type, data and the CRC of type and data.
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
+    Bytes body(type, type + 4);
+    Append(body, data);
+    Append(out, Be32(static_cast<std::uint32_t>(data.size())));
+    Append(out, body);
+    Append(out, Be32(static_cast<std::uint32_t>(crc32(0, body.data(), body.size()))));
+}
+
+Bytes HandPng(std::uint32_t w, std::uint32_t h, int depth, int colourType,
+              const std::vector<Chunk>& extra, const std::vector<Bytes>& rows, int interlace = 0) {
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    Bytes ihdr = Be32(w);
+    Append(ihdr, Be32(h));
+    Append(ihdr, {static_cast<std::uint8_t>(depth), static_cast<std::uint8_t>(colourType), 0, 0,
+                  static_cast<std::uint8_t>(interlace)});
+    PutChunk(out, "IHDR", ihdr);
+    for (const Chunk& c : extra) PutChunk(out, c.type, c.data);
+    Bytes raw;
+    for (const Bytes& r : rows) {
+        raw.push_back(0);
+        Append(raw, r);
+    }
+    Bytes z(compressBound(raw.size()));
+    uLongf n = z.size();
+    EXPECT_EQ(compress(z.data(), &n, raw.data(), raw.size()), Z_OK);
+    z.resize(n);
+    PutChunk(out, "IDAT", z);
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+// Colour keys (tRNS on grey and true-colour images), palette indices past the palette, and
+// the files libpng reads but the decoder refuses.
+TEST(CodecReview, PngKeysPalettesAndRefusals) {
+    const Chunk twoColours{"PLTE", {0x10, 0x20, 0x30, 0x40, 0x50, 0x60}};
+    const struct {
+        const char* what;
+        Bytes file;
+        std::vector<std::uint32_t> want;
+    } cases[] = {
+        // The key (1, 2, 3) in 16-bit big-endian samples; the second pixel differs in blue.
+        {"rgb 8 bits with a colour key",
+         HandPng(2, 1, 8, 2, {{"tRNS", {0, 1, 0, 2, 0, 3}}}, {{1, 2, 3, 1, 2, 4}}),
+         {0x00010203, 0xFF010204}},
+        // Grey 5 of 4 bits is 5 x 17 = 0x55 once widened; the key makes it transparent.
+        {"grey 4 bits with a colour key",
+         HandPng(2, 1, 4, 0, {{"tRNS", {0, 5}}}, {{0x5A}}),
+         {0x00555555, 0xFFAAAAAA}},
+        // The key is matched on all 16 bits, before they are cut to 8: the second pixel
+        // differs only in its low red byte and stays opaque.
+        {"rgb 16 bits with a colour key",
+         HandPng(2, 1, 16, 2, {{"tRNS", {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}}},
+                 {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x12, 0x35, 0x56, 0x78, 0x9A, 0xBC}}),
+         {0x0012569A, 0xFF12569A}},
+        {"grey 1 bit",
+         HandPng(4, 1, 1, 0, {}, {{0xA0}}),
+         {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000}},
+        // Indices 0-3 of 2 bits against a palette of two entries: 2 and 3 are opaque black.
+        {"palette indices past the palette",
+         HandPng(4, 1, 2, 3, {twoColours}, {{0x1B}}),
+         {0xFF102030, 0xFF405060, 0xFF000000, 0xFF000000}},
+        // One alpha for two entries: the entries past it are opaque.
+        {"palette alphas shorter than the palette",
+         HandPng(4, 1, 2, 3, {twoColours, {"tRNS", {0x80}}}, {{0x1B}}),
+         {0x80102030, 0xFF405060, 0xFF000000, 0xFF000000}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Texture> t(DecodePng(c.file.data(), c.file.size()));
+        ASSERT_TRUE(t) << c.what;
+        ASSERT_EQ(t->GetWidth(), static_cast<int>(c.want.size())) << c.what;
+        ASSERT_EQ(t->GetHeight(), 1) << c.what;
+        std::vector<std::uint32_t> got;
+        for (int x = 0; x < t->GetWidth(); ++x) got.push_back(t->Pixel(x, 0));
+        EXPECT_EQ(got, c.want) << c.what;
+    }
+
+    const Bytes rgba(8, 0x7F);
+    const struct {
+        const char* what;
+        Bytes file;
+    } refused[] = {
+        {"interlaced", HandPng(2, 1, 8, 6, {}, {rgba}, 1)},
+        {"width 0", HandPng(0, 1, 8, 6, {}, {rgba})},
+        // 65536 x 65537 x 4 bytes is 2^18 modulo 2^32.
+        {"rows past 32 bits", HandPng(65536, 65537, 8, 6, {}, {rgba})},
+        {"palette image without a palette", HandPng(4, 1, 2, 3, {}, {{0x1B}})},
+    };
+    for (const auto& r : refused) {
+        EXPECT_EQ(std::unique_ptr<Texture>(DecodePng(r.file.data(), r.file.size())), nullptr)
+            << r.what;
+    }
+    // Every cut of a good file, even one inside the closing chunk, is refused.
+    const Bytes good = HandPng(2, 1, 8, 6, {}, {rgba});
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        EXPECT_EQ(std::unique_ptr<Texture>(DecodePng(good.data(), n)), nullptr) << n;
+    }
+    std::unique_ptr<Texture> t(DecodePng(good.data(), good.size()));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Pixel(1, 0), 0x7F7F7F7Fu);
+}
+
+// The fixed-size formats state their whole length: a file cut anywhere, inside a header
+// field or inside the pixels, is refused, and the whole file decodes.
+TEST(CodecReview, EveryCutOfAFixedSizeFileIsRefused) {
+    Bytes qxh = QxhHeader(2, 2, 0, 64);
+    Append(qxh, Bytes(64, 0x42));
+    const Bytes files[] = {qxh, Bmp(2, 2, 24, Bytes(16, 0x42), 16),
+                           Tga(2, 2, 2, 32, 0x28, Bytes(16, 0x42))};
+    for (const Bytes& file : files) {
+        for (std::size_t n = 0; n < file.size(); ++n) {
+            // An exact-size copy, so that a read past the cut is a read past the block.
+            std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<long>(n));
+            EXPECT_EQ(std::unique_ptr<Texture>(DecodeImage(cut.data(), cut.size())), nullptr)
+                << "first byte " << int{file[0]} << ", cut at " << n;
+        }
+        std::unique_ptr<Texture> t(DecodeImage(file.data(), file.size()));
+        ASSERT_TRUE(t) << int{file[0]};
+        EXPECT_EQ(t->Pixel(1, 1) & 0xFFFFFF, 0x424242u);
+    }
+}
+
+// The system kind of the bitmap reader: every pixel but a 32-bit one's is opaque, an index
+// past the colour table included, and bit-field channels of any width scale to 0-255.
+TEST(CodecReview, SystemBmpIndicesPastThePaletteAndWideMasks) {
+    const auto bmp = [](int w, int bits, std::uint32_t compression, std::uint32_t used,
+                        const Bytes& tables, const Bytes& rows) {
+        Bytes b(54, 0);
+        b[0] = 'B';
+        b[1] = 'M';
+        Put32(b, 10, static_cast<std::uint32_t>(54 + tables.size()));
+        Put32(b, 14, 40);
+        Put32(b, 18, static_cast<std::uint32_t>(w));
+        Put32(b, 22, 1);
+        Put16(b, 26, 1);
+        Put16(b, 28, static_cast<std::uint32_t>(bits));
+        Put32(b, 30, compression);
+        Put32(b, 46, used);
+        Append(b, tables);
+        Append(b, rows);
+        return b;
+    };
+    // Two colours (B, G, R, 0) declared; 8-bit indices 0, 1, 2, 255.
+    const Bytes palette = {0x30, 0x20, 0x10, 0, 0x60, 0x50, 0x40, 0};
+    // A red mask of all 32 bits, no green or blue.
+    const Bytes wideRed = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* what;
+        Bytes file;
+        std::vector<std::uint32_t> want;
+    } cases[] = {
+        {"8 bits, two colours used",
+         bmp(4, 8, 0, 2, palette, {0, 1, 2, 255}),
+         {0xFF102030, 0xFF405060, 0xFF000000, 0xFF000000}},
+        {"4 bits, table cut by the pixel offset",
+         bmp(4, 4, 0, 0, palette, {0x01, 0x2F, 0, 0}),
+         {0xFF102030, 0xFF405060, 0xFF000000, 0xFF000000}},
+        // 0x80000000 of 0xFFFFFFFF is 128 once scaled; 0xFFFFFFFF is 255.
+        {"32 bits, a 32-bit mask",
+         bmp(3, 32, 3, 0, wideRed, {0, 0, 0, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}),
+         {0xFF800000, 0xFFFF0000, 0xFF000000}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<Texture> t(ReadBmp(c.file.data(), c.file.size(), BmpKinds::kSystem));
+        ASSERT_TRUE(t) << c.what;
+        ASSERT_EQ(t->GetWidth(), static_cast<int>(c.want.size())) << c.what;
+        std::vector<std::uint32_t> got;
+        for (int x = 0; x < t->GetWidth(); ++x) got.push_back(t->Pixel(x, 0));
+        EXPECT_EQ(got, c.want) << c.what;
+    }
 }
 
 }  // namespace
