@@ -56,10 +56,13 @@ void FlashShow::Release() {
 
 bool FlashShow::Load(const char* url, int width, int height, HWND window, int surfaceWidth,
                      int surfaceHeight) {
-    if (!player_ || !url) return false;
+    if (!player_) return false;
+    // Nothing of an earlier movie stays: neither its unread commands nor, when this file
+    // cannot be read, its frames.
+    commands_.clear();
     DWORD size = 0;
-    FileBufferPtr file(LoadFile(url, &size));
-    if (!file || !player_->LoadMovie(file.get(), size)) return false;
+    FileBufferPtr file(url ? LoadFile(url, &size) : nullptr);
+    if (!player_->LoadMovie(file.get(), file ? size : 0)) return false;
     if (pauseCount_ == 0) player_->Play();
     width_ = width;
     height_ = height;

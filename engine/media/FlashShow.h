@@ -64,7 +64,8 @@ public:
 
     // Loads the movie file at url (disk, then packs) to play at width x height. With a window
     // the show also gets its own surface of surface width x height (or the movie size when
-    // either is 0). False when the movie cannot be read or cannot be played.
+    // either is 0). False when the movie cannot be read or cannot be played; the earlier
+    // movie and its unread commands are gone then too.
     virtual bool Load(const char* url, int width, int height, HWND window, int surfaceWidth,
                       int surfaceHeight);
     // 0 Low, 1 Medium, 2 High; other values count as High.

@@ -211,23 +211,6 @@ std::uint32_t ReadRgba(Reader& r) {
     return rgb | static_cast<std::uint32_t>(r.U8()) << 24;
 }
 
-// Inflates zlib data into exactly `expected` bytes (more is not read; less fails).
-bool InflateExact(const std::uint8_t* src, std::size_t size, std::size_t expected,
-                  std::vector<std::uint8_t>& out) {
-    out.assign(expected, 0);
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(src);
-    z.avail_in = static_cast<uInt>(std::min<std::size_t>(size, 0xFFFFFFFFu));
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(expected);
-    int rc = Z_OK;
-    while (z.avail_out > 0 && rc == Z_OK) rc = inflate(&z, Z_NO_FLUSH);
-    const bool whole = z.avail_out == 0;
-    inflateEnd(&z);
-    return whole && expected > 0;
-}
-
 // Inflates up to `limit` bytes, growing the buffer only as data arrives.
 bool InflateBounded(const std::uint8_t* src, std::size_t size, std::size_t limit,
                     std::vector<std::uint8_t>& out) {
@@ -253,6 +236,13 @@ bool InflateBounded(const std::uint8_t* src, std::size_t size, std::size_t limit
     }
     inflateEnd(&z);
     return !out.empty();
+}
+
+// Inflates zlib data into exactly `expected` bytes (more is not read; less fails). The
+// buffer grows with what arrives, so a small tag claiming a large picture costs nothing.
+bool InflateExact(const std::uint8_t* src, std::size_t size, std::size_t expected,
+                  std::vector<std::uint8_t>& out) {
+    return expected > 0 && InflateBounded(src, size, expected, out) && out.size() == expected;
 }
 
 std::uint32_t Unpremultiply(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {

@@ -63,6 +63,8 @@ SwfPlayer::~SwfPlayer() {
 bool SwfPlayer::LoadMovie(const std::uint8_t* data, std::size_t size) {
     root_.reset();
     pending_.clear();
+    variables_.clear();
+    variableBytes_ = 0;
     movie_ = Movie::Parse(data, size);
     started_ = false;
     playing_ = false;
@@ -296,11 +298,17 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
     const std::uint64_t base = timeline;
     std::uint64_t target = timeline;  // 0: a setTarget that named nothing
     std::vector<std::string> stack;
+    std::size_t stackBytes = 0;
     std::vector<std::string> pool;
-    auto pop = [&stack] {
+    auto push = [&](std::string v) {
+        stackBytes += v.size();
+        stack.push_back(std::move(v));
+    };
+    auto pop = [&] {
         if (stack.empty()) return std::string();
         std::string v = std::move(stack.back());
         stack.pop_back();
+        stackBytes -= v.size();
         return v;
     };
     auto goTo = [&](int frame, std::optional<bool> play) {
@@ -324,7 +332,7 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
     std::size_t pos = 0;
     const std::size_t size = code.size();
     while (pos < size) {
-        if (++work_ > kMaxWork) return;
+        if (++work_ > kMaxWork || stackBytes > kMaxStackBytes) return;
         const std::uint8_t op = code[pos++];
         if (op == 0) break;
         std::size_t length = 0;
@@ -389,35 +397,35 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
             case 0x96: {
                 std::size_t at = 0;
                 while (at < length) {
-                    if (++work_ > kMaxWork) return;
+                    if (++work_ > kMaxWork || stackBytes > kMaxStackBytes) return;
                     const std::uint8_t type = args[at++];
                     auto need = [&](std::size_t n) { return length - std::min(at, length) >= n; };
                     switch (type) {
                         case 0:
-                            stack.push_back(text(at));
+                            push(text(at));
                             break;
                         case 1: {
                             if (!need(4)) return;
                             float f;
                             std::memcpy(&f, args + at, 4);
                             at += 4;
-                            stack.push_back(NumberText(f));
+                            push(NumberText(f));
                             break;
                         }
                         case 2:
-                            stack.push_back("null");
+                            push("null");
                             break;
                         case 3:
-                            stack.push_back("undefined");
+                            push("undefined");
                             break;
                         case 4:  // register: registers are not kept
                             if (!need(1)) return;
                             ++at;
-                            stack.push_back("undefined");
+                            push("undefined");
                             break;
                         case 5:
                             if (!need(1)) return;
-                            stack.push_back(args[at++] ? "true" : "false");
+                            push(args[at++] ? "true" : "false");
                             break;
                         case 6: {
                             if (!need(8)) return;
@@ -428,7 +436,7 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
                             double d;
                             std::memcpy(&d, bytes, 8);
                             at += 8;
-                            stack.push_back(NumberText(d));
+                            push(NumberText(d));
                             break;
                         }
                         case 7: {
@@ -437,7 +445,7 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
                                 args[at] | args[at + 1] << 8 | args[at + 2] << 16 |
                                 static_cast<std::uint32_t>(args[at + 3]) << 24);
                             at += 4;
-                            stack.push_back(NumberText(v));
+                            push(NumberText(v));
                             break;
                         }
                         case 8:
@@ -447,7 +455,7 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
                             const std::size_t index =
                                 n == 1 ? args[at] : (args[at] | args[at + 1] << 8);
                             at += n;
-                            stack.push_back(index < pool.size() ? pool[index] : "undefined");
+                            push(index < pool.size() ? pool[index] : "undefined");
                             break;
                         }
                         default:
@@ -477,12 +485,12 @@ void SwfPlayer::Run(std::uint64_t timeline, const std::vector<std::uint8_t>& cod
             case 0x1C: {
                 const std::string name = pop();
                 auto it = variables_.find(name);
-                stack.push_back(it == variables_.end() ? "undefined" : it->second);
+                push(it == variables_.end() ? "undefined" : it->second);
                 break;
             }
             case 0x1D: {
-                std::string value = pop();
-                variables_[pop()] = std::move(value);
+                const std::string value = pop();
+                SetVariable(pop(), value);
                 break;
             }
             case 0x99:  // jump
@@ -571,7 +579,15 @@ std::string SwfPlayer::GetVariable(std::string_view name) const {
 }
 
 void SwfPlayer::SetVariable(std::string_view name, std::string_view value) {
-    variables_[std::string(name)] = std::string(value);
+    auto it = variables_.find(name);
+    const std::size_t old = it == variables_.end() ? 0 : name.size() + it->second.size();
+    const std::size_t bytes = variableBytes_ - old + name.size() + value.size();
+    if (bytes > kMaxVariableBytes) return;
+    variableBytes_ = bytes;
+    if (it == variables_.end())
+        variables_.emplace(std::string(name), std::string(value));
+    else
+        it->second.assign(value);
 }
 
 // ---- drawing ----

@@ -18,7 +18,9 @@
 // Bounds: sprites nest at most kMaxNesting deep, at most kMaxPlaced objects stand on all
 // display lists together (places beyond are ignored); one drive applies at most kMaxWork
 // display-list changes and actions, and one Draw lays at most kMaxDrawEdges edges; work
-// beyond is left undone.
+// beyond is left undone. An action list whose stack holds more than kMaxStackBytes of text
+// ends there; the variables hold at most kMaxVariableBytes of names and values (a setting
+// beyond is ignored) and go with the movie.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +44,8 @@ public:
     static constexpr std::size_t kMaxPlaced = 65536;
     static constexpr std::size_t kMaxWork = 1u << 22;
     static constexpr std::size_t kMaxDrawEdges = 1u << 22;
+    static constexpr std::size_t kMaxStackBytes = 1u << 20;
+    static constexpr std::size_t kMaxVariableBytes = 1u << 20;
 
     SwfPlayer();
     ~SwfPlayer();
@@ -152,6 +156,7 @@ private:
     double carry_ = 0;
     std::int32_t background_ = 0xFFFFFF;
     std::map<std::string, std::string, std::less<>> variables_;
+    std::size_t variableBytes_ = 0;  // names and values together
     Rasterizer raster_;
 };
 

@@ -260,14 +260,35 @@ TEST_F(ShowTest, UnreadableMovieDoesNotPlay) {
     truncated.resize(12);
     EXPECT_FALSE(show.Load(Write("t.swf", truncated).c_str(), 10, 10, nullptr, 0, 0));
     EXPECT_FALSE(show.Load((env_.Dir() / "none.swf").string().c_str(), 10, 10, nullptr, 0, 0));
+    EXPECT_FALSE(show.Load(nullptr, 10, 10, nullptr, 0, 0));
     EXPECT_EQ(show.GetState(), kShowStopped);
     EXPECT_TRUE(show.Update());
-    // A good movie, then a bad one: the show ends at the next update instead of playing on
-    // without a movie.
-    ASSERT_TRUE(show.Load(Write("g.swf", SquareMovie(2)).c_str(), 10, 10, nullptr, 0, 0));
-    EXPECT_FALSE(show.Load((env_.Dir() / "t.swf").string().c_str(), 10, 10, nullptr, 0, 0));
-    EXPECT_FALSE(show.Update());
-    EXPECT_EQ(show.GetState(), kShowFinished);
+    // A good movie whose first frame queued a command nobody read, then one that cannot be
+    // played: nothing of the first is left, neither its frames nor its command, and the show
+    // ends at the next update instead of playing on.
+    std::vector<std::uint8_t> badSignature = SquareMovie(2);
+    badSignature[0] = 'X';
+    std::vector<std::uint8_t> badZlib = {'C', 'W', 'S', 6, 100, 0, 0, 0, 1, 2, 3, 4};
+    const std::string good = Write("g.swf", SquareMovie(2, 0));
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"truncated", (env_.Dir() / "t.swf").string()},
+        {"missing", (env_.Dir() / "none.swf").string()},
+        {"bad signature", Write("b.swf", badSignature)},
+        {"bad zlib", Write("z.swf", badZlib)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(show.Load(good.c_str(), 10, 10, nullptr, 0, 0)) << c.name;
+        EXPECT_TRUE(show.Update()) << c.name;
+        EXPECT_EQ(show.QueuedCommands(), 1u) << c.name;
+        EXPECT_FALSE(show.Load(c.path.c_str(), 10, 10, nullptr, 0, 0)) << c.name;
+        EXPECT_EQ(show.QueuedCommands(), 0u) << c.name;
+        EXPECT_EQ(show.TotalFrames(), 0) << c.name;
+        EXPECT_FALSE(show.Update()) << c.name;
+        EXPECT_EQ(show.GetState(), kShowFinished) << c.name;
+    }
 }
 
 TEST_F(ShowTest, PainterReplayDrawsTheFrameAtTheElementPosition) {
@@ -316,6 +337,43 @@ TEST_F(ShowTest, DrawFillsWhiteFirstAndTakesTheMovieSize) {
     EXPECT_EQ(target.Pixel(14, 24), 0xFFFFFFFFu);
     EXPECT_EQ(target.Pixel(25, 25), 0xFF000000u);
     EXPECT_EQ(target.Pixel(4, 4), 0xFF000000u);
+}
+
+TEST_F(ShowTest, ControlShowsTheFirstFrameAtItsPlaceAndSize) {
+    // A 10 x 10 stage with a 5 x 4 rectangle at (2, 3), in a 20 x 20 control at (20, 30) of a
+    // root drawn by the window's own painter: scale 2, so the rectangle covers x 24..33 and
+    // y 36..43 of the back buffer exactly.
+    swf::MovieWriter movie(10, 10, 10);
+    swf::ShapeBuilder s;
+    s.Rect(2, 3, 5, 4, s.SolidFill(0xFF3366CC));
+    movie.Place(1, movie.Shape(s));
+    movie.ShowFrame();
+    const std::string file = Write("r.swf", movie.Finish(false));
+    platform::HeadlessBackend* backend = nullptr;
+    HWND hwnd = nullptr;
+    uiRoot* root = uitest::MakeHeadlessRoot(backend, hwnd, nullptr, [](uiRoot*) {});
+    ASSERT_NE(hwnd, nullptr);
+    auto* ctrl = new uiFlashCtrl;
+    ASSERT_TRUE(ctrl->Create("flash", 20, 20, nullptr, nullptr));
+    ASSERT_TRUE(root->AddChild(ctrl, 20, 30));
+    Painter* painter = root->GetRootPainter();
+    ASSERT_NE(painter, nullptr);
+    uitest::RunFrame(root, painter);
+    const Texture* back = painter->GetBackBuffer()->Surface();
+    const std::uint32_t ground = back->Pixel(24, 36);
+    ASSERT_NE(ground, 0xFF3366CCu);
+    ASSERT_TRUE(ctrl->Play(file.c_str(), 1, true, false));
+    uitest::RunFrame(root, painter);
+    back = painter->GetBackBuffer()->Surface();
+    for (const POINT p : {POINT{24, 36}, POINT{33, 36}, POINT{24, 43}, POINT{33, 43}}) {
+        EXPECT_EQ(back->Pixel(p.x, p.y), 0xFF3366CCu) << p.x << "," << p.y;
+    }
+    for (const POINT p : {POINT{23, 36}, POINT{34, 36}, POINT{24, 35}, POINT{24, 44}, POINT{20, 30},
+                          POINT{39, 49}}) {
+        EXPECT_EQ(back->Pixel(p.x, p.y), ground) << p.x << "," << p.y;
+    }
+    root->Destroy();
+    uitest::PumpMessages();
 }
 
 // --- uiFlashCtrl ---
@@ -422,15 +480,25 @@ TEST_F(FlashCtrlTest, PlayFailsWithoutShowsAndStaysHidden) {
 }
 
 TEST_F(FlashCtrlTest, UnplayableMovieStillTakesItsTime) {
-    ASSERT_TRUE(
-        ctrl->Play((std::string(CLIENT_SOURCE_DIR) + "/README.md").c_str(), 1, true, false));
-    Frame();
-    shows_.Advance(5000);
-    Frame();
-    EXPECT_TRUE(Playing());
-    shows_.Advance(5000);
+    // Two commands in the first frame: the first ends the play, the second is left unread.
+    swf::MovieWriter movie(10, 10, 10);
+    movie.FSCommand("one", "");
+    movie.FSCommand("two", "");
+    movie.ShowFrame();
+    ASSERT_TRUE(ctrl->Play(shows_.Write("two.swf", movie.Finish(false)).c_str(), 1, true, false));
     Frame();
     EXPECT_FALSE(Playing());
+    for (const std::string& file :
+         {std::string(CLIENT_SOURCE_DIR) + "/README.md", (shows_.Dir() / "none.swf").string()}) {
+        ASSERT_TRUE(ctrl->Play(file.c_str(), 1, true, false)) << file;
+        Frame();
+        shows_.Advance(5000);
+        Frame();
+        EXPECT_TRUE(Playing()) << file;
+        shows_.Advance(5000);
+        Frame();
+        EXPECT_FALSE(Playing()) << file;
+    }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <zlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "engine/gfx/ImageCodecs.h"
@@ -15,6 +17,30 @@
 #include "tools/swfwriter/SwfWriter.h"
 
 using namespace gfx;
+
+namespace {
+
+// The largest single allocation of this program while watched.
+std::atomic<bool> g_watchAllocations{false};
+std::atomic<std::size_t> g_largestAllocation{0};
+
+}  // namespace
+
+// The replacements pair malloc with free; the compiler cannot see that through inlining.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_watchAllocations && size > g_largestAllocation) g_largestAllocation = size;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -147,6 +173,25 @@ TEST(SwfParse, UnknownTagsAndUnusableCharactersAreSkipped) {
     EXPECT_EQ(parsed->skippedTags, 2u);
     EXPECT_TRUE(parsed->bitmaps.empty());
     EXPECT_EQ(DrawOnce(file, 10, 10).At(5, 5), 0xFF0000FFu);
+}
+
+TEST(SwfParse, BitmapsClaimingMoreThanTheirDataCostNoMemory) {
+    // Sixteen bytes of pixels under a claim of 4096 x 4096 (64 MB): refused without the
+    // claimed buffer ever being made, however many such tags a file holds.
+    const struct { int code, format; } cases[] = {{36, 5}, {20, 5}, {20, 3}, {20, 4}};
+    for (const auto& c : cases) {
+        swf::MovieWriter movie(10, 10, 10);
+        Lossless(movie, c.format, 4096, 4096, 2, std::vector<std::uint8_t>(16, 0xFF), c.code);
+        movie.ShowFrame();
+        const std::vector<std::uint8_t> file = movie.Finish(false);
+        g_largestAllocation = 0;
+        g_watchAllocations = true;
+        const auto parsed = flash::Movie::Parse(file.data(), file.size());
+        g_watchAllocations = false;
+        ASSERT_NE(parsed, nullptr) << c.code << "/" << c.format;
+        EXPECT_TRUE(parsed->bitmaps.empty()) << c.code << "/" << c.format;
+        EXPECT_LT(g_largestAllocation, std::size_t{1} << 20) << c.code << "/" << c.format;
+    }
 }
 
 TEST(SwfParse, FirstVersionPlaceAndRemoveTags) {

@@ -55,6 +55,35 @@ TEST(SwfPlayer, FramesAdvanceAtTheRateAndTheMovieEnds) {
     }
 }
 
+TEST(SwfPlayer, HeaderFrameCountIsNotTrusted) {
+    // The ShowFrame tags make the frames, whatever the header claims. A 10 x 10 stage needs
+    // 9-bit fields: 5 + 4 * 9 bits, 6 bytes of rectangle, so the count sits at bytes 16-17.
+    const struct { int frames, claimed; } cases[] = {{2, 0}, {2, 65535}, {0, 5}};
+    for (const auto& c : cases) {
+        swf::MovieWriter movie(10, 10, 10);
+        swf::ShapeBuilder s;
+        s.Rect(0, 0, 10, 10, s.SolidFill(0xFF000000));
+        movie.Place(1, movie.Shape(s));
+        for (int i = 0; i < c.frames; ++i) movie.ShowFrame();
+        std::vector<std::uint8_t> file = movie.Finish(false);
+        ASSERT_EQ(file[16] | file[17] << 8, c.frames);
+        file[16] = static_cast<std::uint8_t>(c.claimed);
+        file[17] = static_cast<std::uint8_t>(c.claimed >> 8);
+        RecordingHost host;
+        auto player = Load(host, file);
+        ASSERT_TRUE(player->HasMovie()) << c.claimed;
+        player->SetLoop(false);
+        // The place without a ShowFrame still forms the one frame of the frameless movie.
+        EXPECT_EQ(player->TotalFrames(), std::max(c.frames, 1)) << c.claimed;
+        EXPECT_TRUE(player->IsPlaying()) << c.claimed;
+        Surface surface(10, 10);
+        player->Draw(surface.Target(), 0, 0, 10, 10, 0, 0, 10, 10);
+        EXPECT_EQ(surface.At(5, 5), 0xFF000000u) << c.claimed;
+        host.now += 100 * std::max(c.frames, 1);
+        EXPECT_FALSE(player->IsPlaying()) << c.claimed;
+    }
+}
+
 TEST(SwfPlayer, LoopingMovieStartsOverAndStopResumes) {
     RecordingHost host;
     auto player = Load(host, CountingMovie(3, 20, false));  // 50 ms a frame
@@ -149,6 +178,43 @@ TEST(SwfPlayer, StackActionsOfTheScriptedForm) {
     ASSERT_EQ(host.commands.size(), 1u);
     EXPECT_EQ(host.commands[0], std::make_pair(std::string("go"), std::string("arg")));
     EXPECT_EQ(player->GetVariable("v"), "seven");
+}
+
+TEST(SwfPlayer, ActionStackAndVariablesStayBounded) {
+    using namespace std::string_literals;
+    // Each push of constant 2 copies a text of 60000 bytes; 20 of them (1.2 MB) pass the
+    // stack's bound and end the list before its fscommand, 10 do not. Then 20 variables get
+    // the text as their value: those beyond the variables' bound are not kept.
+    const std::string big(60000, 'a');
+    for (const int copies : {10, 20}) {
+        std::vector<std::uint8_t> code;
+        Action(code, 0x88, "\x03\x00"s + "FSCommand:after\0\0"s + big + "\0"s);
+        for (int i = 0; i < 20; ++i) {
+            std::string push = "\x07"s;
+            for (int k = 0; k < 4; ++k) push += static_cast<char>(k == 0 ? i : 0);
+            Action(code, 0x96, push + "\x08\x02"s);  // name i, value the text
+            Action(code, 0x1D);
+        }
+        std::string pushes;
+        for (int i = 0; i < copies; ++i) pushes += "\x08\x02"s;
+        Action(code, 0x96, pushes);
+        Action(code, 0x96, "\x08\x00\x08\x01"s);
+        Action(code, 0x9A, "\x00"s);
+        code.push_back(0);
+        swf::MovieWriter movie(10, 10, 10);
+        movie.Tag(12, code);
+        movie.ShowFrame();
+        RecordingHost host;
+        auto player = Load(host, movie.Finish(false));
+        player->Rewind();
+        EXPECT_EQ(host.commands.size(), copies == 10 ? 1u : 0u) << copies;
+        EXPECT_EQ(player->GetVariable("0").size(), big.size());
+        EXPECT_EQ(player->GetVariable("19").size(), 0u);
+        // A new movie starts without the old one's variables.
+        const std::vector<std::uint8_t> next = CountingMovie(1, 10, false);
+        ASSERT_TRUE(player->LoadMovie(next.data(), next.size()));
+        EXPECT_EQ(player->GetVariable("0").size(), 0u);
+    }
 }
 
 TEST(SwfPlayer, FirstFrameActionsRunWhenThePlayerIsFirstDriven) {
