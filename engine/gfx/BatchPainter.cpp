@@ -103,7 +103,9 @@ bool BatchPainter::Invalidate(const RECT* rect) {
 }
 
 void BatchPainter::SetClip(int x, int y, int w, int h) {
-    clip_ = (w == 0 || h == 0) ? RECT{} : RECT{x, y, x + w, y + h};
+    // Far edges past the int range are held to it: a wrapped edge would make the clip empty,
+    // which means no clip at all.
+    clip_ = (w == 0 || h == 0) ? RECT{} : Span(x, y, w, h);
 }
 
 void BatchPainter::SetRedraw(bool on) {
@@ -342,8 +344,10 @@ void BatchPainter::Replay() {
                 break;
             }
             case kDrawOutline: {
+                // A rectangle without width or height has no outline; the surface's clipping
+                // would take a zero size as reaching its edge and outline all of that.
                 const DrawVertex& v1 = vertices_[command.firstVertex + 1];
-                surface_->RectOutline(v0.x, v0.y, v1.x, v1.y, v0.argb);
+                if (v1.x > 0 && v1.y > 0) surface_->RectOutline(v0.x, v0.y, v1.x, v1.y, v0.argb);
                 break;
             }
             case kDrawLine: {
@@ -400,9 +404,17 @@ void BatchPainter::PresentDirty(PresentSink& sink) {
 
 bool BatchPainter::Present(PresentSink& sink, const POINT* dst, const RECT* src) const {
     if (!surface_) return false;
-    const RECT s = src ? *src : full_;
-    const POINT d = dst ? *dst : POINT{s.left, s.top};
-    return surface_->Present(sink, d.x, d.y, s.left, s.top, s.right - s.left, s.bottom - s.top);
+    // Presenting is bounded by the full rectangle: a surface kept larger after a shrink holds
+    // stale pixels beyond it. An empty source shows nothing (a zero size would reach the edge).
+    const RECT asked = src ? *src : full_;
+    const RECT s = Intersect(asked, full_);
+    if (IsEmpty(s)) return false;
+    const POINT at = dst ? *dst : POINT{asked.left, asked.top};
+    // The destination moves with a cut on the source's left or top, in 64 bits.
+    const long long dx = 1LL * at.x + s.left - asked.left, dy = 1LL * at.y + s.top - asked.top;
+    if (dx > INT_MAX || dy > INT_MAX) return false;
+    return surface_->Present(sink, static_cast<int>(dx), static_cast<int>(dy), s.left, s.top,
+                             s.right - s.left, s.bottom - s.top);
 }
 
 bool BatchPainter::DrawTo(BatchPainter& target, int x, int y, int sx, int sy, int w, int h) {

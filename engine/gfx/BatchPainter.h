@@ -122,7 +122,8 @@ public:
     // Copies the dirty region's rectangles to the sink and empties it; a pending stop of the
     // redraw takes effect.
     void PresentDirty(PresentSink& sink);
-    // Copies `src` (null: the full rectangle) to `dst` (null: src's top-left) of the sink.
+    // Copies `src` (null: the full rectangle), cut to the full rectangle, to `dst` (null:
+    // src's top-left) of the sink; false when nothing of it is left.
     bool Present(PresentSink& sink, const POINT* dst, const RECT* src) const;
     // Records (sx, sy, w, h) of this target's surface at (x, y) of `target`.
     bool DrawTo(BatchPainter& target, int x, int y, int sx, int sy, int w, int h);

@@ -5,11 +5,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -282,6 +284,13 @@ TEST_F(PainterReview, TextCommands) {
         EXPECT_EQ(painter_->SetFont(0xFF), 0u);
         EXPECT_FALSE(painter_->DrawText(nullptr, 0, 0, 0, 0, 0xFFFFFFFF, "W"));
         EXPECT_EQ(painter_->SetFont(0), 0xFFu);
+        // A font freed after its text was recorded: the command is skipped at the replay.
+        const HXFONT gone = CreateXFont("宋体", 12, 0);
+        ASSERT_NE(gone, 0u);
+        painter_->SetFont(gone);
+        EXPECT_TRUE(painter_->DrawText(nullptr, 20, 15, 0, 0, 0xFFFFFFFF, "W"));
+        painter_->SetFont(0);
+        FreeXFont(gone);
     });
     int ink = 0;
     const SIZE box = MeasureXFontText(font, "W");
@@ -409,6 +418,207 @@ TEST_F(PainterReview, ScenesReplayIntoTheirOwnSurface) {
     EXPECT_EQ(Back(5, 9), 0u);
     EXPECT_EQ(Back(4, 6), 0u);
     scenes.Remove(handle);
+}
+
+// What the recording calls answer for sizes of zero or below and for rectangles off the
+// surface, and whether they record a command.
+TEST_F(PainterReview, RecordingLimits) {
+    const TextureQuad q = Quad(4, 4, 0xFFFFFFFF);
+    const struct {
+        const char* what;
+        std::function<bool(Painter&)> call;
+        bool result;
+        bool recorded;
+    } cases[] = {
+        {"fill of negative width", [](Painter& p) { return p.FillRect(nullptr, 0, 0, -1, 5, 1); },
+         false, false},
+        {"fill of zero width", [](Painter& p) { return p.FillRect(nullptr, 0, 0, 0, 5, 1); }, true,
+         true},
+        {"fill of zero width left of the surface",
+         [](Painter& p) { return p.FillRect(nullptr, -1, 0, 0, 5, 1); }, false, false},
+        {"fill below the surface", [](Painter& p) { return p.FillRect(nullptr, 0, 30, 5, 5, 1); },
+         false, false},
+        {"tile of negative width",
+         [&](Painter& p) { return p.DrawTexture(nullptr, 0, 0, -4, 4, 0, &q); }, false, false},
+        {"negative height alone: the quad's size",
+         [&](Painter& p) { return p.DrawTexture(nullptr, 0, 0, 0, -4, 0, &q); }, true, true},
+        {"quad ending left of the surface",
+         [&](Painter& p) { return p.DrawTexture(nullptr, -4, 0, 0, 0, 0, &q); }, false, false},
+        {"quad starting at INT_MIN",
+         [&](Painter& p) { return p.DrawTexture(nullptr, INT_MIN, 0, 0, 0, 0, &q); }, false, false},
+        {"outline of zero size", [](Painter& p) { return p.FrameRect(nullptr, 0, 0, 0, 0, 1); },
+         true, true},
+        {"line far off the surface",
+         [](Painter& p) { return p.DrawLine(nullptr, INT_MIN, INT_MIN, INT_MIN + 5, INT_MIN, 1); },
+         true, true},
+    };
+    Frame([&] {
+        for (const auto& c : cases) {
+            const std::size_t before = painter_->GetCurrentTarget()->CommandCount();
+            EXPECT_EQ(c.call(*painter_), c.result) << c.what;
+            EXPECT_EQ(painter_->GetCurrentTarget()->CommandCount(), before + c.recorded) << c.what;
+        }
+    });
+}
+
+// A clip whose far edge passes the int range is held to it; a wrapped edge would make the
+// clip empty, which means no clip at all.
+TEST_F(PainterReview, ClipEdgesHeldToTheIntRange) {
+    const struct {
+        int x, y, w, h;
+        std::array<LONG, 4> want;
+    } cases[] = {
+        {5, 0, INT_MAX, 10, {5, 0, INT_MAX, 10}},
+        {0, 3, 10, INT_MAX, {0, 3, 10, INT_MAX}},
+        {-10, -20, INT_MAX, INT_MAX, {-10, -20, INT_MAX - 10, INT_MAX - 20}},
+    };
+    for (const auto& c : cases) {
+        painter_->SetClip(c.x, c.y, c.w, c.h);
+        RECT clip;
+        painter_->GetClip(&clip);
+        EXPECT_EQ((std::array{clip.left, clip.top, clip.right, clip.bottom}), c.want) << c.x;
+    }
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->SetClip(5, 0, INT_MAX, 10);
+        EXPECT_TRUE(painter_->FillRect(nullptr, 0, 0, 40, 30, 0xFF00FF00));
+    });
+    EXPECT_EQ(Back(4, 0), 0u);
+    EXPECT_EQ(Back(5, 0), 0xFF00FF00u);
+    EXPECT_EQ(Back(39, 9), 0xFF00FF00u);
+    EXPECT_EQ(Back(39, 10), 0u);
+}
+
+// Outlines of colour 0x80FF0000 over opaque black: a pixel on one line is 0x7F red, on two
+// (the corners) 0xBE, on three (the ends of a one-pixel-high outline) 0xDD. A rectangle
+// without width or height has no outline.
+TEST_F(PainterReview, OutlinePixels) {
+    struct Hit {
+        int x, y, lines;
+    };
+    const struct {
+        const char* what;
+        int x, y, w, h;
+        std::vector<Hit> hits;
+    } cases[] = {
+        {"3 x 2", 1, 1, 3, 2, {{1, 1, 2}, {2, 1, 1}, {3, 1, 2}, {1, 2, 2}, {2, 2, 1}, {3, 2, 2}}},
+        {"3 x 1", 1, 1, 3, 1, {{1, 1, 3}, {2, 1, 2}, {3, 1, 3}}},
+        {"cut to the surface's corner",
+         38,
+         28,
+         5,
+         5,
+         {{38, 28, 2}, {39, 28, 2}, {38, 29, 2}, {39, 29, 2}}},
+        {"zero width", 1, 1, 0, 2, {}},
+        {"zero height", 1, 1, 3, 0, {}},
+        {"negative width", 4, 4, -2, 2, {}},
+    };
+    const std::uint32_t shade[] = {0xFF000000, 0xFF7F0000, 0xFFBE0000, 0xFFDD0000};
+    for (const auto& c : cases) {
+        Frame([&] {
+            painter_->Clear(0xFF000000);
+            EXPECT_TRUE(painter_->FrameRect(nullptr, c.x, c.y, c.w, c.h, 0x80FF0000)) << c.what;
+        });
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                int lines = 0;
+                for (const Hit& hit : c.hits)
+                    if (hit.x == x && hit.y == y) lines = hit.lines;
+                ASSERT_EQ(Back(x, y), shade[lines]) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
+// Present copies a source cut to the full rectangle (the surface kept after a shrink holds
+// stale pixels beyond it); a cut on the source's left or top moves the destination with it,
+// and a destination past the surface's edges is cut as well.
+TEST_F(PainterReview, PresentCutsToTheFullRectangleAndTheOutput) {
+    const TextureQuad q = Numbered(40, 30);
+    Frame([&] {
+        painter_->InvalidateAll();
+        painter_->DrawTexture(nullptr, 0, 0, 0, 0, 0, &q);
+    });
+    ASSERT_TRUE(painter_->Resize(20, 10));
+    const struct {
+        const char* what;
+        bool hasSrc;
+        RECT src;
+        bool hasDst;
+        POINT dst;
+        std::vector<std::array<LONG, 4>> shown;
+        POINT from;  // back buffer pixel shown at the first rectangle's top-left
+    } cases[] = {
+        {"all", false, {}, false, {}, {{0, 0, 20, 10}}, {0, 0}},
+        {"past the full rectangle", true, {0, 0, 40, 30}, false, {}, {{0, 0, 20, 10}}, {0, 0}},
+        {"beyond it", true, {25, 0, 30, 5}, false, {}, {}, {}},
+        {"zero width", true, {5, 5, 5, 9}, false, {}, {}, {}},
+        {"cut on the left and top",
+         true,
+         {-3, -2, 4, 4},
+         true,
+         {10, 10},
+         {{13, 12, 17, 16}},
+         {0, 0}},
+        {"cut on the right", true, {15, 0, 30, 5}, true, {0, 20}, {{0, 20, 5, 25}}, {15, 0}},
+        {"left of the output", true, {0, 0, 10, 10}, true, {-5, -5}, {{0, 0, 5, 5}}, {5, 5}},
+        {"past the output", true, {0, 0, 10, 10}, true, {35, 25}, {{35, 25, 40, 30}}, {0, 0}},
+        {"destination moved past the range",
+         true,
+         {INT_MIN, INT_MIN, 5, 5},
+         true,
+         {INT_MAX, 0},
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        sink_.ClearShown();
+        const bool ok =
+            painter_->Present(nullptr, c.hasDst ? &c.dst : nullptr, c.hasSrc ? &c.src : nullptr);
+        EXPECT_EQ(ok, !c.shown.empty()) << c.what;
+        std::vector<std::array<LONG, 4>> shown;
+        for (const RECT& r : sink_.Shown()) shown.push_back({r.left, r.top, r.right, r.bottom});
+        EXPECT_EQ(shown, c.shown) << c.what;
+        if (!shown.empty()) {
+            EXPECT_EQ(sink_.Pixel(shown[0][0], shown[0][1]),
+                      0xFF000000u | (c.from.y << 8) | c.from.x)
+                << c.what;
+        }
+    }
+    RECT dirty;
+    painter_->GetDirtyRect(&dirty);
+    EXPECT_EQ((std::array{dirty.left, dirty.top, dirty.right, dirty.bottom}),
+              (std::array<LONG, 4>{0, 0, 20, 10}));
+}
+
+// Two dirty rectangles with a gap between them, over opaque black: each command reaches each
+// pixel of the region once and in recording order (fill, then two red layers at quad alpha
+// 128: 0x7F, then 0xBE); the translucent line is drawn once and whole, also in the gap, which
+// is neither replayed nor presented.
+TEST_F(PainterReview, TwoRectangleRegionReplaysEachCommandOnceInOrder) {
+    const TextureQuad red = Quad(10, 2, 0xFFFF0000, 128);
+    Frame([&] { painter_->Clear(0xFF000000); });
+    sink_.ClearShown();
+    Frame([&] {
+        const RECT a{0, 0, 4, 2}, b{6, 0, 10, 2};
+        painter_->Invalidate(&a);
+        painter_->Invalidate(&b);
+        painter_->FillRect(nullptr, 0, 0, 10, 2, 0xFF000000);
+        painter_->DrawTexture(nullptr, 0, 0, 0, 0, 0, &red);
+        painter_->DrawTexture(nullptr, 0, 0, 0, 0, 0, &red);
+        painter_->DrawLine(nullptr, 0, 1, 9, 1, 0x80FF0000);
+    });
+    std::vector<std::array<LONG, 4>> shown;
+    for (const RECT& r : sink_.Shown()) shown.push_back({r.left, r.top, r.right, r.bottom});
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::array<LONG, 4>>{{0, 0, 4, 2}, {6, 0, 10, 2}}));
+    for (int x = 0; x < 11; ++x) {
+        const bool region = x < 4 || (x >= 6 && x < 10);
+        const std::uint32_t top = region ? 0xFFBE0000u : 0xFF000000u;
+        const std::uint32_t lined = region ? 0xFFDD0000u : x < 10 ? 0xFF7F0000u : 0xFF000000u;
+        EXPECT_EQ(Back(x, 0), top) << x;
+        EXPECT_EQ(Back(x, 1), lined) << x;
+        EXPECT_EQ(sink_.Pixel(x, 1), region ? lined : 0xFF000000u) << x;
+    }
 }
 
 // Each format of the screenshot goes through its writer; any other code is the engine's own
