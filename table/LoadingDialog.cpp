@@ -142,6 +142,10 @@ LRESULT LoadingDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_LOADING_STEP_ALT:
             if (splash && splash->Window() == window) splash->ShowProgress(wParam, lParam);
             return 0;
+        case WM_CLOSE:
+            // As with a dialog, a close request (Alt+F4, the window manager) does not end it:
+            // the loading goes on with it shown, and start-up hides and destroys it.
+            return 0;
         default:
             return DefWindowProcA(window, message, wParam, lParam);
     }

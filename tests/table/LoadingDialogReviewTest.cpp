@@ -1,7 +1,8 @@
 // The loading dialog: which bitmap files beside the program it shows (the kinds the
 // system's bitmap loader reads), and where its line lands: at the top of the foot
 // rectangle (not centred in it), centred across the picture, white with its black copy one
-// pixel lower and to the right, and nothing drawn outside the foot.
+// pixel lower and to the right, and nothing drawn outside the foot; and that a request to
+// close it while the resources load leaves it up.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "engine/core/Paths.h"
 #include "engine/gfx/Texture.h"
 #include "platform/win/HeadlessBackend.h"
+#include "platform/win/Keys.h"
 #include "platform/win/Message.h"
 #include "platform/win/Window.h"
 #include "table/LoadingDialog.h"
@@ -214,6 +216,36 @@ TEST_F(LoadingDialogReview, LineSitsAtTheTopOfTheFootCentredWithItsShadowBelowRi
     EXPECT_LE(maxY, 106 + 12);
 
     DestroyLoadingDialog();
+}
+
+// The user cannot close the dialog while the resources load: a close request, by message or
+// by Alt+F4, leaves it up and shown, and the next step still draws the line. Start-up alone
+// hides and destroys it.
+TEST_F(LoadingDialogReview, CloseRequestsWhileLoadingLeaveTheDialogUp) {
+    WritePicture(SolidBmp(136, 130, 0x808080));
+    HWND window = CreateLoadingDialog();
+    ASSERT_TRUE(window);
+    ShowWindow(window, SW_SHOW);
+    MSG msg;
+    auto pump = [&] {
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    };
+    pump();
+    SendMessageA(window, WM_LOADING_STEP, 0, 0);
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    PostMessageA(window, WM_SYSKEYDOWN, VK_F4, 0);
+    pump();
+    ASSERT_TRUE(IsWindow(window));
+    EXPECT_TRUE(IsWindowVisible(window));
+    // A step half-way (total 10, index 5 in the high word) shows the line, and no count.
+    SendMessageA(window, WM_LOADING_STEP, 1, 10 | (5 << 16));
+    pump();
+    int whites = 0;
+    for (int y = 0; y < 130; ++y)
+        for (int x = 0; x < 136; ++x) whites += IsWhite(backend_->Pixel(window, x, y));
+    EXPECT_GT(whites, 50);
+    DestroyLoadingDialog();
+    EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -120,8 +121,12 @@ public:
     }
     // realWindow: the client's window is on the test's own display, where the test can
     // close it; otherwise SDL's dummy video driver stands in for the screen.
+    // A video driver given in `extra` is kept.
     static std::vector<std::string> Env(std::vector<std::string> extra, bool realWindow = false) {
-        if (!realWindow) extra.push_back("SDL_VIDEODRIVER=dummy");
+        const bool driverGiven = std::any_of(extra.begin(), extra.end(), [](const std::string& e) {
+            return e.rfind("SDL_VIDEODRIVER=", 0) == 0;
+        });
+        if (!realWindow && !driverGiven) extra.push_back("SDL_VIDEODRIVER=dummy");
         return ClientEnv(std::move(extra));
     }
     std::string LogPath() const { return dir_ + "client~0.log"; }
@@ -139,6 +144,7 @@ struct StartCase {
     std::vector<std::string> forbidden;  // none of these anywhere
     std::string err{};                   // in the standard error, when not empty
     bool writesLog = true;
+    std::vector<std::string> env{};  // added to the client's environment
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) {
@@ -161,7 +167,7 @@ class ClientStartCases : public ClientStart, public testing::WithParamInterface<
 TEST_P(ClientStartCases, LogsItsLinesAndEndsWithItsStatus) {
     const StartCase& c = GetParam();
     c.arrange(*this);
-    const ChildResult run = RunChild(Launch(), Env({}));
+    const ChildResult run = RunChild(Launch(), Env(c.env));
     ASSERT_TRUE(run.exited) << run.err;
     EXPECT_EQ(run.exitCode, c.status) << run.err;
     if (!c.err.empty()) {
@@ -317,6 +323,17 @@ INSTANTIATE_TEST_SUITE_P(
                   kStartupEngineFailed,
                   {"QELT'S GAME ENGINE.", "Version: 2.6.1016"},
                   Join({"OnLoadResource", "Can't create resource manager!"}, kNoFrame)},
+        // No video driver to make the main window with: the engine's two lines, and neither
+        // the frame nor the frame loop starts.
+        StartCase{"main_window_cannot_be_made",
+                  [](ClientStart& t) { t.InstallPack(); },
+                  kStartupWindowFailed,
+                  {"OnLoadResource", kMakeTime, "Can't create window Qanfo!",
+                   "Can't create framework interfaces!", "Successful release."},
+                  Join({"Loading resources*", "Can't load global resources!"}, kNoFrame),
+                  "Can't create framework interfaces!",
+                  true,
+                  {"SDL_VIDEODRIVER=no-such-driver"}},
         // The log file's place is taken: the log's own box, then the engine start fails.
         StartCase{"log_file_cannot_be_created",
                   [](ClientStart& t) {

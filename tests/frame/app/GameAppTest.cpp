@@ -243,22 +243,37 @@ TEST_F(GameAppTest, ResourceFailuresEndTheStartWithTheirLines) {
     }
 }
 
+// Centred by integer division of what is left of the screen, which may be odd or less than
+// the dialog's size; the dialog keeps its size.
 TEST_F(GameAppTest, LoadingDialogIsCentredShownAndHiddenWhenReady) {
-    GameApp app(services);
-    ASSERT_TRUE(app.OnLoadResource());
-    ASSERT_EQ(app.LoadingDialog(), g_dialog);
-    RECT rect;
-    GetWindowRect(g_dialog, &rect);
-    EXPECT_EQ(rect.left, (1280 - 136) / 2);
-    EXPECT_EQ(rect.top, (1024 - 130) / 2);
-    EXPECT_EQ(rect.right - rect.left, 136);
-    EXPECT_TRUE(IsWindowVisible(g_dialog));
-    EXPECT_TRUE(app.OnInitFramework(kRoot));
-    EXPECT_EQ(services.calls.back(), "Attach");
-    EXPECT_TRUE(IsWindowVisible(g_dialog));
-    EXPECT_TRUE(app.OnFrameworkReady(kRoot));
-    EXPECT_FALSE(IsWindowVisible(g_dialog));
-    DestroyWindow(g_dialog);
+    const struct {
+        int screenWidth, screenHeight, x, y;
+    } cases[] = {
+        {1280, 1024, 572, 447},
+        {1025, 769, 444, 319},  // (1025 - 136) / 2 = 444.5, (769 - 130) / 2 = 319.5
+        {101, 99, -17, -15},    // -35 / 2 and -31 / 2, truncated
+    };
+    for (const auto& c : cases) {
+        backend_->SetScreen(RECT{0, 0, c.screenWidth, c.screenHeight},
+                            RECT{0, 0, c.screenWidth, c.screenHeight});
+        FakeServices s;
+        GameApp app(s);
+        ASSERT_TRUE(app.OnLoadResource());
+        ASSERT_EQ(app.LoadingDialog(), g_dialog);
+        RECT rect;
+        GetWindowRect(g_dialog, &rect);
+        EXPECT_EQ(rect.left, c.x) << c.screenWidth;
+        EXPECT_EQ(rect.top, c.y) << c.screenHeight;
+        EXPECT_EQ(rect.right - rect.left, 136);
+        EXPECT_EQ(rect.bottom - rect.top, 130);
+        EXPECT_TRUE(IsWindowVisible(g_dialog));
+        EXPECT_TRUE(app.OnInitFramework(kRoot));
+        EXPECT_EQ(s.calls.back(), "Attach");
+        EXPECT_TRUE(IsWindowVisible(g_dialog));
+        EXPECT_TRUE(app.OnFrameworkReady(kRoot));
+        EXPECT_FALSE(IsWindowVisible(g_dialog));
+        DestroyWindow(g_dialog);
+    }
 }
 
 TEST_F(GameAppTest, WithoutALoadingDialogNoProgressIsPosted) {

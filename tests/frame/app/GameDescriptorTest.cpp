@@ -6,6 +6,8 @@
 
 #include "frame/app/GameDescriptor.h"
 #include "platform/win/Text.h"
+#include "table/GameTable.h"
+#include "table/LoadingDialog.h"
 
 namespace {
 
@@ -27,12 +29,13 @@ TEST(GameRegistration, DescriptorHoldsTheGamesValues) {
         {"playerCount", d.playerCount, 4},
     };
     for (const auto& v : values) EXPECT_EQ(v.value, v.expected) << v.field;
-    EXPECT_NE(d.createLoadingDialog, nullptr);
-    EXPECT_NE(d.destroyLoadingDialog, nullptr);
+    EXPECT_EQ(d.createLoadingDialog, &CreateLoadingDialog);
+    EXPECT_EQ(d.destroyLoadingDialog, &DestroyLoadingDialog);
     // Both names are whole texts within their 260 bytes.
     EXPECT_LT(strnlen(d.resourceFile, sizeof d.resourceFile), sizeof d.resourceFile);
     EXPECT_LT(strnlen(d.gameName, sizeof d.gameName), sizeof d.gameName);
     ASSERT_NE(GetGameCreator(), nullptr);
+    EXPECT_EQ(GetGameCreator()->createView, &CreateGameTable);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include "platform/crash/CrashHandler.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -221,6 +226,58 @@ TEST(CrashHandler, UnwritableDumpFallsBackToTheDefaultActionSilently) {
     EXPECT_FALSE(run.exited);
     EXPECT_EQ(run.signal, SIGSEGV);
     EXPECT_EQ(run.err.find("异常警告"), std::string::npos) << run.err;
+}
+
+// A fatal signal that arrives while the handler writes the dump: the process ends by that
+// signal's default action, with no second dump and no notice. The dump path is a pipe whose
+// reader stops after the first bytes, which holds the handler in its write.
+TEST(CrashHandler, AFatalSignalWhileTheDumpIsWrittenEndsTheProcessByIt) {
+    const std::string name = "victim_nested";
+    const std::string dumpPath = TestDirectory() + name + ".dmp";
+    std::remove(dumpPath.c_str());
+    ASSERT_EQ(mkfifo(dumpPath.c_str(), 0600), 0);
+    const int reader = open(dumpPath.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(err[1], STDERR_FILENO);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (!platform::crash::InstallCrashHandler(name, false)) _exit(3);
+        *reinterpret_cast<volatile int*>(kFaultAddress) = 1;
+        _exit(4);
+    }
+    close(err[1]);
+    // The handler is in its write once the dump's first bytes arrive.
+    char magic[4];
+    std::size_t got = 0;
+    while (got < sizeof magic) {
+        pollfd p{reader, POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, -1), 1);
+        const ssize_t n = read(reader, magic + got, sizeof magic - got);
+        if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    EXPECT_EQ(std::string(magic, 4), "MDMP");
+    kill(child, SIGBUS);
+    fcntl(reader, F_SETFL, 0);
+    char buffer[4096];
+    while (read(reader, buffer, sizeof buffer) > 0) {
+    }
+    close(reader);
+    std::string output;
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    close(err[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::remove(dumpPath.c_str());
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGBUS);
+    EXPECT_EQ(output.find("异常警告"), std::string::npos) << output;
 }
 
 // The first executable of that name on PATH, or "".
