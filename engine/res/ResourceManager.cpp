@@ -155,7 +155,10 @@ ResourceSource* ResourceManager::Find(int type, const char* name) {
 bool ResourceManager::AddResource(int type, const std::string& qualifiedName,
                                   std::unique_ptr<ResourceSource> source, bool lazy) {
     if (!source) return false;
-    if (Find(type, qualifiedName.c_str())) {
+    // Find misses a name still waiting to be loaded in advance and one whose file cannot be
+    // read; both count as taken, as a second entry for the name would be dropped unreleased
+    // when the pending one moves into the type's map.
+    if (Find(type, qualifiedName.c_str()) || Exists(type, qualifiedName)) {
         LogPrintf(0, kTextAlreadyAdded, qualifiedName.c_str());
         return false;
     }
@@ -171,10 +174,7 @@ bool ResourceManager::AddResource(int type, const std::string& qualifiedName,
                   source->fileName.c_str());
         return false;
     }
-    if (!target->emplace(qualifiedName, std::move(source)).second) {
-        LogPrintf(0, kTextAlreadyAdded, qualifiedName.c_str());
-        return false;
-    }
+    target->emplace(qualifiedName, std::move(source));
     return true;
 }
 

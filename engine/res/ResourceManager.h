@@ -84,6 +84,8 @@ public:
     // The loaded source of a name (qualified first), loading it on first use; none when it is
     // not registered (pending ones are not), the type is out of range or it cannot be loaded.
     ResourceSource* Find(int type, const char* name);
+    // Registers a source (pending when not lazy, for textures and animations); refuses, with
+    // a log line, a name the type has already: found, pending, or registered and unreadable.
     bool AddResource(int type, const std::string& qualifiedName,
                      std::unique_ptr<ResourceSource> source, bool lazy);
     bool Exists(int type, const std::string& qualifiedName) const;

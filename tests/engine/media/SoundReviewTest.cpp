@@ -1,15 +1,24 @@
 // The engine's effect playback against the real sound module on SDL's dummy driver: the
 // frequency from the speed factor, channel attributes and their keep values, and the
-// channel limit of an effect with its take-over rule.
+// channel limit of an effect with its take-over rule; the module's start and stop, with the
+// calls made before the start and after the stop.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/media/Sound.h"
 #include "platform/module/Module.h"
 #include "platform/sound/Bass.h"
+#include "tests/platform/sound/Wav.h"
 
 using namespace media;
 
@@ -128,6 +137,107 @@ TEST_F(ReviewSound, FifthPlaybackTakesOverTheQuietestChannel) {
     EXPECT_EQ(isActive(channels[1]), bass::kActiveStopped);  // taken over: the handle is dead
     for (int i : {0, 2, 3}) EXPECT_EQ(isActive(channels[i]), bass::kActivePlaying) << i;
     FreeSoundEffect(sample);
+}
+
+// The module's start and stop in a scratch program directory with the engine's log open.
+class ReviewSoundStartStop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "sndrev-XXXXXX").string();
+        dir_ = mkdtemp(tmpl.data());
+        core::SetProgramFilePath(dir_ + "/Game");
+        ASSERT_TRUE(core::SetWorkDirectory(dir_.c_str()));
+        ASSERT_TRUE(core::CreateLogger("sound", false, false));
+        const auto wav = soundtest::MakeWav(std::vector<std::int16_t>(882, 1000), 44100, 1);
+        wav_.assign(wav.begin(), wav.end());
+        std::ofstream(dir_ + "/fx.wav", std::ios::binary) << wav_;
+    }
+    void TearDown() override {
+        ShutdownSound();
+        core::DestroyLogger();
+        core::SetWorkDirectory("");
+        core::SetProgramFilePath("");
+        std::filesystem::remove_all(dir_);
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    std::string Log() const {
+        std::ifstream in(dir_ + "/sound~0.log", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool Logged(const std::string& line) const {
+        return Log().find("] " + line + "\r\n") != std::string::npos;
+    }
+    const void* Wav() const { return wav_.data(); }
+    DWORD WavSize() const { return static_cast<DWORD>(wav_.size()); }
+    // Nothing loads or plays, for handles old or made up.
+    void ExpectNothingWorks(HSAMPLE sample, HSTREAM stream) {
+        EXPECT_FALSE(IsSoundLoaded());
+        EXPECT_FALSE(IsNoSoundMode());
+        EXPECT_EQ(LoadSoundEffect("fx.wav", 0), 0u);
+        EXPECT_EQ(LoadSoundEffect(Wav(), WavSize()), 0u);
+        EXPECT_EQ(LoadSoundStream("fx.wav", 0), 0u);
+        EXPECT_EQ(LoadSoundStream(Wav(), WavSize()), 0u);
+        EXPECT_EQ(PlaySoundEffect(sample), 0u);
+        EXPECT_EQ(PlaySoundEffectEx(sample, 100, 0, 1.0f, true), 0u);
+        FreeSoundEffect(sample);
+        FreeSoundStream(stream);
+        EXPECT_EQ(ShutdownSound(), 1);
+    }
+    std::string dir_;
+    std::string wav_;
+};
+
+TEST_F(ReviewSoundStartStop, CallsBeforeTheStartAndAfterTheStopDoNothing) {
+    ExpectNothingWorks(1, 2);
+    ASSERT_TRUE(InitSound(ModulePath().c_str(), 44100));
+    EXPECT_TRUE(IsSoundLoaded());
+    const HSAMPLE fromFile = LoadSoundEffect("fx.wav", 0);
+    const HSAMPLE fromMemory = LoadSoundEffect(Wav(), WavSize());
+    const HSTREAM stream = LoadSoundStream("fx.wav", 0);
+    EXPECT_NE(fromFile, 0u);
+    EXPECT_NE(fromMemory, 0u);
+    EXPECT_NE(stream, 0u);
+    EXPECT_NE(PlaySoundEffect(fromFile), 0u);
+    EXPECT_EQ(ShutdownSound(), 1);
+    ExpectNothingWorks(fromFile, stream);
+    // Started again, it loads again.
+    ASSERT_TRUE(InitSound(ModulePath().c_str(), 44100));
+    const HSAMPLE again = LoadSoundEffect(Wav(), WavSize());
+    EXPECT_NE(again, 0u);
+    EXPECT_NE(PlaySoundEffect(again), 0u);
+    EXPECT_EQ(Log().find("Can't load"), std::string::npos);
+}
+
+// A start when the module is loaded already succeeds at once, whatever the path says.
+TEST_F(ReviewSoundStartStop, AStartedModuleIsKept) {
+    ASSERT_TRUE(InitSound(ModulePath().c_str(), 44100));
+    const HSAMPLE sample = LoadSoundEffect(Wav(), WavSize());
+    ASSERT_NE(sample, 0u);
+    EXPECT_TRUE(InitSound("no_such_module.dll", 22050));
+    EXPECT_TRUE(InitSound(nullptr, 0));
+    EXPECT_NE(PlaySoundEffect(sample), 0u);  // the same module: the effect is still there
+    EXPECT_EQ(Log().find("sound module"), std::string::npos);
+}
+
+// What fails the start, with its log line; the program stays without sound and may try again.
+TEST_F(ReviewSoundStartStop, ModulesThatFailTheStart) {
+    struct Case {
+        const char* path;
+        const char* line;
+    } cases[] = {
+        {"/no/such/dir/bass.dll", "Can't load sound module /no/such/dir/bass.dll!"},
+        {"", "Can't load sound module BASS.DLL!"},
+        // A library that has none of the module's entry points, the version among them.
+        {"libm.so.6", "Incorrect sound module libm.so.6 version!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_FALSE(InitSound(c.path, 44100));
+        EXPECT_TRUE(Logged(c.line)) << Log();
+        ExpectNothingWorks(1, 2);
+    }
+    EXPECT_TRUE(InitSound(ModulePath().c_str(), 44100));
 }
 
 }  // namespace

@@ -162,6 +162,40 @@ TEST_F(ReviewManager, DescriptionsRegisterAndLogByTheRules) {
          {{1, "\x81\x5C.a"}, {1, "游戏.牌"}},
          {},
          {}},
+        {"a declaration and comments are no entries and end no list",
+         "<?xml version=\"1.0\" encoding=\"gb2312\"?>\n<!-- head -->\n"
+         "<resources name=\"g\"><!-- <texture resname=\"c\" filename=\"a.tex\"/> -->"
+         "<texture resname=\"a\" filename=\"a.tex\"/><!-- between -->"
+         "<texture resname=\"牌\" filename=\"b.tex\"/></resources><!-- tail -->",
+         true,
+         {{1, "g.a"}, {1, "g.牌"}},
+         {{1, "g.c"}},
+         {}},
+        {"unknown elements and attributes, nested elements and nested resources are ignored",
+         R"(<resources name="g"><sound resname="s" filename="fx.wav"/>
+            <texture resname="a" filename="a.tex" extra="1"><texture resname="in" filename="b.tex"/>
+            </texture><resources name="h"><texture resname="b" filename="b.tex"/></resources>
+            </resources>)",
+         true,
+         {{1, "g.a"}},
+         {{0, "g.s"}, {3, "g.s"}, {1, "g.in"}, {1, "h.b"}, {1, "g.b"}},
+         {}},
+        {"a missing resname attribute stops that type only",
+         R"(<resources name="g"><animation filename="one.xml"/>
+            <animation resname="n" filename="one.xml"/><texture resname="a" filename="a.tex"/>
+            </resources>)",
+         true,
+         {{1, "g.a"}},
+         {{2, "g.n"}},
+         {"加载资源信息时遇到无效文件名或无效资源名!"}},
+        {"one namespace in two elements: the second name is a duplicate, file name as written",
+         R"(<resources name="g"><texture resname="a" filename="a.tex"/></resources>
+            <resources name="g"><texture resname="a" filename=" sub\B.TEX "/></resources>)",
+         true,
+         {{1, "g.a"}},
+         {},
+         {"资源管理器中存在相同名称的texture类型资源! Resname = \"g.a\", Filename = \" sub\\B.TEX "
+          "\""}},
         {"a root of another name",
          R"(<resource name="g"><texture resname="a" filename="a.tex"/></resource>)",
          false,
@@ -236,6 +270,41 @@ TEST_F(ReviewManager, FileNamesOfADescriptionFileFollowItsDirectory) {
     DetachAllPacks();
 }
 
+// A file named by a description read from memory is looked for on disk first, then in the
+// packs; one read from a full path names full paths, which never reach the packs.
+TEST_F(ReviewManager, ResourceFilesComeFromDiskThenPacks) {
+    program_.Write("both.bin", "disk");
+    packer::PackWriter writer;
+    ASSERT_TRUE(writer.Open(program_.Dir() + "/files.dat", ""));
+    ASSERT_TRUE(writer.Add("both.bin", std::string_view("pack")));
+    ASSERT_TRUE(writer.Add("only.bin", std::string_view("pack only")));
+    ASSERT_TRUE(writer.Close());
+    ASSERT_TRUE(AttachPack(MakeAppPath("files.dat"), nullptr));
+    const std::string full = program_.Dir() + "/abs/desc.xml";
+    program_.Write(
+        "abs/desc.xml",
+        R"(<resources name="f"><resource resname="only" filename="only.bin"/></resources>)");
+    ASSERT_TRUE(Load(R"(<resources><resource resname="both" filename="both.bin"/>
+        <resource resname="only" filename="only.bin"/>
+        <resource resname="none" filename="none.bin"/></resources>)"));
+    ASSERT_TRUE(manager_.LoadDescription(full.c_str(), 0, nullptr, true));
+    const std::pair<const char*, const char*> lookups[] = {
+        {"both", "disk"}, {"only", "pack only"}, {"none", nullptr}, {"f.only", nullptr}};
+    for (const auto& [name, content] : lookups) {
+        ResourceSource* r = manager_.Find(kResourceRaw, name);
+        if (!content) {
+            EXPECT_EQ(r, nullptr) << name;
+            continue;
+        }
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->object), r->size), content);
+    }
+    EXPECT_TRUE(program_.LoggedLine("Can't find 'NONE.BIN' from all packs."));  // the key
+    EXPECT_TRUE(
+        program_.LoggedLine("Can't load '" + program_.Dir() + "/abs/only.bin' from local disk."));
+    DetachAllPacks();
+}
+
 TEST_F(ReviewManager, PacketsAttachFromTheWorkDirectory) {
     packer::PackWriter writer;
     ASSERT_TRUE(writer.Open(program_.Dir() + "/more.dat", "pw"));
@@ -293,6 +362,32 @@ TEST_F(ReviewManager, LookupsAndTheirCache) {
         for (const Lookup& l : sequence)
             EXPECT_EQ(manager.Find(l.type, l.name) != nullptr, l.found)
                 << "step " << step++ << " " << (l.name ? l.name : "(none)");
+    }
+}
+
+// Names that differ only in case are different entries (namespaces and names alike); a
+// lookup right after one of them is answered by the cache with that one.
+TEST_F(ReviewManager, NamesDifferingInCaseAreDifferentEntries) {
+    ASSERT_TRUE(Load(R"(<resources name="Game"><texture resname="a" filename="a.tex"/></resources>
+        <resources name="game"><texture resname="a" filename="b.tex"/>
+        <texture resname="A" filename="a.tex"/><texture resname="x" filename="b.tex"/>
+        </resources>)"));
+    EXPECT_EQ(program_.Log().find("Resname"), std::string::npos);  // no duplicates
+    struct Step {
+        const char* name;
+        int width;  // 0: not found
+    };
+    const Step steps[] = {
+        {"Game.a", 10}, {"game.x", 3},  {"game.a", 3}, {"game.x", 3},
+        {"game.A", 10}, {"game.a", 10},  // the cache answers with game.A
+        {"game.x", 3},  {"GAME.A", 0},  {"game.a", 3}, {"GAME.A", 3},
+    };
+    int step = 0;
+    for (const Step& s : steps) {
+        ResourceSource* found = manager_.Find(kResourceTexture, s.name);
+        EXPECT_EQ(found ? Objects::Width(static_cast<HTEXTURE>(found->object)) : 0, s.width)
+            << "step " << step << " " << s.name;
+        ++step;
     }
 }
 
@@ -389,6 +484,87 @@ TEST_F(ReviewManager, LoadingSourcesFromFilesNamesAndMemory) {
     EXPECT_TRUE(manager_.LoadSource(kResourceEffect, "x.e", effect, nullptr, 0));
     ResourceSource badType("raw.bin");
     EXPECT_FALSE(manager_.LoadSource(5, "x.b", badType, nullptr, 0));
+}
+
+// Every texture the manager loaded is freed with it, also along the failure paths and when
+// a name waiting to be loaded in advance is offered again for loading on first use (or the
+// other way round): the manager keeps one entry per name, so none is dropped unreleased.
+TEST_F(ReviewManager, EveryLoadedTextureIsFreedWithTheManager) {
+    static const char kWithMissing[] =
+        R"(<resources name="g"><texture resname="a" filename="a.tex"/>
+        <texture resname="b" filename="b.tex"/><texture resname="z" filename="gone.tex"/>
+        </resources>)";
+    static const char kAllThere[] = R"(<resources name="g"><texture resname="a" filename="a.tex"/>
+        <texture resname="b" filename="b.tex"/></resources>)";
+    struct Flow {
+        const char* what;
+        const char* xml;
+        bool lazy;
+        void (*run)(ResourceManager&);
+        int liveBeforeEnd;  // textures alive just before the manager goes
+    };
+    const Flow flows[] = {
+        {"loaded in advance, failing at the third", kWithMissing, false,
+         [](ResourceManager& m) { EXPECT_FALSE(m.LoadPending(nullptr, 0)); }, 2},
+        {"loaded step by step, failing at the third", kWithMissing, false,
+         [](ResourceManager& m) {
+             EXPECT_EQ(m.LoadPendingStep(), 2);
+             EXPECT_EQ(m.LoadPendingStep(), 1);
+             EXPECT_EQ(m.LoadPendingStep(), -1);
+         },
+         2},
+        {"loaded on first use", kWithMissing, true,
+         [](ResourceManager& m) {
+             for (const char* name : {"g.a", "g.b", "g.a", "g.z"})
+                 EXPECT_EQ(m.Find(kResourceTexture, name) != nullptr, name[2] != 'z') << name;
+         },
+         2},
+        {"a pending name offered for first use, then all loaded", kAllThere, false,
+         [](ResourceManager& m) {
+             EXPECT_FALSE(m.AddResource(kResourceTexture, "g.a",
+                                        std::make_unique<ResourceSource>("b.tex"), true));
+             EXPECT_EQ(m.Find(kResourceTexture, "g.a"), nullptr);  // still pending
+             EXPECT_TRUE(m.LoadPending(nullptr, 0));
+             ResourceSource* a = m.Find(kResourceTexture, "g.a");
+             ASSERT_NE(a, nullptr);
+             EXPECT_EQ(Objects::Width(static_cast<HTEXTURE>(a->object)), 10);
+         },
+         2},
+        {"a pending name offered for first use, then loaded step by step", kAllThere, false,
+         [](ResourceManager& m) {
+             EXPECT_FALSE(m.AddResource(kResourceTexture, "g.b",
+                                        std::make_unique<ResourceSource>("a.tex"), true));
+             EXPECT_EQ(m.LoadPendingStep(), 1);
+             EXPECT_EQ(m.LoadPendingStep(), 0);
+         },
+         2},
+        {"a registered name whose file is missing offered for loading in advance", kWithMissing,
+         true,
+         [](ResourceManager& m) {
+             EXPECT_FALSE(m.AddResource(kResourceTexture, "g.z",
+                                        std::make_unique<ResourceSource>("a.tex"), false));
+             EXPECT_EQ(m.GetPendingCount(), 0);
+             EXPECT_TRUE(m.LoadPending(nullptr, 0));
+         },
+         0},
+    };
+    for (const Flow& f : flows) {
+        SCOPED_TRACE(f.what);
+        const std::size_t live = Objects::Get().textures.size();
+        {
+            ResourceManager manager(CreateXmlReader(), Objects::Loaders());
+            const std::string xml = f.xml;
+            ASSERT_TRUE(manager.LoadDescription(xml.c_str(), xml.size(), nullptr, f.lazy));
+            f.run(manager);
+            EXPECT_EQ(Objects::Get().textures.size(), live + f.liveBeforeEnd);
+        }
+        EXPECT_EQ(Objects::Get().textures.size(), live);
+    }
+    for (const char* name : {"g.a", "g.b", "g.z"}) {
+        EXPECT_TRUE(program_.LoggedLine(std::string("添加资源错误,资源管理器中已存在名为[") + name +
+                                        "]的资源!"))
+            << name;
+    }
 }
 
 // An animation resource read through a lookup is read under its qualified name.
@@ -544,6 +720,28 @@ TEST_F(ReviewPending, WaitingMessagesAreDispatchedWhileLoading) {
     const std::vector<std::pair<UINT, std::pair<WPARAM, LPARAM>>> sequence = {
         {2000, {1, 2}}, {1124, {0, 0}}, {1124, {1, 3 + 131072}}, {1124, {2, 0}}};
     EXPECT_EQ(g_received, sequence);
+}
+
+// A pending source loaded already is moved as it is; a memory source without data fails the
+// loading at its place, the ones before it staying loaded.
+TEST_F(ReviewManager, PendingSourcesLoadedBeforehandOrFromMemory) {
+    auto loaded = std::make_unique<ResourceSource>(kMemoryResourceName);
+    ASSERT_TRUE(manager_.LoadSource(kResourceTexture, "g.m", *loaded, "TEX 7 8", 7));
+    const int loads = Objects::Get().textureLoads;
+    ASSERT_TRUE(manager_.AddResource(kResourceTexture, "g.m", std::move(loaded), false));
+    ASSERT_TRUE(manager_.AddResource(kResourceTexture, "g.a",
+                                     std::make_unique<ResourceSource>("a.tex"), false));
+    ASSERT_TRUE(manager_.AddResource(kResourceTexture, "g.z",
+                                     std::make_unique<ResourceSource>(kMemoryResourceName), false));
+    EXPECT_EQ(manager_.GetPendingCount(), 3);
+    EXPECT_FALSE(manager_.LoadPending(nullptr, 0));
+    EXPECT_EQ(Objects::Get().textureLoads, loads + 1);  // only a.tex was read
+    ResourceSource* m = manager_.Find(kResourceTexture, "g.m");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Objects::Width(static_cast<HTEXTURE>(m->object)), 7);
+    EXPECT_NE(manager_.Find(kResourceTexture, "g.a"), nullptr);
+    EXPECT_EQ(manager_.Find(kResourceTexture, "g.z"), nullptr);
+    EXPECT_EQ(manager_.GetPendingCount(), 0);
 }
 
 TEST_F(ReviewManager, PendingStepsTakeTexturesFirstInNameOrder) {
