@@ -16,9 +16,11 @@ std::string g_programFile;  // override of the program file path; empty: the rea
 HINSTANCE g_instance = nullptr;
 std::string g_moduleDir;
 std::string g_workDir;
-char g_appPath[kMaxPath];
-char g_combined[kMaxPath];
-char g_resolved[kMaxPath];
+// The results handed out in shared buffers, one set per thread: the thread that reads
+// pictures ahead resolves its file names while the main thread resolves its own.
+thread_local char g_appPath[kMaxPath];
+thread_local char g_combined[kMaxPath];
+thread_local char g_resolved[kMaxPath];
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';

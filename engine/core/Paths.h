@@ -52,7 +52,8 @@ const char* MakeAppPath(const char* name, char* out = nullptr);
 
 // The disk path of a file name: names starting with '\\' or '/' or with ':' second are
 // taken as they are, others are appended to the work directory; then '/' becomes '\\'.
-// Shared buffer, overwritten by the next call; too long a result gives "".
+// Shared buffer (one per thread), overwritten by the thread's next call; too long a result
+// gives "".
 const char* ResolvePath(const char* name);
 // Whether ResolvePath takes the name as it is.
 bool IsAbsolutePath(std::string_view name);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Packs.h"
@@ -146,6 +148,26 @@ TEST_F(WorkDirectory, ResolvePathTakesRootedNamesAsTheyAreAndUsesBackslashes) {
         {"../x.txt", work + "..\\x.txt"},
     };
     for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.name), c.expected) << c.name;
+}
+
+// The thread that reads pictures ahead resolves names while the main thread resolves its
+// own: neither may see the other's result in the buffer it was handed.
+TEST_F(WorkDirectory, ResolvePathKeepsEachThreadsResult) {
+    ASSERT_TRUE(Start());
+    const std::string work = WindowsForm(dir.Path() + "/");
+    std::atomic<int> wrong{0};
+    const auto resolve = [&](const char* name, const std::string& expected) {
+        for (int i = 0; i < 100000; ++i) {
+            const char* got = ResolvePath(name);
+            const char* combined = CombinePath(name, "\\base\\", nullptr);
+            if (expected != got || std::string("\\base\\") + name != combined) ++wrong;
+        }
+    };
+    std::thread other(resolve, "pictures\\card.png", work + "pictures\\card.png");
+    resolve("Data\\a-much-longer-name-of-the-main-thread.ini",
+            work + "Data\\a-much-longer-name-of-the-main-thread.ini");
+    other.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(EntryKey, FoldsSeparatorsAndAsciiLowerCaseByteByByte) {
