@@ -1,5 +1,7 @@
 #include "engine/gfx/Painter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
@@ -217,7 +219,11 @@ void Painter::TextOutF(const RECT* clip, int x, int y, bool invalidate, std::uin
     if (invalidate) {
         SIZE size;
         font->MeasureText(&size, text.get());
-        const RECT box{x, y, x + size.cx, y + size.cy};
+        // Far edges past the int range are held to it.
+        const auto edge = [](long long v) {
+            return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        };
+        const RECT box{x, y, edge(1LL * x + size.cx), edge(1LL * y + size.cy)};
         Invalidate(&box);
     }
     DrawText(clip, x, y, 0, 0, argb, text.get());

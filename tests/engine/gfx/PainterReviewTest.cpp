@@ -367,6 +367,13 @@ TEST_F(PainterReview, TextOutFormatsMeasuresAndInvalidates) {
     sink_.ClearShown();
     Frame([&] { painter_->TextOutF(nullptr, 4, 5, false, 0xFFFFFFFF, "%s", "x"); });
     EXPECT_TRUE(sink_.Shown().empty());
+    // Text at the far end of the int range: its box is held to the range (a wrapped edge is
+    // undefined), lies off the surface and shows nothing.
+    sink_.ClearShown();
+    Frame([&] {
+        painter_->TextOutF(nullptr, INT_MAX - 2, INT_MAX - 1, true, 0xFFFFFFFF, "%s", "wide");
+    });
+    EXPECT_TRUE(sink_.Shown().empty());
 }
 
 // Sizes reaching past the integer range are cut to the surface, not wrapped around.
