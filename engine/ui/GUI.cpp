@@ -41,6 +41,9 @@ GUI::~GUI() {
         child->OnDetach(true);
         delete child;
     }
+    // A child's OnDetach may have removed a sibling with deferred deletion meanwhile.
+    for (GUI* g : a_->deferredDeletes) delete g;
+    a_->deferredDeletes.clear();
     a_->snapshot.clear();
     a_->moveSteps.clear();
     a_->animation.reset();
@@ -240,13 +243,15 @@ bool GUI::AddChild(GUI* child, int x, int y) {
 }
 
 void GUI::ReleaseChild(GUI* child, bool deferDelete) {
-    child->InvalidateNow(nullptr, true);
-    child->OnDetach(deferDelete);
+    // Unlinked first: a removal of the same child from its own OnDetach (or from another
+    // handler meanwhile) then finds it already on its way out.
     if (child->a_->linked) {
         child->a_->linked = false;
         if ((child->a_->flags & kGuiActive) && child->a_->workCount)
             AddWorkCount(-child->a_->workCount);
     }
+    child->InvalidateNow(nullptr, true);
+    child->OnDetach(deferDelete);
     child->a_->parent = nullptr;
     child->a_->notifyTarget = nullptr;
     if (a_->root) a_->root->OnControlRemoved(child);
@@ -256,8 +261,12 @@ void GUI::ReleaseChild(GUI* child, bool deferDelete) {
     }
 }
 
+bool GUI::IsLinkedChild(const GUI* child) const {
+    return HasChild(child, false) && child->a_->linked;
+}
+
 GUI* GUI::RemoveChild(GUI* child, bool deferDelete) {
-    if (!child || !HasChild(child, false)) return nullptr;
+    if (!IsLinkedChild(child)) return nullptr;
     ReleaseChild(child, deferDelete);
     auto it = std::find(a_->children.begin(), a_->children.end(), child);
     if (it != a_->children.end()) a_->children.erase(it);
@@ -268,8 +277,14 @@ GUI* GUI::RemoveChild(GUI* child, bool deferDelete) {
 
 void GUI::RemoveAllChildren(bool deferDelete) {
     const std::vector<GUI*> children(a_->children.begin(), a_->children.end());
-    for (GUI* child : children) ReleaseChild(child, deferDelete);
-    a_->children.clear();
+    for (GUI* child : children) {
+        // A handler of an earlier child may have removed this one (or deleted it) already,
+        // or added new children, which stay.
+        if (!IsLinkedChild(child)) continue;
+        ReleaseChild(child, deferDelete);
+        auto it = std::find(a_->children.begin(), a_->children.end(), child);
+        if (it != a_->children.end()) a_->children.erase(it);
+    }
     ++a_->changeCount;
     gfx::NoteDrawChange();
 }

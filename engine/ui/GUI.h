@@ -299,6 +299,8 @@ private:
     // What removing a child does before it leaves the list: its area is redrawn, it is told,
     // loses its parent, notify target and roles, and is queued for deletion when asked.
     void ReleaseChild(GUI* child, bool deferDelete);
+    // Whether child is among the children and not already being removed.
+    bool IsLinkedChild(const GUI* child) const;
     // Moves the element to the top (front) or the bottom of its parent's children.
     bool Restack(bool toFront);
     void UpdateScreenPositions();

@@ -240,6 +240,46 @@ TEST_F(MotionReview, PictureAnimationTicksOncePerUpdateOfAnActiveElement) {
     EXPECT_EQ(LogOf("e"), (Lines{"e.AnimationDone"}));
 }
 
+TEST_F(MotionReview, NestedMovesPerFrame) {
+    // The parent goes (0, 0) to (60, 0) in 6 steps of 10; its child goes (5, 5) to (105, 5)
+    // accelerated in 5: 8, 16, 24, 32, the remainder 20, then the closing step. Once the
+    // child stands, its screen position still follows its parent.
+    Probe p('p');
+    p.Create("p", 100, 100, nullptr, nullptr);
+    Probe* c = Make('c');
+    p.AddChild(c, 5, 5);
+    p.recordMoves = c->recordMoves = false;
+    p.MoveToInFrames(60, 0, 6, false);
+    c->MoveToInFramesAccelerated(105, 5, 5, false);
+    const struct {
+        int parentX, childX, childScreenX;
+        Lines done;
+    } frames[] = {
+        {10, 13, 23, {}},
+        {20, 29, 49, {}},
+        {30, 53, 83, {}},
+        {40, 85, 125, {}},
+        {50, 105, 155, {}},
+        {60, 105, 165, {"c.MoveDone"}},
+        {60, 105, 165, {"p.MoveDone"}},
+        {60, 105, 165, {}},
+    };
+    int n = 0;
+    for (const auto& f : frames) {
+        Log().clear();
+        p.UpdateTree(0.03f);
+        ++n;
+        EXPECT_EQ(p.GetX(), f.parentX) << "frame " << n;
+        EXPECT_EQ(c->GetX(), f.childX) << "frame " << n;
+        EXPECT_EQ(c->GetScreenX(), f.childScreenX) << "frame " << n;
+        EXPECT_EQ(c->GetScreenY(), 5) << "frame " << n;
+        Lines done;
+        for (const std::string& l : Log())
+            if (l.find("MoveDone") != std::string::npos) done.push_back(l);
+        EXPECT_EQ(done, f.done) << "frame " << n;
+    }
+}
+
 // --- drawing ------------------------------------------------------------------------------------
 
 class DrawReview : public RootFixture {
@@ -463,6 +503,64 @@ TEST_F(DrawReview, PictureGeometryStretchClipAndBlend) {
         root->RemoveChild(e, false);
         delete e;
     }
+}
+
+// An element that records its drawing and lets its children draw or not.
+class Drawing : public Probe {
+public:
+    explicit Drawing(char tag) : Probe(tag) {
+        Create(std::string(1, tag).c_str(), 10, 10, nullptr, nullptr);
+        quiet = true;
+    }
+    bool OnDraw(int x, int y, int width, int height) override {
+        review::Log().push_back(Tag() + ".Draw(" + std::to_string(x) + "," + std::to_string(y) +
+                                "," + std::to_string(width) + "," + std::to_string(height) + ")");
+        if (onDraw) onDraw();
+        GUI::OnDraw(x, y, width, height);
+        return drawChildren;
+    }
+    bool drawChildren = true;
+    std::function<void()> onDraw;
+};
+
+TEST_F(DrawReview, DrawOrderVisibilityAndRestackingDuringThePass) {
+    // Under the root, bottom to top: a (10, 10) with its child g at (1, 2), b hidden, c
+    // inactive, d. a keeps its children from drawing and sends d to the back while drawn.
+    auto* a = new Drawing('a');
+    auto* g = new Drawing('g');
+    auto* b = new Drawing('b');
+    auto* c = new Drawing('c');
+    auto* d = new Drawing('d');
+    root->AddChild(a, 10, 10);
+    a->AddChild(g, 1, 2);
+    root->AddChild(b, 20, 0);
+    root->AddChild(c, 30, 0);
+    root->AddChild(d, -4, 300);
+    b->Show(false);
+    c->SetActive(false);
+    a->drawChildren = false;
+    a->onDraw = [&] {
+        a->onDraw = nullptr;
+        EXPECT_TRUE(d->SendToBack());
+    };
+    const auto draws = [&] {
+        Log().clear();
+        Frame();
+        Lines out;
+        for (const std::string& l : Log())
+            if (l.find(".Draw(") != std::string::npos && l.rfind("P.", 0) != 0) out.push_back(l);
+        return out;
+    };
+    // The pass walks the order it started with; the new order holds from the next one.
+    EXPECT_EQ(draws(),
+              (Lines{"a.Draw(10,10,10,10)", "c.Draw(30,0,10,10)", "d.Draw(-4,300,10,10)"}));
+    EXPECT_EQ(root->GetChild(0), d);
+    a->drawChildren = true;
+    EXPECT_EQ(draws(), (Lines{"d.Draw(-4,300,10,10)", "a.Draw(10,10,10,10)", "g.Draw(11,12,10,10)",
+                              "c.Draw(30,0,10,10)"}));
+    b->Show(true);
+    a->Show(false);  // its subtree goes with it
+    EXPECT_EQ(draws(), (Lines{"d.Draw(-4,300,10,10)", "b.Draw(20,0,10,10)", "c.Draw(30,0,10,10)"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // destruction order, deferred deletion, lookups, positions, sizes and notifications.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/engine/ui/UiFixture.h"
@@ -378,6 +379,125 @@ TEST_F(TreeReview, DefaultHooksNotifyTheTarget) {
     lonely.Create("l", 1, 1, nullptr, nullptr);
     EXPECT_EQ(lonely.Notify(16, 0, 0), 0);
     lonely.OnLButton(1, 1, kMouseDown);  // nobody to tell: nothing happens
+}
+
+// An element that runs a hook when it is told of its removal.
+class Detaching : public Probe {
+public:
+    explicit Detaching(char tag) : Probe(tag) {
+        Create(std::string(1, tag).c_str(), 10, 10, nullptr, nullptr);
+    }
+    void OnDetach(bool deleteFollows) override {
+        Probe::OnDetach(deleteFollows);
+        if (onDetach) onDetach(deleteFollows);
+    }
+    std::function<void(bool)> onDetach;
+};
+
+TEST_F(TreeReview, RemovalFromInsideARemovalTakesEachChildOnce) {
+    // Removing all: a's notice removes its sibling b for deletion; b is told once, queued
+    // once (before a, whose queuing follows its notice) and deleted once.
+    {
+        Probe p('p');
+        p.Create("p", 50, 50, nullptr, nullptr);
+        auto* a = new Detaching('a');
+        auto* b = new Detaching('b');
+        p.AddChild(a, 0, 0);
+        p.AddChild(b, 0, 0);
+        a->onDetach = [&](bool) { EXPECT_EQ(p.RemoveChild(b, true), b); };
+        Log().clear();
+        p.RemoveAllChildren(true);
+        EXPECT_EQ(Log(), (Lines{"a.Detach(1)", "b.Detach(1)"}));
+        EXPECT_EQ(p.GetChildCount(), 0u);
+        Probe* d = Make('d');
+        d->quiet = true;
+        p.AddChild(d, 0, 0);
+        Log().clear();
+        p.UpdateChildren(0.03f);
+        EXPECT_EQ(LogOf("ab"), (Lines{"b.Delete", "a.Delete"}));
+    }
+    // An element that asks for its own removal again from its notice: the removal under way
+    // is the only one; the caller still owns it and no pass deletes it.
+    {
+        Probe p('p');
+        p.Create("p", 50, 50, nullptr, nullptr);
+        auto* a = new Detaching('a');
+        p.AddChild(a, 0, 0);
+        GUI* again = a;
+        a->onDetach = [&](bool) { again = a->Detach(true); };
+        Log().clear();
+        EXPECT_EQ(p.RemoveChild(a, false), a);
+        EXPECT_EQ(again, nullptr);
+        EXPECT_EQ(Log(), (Lines{"a.Detach(0)"}));
+        Probe* d = Make('d');
+        d->quiet = true;
+        p.AddChild(d, 0, 0);
+        p.UpdateChildren(0.03f);
+        EXPECT_EQ(LogOf("a"), (Lines{"a.Detach(0)"}));
+        EXPECT_EQ(a->GetParent(), nullptr);
+        delete a;
+    }
+    // A child added while all are removed stays a child.
+    {
+        Probe p('p');
+        p.Create("p", 50, 50, nullptr, nullptr);
+        auto* a = new Detaching('a');
+        Probe* late = Make('l');
+        p.AddChild(a, 0, 0);
+        a->onDetach = [&](bool) { p.AddChild(late, 0, 0); };
+        p.RemoveAllChildren(true);
+        EXPECT_EQ(p.GetChildCount(), 1u);
+        EXPECT_EQ(p.GetChild(0), late);
+        EXPECT_EQ(late->GetParent(), &p);
+    }
+    // Destruction: a's notice removes b for deletion; b is still deleted, after a.
+    {
+        auto* p = Make('p');
+        auto* a = new Detaching('a');
+        auto* b = new Detaching('b');
+        p->AddChild(a, 0, 0);
+        p->AddChild(b, 0, 0);
+        a->onDetach = [p, b](bool) { p->RemoveChild(b, true); };
+        Log().clear();
+        delete p;
+        EXPECT_EQ(Log(), (Lines{"p.Delete", "a.Detach(1)", "b.Detach(1)", "a.Delete", "b.Delete"}));
+    }
+}
+
+TEST_F(TreeReview, NestedNegativeOffsetsFollowMovesAndReparenting) {
+    Probe p('p');
+    p.Create("p", 50, 50, nullptr, nullptr);
+    p.quiet = true;
+    Probe q('q');
+    q.Create("q", 50, 50, nullptr, nullptr);
+    q.quiet = true;
+    q.MoveTo(40, 50);
+    Probe* c = Make('c');
+    Probe* g = Make('g');
+    c->quiet = g->quiet = true;
+    p.MoveTo(-5, 7);  // a parentless element's screen position is its own
+    p.AddChild(c, 3, -10);
+    c->AddChild(g, -1, -1);
+    const auto at = [&] {
+        return std::vector<int>{c->GetX(), c->GetY(), c->GetScreenX(), c->GetScreenY(),
+                                g->GetX(), g->GetY(), g->GetScreenX(), g->GetScreenY()};
+    };
+    EXPECT_EQ(at(), (std::vector<int>{3, -10, -2, -3, -1, -1, -3, -4}));
+    p.MoveTo(100, 0);
+    EXPECT_EQ(at(), (std::vector<int>{3, -10, 103, -10, -1, -1, 102, -11}));
+    EXPECT_TRUE(g->MoveToScreen(0, 0));  // 0 - 103, 0 - (-10)
+    EXPECT_EQ(at(), (std::vector<int>{3, -10, 103, -10, -103, 10, 0, 0}));
+    RECT r;
+    g->GetScreenRect(&r);
+    EXPECT_EQ(Rect(r), "(0,0,10,10)");
+    // Re-parented, the subtree keeps its relative positions under the new parent.
+    EXPECT_EQ(c->Detach(false), c);
+    EXPECT_TRUE(q.AddChild(c, 1, 2));
+    EXPECT_EQ(at(), (std::vector<int>{1, 2, 41, 52, -103, 10, -62, 62}));
+    EXPECT_EQ(p.GetChildCount(), 0u);
+    EXPECT_EQ(q.GetChild(0), c);
+    EXPECT_TRUE(g->IsDescendantOf(&q));
+    EXPECT_FALSE(g->IsDescendantOf(&p));
 }
 
 }  // namespace
