@@ -13,6 +13,13 @@ bool InSubtree(const GUI* element, const GUI* e) {
     return element && (element == e || element->IsDescendantOf(e));
 }
 
+// Whether element is still in root's tree: a call to it may have taken it out (a button
+// that closes its panel), and what is out of the tree must hold no pointer of the root, as
+// its deletion would leave the pointer behind.
+bool InTree(const GUI* element, const uiRoot* root) {
+    return element == root || element->IsDescendantOf(root);
+}
+
 bool IsPress(UINT message) {
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
 }
@@ -299,7 +306,7 @@ void GUI::DispatchMouse() {
     const auto pressOther = [&](Handler on, GUI* (uiRoot::*setTarget)(GUI*)) {
         (root->*setTarget)(nullptr);
         (this->*on)(lx, ly, kMouseDown);
-        (root->*setTarget)(this);
+        if (InTree(this, root)) (root->*setTarget)(this);
     };
     const auto releaseOther = [&](Handler on, GUI*& target) {
         GUI* old = target;
@@ -317,6 +324,7 @@ void GUI::DispatchMouse() {
             } else {
                 root->SetCursorOwner(nullptr);
                 OnMouseEnter();
+                if (!InTree(this, root)) break;
                 root->SetCursorOwner(this);
                 ::SetCursor(a_->cursor ? a_->cursor : root->SavedCursor());
             }
@@ -324,6 +332,7 @@ void GUI::DispatchMouse() {
         case WM_LBUTTONDOWN:
             root->SetLButtonTarget(nullptr);
             OnLButton(lx, ly, kMouseDown);
+            if (!InTree(this, root)) break;
             root->SetLButtonTarget(this);
             if (a_->flags2 & kGuiDraggable) {
                 a_->grabX = lx;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "platform/win/Clock.h"
+#include "platform/win/Keys.h"
 #include "platform/win/Window.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -191,6 +194,122 @@ TEST_F(LoopReview, CreationNamesCentresAndRefusesASecondWindow) {
     }
 }
 
+// An application that records what the root asks it and answers as told.
+class RecordingOwner : public uiRootOwner {
+public:
+    void OnCreateWindow(const char* caption, WindowInfo& info) override {
+        asked.push_back(std::string(caption) + "@" + std::to_string(info.x) + "," +
+                        std::to_string(info.y));
+        if (place) {
+            info.x = 7;
+            info.y = 9;
+        }
+    }
+    bool OnCloseQuery(uiRoot* root) override {
+        queried = root;
+        return allowClose;
+    }
+    Lines asked;
+    bool place = false;
+    bool allowClose = false;
+    uiRoot* queried = nullptr;
+};
+
+TEST_F(LoopReview, TheOwnerPlacesTheWindowAndDecidesItsClosing) {
+    // Without a parent the window is centred on the 1280 x 1024 screen (the halves truncated),
+    // with one at (0, 0); the application may move it before the window is made.
+    const struct {
+        int width, height;
+        bool withParent, place;
+        const char* asked;
+        const char* rect;
+    } cases[] = {
+        {100, 50, false, false, "t@590,487", "(590,487,690,537)"},
+        {101, 51, false, false, "t@589,486", "(589,486,690,537)"},
+        {100, 50, false, true, "t@590,487", "(7,9,107,59)"},
+        {100, 50, true, false, "t@0,0", nullptr},
+    };
+    LogPainter* const mine = Painted();
+    for (const auto& c : cases) {
+        RecordingOwner owner;
+        owner.place = c.place;
+        auto* other = new uiRoot(&owner, LogPainters());
+        HWND w = other->Create("t", c.width, c.height, c.withParent ? 0x102 : 0x161,
+                               c.withParent ? hwnd : nullptr);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(owner.asked, Lines{c.asked});
+        if (c.rect) {
+            RECT r;
+            GetWindowRect(w, &r);
+            EXPECT_EQ(Rect(r), c.rect) << c.asked;
+        }
+        // Closing asks the application with the root; a refusal keeps the window.
+        EXPECT_EQ(SendMessageA(w, WM_CLOSE, 0, 0), 0);
+        EXPECT_EQ(owner.queried, other);
+        EXPECT_TRUE(IsWindow(w));
+        owner.allowClose = true;
+        EXPECT_EQ(SendMessageA(w, WM_CLOSE, 0, 0), 0);
+        EXPECT_FALSE(IsWindow(w));
+        other->Destroy();
+        Painted() = mine;
+    }
+}
+
+// A message handler that notes the thread on which each window message reaches it.
+class ThreadNoting : public Probe {
+public:
+    ThreadNoting() : Probe('t') {}
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_USER + 1) {
+            threads.push_back(std::this_thread::get_id());
+            return 5;
+        }
+        return Probe::WndProc(message, wParam, lParam);
+    }
+    std::vector<std::thread::id> threads;
+};
+
+TEST_F(LoopReview, MessagesFromAnotherThreadAreHandledOnTheLoopsThread) {
+    auto* t = new ThreadNoting;
+    t->Create("t", 1, 1, nullptr, nullptr);
+    root->AddChild(t, 0, 0);
+    root->SetMessageHandler(t);
+    // Posted during a frame: the next pump takes it, and the closing ends the loop before
+    // another frame is due.
+    RunFrames(100, 30, [&](int n) {
+        if (n != 1) return;
+        std::thread([&] {
+            PostMessageA(hwnd, WM_USER + 1, 0, 0);
+            PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        }).join();
+    });
+    EXPECT_EQ(times.size(), 1u);
+    EXPECT_FALSE(IsWindow(hwnd));
+    ASSERT_EQ(t->threads.size(), 1u);
+    EXPECT_EQ(t->threads[0], std::this_thread::get_id());
+}
+
+TEST_F(LoopReview, AMessageSentFromAnotherThreadReachesTheRunningLoop) {
+    auto* t = new ThreadNoting;
+    t->Create("t", 1, 1, nullptr, nullptr);
+    root->AddChild(t, 0, 0);
+    root->SetMessageHandler(t);
+    // The sender waits for the loop's thread to handle it; the loop ends once the answer
+    // came (or after many frames, which fails below).
+    std::atomic<LRESULT> answer{0};
+    std::thread sender;
+    RunFrames(100000, 30, [&](int n) {
+        if (n == 1) sender = std::thread([&] { answer = SendMessageA(hwnd, WM_USER + 1, 0, 0); });
+        if (answer == 5) PostQuitMessage(0);
+    });
+    sender.join();
+    EXPECT_EQ(answer, 5);
+    EXPECT_LT(times.size(), 100000u);
+    ASSERT_EQ(t->threads.size(), 1u);
+    EXPECT_EQ(t->threads[0], std::this_thread::get_id());
+    root->SetMessageHandler(nullptr);
+}
+
 TEST_F(LoopReview, SizeMessages) {
     const struct {
         WPARAM type;
@@ -278,6 +397,10 @@ TEST_F(LoopReview, WindowProcedureAnswers) {
     pos.flags = SWP_SHOWWINDOW;
     EXPECT_EQ(SendMessageA(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos)), 0);
     EXPECT_EQ(LogOf("P"), (Lines{"P.Redraw(0)", "P.Redraw(1)"}));
+    // Alt+F4 does not close the window (the default handling would ask it to close).
+    EXPECT_EQ(SendMessageA(hwnd, WM_SYSKEYDOWN, VK_F4, 0), 0);
+    Pump();
+    EXPECT_TRUE(IsWindow(hwnd));
 }
 
 }  // namespace

@@ -123,6 +123,30 @@ TEST_F(RoutingReview, MouseSequences) {
           {WM_RBUTTONUP, 20, 20}},
          {"a.RDown(10,10)", "a.Role(0,1)", "a.RUp(10,10)", "a.RClick(10,10)",
           "a.RDoubleClick(10,10)", "a.RUp(10,10)"}},
+        {"pressed on one, moved onto another and released there",
+         false,
+         {{WM_LBUTTONDOWN, 20, 20}, {WM_MOUSEMOVE, 105, 20}, {WM_LBUTTONUP, 105, 20}},
+         {"a.LDown(10,10)", "a.Role(0,1)", "a.Leave", "b.Enter", "b.LUp(5,10)", "a.LCancel(0,0)"}},
+        {"double click ending on another element",
+         false,
+         {{WM_LBUTTONDOWN, 20, 20},
+          {WM_LBUTTONUP, 20, 20},
+          {WM_LBUTTONDBLCLK, 105, 20},
+          {WM_LBUTTONUP, 105, 20}},
+         {"a.LDown(10,10)", "a.Role(0,1)", "a.LUp(10,10)", "a.LClick(10,10)",
+          "b.LDoubleClick(5,10)", "b.LUp(5,10)"}},
+        {"left and right held together on one element",
+         false,
+         {{WM_LBUTTONDOWN, 20, 20},
+          {WM_RBUTTONDOWN, 20, 20},
+          {WM_LBUTTONUP, 20, 20},
+          {WM_RBUTTONUP, 20, 20}},
+         {"a.LDown(10,10)", "a.Role(0,1)", "a.Role(0,0)", "a.RDown(10,10)", "a.Role(0,1)",
+          "a.LUp(10,10)", "a.LClick(10,10)", "a.RUp(10,10)", "a.RClick(10,10)"}},
+        {"pressed on the far edge pixel, released one pixel beyond",
+         false,
+         {{WM_LBUTTONDOWN, 60, 60}, {WM_LBUTTONUP, 61, 61}},
+         {"a.LDown(50,50)", "a.Role(0,1)", "a.LCancel(0,0)"}},
         {"draggable pressed and released in place still clicks",
          true,
          {{WM_LBUTTONDOWN, 20, 20}, {WM_LBUTTONUP, 20, 20}},
@@ -148,6 +172,27 @@ TEST_F(RoutingReview, MouseSequences) {
         TearDown();
     }
     SetUp();
+}
+
+TEST_F(RoutingReview, AnElementHiddenOrDisabledWhilePressedIsCancelledOnRelease) {
+    // The release in place finds the root beneath; the pressed element keeps the focus.
+    for (bool hide : {true, false}) {
+        Mouse(WM_LBUTTONDOWN, 20, 20);
+        if (hide)
+            a->Show(false);
+        else
+            a->EnableInput(false);
+        Mouse(WM_LBUTTONUP, 20, 20);
+        Lines want{"a.LDown(10,10)", "a.Role(0,1)", "a.LCancel(0,0)"};
+        if (hide) want.insert(want.begin() + 2, "a.Show(0)");
+        EXPECT_EQ(Calls(), want) << hide;
+        EXPECT_EQ(root->LButtonTarget(), nullptr);
+        EXPECT_EQ(root->GetRoleHolder(kRoleFocus), a);
+        a->Show(true);
+        a->EnableInput(true);
+        root->SetFocusControl(nullptr);
+        Log().clear();
+    }
 }
 
 TEST_F(RoutingReview, CaptureFollowsTheButtons) {
@@ -594,6 +639,83 @@ TEST_F(RoutingReview, RemovalClearsEveryRoleInItsOrder) {
     EXPECT_EQ(root->RButtonTarget(), nullptr);
     EXPECT_EQ(c->GetRoot(), root);  // the root pointer stays
     delete c;
+}
+
+// An element that leaves the tree (deferred deletion) inside one of its own mouse calls, as
+// a close button that takes its panel away does.
+class SelfRemoving : public Probe {
+public:
+    SelfRemoving() : Probe('s') {}
+    void OnMouseEnter() override {
+        Probe::OnMouseEnter();
+        if (leaveOn == kEnter) Detach(true);
+    }
+    void OnLButton(int x, int y, GuiMouseKind kind) override {
+        Probe::OnLButton(x, y, kind);
+        if (leaveOn == kLeft && kind == kMouseDown) Detach(true);
+    }
+    void OnRButton(int x, int y, GuiMouseKind kind) override {
+        Probe::OnRButton(x, y, kind);
+        if (leaveOn == kRight && kind == kMouseDown) Detach(true);
+    }
+    void OnMButton(int x, int y, GuiMouseKind kind) override {
+        Probe::OnMButton(x, y, kind);
+        if (leaveOn == kMiddle && kind == kMouseDown) Detach(true);
+    }
+    enum { kEnter, kLeft, kRight, kMiddle } leaveOn = kEnter;
+};
+
+TEST_F(RoutingReview, AnElementThatLeavesInItsOwnCallHoldsNothingAfterwards) {
+    // The removal took every pointer to it; the call that follows must not set one again, or
+    // the element's deletion at the next frame leaves the root pointing at freed memory.
+    const struct {
+        decltype(SelfRemoving::leaveOn) on;
+        UINT press, release;
+        Lines calls;
+    } cases[] = {
+        {SelfRemoving::kEnter,
+         WM_MOUSEMOVE,
+         WM_MOUSEMOVE,
+         {"s.Enter", "s.Detach(1)", "s.Delete", "a.Enter"}},
+        {SelfRemoving::kLeft,
+         WM_LBUTTONDOWN,
+         WM_LBUTTONUP,
+         {"s.LDown(5,5)", "s.Detach(1)", "s.Delete", "a.LUp(15,15)"}},
+        {SelfRemoving::kRight,
+         WM_RBUTTONDOWN,
+         WM_RBUTTONUP,
+         {"s.RDown(5,5)", "s.Detach(1)", "s.Delete", "a.RUp(15,15)"}},
+        {SelfRemoving::kMiddle,
+         WM_MBUTTONDOWN,
+         WM_MBUTTONUP,
+         {"s.MDown(5,5)", "s.Detach(1)", "s.Delete", "a.MUp(15,15)"}},
+    };
+    Add('c', 40, 40, 5, a);  // a keeps a child, so its next pass deletes what it let go
+    for (const auto& c : cases) {
+        auto* s = new SelfRemoving;
+        s->Create("s", 10, 10, nullptr, nullptr);
+        s->recordMoves = false;
+        s->quiet = true;
+        a->AddChild(s, 10, 10);  // screen (20, 20) to (30, 30), inside a
+        s->quiet = false;
+        s->leaveOn = c.on;
+        Log().clear();
+        Mouse(c.press, 25, 25);
+        // Stop at once when a pointer is left: going on would use the freed element.
+        ASSERT_NE(root->CursorOwner(), s) << c.press;
+        ASSERT_NE(root->LButtonTarget(), s) << c.press;
+        ASSERT_NE(root->RButtonTarget(), s) << c.press;
+        ASSERT_NE(root->MButtonTarget(), s) << c.press;
+        ASSERT_NE(root->GetRoleHolder(kRoleFocus), s) << c.press;
+        Frame();                   // the deferred deletion
+        Mouse(c.release, 25, 25);  // reaches a, and nothing that was s
+        Lines calls;
+        for (const std::string& l : LogOf("as"))
+            if (l.find(".Notify(") == std::string::npos) calls.push_back(l);
+        EXPECT_EQ(calls, c.calls) << c.press;
+        Mouse(WM_MOUSEMOVE, 300, 200);
+        Mouse(c.release == WM_MOUSEMOVE ? WM_LBUTTONUP : c.release, 300, 200);
+    }
 }
 
 TEST_F(RoutingReview, RemovingTheKeyboardElementMovesTheFocusToTheRoot) {
