@@ -130,6 +130,8 @@ TEST(ReviewCanBeat, Ladder) {
 
 // ---- Play check ----
 
+const JokerSubstitution kUntouched{{{{9, 9}, {9, 9}, {9, 9}, {9, 9}}}};
+
 struct PlayCase {
     const char* name;
     bool freeLead;
@@ -138,8 +140,9 @@ struct PlayCase {
     std::vector<CardId> selection;
     bool playable;
     T outType;
-    std::vector<CardId> sortedLast;       // empty: not checked
-    std::vector<CardId> sortedSelection;  // empty: not checked
+    std::vector<CardId> sortedLast;        // empty: not checked
+    std::vector<CardId> sortedSelection;   // empty: not checked
+    JokerSubstitution subst = kUntouched;  // kUntouched: no joker reading needed
 };
 
 const PlayCase kPlayCases[] = {
@@ -214,6 +217,180 @@ const PlayCase kPlayCases[] = {
      {},
      {}},
     {"single on a pair", false, {C(6, 1), C(6, 2)}, T::Pair, {C(2, 1)}, false, T::Empty, {}, {}},
+    // Bombs with jokers rank with natural bombs of their size and rank.
+    {"kings with jokers on natural kings",
+     false,
+     Group(13, 4),
+     T::Bomb,
+     {C(13, 1), SJ, C(13, 2), BJ},
+     false,
+     T::Empty,
+     {},
+     {}},
+    {"natural kings on kings with jokers",
+     false,
+     {C(13, 1), SJ, C(13, 2), BJ},
+     T::Bomb,
+     Group(13, 4),
+     false,
+     T::Empty,
+     {},
+     {}},
+    {"natural aces on kings with jokers",
+     false,
+     {C(13, 1), SJ, C(13, 2), BJ},
+     T::Bomb,
+     Group(1, 4),
+     true,
+     T::Bomb,
+     {},
+     {}},
+    {"a three and four jokers on four aces",
+     false,
+     Group(1, 4),
+     T::Bomb,
+     {SJ, BJ, SJ, BJ, C(3, 1)},
+     true,
+     T::Bomb,
+     {},
+     {C(3, 1), SJ, SJ, BJ, BJ}},
+    {"six fives and a joker on seven threes",
+     false,
+     Group(3, 7),
+     T::SevenOfAKind,
+     Cat({Group(5, 6), {SJ}}),
+     false,
+     T::Empty,
+     {},
+     {}},
+    {"twelve-card bomb of twos on seven threes",
+     false,
+     Group(3, 7),
+     T::SevenOfAKind,
+     Cat({Group(2, 8), {SJ, BJ, SJ, BJ}}),
+     false,
+     T::Empty,
+     {},
+     {}},
+    {"seven threes on three threes and four jokers",
+     false,
+     Cat({Group(3, 3), {SJ, BJ, SJ, BJ}}),
+     T::Bomb,
+     Group(3, 7),
+     true,
+     T::SevenOfAKind,
+     {},
+     {}},
+    {"seven threes on seven fives and a joker",
+     false,
+     Cat({Group(5, 7), {BJ}}),
+     T::Bomb,
+     Group(3, 7),
+     true,
+     T::SevenOfAKind,
+     {},
+     {}},
+    {"twelve-card bomb of twos on eight threes",
+     false,
+     Group(3, 8),
+     T::EightOfAKind,
+     Cat({Group(2, 8), {SJ, BJ, SJ, BJ}}),
+     false,
+     T::Empty,
+     {},
+     {}},
+    // Ordinary plays with jokers tie with natural plays of the same top rank.
+    {"natural 3-3-4-4 on 3-3-4 and a joker",
+     false,
+     {C(3, 1), C(3, 2), C(4, 1), SJ},
+     T::PairStraight,
+     {C(3, 3), C(3, 4), C(4, 2), C(4, 3)},
+     false,
+     T::Empty,
+     {},
+     {}},
+    {"natural threes on three jokers",
+     false,
+     {SJ, BJ, SJ},
+     T::Triple,
+     Group(3, 3),
+     false,
+     T::Empty,
+     {},
+     {}},
+    {"fours on three jokers", false, {SJ, BJ, SJ}, T::Triple, Group(4, 3), true, T::Triple, {}, {}},
+    {"twelve pairs with jokers on natural twelve pairs",
+     false,
+     Cat({Group(3, 2), Group(4, 2), Group(5, 2), Group(6, 2), Group(7, 2), Group(8, 2), Group(9, 2),
+          Group(10, 2), Group(11, 2), Group(12, 2), Group(13, 2), Group(1, 2)}),
+     T::PairStraight,
+     Cat({Group(4, 2),
+          Group(5, 2),
+          Group(6, 2),
+          Group(7, 2),
+          {C(8, 3)},
+          Group(9, 2),
+          Group(10, 2),
+          Group(11, 2),
+          Group(12, 2),
+          Group(13, 2),
+          {C(1, 3)},
+          {SJ, BJ, SJ, BJ}}),
+     false,
+     T::Empty,
+     {},
+     {},
+     {{{{SJ, 1}, {SJ, 3}, {BJ, 3}, {BJ, 8}}}}},
+    {"nine triples to the ace with jokers on nine triples to the jack",
+     false,
+     Cat({Group(3, 3), Group(4, 3), Group(5, 3), Group(6, 3), Group(7, 3), Group(8, 3), Group(9, 3),
+          Group(10, 3), Group(11, 3)}),
+     T::TripleStraight,
+     Cat({Group(6, 3),
+          Group(7, 3),
+          Group(8, 3),
+          Group(9, 2),
+          Group(10, 3),
+          Group(11, 3),
+          Group(12, 3),
+          Group(13, 3),
+          {SJ, SJ, BJ, BJ}}),
+     true,
+     T::TripleStraight,
+     {},
+     {},
+     {{{{SJ, 1}, {SJ, 1}, {BJ, 1}, {BJ, 9}}}}},
+    // The previous play's type picks the reading of K-K-A-A with both jokers.
+    {"K-K-A-A and jokers on 3-3-4-4-5-5",
+     false,
+     {C(3, 1), C(3, 2), C(4, 1), C(4, 2), C(5, 1), C(5, 2)},
+     T::PairStraight,
+     {C(13, 1), C(13, 2), C(1, 1), C(1, 2), SJ, BJ},
+     true,
+     T::PairStraight,
+     {},
+     {},
+     {{{{SJ, 12}, {BJ, 12}, {0, 0}, {0, 0}}}}},
+    {"K-K-A-A and jokers on Q-Q-Q-K-K-K",
+     false,
+     Cat({Group(12, 3), Group(13, 3)}),
+     T::TripleStraight,
+     {C(13, 1), C(13, 2), C(1, 1), C(1, 2), SJ, BJ},
+     true,
+     T::TripleStraight,
+     {},
+     {},
+     {{{{SJ, 1}, {BJ, 13}, {0, 0}, {0, 0}}}}},
+    {"K-K-A-A and jokers on 3-3-4-4",
+     false,
+     {C(3, 1), C(3, 2), C(4, 1), C(4, 2)},
+     T::PairStraight,
+     {C(13, 1), C(13, 2), C(1, 1), C(1, 2), SJ, BJ},
+     false,
+     T::Empty,
+     {},
+     {},
+     {{{{SJ, 12}, {BJ, 12}, {0, 0}, {0, 0}}}}},
 };
 
 TEST(ReviewCanPlay, Cases) {
@@ -222,13 +399,11 @@ TEST(ReviewCanPlay, Cases) {
         CardRecord last = MakeRecord(c.last);
         CardRecord sel = MakeRecord(c.selection);
         PlayType out = T::SevenOfAKind;
-        JokerSubstitution subst{{{{9, 9}, {9, 9}, {9, 9}, {9, 9}}}};
-        const JokerSubstitution before = subst;
+        JokerSubstitution subst = kUntouched;
         bool ok = CardRules::CanPlay(last.data(), sel.data(), c.lastType, out, c.freeLead, &subst);
         EXPECT_EQ(ok, c.playable);
         EXPECT_EQ(out, c.outType);
-        // None of these selections needs a joker reading.
-        EXPECT_EQ(subst, before);
+        EXPECT_EQ(subst, c.subst);
         if (!c.sortedLast.empty()) {
             EXPECT_EQ(last, MakeRecord(c.sortedLast));
         }
@@ -271,6 +446,118 @@ TEST(ReviewCanPlay, SelectionReadWithThePreviousTypeAsHint) {
     EXPECT_FALSE(CardRules::CanPlay(last.data(), sel.data(), T::Bomb, out, false, &subst));
     EXPECT_EQ(out, T::Empty);
     EXPECT_EQ(subst, (JokerSubstitution{{{{SJ, 4}, {0, 0}, {0, 0}, {0, 0}}}}));
+}
+
+// ---- Whole plays against each other ----
+
+struct RankedPlay {
+    const char* name;
+    std::vector<CardId> cards;
+    T type;
+};
+
+// Each play beats every play above it in the list and nothing else: one ordinary play, then the
+// five-ten-kings by colour, bombs by size then rank, sevens, bomb straights by count, largest
+// group and rank, eights, the four jokers.
+const RankedPlay kLadder[] = {
+    {"single two", {C(2, 1)}, T::Single},
+    {"mixed five-ten-king", {C(5, 1), C(10, 2), C(13, 1)}, T::FiveTenKing},
+    {"five-king of colour 1 and a joker", {C(5, 1), C(13, 1), SJ}, T::FiveTenKing},
+    {"five-ten-king of colour 2", {C(5, 2), C(10, 2), C(13, 2)}, T::FiveTenKing},
+    {"five-ten-king of colour 4", {C(5, 4), C(10, 4), C(13, 4)}, T::FiveTenKing},
+    {"four threes", Group(3, 4), T::Bomb},
+    {"two kings and two jokers", {C(13, 1), C(13, 2), SJ, BJ}, T::Bomb},
+    {"four twos", Group(2, 4), T::Bomb},
+    {"four threes and a joker", Cat({Group(3, 4), {SJ}}), T::Bomb},
+    {"six fours", Group(4, 6), T::Bomb},
+    {"three threes and four jokers", Cat({Group(3, 3), {SJ, SJ, BJ, BJ}}), T::Bomb},
+    {"seven twos and a joker", Cat({Group(2, 7), {BJ}}), T::Bomb},
+    {"eight threes and four jokers", Cat({Group(3, 8), {SJ, SJ, BJ, BJ}}), T::Bomb},
+    {"eight twos and four jokers", Cat({Group(2, 8), {SJ, SJ, BJ, BJ}}), T::Bomb},
+    {"seven threes", Group(3, 7), T::SevenOfAKind},
+    {"seven twos", Group(2, 7), T::SevenOfAKind},
+    {"3333 4444", Cat({Group(3, 4), Group(4, 4)}), T::BombStraight},
+    {"KKKK AAAA", Cat({Group(13, 4), Group(1, 4)}), T::BombStraight},
+    {"33333 4444", Cat({Group(3, 5), Group(4, 4)}), T::BombStraight},
+    {"3333 44444", Cat({Group(3, 4), Group(4, 5)}), T::BombStraight},
+    {"KKKK AAAAA", Cat({Group(13, 4), Group(1, 5)}), T::BombStraight},
+    {"33333 44444", Cat({Group(3, 5), Group(4, 5)}), T::BombStraight},
+    {"333333 4444", Cat({Group(3, 6), Group(4, 4)}), T::BombStraight},
+    {"3333 4444 5555", Cat({Group(3, 4), Group(4, 4), Group(5, 4)}), T::BombStraight},
+    {"27 cards 8-8-7-4", Cat({Group(3, 8), Group(4, 8), Group(5, 7), Group(6, 4)}),
+     T::BombStraight},
+    {"eight threes", Group(3, 8), T::EightOfAKind},
+    {"eight twos", Group(2, 8), T::EightOfAKind},
+    {"four jokers", {SJ, SJ, BJ, BJ}, T::FourJokers},
+};
+
+// Ordinary plays: a play beats another only in the same group (type and size) and further down
+// in it; plays on the same step tie.
+struct OrdinaryPlay {
+    const char* name;
+    std::vector<CardId> cards;
+    T type;
+    int group;
+    int step;
+};
+
+const OrdinaryPlay kOrdinary[] = {
+    {"lone big joker", {BJ}, T::Single, 0, 0},
+    {"single three", {C(3, 4)}, T::Single, 0, 0},
+    {"single ace", {C(1, 1)}, T::Single, 0, 1},
+    {"single two", {C(2, 1)}, T::Single, 0, 2},
+    {"two jokers", {SJ, BJ}, T::Pair, 1, 0},
+    {"two threes", {C(3, 1), C(3, 2)}, T::Pair, 1, 0},
+    {"four and a joker", {C(4, 1), SJ}, T::Pair, 1, 1},
+    {"two twos", {C(2, 1), C(2, 3)}, T::Pair, 1, 2},
+    {"three jokers", {SJ, BJ, SJ}, T::Triple, 2, 0},
+    {"three kings", Group(13, 3), T::Triple, 2, 1},
+    {"two twos and a joker", {C(2, 1), C(2, 2), BJ}, T::Triple, 2, 2},
+    {"3-3-4 and a joker", {C(3, 1), C(3, 2), C(4, 1), SJ}, T::PairStraight, 3, 0},
+    {"3-3-4-4", {C(3, 3), C(3, 4), C(4, 2), C(4, 3)}, T::PairStraight, 3, 0},
+    {"K-K-A-A", {C(13, 1), C(13, 2), C(1, 1), C(1, 2)}, T::PairStraight, 3, 1},
+    {"3-3-4-4-5-5", Cat({Group(3, 2), Group(4, 2), Group(5, 2)}), T::PairStraight, 4, 0},
+    {"Q-Q-K-K-A-A", Cat({Group(12, 2), Group(13, 2), Group(1, 2)}), T::PairStraight, 4, 1},
+    {"3-3-3-4-4-4", Cat({Group(3, 3), Group(4, 3)}), T::TripleStraight, 5, 0},
+    {"K-K-K-A-A-A", Cat({Group(13, 3), Group(1, 3)}), T::TripleStraight, 5, 1},
+    {"3 to 5 in triples", Cat({Group(3, 3), Group(4, 3), Group(5, 3)}), T::TripleStraight, 6, 0},
+};
+
+TEST(ReviewCanPlay, LadderOfBombs) {
+    const int n = static_cast<int>(std::size(kLadder));
+    for (int i = 0; i < n; ++i) {
+        CardRecord cards = MakeRecord(kLadder[i].cards);
+        EXPECT_EQ(
+            CardRules::Classify(cards.data(), CardRules::CountCards(cards.data(), kCardSlots)).type,
+            kLadder[i].type)
+            << kLadder[i].name;
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            CardRecord last = MakeRecord(kLadder[i].cards);
+            CardRecord sel = MakeRecord(kLadder[j].cards);
+            PlayType out = T::Invalid;
+            EXPECT_EQ(
+                CardRules::CanPlay(last.data(), sel.data(), kLadder[i].type, out, false, nullptr),
+                j > i)
+                << kLadder[j].name << " on " << kLadder[i].name;
+        }
+    }
+}
+
+TEST(ReviewCanPlay, OrdinaryPlaysOnlyWithinTheirTypeAndSize) {
+    for (const auto& prev : kOrdinary) {
+        for (const auto& next : kOrdinary) {
+            CardRecord last = MakeRecord(prev.cards);
+            CardRecord sel = MakeRecord(next.cards);
+            PlayType out = T::Invalid;
+            const bool beats = next.group == prev.group && next.step > prev.step;
+            EXPECT_EQ(CardRules::CanPlay(last.data(), sel.data(), prev.type, out, false, nullptr),
+                      beats)
+                << next.name << " on " << prev.name;
+            EXPECT_EQ(out, beats ? next.type : T::Empty) << next.name << " on " << prev.name;
+        }
+    }
 }
 
 }  // namespace
