@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/gfx/FontResolver.h"
+
 // The 322-byte player record, kept as it arrived; fields are read at their offsets.
 struct PlayerInfo {
     static constexpr int kSize = 322;
@@ -20,10 +22,21 @@ struct PlayerInfo {
     std::uint64_t UserId() const {
         return (static_cast<std::uint64_t>(UserIdHigh()) << 32) | UserIdLow();
     }
-    // Nickname, at most 63 bytes before the terminator the copy adds.
+    // Nickname, at most 63 bytes before the terminator the copy adds. The name is code page
+    // 936 text: a lead byte left without its trail byte (the cut of a full field falls inside
+    // a character) is dropped, or it would pair with the first byte of any text that follows
+    // the name on screen.
     void Nickname(char out[64]) const {
         std::memcpy(out, bytes + 8, 64);
         out[63] = 0;
+        for (int i = 0; out[i]; ++i) {
+            if (!gfx::IsCp936LeadByte(static_cast<unsigned char>(out[i]))) continue;
+            if (!out[i + 1]) {
+                out[i] = 0;
+                break;
+            }
+            ++i;
+        }
     }
     std::uint8_t Sex() const { return bytes[136]; }
     std::uint8_t MemberFlag() const { return bytes[137]; }

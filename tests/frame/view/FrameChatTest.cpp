@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -419,6 +420,140 @@ TEST_F(FrameChat, PlayerRecordsFillSeatsAndRows) {
     EXPECT_EQ(frame->GetSeatRecord(3)->state, 0);
     EXPECT_EQ(frame->GetPlayerCount(), 6);
     EXPECT_EQ(frame->PlayerList()->UserCount(), 3u);
+}
+
+// Sequences at the seats, each step with the view's calls it makes, the seat's record and
+// the rows afterwards: a player who joins, readies, leaves, chats from the empty seat and
+// rejoins it; two players who swap seats without leaving (the seat keeps its state, the
+// players their rows); and what arrives after the own leave.
+TEST_F(FrameChat, JoinLeaveRejoinSwapAndAfterTheOwnLeave) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    auto& calls = View()->calls;
+    Record ready40(12), leave40(72), ready41(12);
+    Put<std::uint32_t>(ready40, 4, 40);
+    Put<std::uint32_t>(leave40, 4, 40);
+    Put<std::uint32_t>(ready41, 4, 41);
+    const auto ann = [&] { Player({0, 40, "ann", 0, 1}); };
+    const auto annAt0 = [&] { Player({0, 40, "ann", 0, 0}); };
+    const auto bob = [&] { Player({0, 41, "bob", 0, 0}); };
+    const auto bobAt1 = [&] { Player({0, 41, "bob", 0, 1}); };
+    const auto say1 = [&] { Deliver(FWXY_CHATRELAY, Relay(inner::kTypedTextCode, 1, "hi")); };
+    const auto say0 = [&] { Deliver(FWXY_CHATRELAY, Relay(inner::kTypedTextCode, 0, "yo")); };
+    const auto own = [&] { Deliver(FWXY_PLAYERLEAVE, Record(72)); };  // the launch id 0
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::vector<std::string> calls;  // the view's new calls
+        std::uint64_t seat0, seat1;      // the ids on seats 0 and 1 afterwards
+        std::int32_t state0, state1;
+        std::size_t rows;
+        const char* line;  // the chat view's last line afterwards, or null when unchanged
+    } steps[] = {
+        {"join", ann, {"entered 1 ann own=0"}, 0, 40, 0, 0, 1, nullptr},
+        {"ready",
+         [&] { Deliver(FWXY_PLAYERREADY, ready40); },
+         {"status 1 ann"},
+         0,
+         40,
+         0,
+         2,
+         1,
+         nullptr},
+        {"chat", say1, {}, 0, 40, 0, 2, 1, "ann说道:hi"},
+        {"leave",
+         [&] { Deliver(FWXY_PLAYERLEAVE, leave40); },
+         {"left 1 ann own=0"},
+         0,
+         0,
+         0,
+         0,
+         0,
+         nullptr},
+        {"chat from the empty seat", say1, {}, 0, 0, 0, 0, 0, "说道:hi"},
+        {"ready of nobody",
+         [&] { Deliver(FWXY_PLAYERREADY, ready40); },
+         {},
+         0,
+         0,
+         0,
+         0,
+         0,
+         nullptr},
+        {"rejoin", ann, {"entered 1 ann own=0"}, 0, 40, 0, 0, 1, nullptr},
+        {"chat again", say1, {}, 0, 40, 0, 0, 1, "ann说道:hi"},
+        {"second joins", bob, {"entered 0 bob own=0"}, 41, 40, 0, 0, 2, nullptr},
+        {"second ready",
+         [&] { Deliver(FWXY_PLAYERREADY, ready41); },
+         {"status 0 bob"},
+         41,
+         40,
+         2,
+         0,
+         2,
+         nullptr},
+        // Swapped: each record lands on an occupied seat and updates it; the seat's state
+        // stays with the seat.
+        {"first to seat 0", annAt0, {"update 0 ann"}, 40, 40, 2, 0, 2, nullptr},
+        {"chat from seat 0", say0, {}, 40, 40, 2, 0, 2, "ann说道:yo"},
+        {"second to seat 1", bobAt1, {"update 1 bob"}, 40, 41, 2, 0, 2, nullptr},
+        {"chat from seat 1", say1, {}, 40, 41, 2, 0, 2, "bob说道:hi"},
+        {"first leaves",
+         [&] { Deliver(FWXY_PLAYERLEAVE, leave40); },
+         {"left 0 ann own=0"},
+         0,
+         41,
+         0,
+         0,
+         1,
+         nullptr},
+        {"rejoin at 0", annAt0, {"entered 0 ann own=0"}, 40, 41, 0, 0, 2, nullptr},
+        // The own leave empties every seat and row; later records are taken as ever.
+        {"own leave", own, {"all-leave"}, 0, 0, 0, 0, 0, nullptr},
+        {"chat after the own leave", say0, {}, 0, 0, 0, 0, 0, "说道:yo"},
+        {"ready after the own leave",
+         [&] { Deliver(FWXY_PLAYERREADY, ready41); },
+         {},
+         0,
+         0,
+         0,
+         0,
+         0,
+         nullptr},
+        {"join after the own leave", bob, {"entered 0 bob own=0"}, 41, 0, 0, 0, 1, nullptr},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        const std::size_t before = calls.size();
+        const std::string lineBefore = LastLine();
+        s.step();
+        EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(before), calls.end()),
+                  s.calls);
+        EXPECT_EQ(frame->GetSeatRecord(0)->userId, s.seat0);
+        EXPECT_EQ(frame->GetSeatRecord(1)->userId, s.seat1);
+        EXPECT_EQ(frame->GetSeatRecord(0)->state, s.state0);
+        EXPECT_EQ(frame->GetSeatRecord(1)->state, s.state1);
+        EXPECT_EQ(frame->PlayerList()->UserCount(), s.rows);
+        if (s.line) {
+            EXPECT_EQ(LastLine(), std::string("<FONT COLOR=\"#433d32\">") + s.line + "</FONT><BR>");
+        } else {
+            EXPECT_EQ(LastLine(), lineBefore);
+        }
+    }
+    // Every relay from a seat went on to the view, shown or not.
+    Pass();
+    EXPECT_EQ(Relays(), 6u);
+}
+
+// A nickname that fills its 64 bytes with double-byte characters is shown without the half
+// character the 63-byte cut leaves, so the rest of a said line is read as written.
+TEST_F(FrameChat, AFullNicknameIsSaidInWholeCharacters) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    std::string name;
+    for (int i = 0; i < 32; ++i) name += "\xD6\xD0";
+    Player({0, 31, name, 0, 1});
+    EXPECT_EQ(std::string(frame->GetSeatRecord(1)->nickname), name.substr(0, 62));
+    Deliver(FWXY_CHATRELAY, Relay(inner::kTypedTextCode, 1, "hi"));
+    EXPECT_EQ(LastLine(), "<FONT COLOR=\"#433d32\">" + name.substr(0, 62) + "说道:hi</FONT><BR>");
 }
 
 // The own seated record: mode, seat, name and sex for the view, the room label with the

@@ -314,6 +314,34 @@ TEST(InnerMessages, SeatRecordFieldsAtTheirLimits) {
     EXPECT_STREQ(MakeSeatRecord(early, 0).nickname, "ann");
 }
 
+// A nickname of code page 936 text keeps whole characters: where the 63-byte cut falls
+// between the two bytes of a character, that half is dropped too, or it would pair with the
+// next byte of any text the name is shown in ("<name>说道:..."). A trail byte that looks like
+// a lead byte is kept. The own name is cut the same way.
+TEST(InnerMessages, NicknameCutKeepsWholeCharacters) {
+    std::string zhong;  // 32 x "中" (D6 D0): 64 bytes, no terminator
+    for (int i = 0; i < 32; ++i) zhong += "\xD6\xD0";
+    const struct {
+        std::string field;  // the 64-byte field's start (zero-padded)
+        std::string name;
+    } cases[] = {
+        {zhong, zhong.substr(0, 62)},                                  // 31 characters
+        {"a" + zhong.substr(0, 62) + "b", "a" + zhong.substr(0, 62)},  // 63 bytes, whole
+        {zhong.substr(0, 62) + "a\xD6", zhong.substr(0, 62) + "a"},    // lead byte at 63
+        {zhong.substr(0, 62), zhong.substr(0, 62)},                    // 62 bytes and a terminator
+        {"ab\xD6", "ab"},                                              // a lead byte before the end
+        {std::string(62, 'x') + "\xD6\xD0", std::string(62, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        const PlayerInfo info = viewtest::MakePlayer({0, 1, c.field, 0, 0});
+        EXPECT_EQ(std::string(MakeSeatRecord(info, 0).nickname), c.name);
+        char own[64];
+        info.Nickname(own);
+        EXPECT_EQ(std::string(own), c.name);
+    }
+}
+
 TEST(InnerMessages, TableFlagsReadOnlyTheirTwoFields) {
     Record r(16, 0xFF);
     Put<std::int32_t>(r, 8, 0);
