@@ -252,14 +252,14 @@ PlayRequestAction DecidePlayRequest(std::int32_t phase, bool ownTurn, bool onloo
                                     bool anySelected) {
     if (!IsOwnPlayTurn(phase, ownTurn, onlooker) || !playVisible) return PlayRequestAction::None;
     if (playEnabled) return PlayRequestAction::Play;
-    // A free lead must be played: there is nothing to pass on.
-    if (lastPlayerView != 0 && lastPlayerView < kNoView && !anySelected)
-        return PlayRequestAction::Pass;
+    // Nothing selected passes, unless the last play is the own one; on a free lead too: whether
+    // such a pass counts is the server's decision.
+    if (lastPlayerView != 0 && !anySelected) return PlayRequestAction::Pass;
     return PlayRequestAction::None;
 }
 
 bool PassesWithoutHints(bool playVisible, std::uint8_t lastPlayerView) {
-    return playVisible && lastPlayerView != 0 && lastPlayerView < kNoView;
+    return playVisible && lastPlayerView != 0;
 }
 
 ActionButtonState AutoPlayButtons(bool onlooker, bool autoPlay, std::int32_t phase, bool ownTurn) {

@@ -105,13 +105,13 @@ bool IsOwnPlayTurn(std::int32_t phase, bool ownTurn, bool onlooker);
 
 enum class PlayRequestAction { None, Play, Pass };
 // A right press on the own hand: the play when the play button is enabled; else a pass when
-// nothing is selected and there is a play to pass on (never on a free lead, never on the own
-// last play). Nothing off the own turn or while the play button is hidden.
+// nothing is selected and the last play is not the own one (a free lead included: the server
+// decides on such a pass). Nothing off the own turn or while the play button is hidden.
 PlayRequestAction DecidePlayRequest(std::int32_t phase, bool ownTurn, bool onlooker,
                                     bool playVisible, bool playEnabled, std::uint8_t lastPlayerView,
                                     bool anySelected);
-// The hint button with no candidate: pass when the play button is shown and there is a play
-// of another seat to pass on.
+// The hint button with no candidate: pass when the play button is shown and the last play is
+// not the own one (a free lead included).
 bool PassesWithoutHints(bool playVisible, std::uint8_t lastPlayerView);
 
 // Which of the action buttons the auto-play state shows; nothing set means no change.

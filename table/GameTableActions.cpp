@@ -148,9 +148,9 @@ void GameTable::OnPlayButton() {
 
 void GameTable::OnPassButton() {
     Sound(res_names::kGameSoundSelect);
-    // No pass out of turn, and none on a free lead: the trick needs its first play.
+    // No pass out of turn. The button itself is disabled on a free lead; a pass asked for there
+    // by a right press or the hint button goes out, and the server decides on it.
     if (!IsOwnPlayTurn(static_cast<std::int32_t>(state_.phase), OwnTurn(), IsOnlooker())) return;
-    if (state_.lastPlayerView == kNoView) return;
     SendPlay(nullptr, 0, PlayType::Empty, JokerSubstitution{});
 }
 

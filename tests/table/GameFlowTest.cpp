@@ -316,7 +316,8 @@ TEST(ActionRulesTest, APlayRequestPlaysPassesOrDoesNothing) {
         {2, true, false, true, false, 1, false, A::Pass},
         {2, true, false, true, false, 1, true, A::None},   // a refused selection stays
         {2, true, false, true, false, 0, false, A::None},  // the own play leads the trick
-        {2, true, false, true, false, 4, false, A::None},  // a free lead is never passed
+        {2, true, false, true, false, 4, false, A::Pass},  // a free lead too: the server decides
+        {2, true, false, true, false, 4, true, A::None},   // a refused lead stays
         {2, false, false, true, true, 1, true, A::None},   // not the own turn
         {1, true, false, true, true, 1, true, A::None},    // the calling phase
         {2, true, true, true, true, 1, true, A::None},     // an onlooker
@@ -329,7 +330,7 @@ TEST(ActionRulesTest, APlayRequestPlaysPassesOrDoesNothing) {
             << c.phase << c.ownTurn << c.onlooker << c.visible << c.enabled << int(c.lastView);
     EXPECT_TRUE(PassesWithoutHints(true, 2));
     EXPECT_FALSE(PassesWithoutHints(true, 0));
-    EXPECT_FALSE(PassesWithoutHints(true, kNoView));
+    EXPECT_TRUE(PassesWithoutHints(true, kNoView));
     EXPECT_FALSE(PassesWithoutHints(false, 2));
     EXPECT_TRUE(IsOwnPlayTurn(2, true, false));
     EXPECT_FALSE(IsOwnPlayTurn(2, false, false));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -254,14 +255,25 @@ TEST_F(GameTableFlowTest, AnUnplayableSelectionIsNeverSent) {
     EXPECT_TRUE(Sent(1036).empty());
 }
 
-TEST_F(GameTableFlowTest, NoPassOnAFreeLeadNorOutOfTurn) {
+// On a free lead the pass button is disabled, but a right press with nothing selected still
+// asks for a pass and sends it (the server decides on it); out of turn nothing goes out.
+TEST_F(GameTableFlowTest, APassAskedForOnAFreeLeadGoesOutButNothingOutOfTurn) {
     Deal(kOwnSeat, {3, 16, 1, 2, 53});
     Turn(kOwnSeat + 1, 20, 2);
-    table->OnPassButton();
-    RightClickCard(0);  // nothing selected: a right click asks to pass
+    ASSERT_FALSE(Enabled(B::Pass));
+    ClickCard(1);  // 2
+    ClickCard(2);  // ace: no play of two cards, and cards are selected
+    ASSERT_FALSE(Enabled(B::Play));
+    RightClickCard(0);
     EXPECT_TRUE(Sent(1036).empty());
+    ClickCard(1);
+    ClickCard(2);  // nothing selected any more
+    ASSERT_EQ(table->Hand(0)->GetSelectedCards(nullptr, nullptr), 0u);
+    RightClickCard(0);
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{OwnPlay()}));
 
     // Another seat's turn: neither a play nor a pass leaves the table.
+    frame.sent.clear();
     Turn(1, 20, 2);
     EXPECT_FALSE(Visible(B::Play));
     ClickCard(3);
@@ -269,6 +281,7 @@ TEST_F(GameTableFlowTest, NoPassOnAFreeLeadNorOutOfTurn) {
     table->OnPlayButton();
     table->OnPassButton();
     table->OnHintButton();
+    RightClickCard(0);
     EXPECT_TRUE(Sent(1036).empty());
 }
 
@@ -311,6 +324,189 @@ TEST_F(GameTableFlowTest, HintClicksCycleThroughTheCandidatesAndStartAgainAtTheF
         ClickOn(table->Button(B::Hint));
         EXPECT_EQ(selected(), cardsOf(hints[click % hints.size()]));
         EXPECT_TRUE(Enabled(B::Play));
+    }
+}
+
+// One trick around the table and the next lead. Own seat 2: seat 0 sits at view 2, seat 1 at
+// view 3, seat 3 at view 1. The hand 3, 3, 4, 4, A, 2 and the small joker (ids 3, 16, 4, 17, 1,
+// 2, 53) shows 53, 2, 1, 17, 4, 16, 3. Against a single 5 the singles A and 2 beat (the threes
+// and fours are pairs, a joker alone is no single); on the free lead the suggestion is the lowest
+// group, the pair of threes.
+TEST_F(GameTableFlowTest, ATrickGoesRoundPlaysAndPassesUntilItIsWonAndTheWinnerLeads) {
+    ASSERT_TRUE(Packet(1034, Bytes{0, 1}));
+    Deal(kOwnSeat, {3, 16, 4, 17, 1, 2, 53});
+    ASSERT_EQ(HandIds(0), (std::vector<CardId>{53, 2, 1, 17, 4, 16, 3}));
+    const auto selected = [&] {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : table->Hand(0)->Cards())
+            if (c.selected) ids.push_back(c.id);
+        return ids;
+    };
+    const auto clockAt = [&](int view) {
+        SCOPED_TRACE(view);
+        EXPECT_TRUE(table->Clock()->IsVisible());
+        EXPECT_EQ(table->Clock()->GetSeat(), view);
+        EXPECT_EQ(frame.timers.back(), (std::pair{1, 20}));
+    };
+    const auto noActionButtons = [&] {
+        EXPECT_FALSE(Visible(B::Play));
+        EXPECT_FALSE(Visible(B::Pass));
+        EXPECT_FALSE(Visible(B::Hint));
+    };
+
+    Turn(1, 20, 2);  // seat 0 leads
+    clockAt(2);
+    noActionButtons();
+    ServerPlay(0, {5}, PlayType::Single);
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    EXPECT_EQ(HandIdsOf(table->Played(2)), (std::vector<CardId>{5}));
+    EXPECT_EQ(table->State().lastPlayerView, 2);
+    Turn(2, 20, 2);
+    clockAt(3);
+    ServerPlay(1, {}, PlayType::Empty);
+    EXPECT_TRUE(table->PassSign(3)->IsVisible());
+    EXPECT_EQ(table->State().lastPlayerView, 2);
+
+    Turn(3, 20, 2);  // the own turn against the 5
+    clockAt(0);
+    EXPECT_TRUE(Visible(B::Play));
+    EXPECT_TRUE(Visible(B::Hint));
+    EXPECT_TRUE(Visible(B::Pass));
+    EXPECT_TRUE(Enabled(B::Pass));
+    EXPECT_FALSE(Enabled(B::Play));
+    ASSERT_EQ(table->Hints().size(), 2u);
+    for (const std::vector<CardId>& want :
+         {std::vector<CardId>{1}, std::vector<CardId>{2}, std::vector<CardId>{1}}) {
+        ClickOn(table->Button(B::Hint));
+        EXPECT_EQ(selected(), want);
+        EXPECT_TRUE(Enabled(B::Play));
+    }
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{OwnPlay({1}, PlayType::Single)}));
+    ServerPlay(kOwnSeat, {1}, PlayType::Single);
+    EXPECT_EQ(HandIds(0), (std::vector<CardId>{53, 2, 17, 4, 16, 3}));
+    EXPECT_EQ(selected(), std::vector<CardId>{});
+    EXPECT_EQ(HandIdsOf(table->Played(0)), (std::vector<CardId>{1}));
+    EXPECT_EQ(table->State().lastPlayerView, 0);
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    noActionButtons();
+
+    Turn(4, 20, 2);
+    clockAt(1);
+    ServerPlay(3, {}, PlayType::Empty);
+    Turn(1, 20, 2);  // seat 0's turn takes its 5 off the table
+    EXPECT_EQ(table->Played(2)->GetCardCount(), 0u);
+    ServerPlay(0, {}, PlayType::Empty);
+    EXPECT_TRUE(table->PassSign(2)->IsVisible());
+    Turn(2, 20, 2);  // seat 1's turn takes its earlier pass sign away
+    EXPECT_FALSE(table->PassSign(3)->IsVisible());
+    EXPECT_EQ(HandIdsOf(table->Played(0)), (std::vector<CardId>{1}));
+    ServerPlay(1, {}, PlayType::Empty);
+    EXPECT_EQ(table->State().lastPlayerView, 0);
+    EXPECT_EQ(table->State().lastPlayType, 1);
+
+    // The own ace won: the own seat leads the next trick.
+    ASSERT_TRUE(Packet(1040, Bytes{3}));
+    EXPECT_EQ(table->State().turnSeat, 3);
+    EXPECT_EQ(table->State().lastPlayerView, 4);
+    for (std::uint8_t v = 0; v < 4; ++v) {
+        EXPECT_EQ(table->Played(v)->GetCardCount(), 0u) << int(v);
+        EXPECT_FALSE(table->PassSign(v)->IsVisible()) << int(v);
+    }
+    EXPECT_EQ(table->State().lastTrickPlays[0][0], 1);
+    EXPECT_EQ(table->State().lastTrickPlays[2][0], 0);  // seat 0 passed after its 5
+    Turn(3, 20, 2);
+    clockAt(0);
+    EXPECT_FALSE(Enabled(B::Pass));
+    EXPECT_FALSE(Enabled(B::Play));
+    ASSERT_EQ(table->Hints().size(), 1u);
+    ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(selected(), (std::vector<CardId>{16, 3}));
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{OwnPlay({1}, PlayType::Single),
+                                              OwnPlay({16, 3}, PlayType::Pair)}));
+    EXPECT_TRUE(Sent(1059).empty());
+}
+
+// A rejoin in the middle of a trick: seat 0 (view 2) played a pair of sevens, seat 1 passed, the
+// own seat is to move. The hand 8, 8, 9, A comes after (ids 8, 21, 9, 1, shown 1, 9, 21, 8);
+// the own turn offers the pair of eights. A play the server does not take is answered by the
+// same turn again: the selection stays and goes out again as it was.
+TEST_F(GameTableFlowTest, ARejoinInTheMiddleOfATrickPlaysOnTheRestoredTrick) {
+    Bytes m(296, 0);
+    m[0] = 2;
+    m[4] = 1;             // banker seat 0
+    m[5] = 12;            // seconds left
+    m[6] = kOwnSeat + 1;  // the own turn
+    m[7] = 1;             // the last play was seat 0's
+    m[132] = 7;
+    m[133] = 20;
+    PutI32(m, 280, static_cast<std::int32_t>(PlayType::Pair));
+    ASSERT_TRUE(Packet(1039, m));
+    EXPECT_FALSE(table->Clock()->IsVisible());
+    EXPECT_FALSE(Visible(B::Play));  // the own turn is prepared by the turn message
+    EXPECT_EQ(HandIdsOf(table->Played(2)), (std::vector<CardId>{7, 20}));
+    EXPECT_EQ(table->State().lastPlayerView, 2);
+
+    Bytes hand(30, 0);
+    hand[0] = 3;
+    hand[1] = kOwnSeat;
+    hand[2] = 4;
+    const CardId cards[] = {8, 21, 9, 1};
+    std::copy(std::begin(cards), std::end(cards), hand.begin() + 3);
+    ASSERT_TRUE(Packet(1028, hand));
+    ASSERT_EQ(HandIds(0), (std::vector<CardId>{1, 9, 21, 8}));
+
+    Turn(kOwnSeat + 1, 20, 2);
+    EXPECT_TRUE(table->Clock()->IsVisible());
+    EXPECT_TRUE(Enabled(B::Pass));
+    ASSERT_EQ(table->Hints().size(), 1u);
+    ClickOn(table->Button(B::Hint));
+    ASSERT_TRUE(Enabled(B::Play));
+    ClickOn(table->Button(B::Play));
+    const Bytes eights = OwnPlay({21, 8}, PlayType::Pair);
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{eights}));
+
+    Turn(kOwnSeat + 1, 20, 2);
+    EXPECT_TRUE(Enabled(B::Play));
+    EXPECT_EQ(table->Hand(0)->GetSelectedCards(nullptr, nullptr), 2u);
+    RightClickCard(0);
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{eights, eights}));
+}
+
+// A hand played out: every turn message tells the server so until the finish order names the own
+// seat first or second out. An own turn with no cards offers no hint, and the hint button passes.
+TEST_F(GameTableFlowTest, AnEmptyHandIsReportedOnEveryTurnUntilTheSeatIsOut) {
+    Deal(kOwnSeat, {1});
+    ServerPlay(kOwnSeat, {1}, PlayType::Single);
+    ASSERT_EQ(table->Hand(0)->GetCardCount(), 0u);
+    const Bytes out{0, kOwnSeat};
+    Turn(4, 20, 2);
+    EXPECT_EQ(Sent(1059), (std::vector<Bytes>{out}));
+    Turn(1, 20, 1);  // whatever the phase
+    EXPECT_EQ(Sent(1059), (std::vector<Bytes>{out, out}));
+
+    ASSERT_TRUE(Packet(1040, Bytes{kOwnSeat + 1}));
+    Turn(kOwnSeat + 1, 20, 2);
+    EXPECT_EQ(Sent(1059).size(), 3u);
+    EXPECT_TRUE(table->Hints().empty());
+    EXPECT_TRUE(Visible(B::Hint));
+    EXPECT_FALSE(Enabled(B::Play));
+    ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(Sent(1036), (std::vector<Bytes>{OwnPlay()}));
+
+    for (std::int32_t place : {1, 2}) {
+        SCOPED_TRACE(place);
+        ASSERT_TRUE(Packet(1034, Bytes{0, 1}));  // a new game forgets the finish order
+        frame.sent.clear();
+        Turn(4, 20, 2);
+        ASSERT_EQ(Sent(1059).size(), 1u);
+        Bytes order(16, 0);
+        PutI32(order, 4 * kOwnSeat, place);
+        PutI32(order, 0, 3);  // another seat's third place names nobody
+        ASSERT_TRUE(Packet(1045, order));
+        Turn(4, 20, 2);
+        EXPECT_EQ(Sent(1059).size(), 1u);
     }
 }
 
@@ -372,6 +568,61 @@ TEST_F(GameTableFlowTest, AJokerPlayGoesOutWithItsReadingAndComesBackBesideTheSi
     EXPECT_FALSE(Visible(B::Play));  // hidden by the echo until the next own turn
     table->OnPlayButton();           // nothing is selected any more: nothing goes out
     EXPECT_EQ(Sent(1036).size(), 1u);
+}
+
+// Jokers standing for points in a play that beats the left seat's 3-3-4-4: the cards go out in
+// display order with the reading the play check found, and the echo shows each joker where its
+// point stands (ascending by the points read, equal keys in exchange order, then reversed).
+TEST_F(GameTableFlowTest, JokersBeatingAPairStraightGoOutWithTheirReading) {
+    struct Case {
+        const char* what;
+        std::vector<CardId> dealt, shown;
+        std::vector<int> clicks;  // display positions
+        std::initializer_list<CardId> sent;
+        std::array<std::uint8_t, 8> reading;
+        std::vector<CardId> played, left;
+    } const cases[] = {
+        {"5-5-6 and the small joker as a six",
+         {5, 18, 6, 53, 13},
+         {53, 13, 6, 18, 5},
+         {0, 2, 3, 4},
+         {53, 6, 18, 5},
+         {53, 6, 0, 0, 0, 0, 0, 0},
+         {6, 53, 18, 5},
+         {13}},
+        {"Q, K and both jokers as the queen and the king",
+         {12, 13, 53, 54, 3},
+         {54, 53, 13, 12, 3},
+         {0, 1, 2, 3},
+         {54, 53, 13, 12},
+         {53, 12, 54, 13, 0, 0, 0, 0},
+         {54, 13, 12, 53},
+         {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Packet(1034, Bytes{0, 1}));
+        frame.sent.clear();
+        Bytes deal(30, 0);
+        deal[0] = 2;
+        deal[1] = kOwnSeat;
+        deal[2] = static_cast<std::uint8_t>(c.dealt.size());
+        std::copy(c.dealt.begin(), c.dealt.end(), deal.begin() + 3);
+        ASSERT_TRUE(Packet(1028, deal));
+        ASSERT_EQ(HandIds(0), c.shown);
+        ServerPlay(1, {3, 16, 4, 17}, PlayType::PairStraight);
+        Turn(kOwnSeat + 1, 20, 2);
+        for (int i : c.clicks) ClickCard(i);
+        ASSERT_TRUE(Enabled(B::Play));
+        ClickOn(table->Button(B::Play));
+        Bytes want = OwnPlay(c.sent, PlayType::PairStraight);
+        std::copy(c.reading.begin(), c.reading.end(), want.begin() + 34);
+        ASSERT_EQ(Sent(1036), (std::vector<Bytes>{want}));
+        ASSERT_TRUE(Packet(1036, want));
+        EXPECT_EQ(HandIdsOf(table->Played(0)), c.played);
+        EXPECT_EQ(HandIds(0), c.left);
+        EXPECT_EQ(table->State().lastPlayerView, 0);
+    }
 }
 
 TEST_F(GameTableFlowTest, OneCardAgainstAPairPassesAtOnceWithoutButtons) {
