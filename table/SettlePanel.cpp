@@ -145,11 +145,13 @@ void SettlePanel::Show(std::int32_t multiple, std::int32_t resultClass, SettleFl
     const Bonus bonuses[kBonuses] = {
         {"7喜×%d", 3, sevens}, {"8喜×%d", 6, eights}, {"天炸×%d", 3, skyBombs}};
     for (int r = 0; r < kRows; ++r) {
-        // A name fills its field without a terminator at most; its column stays on the panel.
+        // A name fills its field without a terminator at most. The label centres its text and
+        // stands further right the longer the name is: x = its length in bytes - 20.
         char name[65] = {};
-        std::memcpy(name, names[r], strnlen(names[r], sizeof names[r]));
+        const std::size_t length = strnlen(names[r], sizeof names[r]);
+        std::memcpy(name, names[r], length);
         names_[r]->SetText(name);
-        names_[r]->MoveTo(kNameX, RowY(r));
+        names_[r]->MoveTo(static_cast<int>(length) - 20, RowY(r));
         for (int k = 0; k < kBonuses; ++k) {
             const std::int32_t count = bonuses[k].counts[r];
             bonusIcons_[r][k]->SetFrame(count > 0 ? 1 : 0, true, false);

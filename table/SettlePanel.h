@@ -28,7 +28,7 @@ class SettlePanel : public ui::GUI {
 public:
     static constexpr int kRows = 4;
     static constexpr int kBonuses = 3;
-    static constexpr int kNameX = 0;  // the name column's left edge, inside the panel
+    static constexpr int kNameX = 0;  // the name labels until the first settlement places them
 
     static int RowY(int row) { return 130 + 20 * row; }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -1241,6 +1243,307 @@ TEST_F(GameTableTest, TheInfoPanelAndHintBoxesWriteInTheTablesFonts) {
         ASSERT_NE(c.text->GetFont(), 0);
         EXPECT_EQ(gfx::GetXFontHeight(c.text->GetFont()), c.height);
     }
+}
+
+// ---- Several games at one table, seen from seat index 2 (view 0) ----
+// Seat 3 sits at view 1, seat 0 at view 2, seat 1 at view 3.
+
+using tabletest::Bytes;
+
+int FrameOf(const GUI* g) {
+    return g->GetAnimation()->GetCurrentIndex();
+}
+
+// One end-of-game message, its fields by seat index.
+struct EndOfGame {
+    std::uint8_t resultClass = 1;
+    std::uint8_t flags[3] = {};
+    std::uint8_t jokerSeat = 0;
+    std::int32_t multiple = 1;
+    std::vector<CardId> left[4];
+    std::uint8_t won[4] = {};
+    std::uint8_t sevens[4] = {}, eights[4] = {};
+    std::int32_t results[4] = {};
+
+    Bytes Encode() const {
+        Bytes b(161, 0);
+        b[0] = resultClass;
+        for (int f = 0; f < 3; ++f) b[1 + f] = flags[f];
+        b[4] = jokerSeat;
+        tabletest::PutI32(b, 5, multiple);
+        for (int i = 0; i < 4; ++i) {
+            for (std::size_t k = 0; k < left[i].size(); ++k) b[9 + 27 * i + k] = left[i][k];
+            b[117 + i] = won[i];
+            b[121 + i] = sevens[i];
+            b[125 + i] = eights[i];
+            tabletest::PutI32(b, 129 + 8 * i, results[i]);
+            b[129 + 8 * i + 4] = 0x7F;  // the unused half of the entry is never shown
+        }
+        return b;
+    }
+};
+
+class AcrossGamesTest : public tabletest::TableViewTest {
+protected:
+    void SetUp() override {
+        TableViewTest::SetUp();
+        table->OnPlayerEntered(tabletest::SeatAt(kOwnSeat, "me"), 1);
+        table->OnPlayerEntered(tabletest::SeatAt(3, "right", 0), 0);
+        table->OnPlayerEntered(tabletest::SeatAt(0, "top"), 0);
+        table->OnPlayerEntered(tabletest::SeatAt(1, "left"), 0);
+    }
+    void Rule(std::uint8_t kind, std::int32_t base) {
+        Bytes rule(116, 0);
+        rule[0] = kind;
+        tabletest::PutI32(rule, 4, base);
+        ASSERT_TRUE(Packet(1026, rule));
+    }
+    // The frame's start of a game, then the server's.
+    void Start(std::uint8_t bankerSeatNumber) {
+        table->ResetSeats();
+        ASSERT_TRUE(Packet(1034, Bytes{0, bankerSeatNumber}));
+    }
+    void End(const EndOfGame& e) { ASSERT_TRUE(Packet(1046, e.Encode())); }
+    std::vector<std::string> Column(TextLabel* (SettlePanel::*label)(int) const) const {
+        std::vector<std::string> out;
+        for (int r = 0; r < 4; ++r)
+            out.emplace_back((table->Settlement()->*label)(r)->Text()->GetText());
+        return out;
+    }
+    std::vector<std::string> Bonuses(int k) const {
+        std::vector<std::string> out;
+        for (int r = 0; r < 4; ++r) {
+            const SettlePanel* p = table->Settlement();
+            out.push_back(std::string(p->BonusText(r, k)->GetText()) + "/" +
+                          std::to_string(FrameOf(p->BonusIcon(r, k))));
+        }
+        return out;
+    }
+    int Count(const std::string& sound) const {
+        const auto& s = table->PlayedSounds();
+        return static_cast<int>(std::count(s.begin(), s.end(), sound));
+    }
+    std::string InfoShown() const {
+        const GameInfoPanel* info = table->InfoPanel();
+        std::string out;
+        if (info->NumberA()->IsVisible()) out += std::string("A") + info->NumberA()->GetText();
+        if (info->NumberB()->IsVisible()) out += std::string(" B") + info->NumberB()->GetText();
+        if (info->NumberC()->IsVisible()) out += std::string(" C") + info->NumberC()->GetText();
+        if (info->SmallCard()->IsVisible())
+            out += " card" + std::to_string(FrameOf(info->SmallCard()));
+        return out;
+    }
+    using Texts = std::vector<std::string>;
+};
+
+// Game 1 (rule mode 1, base 50) is ended in the middle of a trick and settled with every
+// multiplier and bonus; game 2 is lost with none; the same end twice adds twice.
+TEST_F(AcrossGamesTest, EachSettlementShowsItsOwnGameAndTheTotalsAddUp) {
+    Rule(1, 50);
+    Start(4);
+    EXPECT_EQ(InfoShown(), " C50");              // mode 1: strip 2 and number C
+    ASSERT_TRUE(Packet(1038, Bytes{0, 4, 40}));  // nobody shouted, the card 40 is called
+    ASSERT_TRUE(Packet(1044, Bytes{77, 0, 0, 0}));
+    EXPECT_EQ(InfoShown(), "A77 C50 card39");  // mode 4
+    Bytes play(42, 0);
+    play[0] = 3;  // the right seat leads a single 5
+    play[1] = 1;
+    play[3] = 1;
+    play[7] = 5;
+    ASSERT_TRUE(Packet(1036, play));
+    ASSERT_EQ(table->Played(1)->GetCardCount(), 1u);
+
+    EndOfGame g1;
+    g1.resultClass = 1;
+    g1.flags[0] = 1;
+    g1.flags[2] = 9;   // any non-zero byte is the multiplier
+    g1.jokerSeat = 4;  // seat index 3: view 1
+    g1.multiple = 16;
+    g1.left[kOwnSeat] = {3, 16};
+    g1.won[kOwnSeat] = 1;
+    g1.won[0] = 1;
+    g1.sevens[0] = 1;  // view 2
+    g1.eights[1] = 2;  // view 3
+    g1.results[kOwnSeat] = 30;
+    g1.results[3] = -30;
+    g1.results[0] = 30;
+    g1.results[1] = -30;
+    End(g1);
+    SettlePanel* p = table->Settlement();
+    ASSERT_TRUE(p->IsVisible());
+    EXPECT_EQ(table->Played(1)->GetCardCount(), 0u);
+    // The table is laid out again around the remaining cards.
+    const HandView* rest = table->Remaining(0);
+    EXPECT_EQ(rest->GetCardCount(), 2u);
+    EXPECT_EQ(rest->GetX(), (1024 - rest->GetWidth()) / 2 + 30);
+    EXPECT_EQ(rest->GetY(), 768 - rest->GetHeight() - 40);
+    EXPECT_EQ(InfoShown(), "A77 C50");  // the called card goes, the figures stay
+    EXPECT_EQ(table->State().calledCard, 0);
+    EXPECT_STREQ(p->MultiplierLine()->GetText(), "找朋友×1    绑×2    光头×4");
+    EXPECT_STREQ(p->TotalLabel()->Text()->GetText(), "16");
+    EXPECT_EQ(FrameOf(p->Sign()), 1);
+    EXPECT_EQ(Column(&SettlePanel::NameLabel), (Texts{"me", "right", "top", "left"}));
+    // Rule mode 1 settles in silver only.
+    EXPECT_TRUE(p->SilverHead()->IsVisible());
+    EXPECT_FALSE(p->ScoreHead()->IsVisible());
+    EXPECT_EQ(Column(&SettlePanel::SilverLabel), (Texts{"30", "-30", "30", "-30"}));
+    EXPECT_EQ(Bonuses(0), (Texts{"7喜×0/0", "7喜×0/0", "7喜×3/1", "7喜×0/0"}));
+    EXPECT_EQ(Bonuses(1), (Texts{"8喜×0/0", "8喜×0/0", "8喜×0/0", "8喜×12/1"}));
+    EXPECT_EQ(Bonuses(2), (Texts{"天炸×0/0", "天炸×3/1", "天炸×0/0", "天炸×0/0"}));
+    EXPECT_EQ(Count("game.snd_m_3_win"), 1);
+    EXPECT_EQ(Count("game.snd_lost"), 0);
+    EXPECT_EQ(frame.timers.back(), (std::pair{1002, 20}));
+
+    // OK closes it and tells the server nothing.
+    const std::size_t sent = frame.sent.size();
+    ClickOn(p->Ok());
+    EXPECT_FALSE(p->IsVisible());
+    EXPECT_EQ(frame.sent.size(), sent);
+
+    // Game 2 in rule mode 0: lost, no multipliers, no bonuses; the marks of game 1 go.
+    Rule(0, 20);
+    Start(1);
+    EXPECT_EQ(InfoShown(), " B20");
+    EXPECT_EQ(table->Remaining(0)->GetCardCount(), 0u);
+    EndOfGame g2;
+    g2.resultClass = 2;
+    g2.multiple = 4;
+    g2.won[3] = g2.won[1] = 1;
+    g2.results[kOwnSeat] = -10;
+    g2.results[3] = 10;
+    g2.results[0] = -10;
+    g2.results[1] = 10;
+    End(g2);
+    ASSERT_TRUE(p->IsVisible());
+    EXPECT_STREQ(p->MultiplierLine()->GetText(), "硬牌×4    ");
+    EXPECT_STREQ(p->TotalLabel()->Text()->GetText(), "4");
+    EXPECT_EQ(FrameOf(p->Sign()), 0);
+    EXPECT_TRUE(p->ScoreHead()->IsVisible());
+    EXPECT_FALSE(p->SilverHead()->IsVisible());
+    EXPECT_EQ(Column(&SettlePanel::ScoreLabel), (Texts{"-10", "10", "-10", "10"}));
+    for (int k = 0; k < 3; ++k)
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(FrameOf(p->BonusIcon(r, k)), 0) << r << k;
+    EXPECT_EQ(Count("game.snd_lost"), 1);
+    EXPECT_EQ(Count("game.snd_m_3_win"), 1);
+    EXPECT_EQ(table->State().lastResults, (std::array<std::int32_t, 4>{-10, 10, -10, 10}));
+    EXPECT_EQ(table->State().totals, (std::array<std::int32_t, 4>{20, -20, 20, -20}));
+    const ScoreHistoryPanel* sheet = table->History()->Sheet();
+    EXPECT_STREQ(sheet->LastLabel(0)->Text()->GetText(), "-10");
+    EXPECT_STREQ(sheet->TotalLabel(0)->Text()->GetText(), "20");
+
+    // The same end once more counts once more.
+    End(g2);
+    EXPECT_EQ(table->State().lastResults, (std::array<std::int32_t, 4>{-10, 10, -10, 10}));
+    EXPECT_EQ(table->State().totals, (std::array<std::int32_t, 4>{10, -10, 10, -10}));
+    EXPECT_EQ(Count("game.snd_lost"), 2);
+    EXPECT_EQ(frame.exitCountdown, 0);
+}
+
+// A player leaves while the settlement stands: the panel keeps what it showed, the seat keeps
+// its scores, the next class-2 end names nobody there and a class-3 end names him again.
+TEST_F(AcrossGamesTest, ADepartureAtTheSettlementKeepsThePanelAndTheScores) {
+    EndOfGame g;
+    g.resultClass = 2;
+    g.results[3] = 25;
+    End(g);
+    table->OnPlayerLeft(tabletest::SeatAt(3, "right"), 0);
+    EXPECT_EQ(Column(&SettlePanel::NameLabel), (Texts{"me", "right", "top", "left"}));
+    EXPECT_TRUE(table->Settlement()->IsVisible());
+    EXPECT_EQ(table->State().lastResults[1], 25);
+    EXPECT_EQ(table->State().totals[1], 25);
+    End(g);
+    EXPECT_EQ(Column(&SettlePanel::NameLabel), (Texts{"me", "", "top", "left"}));
+    EXPECT_EQ(table->State().totals[1], 50);
+    g.resultClass = 3;
+    End(g);
+    EXPECT_EQ(Column(&SettlePanel::NameLabel), (Texts{"me", "right", "top", "left"}));
+    // Somebody else takes the seat: his entry gives the seat his name in both lists.
+    table->OnPlayerEntered(tabletest::SeatAt(3, "newcomer"), 0);
+    End(g);
+    EXPECT_EQ(Column(&SettlePanel::NameLabel), (Texts{"me", "newcomer", "top", "left"}));
+    EXPECT_EQ(table->State().totals[1], 100);
+}
+
+// The table resized while the settlement stands puts it back in the middle, 50 pixels low,
+// wherever it was dragged; its countdown hides it at one second left, not before or after.
+TEST_F(AcrossGamesTest, TheSettlementFollowsTheSizeAndGoesAtItsCountdown) {
+    EndOfGame g;
+    End(g);
+    SettlePanel* p = table->Settlement();
+    const int w = p->GetWidth(), h = p->GetHeight();
+    EXPECT_EQ(p->GetX(), (1024 - w) / 2);
+    EXPECT_EQ(p->GetY(), (768 - h) / 2 + 50);
+    p->MoveTo(3, 40);
+    table->SetSize(801, 601);
+    EXPECT_EQ(p->GetX(), (801 - w) / 2);
+    EXPECT_EQ(p->GetY(), (601 - h) / 2 + 50);
+    EXPECT_TRUE(p->IsVisible());
+    for (int r : {19, 2}) {
+        table->OnTimer(1002, r);
+        EXPECT_TRUE(p->IsVisible()) << r;
+    }
+    table->OnTimer(1002, 1);
+    EXPECT_FALSE(p->IsVisible());
+    // Closed by its OK button first, the countdown's end shows nothing again.
+    End(g);
+    ClickOn(p->Ok());
+    table->OnTimer(1002, 1);
+    table->OnTimer(1002, 0);
+    table->OnTimer(1002, 0);
+    EXPECT_FALSE(p->IsVisible());
+}
+
+// After the end: the clock is gone, the start countdown and the start button work as before
+// the first game, and the own seat's auto-play of the ended game alone makes the table leave.
+TEST_F(AcrossGamesTest, AfterTheEndTheNextStartCountdownAndReadyWorkAgain) {
+    for (int game = 0; game < 2; ++game) {
+        SCOPED_TRACE(game);
+        Start(1);
+        table->Clock()->Show(true);
+        const std::size_t sent = frame.sent.size();
+        End(EndOfGame{});
+        EXPECT_EQ(frame.sent.size(), sent);  // the end itself sends nothing
+        EXPECT_FALSE(table->Clock()->IsVisible());
+        EXPECT_TRUE(table->Button(TableButton::SeeCards)->IsEnabled());
+        table->ShowStartButton(1);
+        frame.timers.clear();
+        ASSERT_TRUE(Packet(1033, Bytes{1, 15, 0, 0, 0}));
+        EXPECT_EQ(frame.timers, (std::vector<std::pair<int, int>>{{1004, 15}}));
+        const int readies = frame.readies;
+        ClickOn(table->StartButton());
+        EXPECT_EQ(frame.readies, readies + 1);
+        EXPECT_FALSE(table->StartButton()->IsVisible());
+        EXPECT_FALSE(table->Settlement()->IsVisible());
+        table->OnTimer(1004, 0);
+        EXPECT_EQ(frame.exits, 0);
+    }
+    EXPECT_EQ(frame.exitCountdown, 0);
+}
+
+// The own seat moves between games: the scores stay with the views, and the next end reads
+// its seats from the new own seat.
+TEST_F(AcrossGamesTest, AnotherOwnSeatReadsTheNextEndFromThere) {
+    EndOfGame g;
+    g.results[kOwnSeat] = 7;  // view 0
+    g.results[0] = 3;         // view 2
+    g.won[kOwnSeat] = 1;
+    End(g);
+    frame.ownSeat = 0;
+    table->SetOwnSeat(0);
+    table->OnPlayerEntered(tabletest::SeatAt(0, "me"), 1);
+    EndOfGame h;
+    h.results[0] = 100;          // now view 0
+    h.results[kOwnSeat] = -100;  // now view 2
+    h.won[kOwnSeat] = 1;         // the old own seat won, the own one did not
+    h.left[0] = {54};
+    End(h);
+    EXPECT_EQ(table->State().lastResults[0], 100);
+    EXPECT_EQ(table->State().totals[0], 107);
+    EXPECT_EQ(table->State().totals[2], -97);
+    EXPECT_EQ(FrameOf(table->Settlement()->Sign()), 0);
+    EXPECT_EQ(table->Remaining(0)->GetCardCount(), 1u);
+    EXPECT_EQ(table->Remaining(2)->GetCardCount(), 0u);
+    EXPECT_STREQ(table->Settlement()->NameLabel(0)->Text()->GetText(), "me");
 }
 
 }  // namespace

@@ -154,14 +154,25 @@ TEST_F(PanelsTest, RowsShowNamesBonusesAndTheLow32BitsOfEachResult) {
     EXPECT_STREQ(p->SilverLabel(3)->Text()->GetText(), "1234567");
     EXPECT_STREQ(p->NameLabel(0)->Text()->GetText(), "east");
     EXPECT_EQ(std::strlen(p->NameLabel(2)->Text()->GetText()), 64u);  // a full field, cut
-    // Every name stays inside the panel, whatever its length.
+    // Each name label stands at x = the name's length in bytes - 20: "east" 4, "a player with
+    // a long name" 25, a full field of 64, "north" 5.
+    const int nameX[4] = {-16, 5, 44, -15};
     for (int r = 0; r < 4; ++r) {
         SCOPED_TRACE(r);
         const TextLabel* name = p->NameLabel(r);
-        EXPECT_GE(name->GetX(), 0);
-        EXPECT_LE(name->GetX() + name->GetWidth(), p->BonusIcon(r, 0)->GetX() + 10);
+        EXPECT_EQ(name->GetX(), nameX[r]);
+        EXPECT_EQ(name->GetWidth(), 150);
         EXPECT_EQ(name->GetY(), 130 + 20 * r);
     }
+    // The next settlement places each name by its own length again; an empty seat at -20,
+    // "张三" (4 bytes) at -16.
+    Settlement next;
+    next.names[1][0] = '\0';
+    std::strcpy(next.names[3], "张三");
+    next.ShowOn(*p);
+    EXPECT_EQ(p->NameLabel(1)->GetX(), -20);
+    EXPECT_EQ(p->NameLabel(3)->GetX(), -16);
+    EXPECT_EQ(p->NameLabel(0)->GetX(), -16);
 }
 
 TEST_F(PanelsTest, NumbersShowTheirSignAndFullRange) {
