@@ -280,7 +280,13 @@ void GameConnection::OnConnect(NetSocket* socket, int error) {
         // The default key is in force before the main thread can send on this connection.
         cipher_.SetDefaultKey();
         connected_ = true;
-        PostMessageA(notifyWindow_, WM_NET_CONNECT, 1, 0);
+        // Handed over like the packets, not posted: a posted result is taken only after
+        // every hand-over waiting then, so a server that speaks at once would be answered
+        // before the client's own greeting, perhaps under a key it had just sent. A result
+        // that reaches the window during a disconnect finds no socket and is dropped.
+        platform::RunOnWindowThread(notifyWindow_, [this] {
+            if (socket_) SendMessageA(notifyWindow_, WM_NET_CONNECT, 1, 0);
+        });
     } else {
         PostMessageA(notifyWindow_, WM_NET_CONNECT, 0, 0);
     }

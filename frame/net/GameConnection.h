@@ -1,8 +1,9 @@
 // The client's one connection to the game server. It drives a socket object of the network
 // library, cuts the received bytes into packets in a fixed buffer, deciphers each payload
 // and hands it synchronously to the main thread as WM_NET_PACKET (the network thread waits
-// until it has been handled), posts WM_NET_CONNECT and WM_NET_CLOSE, builds, enciphers and
-// sends every outgoing packet, and keeps the deferred queue of inner records.
+// until it has been handled), hands a successful WM_NET_CONNECT over the same way (so that no
+// packet overtakes it), posts a failed one and WM_NET_CLOSE, builds, enciphers and sends
+// every outgoing packet, and keeps the deferred queue of inner records.
 //
 // Packet: u16 payload length, u16 message id (both little-endian, never enciphered), then
 // the payload, enciphered with PacketCipher from the fixed initial vector.

@@ -212,6 +212,19 @@ TEST_F(ConnectionReview, ConnectionEventsArePostedWithTheirParameters) {
     }
 }
 
+TEST_F(ConnectionReview, TheConnectResultReachesTheWindowBeforeTheFirstPacket) {
+    ASSERT_TRUE(connection.Connect(window.Handle(), "10.0.0.7", "6000"));
+    socket.sink->OnConnect(&socket, 0);
+    // The server's first bytes come before the window has pumped once.
+    socket.Arrive(Concat({Packet(1, {}), Packet(11103, Hex("07"))}));
+    window.Drain();
+    ASSERT_EQ(window.seen.size(), 3u);
+    EXPECT_EQ(window.seen[0].message, WM_NET_CONNECT);
+    EXPECT_EQ(window.seen[0].wParam, 1u);
+    EXPECT_EQ(window.seen[1].wParam, 1u);  // id 1, length 0
+    EXPECT_EQ(window.seen[2].wParam, (1u << 16) + 11103);
+}
+
 TEST_F(ConnectionReview, ConnectingPutsTheDefaultKeyBack) {
     Open();
     const Bytes key = Hex("000102030405060708090a0b0c0d0e0f");

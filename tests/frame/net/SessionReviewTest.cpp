@@ -261,6 +261,31 @@ TEST(SessionReview, EachServerMessageHasItsEffect) {
         {"relay of 3073", 11200, Concat({Hex("19 04 01 0C"), Repeat(3, 3073)}), {}, {}, {}, {}, {}},
         {"relay with a negative length", 11200, Hex("19 04 FF FF 01"), {}, {}, {}, {}, {}},
         {"relay shorter than its length", 11200, Hex("19 04 05 00 01 02"), {}, {}, {}, {}, {}},
+        {"relay whose length is less than the bytes behind it",
+         11200,
+         Hex("19 04 02 00 01 02 03 04 05 06"),
+         {},
+         {},
+         {},
+         {},
+         {2}},
+        {"relay of 3072, read but too long to queue",
+         11200,
+         Concat({Hex("19 04 00 0C"), Repeat(3, 3072)}),
+         {},
+         {},
+         {},
+         {},
+         {}},
+        {"relay length 0x8000 (negative)", 11200, Hex("19 04 00 80 01"), {}, {}, {}, {}, {}},
+        {"the client's own relay id from the server",
+         11201,
+         Hex("19 04 02 00 01 02"),
+         {},
+         {},
+         {},
+         {},
+         {}},
         {"login result 1, title of 100 and text of 250 reach the line whole",
          114,
          Concat({Hex("01 07 00 00 00"), Notice(std::string(100, 'n'), std::string(250, 'x'))}),
@@ -339,7 +364,9 @@ TEST(SessionReview, EachServerMessageHasItsEffect) {
         std::uint16_t id = 0, length = 0;
         while (const std::uint8_t* data = c.connection.PeekPacket(&id, &length)) {
             EXPECT_EQ(id, 1049);
-            EXPECT_EQ(data[0], cs.plain[4]);
+            ASSERT_GE(cs.plain.size(), 4u + length);
+            EXPECT_EQ(Bytes(data, data + length),
+                      Bytes(cs.plain.begin() + 4, cs.plain.begin() + 4 + length));
             queued.push_back(length);
             c.connection.PopPacket();
         }
@@ -465,6 +492,142 @@ TEST(SessionReview, TheServersKeyAppliesToTheVersionAndTheNextPacket) {
         c.frame.lines.clear();
         c.Arrive(11103, Hex("05"), cs.keyAfter);
         EXPECT_EQ(c.frame.lines, (std::vector<Line>{{Gbk("登陆错误,代码:5"), 1}}));
+    }
+}
+
+// One packet that the client is expected to send: its id, payload and the key under which
+// it is enciphered.
+struct SentUnder {
+    std::uint16_t id;
+    Bytes plain;
+    Bytes key;
+};
+
+// Takes the sent bytes apart packet by packet, each under its own key.
+void ExpectSent(const Bytes& wire, const std::vector<SentUnder>& expected) {
+    std::size_t at = 0;
+    for (const SentUnder& s : expected) {
+        SCOPED_TRACE(testing::Message() << "packet " << s.id << " at " << at);
+        ASSERT_GE(wire.size(), at + 4);
+        const std::size_t n = wire[at] | (wire[at + 1] << 8);
+        ASSERT_GE(wire.size(), at + 4 + n);
+        const auto got = review::Unpack(Bytes(wire.begin() + static_cast<long>(at),
+                                              wire.begin() + static_cast<long>(at + 4 + n)),
+                                        s.key);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].id, s.id);
+        EXPECT_EQ(got[0].plain, s.plain);
+        at += 4 + n;
+    }
+    EXPECT_EQ(at, wire.size()) << "more was sent";
+}
+
+// A server that speaks first: its packets arrive while the connect result is still waiting
+// in the window's queue. The client greets first all the same, under the default key, and
+// the connected line comes before anything the packets show.
+TEST(SessionReview, TheConnectResultIsHandledBeforeTheServersFirstPackets) {
+    const Bytes dk = review::DefaultKey();
+    const Bytes key16 = Hex("00112233445566778899aabbccddeeff");
+    const Bytes keyMsg = review::Packet(12, Concat({Hex("10"), key16}));
+    const Bytes serverText = Concat({Hex("01 00 00 00 00 00 00 00 00 00 00 00 00 02"), Text("hi")});
+    const SentUnder hello{1, Hex("01 00 00 00"), dk}, ack{11, {}, dk},
+        version{113, Hex("DD 4A 28 07"), key16};
+    const Line connected{Gbk("网络连接成功!"), 2};
+    struct Case {
+        const char* name;
+        std::vector<Bytes> receives;  // each one receive, before the connect result is taken
+        std::vector<SentUnder> sent;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"hello", {review::Packet(1, {})}, {hello, ack}, {connected}},
+        {"key", {keyMsg}, {hello, version}, {connected}},
+        {"hello and key in one receive",
+         {Concat({review::Packet(1, {}), keyMsg})},
+         {hello, ack, version},
+         {connected}},
+        {"a server text, then a hello in a second receive",
+         {review::Packet(107, serverText), review::Packet(1, {})},
+         {hello, ack},
+         {connected, {"hi", 1}}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Client c;
+        c.connection.Connect(c.window.Handle(), "10.0.0.7", "6000");
+        c.socket.sink->OnConnect(&c.socket, 0);  // posted; the window has not taken it yet
+        for (const Bytes& r : cs.receives) c.socket.Arrive(r);
+        c.window.Drain();
+        ExpectSent(c.socket.sent, cs.sent);
+        EXPECT_EQ(c.frame.lines, cs.lines);
+    }
+}
+
+// Server packets in an order other than the usual one, each enciphered under the key in
+// force when the client handles it: every answer goes out under the key installed last.
+TEST(SessionReview, KeysAndLoginInAnyOrderKeepEachPacketUnderItsKey) {
+    const Bytes dk = review::DefaultKey();
+    const Bytes k16 = Hex("00112233445566778899aabbccddeeff");
+    const Bytes k24 = Hex("0f0e0d0c0b0a09080706050403020100f0e0d0c0b0a09080");
+    const Bytes k32 = Hex("a0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4b5b6b7b8b9babbbcbdbebf");
+    auto key = [](const Bytes& k) {
+        return Concat({Bytes{static_cast<std::uint8_t>(k.size())}, k});
+    };
+    const Bytes version = Hex("DD 4A 28 07");
+    const Bytes login =
+        Concat({Text("carol"), Repeat(0, 27), Hex("03 00 00 00 FE FF FF FF 0D F0 FE CA")});
+    const Line error5{Gbk("登陆错误,代码:5"), 1};
+    struct Case {
+        const char* name;
+        std::vector<Bytes> receives;
+        std::vector<SentUnder> sent;
+        std::vector<Line> lines;
+        std::size_t queued;
+    };
+    const Bytes lateError = review::Packet(11103, Hex("05"), k24);
+    const Case cases[] = {
+        {"three keys in one receive, the middle one of 20 bytes",
+         {Concat({review::Packet(12, key(k16)), review::Packet(12, key(Repeat(7, 20)), k16),
+                  review::Packet(12, key(k32), k16), review::Packet(11103, Hex("05"), k32)})},
+         {{113, version, k16}, {113, version, k16}, {113, version, k32}},
+         {error5},
+         0},
+        {"the login result before the key, a relay under the key after it",
+         {Concat({review::Packet(114, Hex("00 01 00 00 00")), review::Packet(12, key(k16)),
+                  review::Packet(11200, Hex("19 04 01 00 2A"), k16)})},
+         {{11100, login, dk}, {113, version, k16}},
+         {},
+         1},
+        {"a key after the login, the next packet split across two receives",
+         {Concat({review::Packet(114, Hex("00 01 00 00 00")), review::Packet(12, key(k24)),
+                  Bytes(lateError.begin(), lateError.begin() + 3)}),
+          Bytes(lateError.begin() + 3, lateError.end())},
+         {{11100, login, dk}, {113, version, k24}},
+         {error5},
+         0},
+        {"a key over 32 bytes is dropped and the key stays",
+         {Concat({review::Packet(12, key(k16)), review::Packet(12, key(Repeat(1, 33)), k16),
+                  review::Packet(11103, Hex("05"), k16)})},
+         {{113, version, k16}},
+         {error5},
+         0},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        Client c;
+        c.Open();
+        c.frame.lines.clear();
+        c.socket.sent.clear();
+        for (const Bytes& r : cs.receives) c.socket.Arrive(r);
+        ExpectSent(c.socket.sent, cs.sent);
+        EXPECT_EQ(c.frame.lines, cs.lines);
+        std::size_t queued = 0;
+        std::uint16_t id = 0, length = 0;
+        while (c.connection.PeekPacket(&id, &length)) {
+            ++queued;
+            c.connection.PopPacket();
+        }
+        EXPECT_EQ(queued, cs.queued);
     }
 }
 
