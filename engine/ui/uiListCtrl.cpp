@@ -432,10 +432,27 @@ void uiListCtrl::OnChildDrag(GUI* child, POINT* position) {
         position->x = child->GetScreenX();
     } else {
         GUI* left = columns_[static_cast<std::size_t>(column) - 1].header;
-        position->x = std::max(position->x, left->GetScreenX() + minColumnWidth_);
-        left->SetSize(position->x - left->GetScreenX(), left->GetHeight());
+        // The owner may scroll on a new content width (a shrinking range pulls its bar back),
+        // moving the headers under the mouse. Later steps of the same drag measure against
+        // where the left header was before that, so the column changes by the mouse's way
+        // alone and not again while the mouse rests.
+        const bool continuing = child == dragHeader_;
+        const int leftX =
+            left->GetScreenX() - (continuing ? child->GetScreenX() - dragHeaderX_ : 0);
+        position->x = std::max(position->x, leftX + minColumnWidth_);
+        left->SetSize(position->x - leftX, left->GetHeight());
+        dragHeader_ = child;
+        dragHeaderX_ = position->x;
     }
     LayoutColumns();
+    // The header goes where the layout put it, after its left neighbour.
+    position->x = child->GetScreenX();
+    position->y = child->GetScreenY();
+}
+
+void uiListCtrl::OnChildDragEnd(GUI* child) {
+    // The next drag starts from where the header is then, whatever scrolled meanwhile.
+    if (child == dragHeader_) dragHeader_ = nullptr;
 }
 
 std::int32_t uiListCtrl::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam) {

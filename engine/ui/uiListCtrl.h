@@ -81,6 +81,7 @@ public:
     void OnLButton(int x, int y, GuiMouseKind kind) override;
     void OnRButton(int x, int y, GuiMouseKind kind) override;
     void OnChildDrag(GUI* child, POINT* position) override;
+    void OnChildDragEnd(GUI* child) override;
     std::int32_t OnNotify(GUI* sender, int code, NotifyParam p1, NotifyParam p2) override;
     // Draws one cell inside its screen rectangle. The selected row's cells come as copies in
     // the selection text colour.
@@ -192,6 +193,10 @@ private:
     std::int32_t contentWidth_ = 45, contentHeight_ = 18;
     mutable CRITICAL_SECTION lock_;
     RowList pool_;  // records of deleted rows, most recent first
+    // The header being dragged (null between drags) and where its last step put it before
+    // any scrolling.
+    const GUI* dragHeader_ = nullptr;
+    std::int32_t dragHeaderX_ = 0;
 };
 
 }  // namespace ui

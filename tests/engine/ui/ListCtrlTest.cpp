@@ -390,6 +390,17 @@ TEST_F(ListTest, ColumnsTakeTheirHeadersAndWidths) {
     EXPECT_EQ(list->SetColumnWidth(0, 30), 45) << "no minimum here";
     EXPECT_EQ(tall->GetX(), 30);
     EXPECT_EQ(list->GetContentSize().cx, 80);
+    // A width of 0 or less keeps the header's width, as any element's size does; a column wider
+    // than the list widens the content.
+    EXPECT_EQ(list->SetColumnWidth(0, 0), 30);
+    EXPECT_EQ(list->SetColumnWidth(0, -8), 30);
+    EXPECT_EQ(list->GetColumnWidth(0), 30);
+    EXPECT_EQ(tall->GetX(), 30);
+    EXPECT_EQ(list->SetColumnWidth(1, 500), 50);
+    EXPECT_EQ(list->GetContentSize().cx, 530);
+    SIZE range;
+    EXPECT_EQ(list->GetScrollRange(&range)->cx, 330);
+    list->SetColumnWidth(1, 50);
     EXPECT_EQ(list->SetColumnWidth(2, 30), 0);
     EXPECT_EQ(list->SetColumnWidth(-1, 30), 0);
     EXPECT_EQ(list->GetColumnWidth(5), 0);
@@ -456,12 +467,18 @@ TEST_F(ListTest, DraggingAHeaderResizesTheColumnToItsLeft) {
 
 TEST_F(ListTest, HeaderClicksReportSortStates) {
     Columns({60, 70});
+    ListRow* b = Row("b");
+    Row("10");
+    Row("a");
+    Row("9");
+    list->SetCellText(b, 1, "0");
     owner->Take();
     // Apart by more than a double click's distance: three single clicks.
     for (int x : {75, 95, 115}) Click(x, 25);
     Click(20, 25);
     EXPECT_EQ(owner->Take(), (Strings{"Column(1,1)", "Column(1,2)", "Column(1,1)", "Column(0,1)"}));
     EXPECT_EQ(list->GetSortState(1), 1);
+    EXPECT_EQ(Order(), (Strings{"b", "10", "a", "9"})) << "the list sorts nothing itself";
 }
 
 TEST_F(ListTest, CellTextsAreCutWholeAndFormattedPortably) {
@@ -767,6 +784,76 @@ TEST_F(ListTest, ImagesAreCentredInTheirCellsEvenWhenLarger) {
     DrawAll();
     EXPECT_EQ(CurrentPainter()->blits.size(), 3u);
     EXPECT_EQ(Texts(), (Strings{"t"}));
+}
+
+// An owner that keeps the content in reach (as a scroll bar whose range shrinks does) may move
+// the columns while a header is dragged: the dragged header still ends where the layout put it.
+TEST_F(ListTest, AHeaderDraggedWhileTheOwnerScrollsBackStaysInItsColumn) {
+    Columns({60, 70, 80});  // 210 wide in 200: 10 to scroll
+    owner->onContentChanged = [&] {
+        SIZE range;
+        list->GetScrollRange(&range);
+        if (list->GetScrollOffset().x < -range.cx) list->SetScrollOffset(-range.cx, 0);
+    };
+    ListRow* r = Row("c0");
+    list->SetCellText(r, 1, "c1");
+    list->SetScrollOffset(-10, 0);  // header 1 at screen x 60
+    Frame();
+    // Pressed 5 pixels into header 1 and dragged 10 left: column 0 becomes 50 wide, the
+    // content 200, and the owner scrolls back to 0.
+    Press(1, 65, 25);
+    Move(55, 25);
+    Frame();
+    Release(1, 55, 25);
+    EXPECT_EQ(list->GetScrollOffset().x, 0);
+    EXPECT_EQ(list->GetColumnWidth(0), 50);
+    const int expected[] = {10, 60, 130};
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(list->GetChild(c)->GetScreenX(), expected[c]) << c;
+    DrawAll();
+    const auto& texts = CurrentPainter()->texts;
+    ASSERT_EQ(Texts(), (Strings{"c0", "c1"}));
+    EXPECT_EQ(texts[1].clip, (RECT{60, 38, 130, 56})) << "column 1's cells under its header";
+
+    // Narrower, scrolled to the right end (60): each step the owner scrolls back by what the
+    // column lost. The column changes by the mouse's way alone, and not while the mouse rests.
+    list->SetSize(150, 100);
+    list->SetColumnWidth(0, 60);
+    list->SetScrollOffset(-60, 0);  // header 0 at screen x -50, header 1 at 10
+    Frame();
+    const struct {
+        int mouseX, width0, scrollX, header1X;
+    } steps[] = {
+        {5, 50, -50, 10},    // 10 pixels left: 50 wide, the owner scrolls back by 10
+        {5, 50, -50, 10},    // the mouse rests
+        {0, 45, -45, 10},    // 5 more: the minimum
+        {-20, 45, -45, 10},  // no narrower
+        {0, 45, -45, 10},    // back to where the minimum was reached
+        {25, 70, -45, 35},   // 25 right of it: the content is wide enough again
+    };
+    Press(1, 15, 25);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.mouseX);
+        Move(step.mouseX, 25);
+        Frame();
+        Frame();
+        EXPECT_EQ(list->GetColumnWidth(0), step.width0);
+        EXPECT_EQ(list->GetScrollOffset().x, step.scrollX);
+        EXPECT_EQ(list->GetChild(1)->GetScreenX(), step.header1X);
+        EXPECT_EQ(list->GetChild(2)->GetScreenX(), step.header1X + 70);
+    }
+    Release(1, 25, 25);
+
+    // A new drag after the list was scrolled sideways between drags starts from where the
+    // header is then: 5 pixels right make column 0 exactly 5 wider.
+    list->SetScrollOffset(-20, 0);  // header 1 at screen x 10 + 70 - 20 = 60
+    Frame();
+    ASSERT_EQ(list->GetChild(1)->GetScreenX(), 60);
+    Press(1, 62, 25);
+    Move(67, 25);
+    Frame();
+    Release(1, 67, 25);
+    EXPECT_EQ(list->GetColumnWidth(0), 75);
+    EXPECT_EQ(list->GetChild(1)->GetScreenX(), 65);
 }
 
 // Scrolled sideways, cells are drawn where their headers are, partly outside the list, and a
