@@ -273,14 +273,6 @@ std::int32_t HandView::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPar
                 }
             }
             break;
-        case NotifyMouseEnter:
-            // Dragging with the left button held from a card of this view carries the pressed
-            // card's new state to each further card the pointer enters.
-            if (card && pressed_ && card != pressed_ && GetRoot() &&
-                GetLButtonTarget() == pressed_ && HasChild(pressed_, false) &&
-                card->Card().selected != pressed_->Card().selected)
-                SetRaised(card, pressed_->Card().selected != 0);
-            break;
         case NotifyCardWheel:
             if (wheelSelect_ && card) SetRaised(card, p1 != 0);
             break;

@@ -1,9 +1,9 @@
 // HandView: a row-by-row fan of card sprites. Child order is display order; the view keeps
 // which cards are raised (selected), lays them out, and reports selection changes
 // (NotifyHandSelChanged) and play requests (NotifyHandPlayRequest) to its notify target.
-// A left press toggles a card, dragging the held button over further cards gives them the
-// pressed card's state, a double click extends the selection to the run of equal points
-// around the card, and a right press asks for the play.
+// A left press toggles the card under it (and only that card: the pointer entering other
+// cards with the button held changes nothing), a double click extends the selection to the
+// run of equal points around the pressed card, and a right press asks for the play.
 #pragma once
 
 #include <cstdint>

@@ -246,6 +246,73 @@ TEST_F(DialogsTest, EachButtonAnswersAndSoundsAsItsDialogDefines) {
     }
 }
 
+// Dialogs shown again before or after an answer, answered by a quick double click, and the
+// settings changed and then cancelled: each showing is answered once, and the settings the
+// table gives on each showing are the ones an OK reports.
+TEST_F(DialogsTest, EachShowingIsAnsweredOnceWithWhatItWasShownWith) {
+    auto* prompt = Make<PromptDialog>();
+    prompt->ShowMessage("first");
+    prompt->ShowMessage("second");
+    EXPECT_STREQ(prompt->Message()->GetText(), "second");
+    Click(1020, 764);
+    const int okX = prompt->Ok()->GetScreenX() + prompt->Ok()->GetWidth() / 2;
+    const int okY = prompt->Ok()->GetScreenY() + prompt->Ok()->GetHeight() / 2;
+    Click(okX, okY);
+    Click(okX, okY);  // the second press lands on what lies under the hidden dialog
+    auto r = sink->Take(NotifyDialogResult);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].p1, 1);
+    EXPECT_FALSE(prompt->IsVisible());
+    prompt->ShowMessage("third");
+    ClickOn(prompt->Cancel());
+    r = sink->Take(NotifyDialogResult);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].p1, 0);
+
+    auto* settings = Make<SettingsDialog>();
+    const struct {
+        const char* name;
+        bool sound, top, flash;   // what the table shows
+        std::vector<int> clicks;  // 0 sound, 1 top, 2 flash
+        bool ok;
+        int bits;  // reported on OK
+    } steps[] = {
+        {"sound turned off, then cancelled", true, false, true, {0}, false, 0},
+        {"shown again as before", true, false, true, {}, true, 5},
+        {"top turned on", true, false, true, {1}, true, 7},
+        {"the table's new settings", false, true, false, {2}, true, 6},
+        {"everything turned off and cancelled", true, true, true, {0, 1, 2}, false, 0},
+        {"shown again with all on", true, true, true, {}, true, 7},
+    };
+    for (const auto& c : steps) {
+        SCOPED_TRACE(c.name);
+        settings->SetChecks(c.sound, c.top, c.flash);
+        EXPECT_EQ(settings->SoundCheck()->IsChecked(), c.sound);
+        EXPECT_EQ(settings->TopCheck()->IsChecked(), c.top);
+        EXPECT_EQ(settings->FlashCheck()->IsChecked(), c.flash);
+        for (int box : c.clicks)
+            ClickOn(box == 0   ? settings->SoundCheck()
+                    : box == 1 ? settings->TopCheck()
+                               : settings->FlashCheck());
+        ClickOn(c.ok ? settings->Ok() : settings->Cancel());
+        EXPECT_FALSE(settings->IsVisible());
+        r = sink->Take(NotifyDialogResult);
+        if (!c.ok) {
+            EXPECT_TRUE(r.empty());
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].p1, c.bits);
+    }
+    // Shown twice before an answer: the second showing's boxes count.
+    settings->SetChecks(true, true, true);
+    settings->SetChecks(false, false, true);
+    ClickOn(settings->Ok());
+    r = sink->Take(NotifyDialogResult);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].p1, SettingsDialog::kFlashBit);
+}
+
 // Showing the prompt or the confirm dialog lifts it above its siblings; every dialog can be
 // dragged.
 TEST_F(DialogsTest, ShowingBringsTheDialogToTheFront) {

@@ -1,7 +1,8 @@
-// Card sprites and hand views: layout, selection by press, drag and double click, play
+// Card sprites and hand views: layout, selection by press and double click, mouse sequences, play
 // requests, removal of played cards and the sprite pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "table/CardSprite.h"
@@ -151,21 +152,61 @@ TEST_F(HandViewTest, APressRaisesACardAndASecondLowersIt) {
     EXPECT_TRUE(Selected().empty());
 }
 
-TEST_F(HandViewTest, DraggingCarriesThePressedCardsStateAcrossTheCards) {
-    Deal(Cards({1, 2, 3, 4, 5, 6, 7}));
-    PressCard(1);
-    for (int i = 2; i <= 4; ++i) Move(On(i).x, On(i).y);
-    Release(1, On(4).x, On(4).y);
-    EXPECT_EQ(Selected(), (std::vector<CardId>{2, 3, 4, 5}));
-    EXPECT_EQ(sink->Take(NotifyHandSelChanged).size(), 4u);
-    // Moving without the button held selects nothing more.
-    Move(On(6).x, On(6).y);
-    EXPECT_EQ(Selected(), (std::vector<CardId>{2, 3, 4, 5}));
-    // A drag from a selected card lowers the cards it passes; unselected ones stay down.
-    PressCard(3);
-    for (int i = 4; i <= 6; ++i) Move(On(i).x, On(i).y + 20);
-    Release(1, On(6).x, On(6).y + 20);
-    EXPECT_EQ(Selected(), (std::vector<CardId>{2, 3}));
+// Mouse sequences on seven cards (ids 1-7 in one row) and what they leave selected. Only a
+// press toggles a card, the one under it; the pointer entering other cards with the button
+// held, or the release landing on another card or outside the view, changes nothing more.
+TEST_F(HandViewTest, OnlyThePressedCardTogglesWhereverThePointerGoesBeforeTheRelease) {
+    constexpr int kOutside = -1;
+    const struct {
+        const char* name;
+        std::vector<CardId> raised;  // selected before the press
+        int pressed;                 // card index
+        std::vector<int> over;       // card indexes the held pointer enters, in order
+        int released;                // card index, or kOutside (a point far from the view)
+        std::vector<CardId> selected;
+    } cases[] = {
+        {"dragged right across three cards", {}, 1, {2, 3, 4}, 4, {2}},
+        {"dragged left across three cards", {}, 4, {3, 2, 1}, 1, {5}},
+        {"dragged from a raised card over raised ones", {3, 4, 5}, 2, {3, 4}, 4, {4, 5}},
+        {"dragged from an unraised card over raised ones",
+         {3, 4, 5},
+         0,
+         {2, 3, 4},
+         4,
+         {1, 3, 4, 5}},
+        {"dragged there and back", {}, 3, {4, 5, 6, 5, 4, 3, 2}, 2, {4}},
+        {"released on another card", {}, 0, {}, 5, {1}},
+        {"dragged out of the view and released there", {2}, 1, {2, 3}, kOutside, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(1020, 764);  // no double click with the last case
+        std::vector<CardRecord> cards;
+        for (CardId id = 1; id <= 7; ++id) {
+            const bool raised = std::find(c.raised.begin(), c.raised.end(), id) != c.raised.end();
+            cards.push_back(Card(id, raised));
+        }
+        Deal(cards);
+        PressCard(c.pressed);
+        for (int i : c.over) Move(On(i).x, On(i).y);
+        if (c.released == kOutside) {
+            Move(1000, 100);
+            Release(1, 1000, 100);
+        } else {
+            Release(1, On(c.released).x, On(c.released).y);
+        }
+        EXPECT_EQ(Selected(), c.selected);
+        const auto reports = sink->Take(NotifyHandSelChanged);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].p2, c.pressed);
+        EXPECT_EQ(reports[0].card.id, c.pressed + 1);
+        // Every card stands where its flag says.
+        for (std::uint32_t i = 0; i < 7; ++i)
+            EXPECT_EQ(hand->CardAt(i)->GetY(), hand->CardAt(i)->Card().selected ? 0 : 20);
+    }
+    // Moving over the cards without a button changes nothing and reports nothing.
+    for (int i = 0; i < 7; ++i) Move(On(i).x, On(i).y);
+    EXPECT_TRUE(sink->Take(NotifyHandSelChanged).empty());
 }
 
 TEST_F(HandViewTest, DoubleClickExtendsTheSelectionToTheRunOfEqualPoints) {
@@ -212,6 +253,109 @@ TEST_F(HandViewTest, DoubleClickWithAWallOfSelectedCardsBesideItChangesNothingEl
     Deal({Card(5, true), Card(18), Card(31, true)});
     DoubleClick(On(1).x, On(1).y);
     EXPECT_EQ(Selected(), (std::vector<CardId>{5, 31}));  // the middle five toggled twice
+}
+
+// Presses in quick succession at view points (x, y) on a row of cards: the second press of a
+// double click reaches the view as a double click, not as a press, and works on the card that
+// the first press took, even where the second lands on its neighbour; a third press toggles
+// again.
+TEST_F(HandViewTest, QuickPressesActOnThePressedCard) {
+    const struct {
+        const char* name;
+        std::vector<CardRecord> hand;
+        std::vector<POINT> presses;  // view coordinates, each pressed and released
+        std::vector<CardId> selected;
+        std::size_t reports;
+    } cases[] = {
+        // The first press takes the nine (its last pixel), the second lands 2 pixels right on
+        // the first five: the nine has no equal neighbour, so it drops back.
+        {"second press on the neighbour", Cards({9, 5, 18, 31}), {{17, 60}, {19, 60}}, {}, 2},
+        // The other way round: the first five is pressed, the second press is on the nine.
+        {"second press back on the left neighbour",
+         Cards({9, 5, 18, 31}),
+         {{19, 60}, {17, 60}},
+         {5, 18, 31},
+         2},
+        {"three presses on a lone five", Cards({3, 5, 9}), {{27, 60}, {27, 60}, {27, 60}}, {5}, 3},
+        // The double click takes the run; the third press lowers the card under it again.
+        {"three presses on a run",
+         Cards({5, 18, 31, 9}),
+         {{27, 80}, {27, 80}, {27, 80}},
+         {5, 31},
+         3},
+        // Four presses are two double clicks: the run, then the lone card drops back and up.
+        {"four presses on a lone five",
+         Cards({3, 5, 9}),
+         {{27, 60}, {27, 60}, {27, 60}, {27, 60}},
+         {},
+         4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(1020, 764);
+        Deal(c.hand);
+        for (const POINT& p : c.presses) Click(hand->GetScreenX() + p.x, hand->GetScreenY() + p.y);
+        EXPECT_EQ(Selected(), c.selected);
+        EXPECT_EQ(sink->Take(NotifyHandSelChanged).size(), c.reports);
+        for (std::uint32_t i = 0; i < hand->GetCardCount(); ++i)
+            EXPECT_EQ(hand->CardAt(i)->GetY(), hand->CardAt(i)->Card().selected ? 0 : 20);
+    }
+}
+
+// The hand laid out anew while a card is held: a layout keeps the pressed card, so the second
+// press of a double click still takes its run; new cards (a sorted hand) forget it, so the
+// second press changes nothing.
+TEST_F(HandViewTest, ADoubleClickAcrossARelayoutOrANewDeal) {
+    Click(1020, 764);
+    Deal(Cards({3, 5, 18, 31}));
+    const POINT p = On(2);
+    Press(1, p.x, p.y);
+    hand->SetSteps(18, 40);
+    ASSERT_EQ(hand->CardAt(2)->GetY(), 0);
+    Release(1, p.x, p.y);
+    Click(p.x, p.y);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{5, 18, 31}));
+    EXPECT_EQ(sink->Take(NotifyHandSelChanged).size(), 2u);
+
+    Click(1020, 764);
+    Deal(Cards({3, 5, 18, 31}));
+    Press(1, p.x, p.y);
+    std::vector<CardRecord> sorted = hand->Cards();
+    std::reverse(sorted.begin(), sorted.end());
+    ASSERT_EQ(hand->SetCards(sorted.data(), 4, true), 4u);
+    Release(1, p.x, p.y);
+    Click(p.x, p.y);
+    EXPECT_EQ(Ids(), (std::vector<CardId>{31, 18, 5, 3}));
+    EXPECT_EQ(Selected(), (std::vector<CardId>{18}));
+    EXPECT_EQ(hand->CardAt(1)->GetY(), 0);
+    EXPECT_EQ(sink->Take(NotifyHandSelChanged).size(), 1u);
+}
+
+// The right button: a press asks for the play; the second press of a quick pair is a double
+// click, which asks for nothing; the selection never changes.
+TEST_F(HandViewTest, QuickRightPressesAskForThePlayOnce) {
+    Deal({Card(1), Card(2, true), Card(3)});
+    Click(1020, 764);
+    for (int i = 0; i < 2; ++i) {
+        Press(2, On(0).x, On(0).y);
+        Release(2, On(0).x, On(0).y);
+    }
+    EXPECT_EQ(sink->Take(NotifyHandPlayRequest).size(), 1u);
+    // A third press is a press again.
+    Press(2, On(1).x, On(1).y);
+    Release(2, On(1).x, On(1).y);
+    EXPECT_EQ(sink->Take(NotifyHandPlayRequest).size(), 1u);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{2}));
+    EXPECT_TRUE(sink->Take(NotifyHandSelChanged).empty());
+    // A right press while the left button holds a card asks for the play with the pressed
+    // card already toggled.
+    Click(1020, 764);
+    PressCard(2);
+    Press(2, On(0).x, On(0).y);
+    Release(2, On(0).x, On(0).y);
+    Release(1, On(2).x, On(2).y);
+    EXPECT_EQ(sink->Take(NotifyHandPlayRequest).size(), 1u);
+    EXPECT_EQ(Selected(), (std::vector<CardId>{2, 3}));
 }
 
 TEST_F(HandViewTest, ADoubleClickInAViewOfMoreThan27CardsKeepsThemAll) {
@@ -299,6 +443,24 @@ TEST_F(HandViewTest, PlayedCardsLeaveTheHand) {
          Cards({10, 20}),
          {55, 55, 55}},
         {"more played than held empties the view", Cards({55}), {}, Cards({1, 2}), {}},
+        // Two decks: the raised five is the later one, and it is the one that goes.
+        {"of two equal ids the raised one after an unraised one",
+         {Card(5), Card(7), Card(5, true)},
+         {},
+         Cards({5}),
+         {5, 7}},
+        // Not every played card is raised: they go by face, and raised cards that were not
+        // played stay raised.
+        {"raised cards not played stay raised",
+         {Card(1), Card(2, true), Card(3), Card(4, true), Card(5)},
+         {},
+         Cards({2, 3}),
+         {1, 4, 5}},
+        {"a raised card left after a play matched by id",
+         {Card(1, true), Card(2, true), Card(3, true)},
+         {},
+         Cards({3, 1}),
+         {2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,9 +473,11 @@ TEST_F(HandViewTest, PlayedCardsLeaveTheHand) {
         hand->RemovePlayed(c.played.data(), static_cast<std::uint32_t>(c.played.size()), true);
         EXPECT_EQ(Ids(), c.left);
         EXPECT_EQ(CardSpritePoolSize(), pooled + c.hand.size() - c.left.size());
-        // The rest closes up.
-        for (std::uint32_t i = 0; i < hand->GetCardCount(); ++i)
+        // The rest closes up, raised cards still raised.
+        for (std::uint32_t i = 0; i < hand->GetCardCount(); ++i) {
             EXPECT_EQ(hand->CardAt(i)->GetX(), static_cast<int>(18 * i));
+            EXPECT_EQ(hand->CardAt(i)->GetY(), hand->CardAt(i)->Card().selected ? 0 : 20);
+        }
     }
 }
 
@@ -468,6 +632,21 @@ TEST_F(HandViewTest, APressTakesTheCardWhoseVisiblePartIsUnderThePointer) {
         {"second row", 20, {}, 5, 45, {15}},
         {"first row right of the short second row", 20, {}, 13 * 18 + 30, 100, {14}},
         {"raised second-row card over the first row", 20, {15}, 5, 30, {}},
+        // A card's rectangle holds both its edges: the last card reaches x = 90 + 82 and the
+        // row's cards y = 20 + 106; one pixel further nothing is hit.
+        {"right edge of the last card", 6, {}, 5 * 18 + 82, 60, {6}},
+        {"one past the right edge", 6, {}, 5 * 18 + 83, 60, {}},
+        {"bottom edge", 6, {}, 5, 126, {1}},
+        {"one below the bottom edge", 6, {}, 5, 127, {}},
+        {"top edge of an unraised card", 6, {}, 5, 20, {1}},
+        {"one above it", 6, {}, 5, 19, {}},
+        {"left edge of the first card", 6, {}, 0, 60, {1}},
+        // A raised card ends at y = 106; below it the card to its left shows.
+        {"bottom edge of a raised card", 6, {3}, 2 * 18 + 10, 106, {}},
+        {"one below a raised card", 6, {3}, 2 * 18 + 10, 107, {2, 3}},
+        {"top edge of a raised card", 6, {3}, 2 * 18 + 81, 0, {}},
+        // Where a card begins, it covers the one before: x = 54 is the fourth card's.
+        {"a neighbour's shared edge", 6, {}, 3 * 18, 126, {4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
