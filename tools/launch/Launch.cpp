@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <getopt.h>
+#include <iconv.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -19,7 +20,6 @@
 #include "platform/module/Module.h"
 #include "platform/shared/SharedStore.h"
 #include "platform/shared/ShmNames.h"
-#include "platform/win/Text.h"
 
 extern char** environ;
 
@@ -34,20 +34,50 @@ void ForwardSignal(int signal) {
 }
 
 bool ParseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& out) {
-    // strtoull would skip white space and take a sign (and wrap a negative number), so
-    // the text must begin with a digit.
-    if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+    // Decimal, or hexadecimal after "0x". strtoull's own prefixes would read a leading zero
+    // as octal ("010" is 8), and it skips white space and takes a sign (wrapping a negative
+    // number), so every byte must be a digit of the base.
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty()) return false;
+    for (const char c : digits) {
+        const bool decimal = c >= '0' && c <= '9';
+        const bool letter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!decimal && !(hex && letter)) return false;
+    }
     char* end = nullptr;
     errno = 0;
-    const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+    const unsigned long long v = std::strtoull(digits.c_str(), &end, hex ? 16 : 10);
     if (errno != 0 || *end != '\0' || v > max) return false;
     out = v;
     return true;
 }
 
+// The text in code page 936, or nullopt when it is not UTF-8 or holds a character that code
+// page 936 has no code for: a substitute would silently change an account or a host.
+std::optional<std::string> ToCp936(const std::string& utf8) {
+    const iconv_t cd = iconv_open("CP936", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(utf8.size() + 8, '\0');  // never more bytes than the UTF-8 text
+    char* src = const_cast<char*>(utf8.data());
+    std::size_t srcLeft = utf8.size();
+    char* dst = out.data();
+    std::size_t dstLeft = out.size();
+    const bool converted = iconv(cd, &src, &srcLeft, &dst, &dstLeft) == 0 && srcLeft == 0;
+    iconv_close(cd);
+    if (!converted) return std::nullopt;
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
 template <std::size_t N>
 bool Put(char (&field)[N], const std::string& utf8, const char* name, std::string& error) {
-    const std::string text = platform::Utf8ToCp936(utf8);
+    const auto converted = ToCp936(utf8);
+    if (!converted) {
+        error = std::string(name) + " has a character that code page 936 lacks, or is not UTF-8";
+        return false;
+    }
+    const std::string& text = *converted;
     if (text.size() >= N) {
         error = std::string(name) + " is longer than " + std::to_string(N - 1) + " bytes";
         return false;
@@ -135,9 +165,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             case ':':
                 error = std::string(argv[static_cast<std::size_t>(optind - 1)]) + " needs a value";
                 return std::nullopt;
-            case '?':
-                error = "unknown option " + std::string(argv[static_cast<std::size_t>(optind - 1)]);
+            case '?': {
+                // optopt is the letter of an unknown short option, which need not end its
+                // argument ("-xh"), so optind need not have passed it; it is 0 for an unknown
+                // or ambiguous long option, and 'h' for "--help=value".
+                const bool letter = optopt > 0 && optopt != 'h';
+                error = "unknown option " +
+                        (letter ? std::string{'-', static_cast<char>(optopt)}
+                                : std::string(argv[static_cast<std::size_t>(optind - 1)]));
                 return std::nullopt;
+            }
             case kServer: {
                 const auto colon = v.rfind(':');
                 if (colon == std::string::npos || colon == 0 ||

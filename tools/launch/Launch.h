@@ -34,7 +34,8 @@ struct Options {
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
 // The record for the options, texts converted to code page 936; nullopt with an error
-// when a text does not fit its field.
+// when a text is not UTF-8, has a character that code page 936 lacks, or does not fit its
+// field. Numbers in the options are decimal, or hexadecimal after "0x".
 std::optional<LaunchRecord> BuildRecord(const Options& options, std::string& error);
 
 // A key that no other launch is using: "launch-" and 16 random hex digits.

@@ -37,6 +37,12 @@ TEST(TokenizeCommandLine, SplitsOnBlanksAndQuotes) {
         {"escaped quote at the end of an unclosed part", "\"a~\"", {"a\""}},
         {"tilde after a closing quote is plain", "\"a\"~\"b\"", {"a~b"}},
         {"escape does not end the quoted part", "\"x~y z\" k", {"x~y z", "k"}},
+        {"adjacent quoted parts join", "\"a\"\"b\" c", {"ab", "c"}},
+        {"tab and line end do not separate", "a\tb c\nd", {"a\tb", "c\nd"}},
+        {"two escaped tildes", "\"a~~~~b\"", {"a~~b"}},
+        {"kept tilde then escaped quote", "\"~x~\"y\"", {"~x\"y"}},
+        {"plain tilde after a quoted part", "\"a b\"~ k", {"a b~", "k"}},
+        {"key after an empty quoted program", "\"\" k", {"k"}},
         {"bytes above 127 are kept", "\xD5\xC5 \"\xC8\xFD ~\"\"", {"\xD5\xC5", "\xC8\xFD \""}},
     };
     for (const Case& c : cases) {

@@ -52,6 +52,45 @@ TEST(LaunchReview, RecordFieldsLieAtTheirOffsets) {
     EXPECT_EQ(r.RoomName(), std::string(128, 'r'));
 }
 
+// Every text filling its field to the last byte, without a terminator, with the bytes of
+// the next field right behind it: each reads as its own field's bytes only. Numbers at their
+// extremes read back whole.
+TEST(LaunchReview, FullFieldsEndAtTheirFieldsEdge) {
+    std::uint8_t raw[660];
+    std::memset(raw, 0xFF, sizeof raw);  // the unread parts, and every number at its maximum
+    const struct {
+        std::size_t offset, width;
+        char fill;
+        std::string_view (LaunchRecord::*text)() const;
+    } fields[] = {
+        {8, 32, 'h', &LaunchRecord::Host},        {40, 32, '9', &LaunchRecord::Port},
+        {84, 32, 'a', &LaunchRecord::Account},    {404, 128, 'c', &LaunchRecord::Caption},
+        {532, 128, 'r', &LaunchRecord::RoomName},
+    };
+    for (const auto& f : fields) std::memset(raw + f.offset, f.fill, f.width);
+    LaunchRecord r;
+    std::memcpy(&r, raw, sizeof r);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.offset);
+        EXPECT_EQ((r.*f.text)(), std::string(f.width, f.fill));
+    }
+    EXPECT_EQ(r.recordSize, 0xFFFFFFFFu);
+    EXPECT_EQ(r.loginWord, 0xFFFFFFFFu);
+    EXPECT_EQ(r.UserId(), UINT64_MAX);
+
+    // A code page 936 text whose last double-byte character ends the field.
+    std::memset(raw + 84, 0, 32);
+    for (int i = 0; i < 16; ++i) Put(raw, 84 + 2 * i, "\xD5\xC5", 2);
+    raw[116] = 'x';  // the first unread byte after the account
+    std::memcpy(&r, raw, sizeof r);
+    EXPECT_EQ(r.Account().size(), 32u);
+    EXPECT_EQ(r.Account().substr(30), "\xD5\xC5");
+    // A terminator at the first byte gives an empty text.
+    raw[8] = 0;
+    std::memcpy(&r, raw, sizeof r);
+    EXPECT_EQ(r.Host(), "");
+}
+
 std::string RuntimeDir() {
     const char* dir = std::getenv("CLIENT_RUNTIME_DIR");
     return dir ? dir : ".";

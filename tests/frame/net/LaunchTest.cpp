@@ -2,6 +2,7 @@
 // client program.
 #include "tools/launch/Launch.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,76 @@ TEST(Launch, ArgumentsNeedServerUserAccountRoomAndProgram) {
         EXPECT_EQ(launch::ParseArguments(c.args, error).has_value(), c.ok) << error;
         EXPECT_EQ(error.empty(), c.ok);
     }
+    // The error names the option it is about, also a short one among several letters.
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } errors[] = {
+        {{"-x", "p"}, "-x"},
+        {{"-xh", "p"}, "-x"},
+        {with({"-q"}), "-q"},
+        {{"--colour=red", "p"}, "--colour"},
+        {{"--help=yes", "p"}, "--help=yes"},
+        {with({"--l", "1", "p"}), "--l"},  // --login-word or --library
+        {with({"--key"}), "--key"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.named);
+        std::string error;
+        EXPECT_FALSE(launch::ParseArguments(e.args, error));
+        EXPECT_NE(error.find(e.named), std::string::npos) << error;
+    }
+}
+
+// Numbers are decimal, or hexadecimal after "0x"; a leading zero does not make a number
+// octal. The port goes into the record as decimal text.
+TEST(Launch, NumbersAreDecimalOrHexadecimal) {
+    const struct {
+        const char* name;
+        std::string server, userId, loginWord;
+        bool ok;
+        std::string port;
+        std::uint64_t user;
+        std::uint32_t word;
+    } cases[] = {
+        {"plain", "h:80", "5", "7", true, "80", 5, 7},
+        {"leading zeros are decimal", "h:010", "010", "0010", true, "10", 10, 10},
+        {"leading zero before 8 and 9", "h:08080", "09", "08", true, "8080", 9, 8},
+        {"hexadecimal", "h:0x50", "0x100000002", "0XfF", true, "80", 0x100000002, 255},
+        {"extremes", "h:65535", "0xFFFFFFFFFFFFFFFF", "4294967295", true, "65535", UINT64_MAX,
+         UINT32_MAX},
+        {"zero user and word", "h:1", "00", "0x0", true, "1", 0, 0},
+        {"port 00", "h:00", "1", "1", false, "", 0, 0},
+        {"port 0x0", "h:0x0", "1", "1", false, "", 0, 0},
+        {"port 0x10000", "h:0x10000", "1", "1", false, "", 0, 0},
+        {"a bare 0x", "h:1", "0x", "1", false, "", 0, 0},
+        {"sign after 0x", "h:1", "0x-1", "1", false, "", 0, 0},
+        {"blank after 0x", "h:1", "1", "0x 1", false, "", 0, 0},
+        {"0x twice", "h:1", "0x0x5", "1", false, "", 0, 0},
+        {"hex digit without 0x", "h:1", "1f", "1", false, "", 0, 0},
+        {"user id over 64 bits in hex", "h:1", "0x10000000000000000", "1", false, "", 0, 0},
+        {"port far over 16 bits", "h:99999999999999999999", "1", "1", false, "", 0, 0},
+        {"port with a letter", "h:80x", "1", "1", false, "", 0, 0},
+        {"port with a sign", "h:-1", "1", "1", false, "", 0, 0},
+        {"no host", ":80", "1", "1", false, "", 0, 0},
+        {"empty port", "h:", "1", "1", false, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto options =
+            launch::ParseArguments({"--server", c.server, "--user-id", c.userId, "--login-word",
+                                    c.loginWord, "--account", "a", "--room", "r", "p"},
+                                   error);
+        ASSERT_EQ(options.has_value(), c.ok) << error;
+        if (!options) continue;
+        const auto record = launch::BuildRecord(*options, error);
+        ASSERT_TRUE(record) << error;
+        EXPECT_EQ(record->Host(), "h");
+        EXPECT_EQ(record->Port(), c.port);
+        EXPECT_EQ(record->UserId(), c.user);
+        EXPECT_EQ(record->loginWord, c.word);
+    }
 }
 
 TEST(Launch, RecordHoldsTheFieldsInCodePage936) {
@@ -152,8 +223,59 @@ TEST(Launch, RecordHoldsTheFieldsInCodePage936) {
     EXPECT_FALSE(launch::BuildRecord(*options, error));
     EXPECT_NE(error.find("account"), std::string::npos);
     options->account = "a";
-    options->room = std::string(64, '\xE6');  // not UTF-8: converted to '?' and still bounded
-    EXPECT_TRUE(launch::BuildRecord(*options, error));
+
+    // Each field at its limit, counted in code page 936 bytes (two for each of these
+    // characters, one for ASCII); a text that code page 936 cannot hold as typed is refused,
+    // since a substitute would silently change an account or a host.
+    const std::string zhang = "张", zhangCp936 = "\xD5\xC5";
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string launch::Options::*field;
+        std::string text;
+        bool ok;
+        std::string stored;  // the field as read back
+    } texts[] = {
+        {"host of 31 bytes", &launch::Options::host, std::string(31, 'h'), true,
+         std::string(31, 'h')},
+        {"host of 32 bytes", &launch::Options::host, std::string(32, 'h'), false, ""},
+        {"account of 15 characters", &launch::Options::account, times(zhang, 15), true,
+         times(zhangCp936, 15)},
+        {"account of 15 characters and one byte", &launch::Options::account, times(zhang, 15) + "x",
+         true, times(zhangCp936, 15) + "x"},
+        {"account of 16 characters", &launch::Options::account, times(zhang, 16), false, ""},
+        {"caption of 127 bytes", &launch::Options::caption, "x" + times(zhang, 63), true,
+         "x" + times(zhangCp936, 63)},
+        {"caption of 128 bytes", &launch::Options::caption, times(zhang, 64), false, ""},
+        {"room of 127 bytes", &launch::Options::room, std::string(127, 'r'), true,
+         std::string(127, 'r')},
+        {"room of 128 bytes", &launch::Options::room, std::string(128, 'r'), false, ""},
+        {"pinyin letters", &launch::Options::account, "\xC3\xA9\xC3\xBC", true, "\xA8\xA6\xA8\xB9"},
+        {"a character without a code", &launch::Options::account, "a\xF0\x9F\x98\x80", false, ""},
+        {"a host without a code", &launch::Options::host, "h\xE0\xB8\x81", false, ""},
+        {"a caption that is not UTF-8", &launch::Options::caption, std::string(64, '\xE6'), false,
+         ""},
+        {"a room cut inside a character", &launch::Options::room, "\xE5\xBC", false, ""},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.name);
+        launch::Options o = *options;
+        o.*t.field = t.text;
+        error.clear();
+        const auto r = launch::BuildRecord(o, error);
+        ASSERT_EQ(r.has_value(), t.ok) << error;
+        EXPECT_EQ(error.empty(), t.ok);
+        if (!r) continue;
+        const std::string_view stored = t.field == &launch::Options::host      ? r->Host()
+                                        : t.field == &launch::Options::account ? r->Account()
+                                        : t.field == &launch::Options::caption ? r->Caption()
+                                                                               : r->RoomName();
+        EXPECT_EQ(stored, t.stored);
+    }
 }
 
 TEST(Launch, StartsTheProgramWithTheKeyAndRemovesTheRecord) {
@@ -309,12 +431,64 @@ TEST(ToolCommandLines, HelpGoesToStdoutAndWrongSwitchesFail) {
     }
 }
 
+// The launcher's exit status: the program's own, 128 + the signal that killed it, 1 when the
+// record cannot be made or written, 2 for wrong arguments. The record is gone afterwards in
+// every case, also when the program was killed.
+TEST(Launch, ExitStatusIsTheProgramsOrTheLaunchersOwn) {
+    char dirTemplate[] = "/tmp/launch-test-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dirTemplate));
+    const std::string dir = dirTemplate;
+    // Each script prints the key it was given, then ends as its name says.
+    const struct {
+        const char* name;
+        const char* body;
+    } scripts[] = {{"exit3", "exit 3"}, {"killed", "kill -KILL $$"}, {"exit0", "exit 0"}};
+    for (const auto& s : scripts) {
+        std::ofstream(dir + "/" + s.name) << "#!/bin/sh\necho \"key $1\"\n" << s.body << "\n";
+        ASSERT_EQ(chmod((dir + "/" + s.name).c_str(), 0700), 0);
+    }
+    const std::string library = RuntimeDir() + "/Mossel.so";
+    const std::string common = "--server h:1 --user-id 1 --room r --library '" + library + "' ";
+    const struct {
+        const char* name;
+        std::string args;
+        int status;
+    } cases[] = {
+        {"the program's status", common + "--account a " + dir + "/exit3", 3},
+        {"killed by a signal", common + "--account a " + dir + "/killed", 128 + 9},
+        {"status 0", common + "--account a -- " + dir + "/exit0 more", 0},
+        {"account too long", common + "--account " + std::string(32, 'a') + " " + dir + "/exit0",
+         1},
+        {"no library",
+         "--server h:1 --user-id 1 --room r --account a --library /nonexistent/Mossel.so " + dir +
+             "/exit0",
+         1},
+        {"port out of range", "--server h:65536 --user-id 1 --room r --account a p", 2},
+        {"no program", common + "--account a", 2},
+    };
+    SharedData shared;
+    ASSERT_TRUE(shared.Load(library.c_str()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [status, out] =
+            RunCommand("'" + RuntimeDir() + "/launch' " + c.args + " 2>/dev/null");
+        EXPECT_EQ(status, c.status) << out;
+        const auto key = out.rfind("key ", 0) == 0 ? out.substr(4, out.find('\n') - 4) : "";
+        EXPECT_EQ(key.empty(), c.status == 1 || c.status == 2) << out;
+        if (!key.empty()) {
+            EXPECT_FALSE(shared.Read(key.c_str())) << key;
+        }
+    }
+    for (const auto& s : scripts) std::remove((dir + "/" + s.name).c_str());
+    rmdir(dir.c_str());
+}
+
 TEST(Launch, AProgramThatCannotStartFails) {
     const std::string key = "launch-test-missing-" + std::to_string(getpid());
     std::string error;
     auto options = launch::ParseArguments(
         {"--server", "h:1", "--user-id", "1", "--account", "a", "--room", "r", "--library",
-         RuntimeDir() + "/Mossel.so", "--key", "launch-test-missing", "/nonexistent/program"},
+         RuntimeDir() + "/Mossel.so", "--key", key, "/nonexistent/program"},
         error);
     ASSERT_TRUE(options);
     EXPECT_EQ(launch::Run(*options, error), 1);
