@@ -1,9 +1,11 @@
 #include "table/TableSettings.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
+#include "engine/core/HostFile.h"
 #include "engine/core/IniFile.h"
 
 using namespace core;
@@ -48,14 +50,32 @@ bool TableSettings::Save(const std::string& path) const {
     if (!set(kSound, sound) || !set(kWindowTop, windowTop) || !set(kWindowFlash, windowFlash) ||
         !set(kStartMaximized, startMaximized))
         return false;
-    // Written beside the file and moved over it, so that a failed write leaves the old file.
-    const std::string temporary = path + ".new";
+    // The file as the system names it (the program's paths are in Windows form); a link is
+    // followed, so that the file it names takes the new content.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target = ToHostPath(path);
+    const bool exists = fs::exists(target, error);
+    fs::perms permissions = fs::perms::unknown;
+    if (exists) {
+        if (fs::path real = fs::canonical(target, error); !error) target = std::move(real);
+        permissions = fs::status(target, error).permissions();
+        // A file that this user may not write stays as it is.
+        std::FILE* writable = std::fopen(target.c_str(), "r+");
+        if (!writable) return false;
+        std::fclose(writable);
+    }
+    // Written beside the file and moved over it, so that a failed write leaves the old file;
+    // the new file keeps the old one's permissions.
+    const fs::path temporary = target.string() + ".new";
     if (!ini->Save(temporary.c_str())) {
-        std::remove(temporary.c_str());
+        fs::remove(temporary, error);
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (permissions != fs::perms::unknown) fs::permissions(temporary, permissions, error);
+    fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, error);
         return false;
     }
     return true;

@@ -354,6 +354,32 @@ TEST(PlayFlourish, ClassifiedPlaysFromCardToSoundAndEffect) {
          PlayEffect::None},
         {"triple of tens, following", "10 23 49", PlayType::Triple, 2, true, false,
          "game.snd_m_3_three_10", PlayEffect::None},
+        // Records with bytes that are no cards inside the count: a 0 byte keeps its place in
+        // the sort and a byte above 55 sorts last, so the deciding card (the last byte) is
+        // one of them when it stands last, and such a play speaks nothing.
+        {"five then a 0 byte", "5 0", PlayType::Single, 0, false, true, "", PlayEffect::None},
+        {"0 byte then a five, following", "0 5", PlayType::Single, 0, false, false,
+         "game.snd_g_1_one_5", PlayEffect::None},
+        {"five and a byte past the cards", "60 5", PlayType::Single, 0, false, true, "",
+         PlayEffect::None},
+        {"only a byte past the cards", "60", PlayType::Single, 0, false, true, "",
+         PlayEffect::None},
+        {"joker then a 0 byte, following", "53 0", PlayType::Single, 0, false, false,
+         "game.snd_out", PlayEffect::None},
+        {"pair of fives then a 0 byte", "5 18 0", PlayType::Pair, 0, false, true, "",
+         PlayEffect::None},
+        {"0 byte then a pair of fives", "0 5 18", PlayType::Pair, 0, false, false,
+         "game.snd_g_1_two_5", PlayEffect::None},
+        {"four sixes and a 0 byte", "6 19 32 45 0", PlayType::Bomb, 0, false, false, "",
+         PlayEffect::None},
+        {"five sixes and a byte past the cards", "6 19 32 45 6 200", PlayType::Bomb, 0, false,
+         false, "", PlayEffect::None},
+        {"5 10 K of colour 1 and a 0 byte", "5 10 13 0", PlayType::FiveTenKing, 0, false, false, "",
+         PlayEffect::None},
+        {"pairs 9-10 and two 0 bytes", "9 22 10 23 0 0", PlayType::PairStraight, 0, false, false,
+         "", PlayEffect::None},
+        {"two face-down cards, leading", "55 55", PlayType::Pair, 0, true, true,
+         "game.snd_m_1_two_3", PlayEffect::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

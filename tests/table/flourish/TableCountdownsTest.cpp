@@ -204,7 +204,12 @@ struct TableRun : CountdownsFixture {
     void RunOut(int id, int seconds) {
         countdowns.Set(id, seconds);
         AdvanceTo(now + 1000 * (seconds + 3));
-        for (const auto& [reportedId, r] : reports) {
+        Process();
+    }
+    // Acts on the reports not acted on yet.
+    void Process() {
+        for (std::size_t i = actions.size(); i < reports.size(); ++i) {
+            const auto& [reportedId, r] = reports[i];
             const table::CountdownActions a = table::OnCountdownTick(reportedId, r, state);
             if (a.hideClock) state.clockVisible = false;
             if (a.releaseStartCountdown) state.startOwner = 4;
@@ -225,6 +230,70 @@ struct TableRun : CountdownsFixture {
         return out;
     }
 };
+
+// A turn clock of 7 seconds replaced by the next seat's of 3 half a second after its third
+// report (6, 5, 4): that seat's 2, 1, 0 and 0 once more follow, a second apart from the
+// restart; spoken only while that seat is not on auto-play.
+TEST_F(TableRun, ATurnClockReplacedByTheNextSeatsClock) {
+    for (bool nextOnAutoPlay : {false, true}) {
+        SCOPED_TRACE(nextOnAutoPlay);
+        reports.clear();
+        actions.clear();
+        now = 5000;
+        state = {};
+        state.clockVisible = true;
+        countdowns.Set(table::kTurnClockTimer, 7);
+        AdvanceTo(8500);
+        Process();
+        state.turnSeatAutoPlay = nextOnAutoPlay;
+        countdowns.Set(table::kTurnClockTimer, 3);
+        AdvanceTo(9499);
+        EXPECT_EQ(reports.size(), 3u);
+        AdvanceTo(20000);
+        Process();
+        EXPECT_EQ(reports, (Reports{{1, 6}, {1, 5}, {1, 4}, {1, 2}, {1, 1}, {1, 0}, {1, 0}}));
+        const std::vector<std::string> spoken =
+            nextOnAutoPlay ? std::vector<std::string>{"game.snd_5", "game.snd_4"}
+                           : std::vector<std::string>{"game.snd_5", "game.snd_4", "game.snd_2",
+                                                      "game.snd_1", "game.snd_0"};
+        EXPECT_EQ(Sounds(), spoken);
+        EXPECT_EQ(Count(&table::CountdownActions::hideClock), 2);
+        EXPECT_TRUE(actions[5].hideClock);
+    }
+}
+
+// Stopped from its own report: at its first 0 no second 0 follows; at 1 no 0 at all. A
+// countdown stopped and started again in one report starts a full run from that moment.
+TEST(Countdowns, StoppedOrRestartedFromItsOwnReport) {
+    struct Case {
+        const char* name;
+        int stopAt;  // the report at which the countdown is set again
+        int setTo;   // to this many seconds (0 stops)
+        Reports expected;
+    } const cases[] = {
+        {"stopped at the first 0", 0, 0, {{1004, 2}, {1004, 1}, {1004, 0}}},
+        {"stopped at 1", 1, 0, {{1004, 2}, {1004, 1}}},
+        {"restarted at 1", 1, 2, {{1004, 2}, {1004, 1}, {1004, 1}, {1004, 0}, {1004, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int64_t now = 0;
+        Reports reports;
+        table::Countdowns* self = nullptr;
+        bool done = false;
+        table::Countdowns countdowns{[&] { return now; },
+                                     [&](int id, int r) {
+                                         reports.emplace_back(id, r);
+                                         if (r == c.stopAt && !done) self->Set(id, c.setTo);
+                                         done = done || r == c.stopAt;
+                                     }};
+        self = &countdowns;
+        countdowns.Set(table::kStartCountdownTimer, 3);
+        for (now = 1000; now <= 10000; now += 1000) countdowns.Poll();
+        EXPECT_EQ(reports, c.expected);
+        EXPECT_FALSE(countdowns.Running(table::kStartCountdownTimer));
+    }
+}
 
 // Seven seconds: 6, 5, ... 0 and 0 once more; the last five seconds and 0 are spoken once
 // each, the repeated 0 finds the clock hidden.

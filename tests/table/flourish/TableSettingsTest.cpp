@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -322,6 +323,61 @@ TEST(SettingsDialogBits, EachBitItsOwnSwitch) {
     fromFile.windowTop = -1;
     fromFile.windowFlash = 0;
     EXPECT_EQ(fromFile.DialogBits(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of a file the table makes, and saving over the file as it stands: named in the
+// program's Windows form, read-only, or a link to the real file. The new content is always
+// sound 1, top 0, flash 1, maximised 0; a file that cannot be written keeps its old bytes.
+TEST_F(SettingsFixture, SavingOverTheFileAsItStands) {
+    const std::string old = "[WEB]\nURL=x\n[GAME]\nSND=0\n";
+    const std::string fresh = "[GAME]\nSND = 1\nWNDTOP = 0\nWNDFLASH = 1\nMAXWND = 0\n";
+    const std::string over =
+        "[WEB]\nURL = x\n\n\n[GAME]\nSND = 1\nWNDTOP = 0\nWNDFLASH = 1\nMAXWND = 0\n";
+    std::string windowsForm = "C:" + config;
+    std::replace(windowsForm.begin(), windowsForm.end(), '/', '\\');
+    const std::string real = dir + "/real.ini";
+    enum Setup { kNone, kOld, kReadOnly, kLink };
+    struct Case {
+        const char* name;
+        Setup setup;
+        bool windows;  // saved through the Windows form of the path
+    } const cases[] = {
+        {"no file", kNone, false},
+        {"no file, Windows form", kNone, true},
+        {"over a file", kOld, false},
+        {"over a file, Windows form", kOld, true},
+        {"over a read-only file", kReadOnly, false},
+        {"over a link", kLink, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        fs::remove(config, ec);
+        fs::remove(real, ec);
+        if (c.setup == kOld || c.setup == kReadOnly) Write(old);
+        if (c.setup == kReadOnly) fs::permissions(config, fs::perms::owner_read);
+        if (c.setup == kLink) {
+            std::ofstream(real, std::ios::binary) << old;
+            fs::create_symlink(real, config);
+        }
+        // Root may write a read-only file; anyone else may not.
+        const bool writable = std::ofstream(config, std::ios::app).is_open();
+        table::TableSettings s;
+        EXPECT_EQ(s.Save(c.windows ? windowsForm : config), writable);
+        EXPECT_EQ(Read(), !writable ? old : c.setup == kNone ? fresh : over);
+        EXPECT_FALSE(fs::exists(config + ".new"));
+        if (c.setup == kReadOnly) {
+            EXPECT_EQ(fs::status(config).permissions() & fs::perms::all, fs::perms::owner_read);
+        }
+        if (c.setup == kLink) {
+            EXPECT_TRUE(fs::is_symlink(config));
+        }
+        fs::permissions(config, fs::perms::owner_all, ec);
+    }
 }
 
 }  // namespace

@@ -94,6 +94,39 @@ TEST_F(AnimatedPanelTest, TheRunEndsOneUpdateAfterItsLastKeyframe) {
     EXPECT_EQ(p->GetHeight(), 40);
 }
 
+// Turned back after four keyframes of a slide-in from (100, 100) to (120, 100): the new run
+// starts where the panel stands, (108, 100), toward (128, 100), its alphas from 255 down; the
+// first run's end never comes, the second's once, one update after its eleventh keyframe.
+TEST_F(AnimatedPanelTest, ASlideTurnedBackMidwayStartsWhereThePanelStands) {
+    AnimatedPanel* p = MakePanel();
+    p->Show(false);
+    p->Animate(1, 1, 1, 0, 120, 100, 10);
+    const int inX[] = {102, 104, 106, 108}, inAlpha[] = {0, 25, 51, 76};
+    for (int i = 0; i < 4; ++i) {
+        Frame();
+        EXPECT_EQ(p->GetX(), inX[i]);
+        EXPECT_EQ(Alpha(p), inAlpha[i]);
+    }
+    p->Animate(0, 1, 1, 0, p->GetX() + 20, 100, 10);
+    const int outX[] = {110, 112, 114, 116, 118, 120, 122, 124, 126, 128, 128};
+    const int outAlpha[] = {255, 230, 204, 179, 153, 128, 102, 77, 51, 26, 0};
+    for (int i = 0; i < 11; ++i) {
+        Frame();
+        EXPECT_EQ(p->GetX(), outX[i]) << i;
+        EXPECT_EQ(Alpha(p), outAlpha[i]) << i;
+        EXPECT_TRUE(p->IsVisible());
+    }
+    EXPECT_TRUE(sink->Take(NotifyPanelAnimDone).empty());
+    Frame();
+    const auto r = sink->Take(NotifyPanelAnimDone);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].p1, 0);
+    EXPECT_FALSE(p->IsVisible());
+    EXPECT_EQ(Alpha(p), 255);
+    Frame();
+    EXPECT_TRUE(sink->Take(NotifyPanelAnimDone).empty());
+}
+
 // An element before the panel in the walk that runs an action from its first update.
 class Starter : public GUI {
 public:
