@@ -318,6 +318,9 @@ void uiEditCtrl::OnRoleChange(RootRole role, bool gained) {
             ClearRootRole(kRoleKeyboardControl);
     } else if (role == kRoleKeyboardControl) {
         Invalidate(nullptr, false);  // the caret shows or goes at the next walk
+        // A hidden caret shows at the next walk, however long ago it last turned; a shown one
+        // (the keyboard given up and taken back by a press inside) keeps its times.
+        if (gained && !caretOn) nextBlink = 0;
         if (HWND hwnd = GetHwnd()) {
             if (gained) {
                 KillTimer(hwnd, kTextInputTimer);

@@ -200,6 +200,72 @@ TEST_F(ButtonTest, StatesOutsideTheFourChangeNothing) {
     EXPECT_EQ(FakeSound::TakePlayed(), (Sounds{kNormalSound}));
 }
 
+TEST_F(ButtonTest, EnablingOrHidingDuringAPressDecidesTheRelease) {
+    // Each sequence starts with the mouse on the button; 'd'/'e' disable/enable, 'h' hides.
+    struct Step {
+        char action;  // p press, r release, m move, d disable, e enable, h hide
+        int x, y;
+        int frame;
+        Strings notes;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"disabled while held, released over it: no click",
+         {{'p', 60, 60, 2, {"259,1"}},
+          {'d', 0, 0, 3, {}},
+          {'r', 60, 60, 3, {"259,0", "259,2"}},
+          {'e', 0, 0, 1, {}}}},
+        {"disabled and enabled while held: pressed again, the release clicks",
+         {{'p', 60, 60, 2, {"259,1"}},
+          {'d', 0, 0, 3, {}},
+          {'e', 0, 0, 2, {}},
+          {'r', 60, 60, 1, {"259,0", "528,1", "259,2"}}}},
+        {"disabled while held off it, enabled after the release elsewhere",
+         {{'p', 60, 60, 2, {"259,1"}},
+          {'m', 200, 60, 2, {}},
+          {'d', 0, 0, 3, {}},
+          {'r', 200, 60, 3, {"259,4"}},
+          {'e', 0, 0, 0, {}}}},
+        {"enabled while held after a press on the disabled button",
+         {{'d', 0, 0, 3, {}},
+          {'p', 60, 60, 3, {"259,1"}},
+          {'e', 0, 0, 2, {}},
+          {'r', 60, 60, 1, {"259,0", "528,1", "259,2"}}}},
+        {"hidden while held: the release over its place cancels it",
+         {{'p', 60, 60, 2, {"259,1"}}, {'h', 0, 0, 2, {}}, {'r', 60, 60, 0, {"259,4"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Move(60, 60);
+        ClearCalls();
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(testing::Message() << s.action << " " << s.x << "," << s.y);
+            if (s.action == 'm') Move(s.x, s.y);
+            if (s.action == 'p') Press(1, s.x, s.y);
+            if (s.action == 'r') Release(1, s.x, s.y);
+            if (s.action == 'd') button->Enable(false);
+            if (s.action == 'e') button->Enable(true);
+            if (s.action == 'h') button->Show(false);
+            EXPECT_EQ(button->ShownFrame(), s.frame);
+            Strings notes = Notes();
+            // Entering and leaving are the other tests' business.
+            std::erase_if(notes, [](const std::string& n) {
+                return n.rfind("257,", 0) == 0 || n.rfind("258,", 0) == 0;
+            });
+            EXPECT_EQ(notes, s.notes);
+        }
+        button->Show(true);
+        button->Enable(true);
+        Move(200, 150);
+        Frame();
+        ClearCalls();
+        FakeSound::TakePlayed();
+        AfterDoubleClickTime();
+    }
+}
+
 TEST(ButtonRecordTest, AButtonIsAKindOfElementAndNamesItselfByItsRecord) {
     uiButton b;
     EXPECT_STREQ(b.GetRuntimeClass()->name, "uiButton");

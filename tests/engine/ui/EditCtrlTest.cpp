@@ -80,6 +80,10 @@ public:
         backend->Type(hwnd, Utf8(utf8));
         Pump();
     }
+    void Compose(const char8_t* utf8) {
+        backend->Compose(hwnd, Utf8(utf8));
+        Pump();
+    }
     void Key(int vk, bool repeat = false) {
         backend->Key(hwnd, vk, true, repeat);
         backend->Key(hwnd, vk, false);
@@ -222,17 +226,43 @@ TEST_F(EditTest, TheLengthLimitRefusesWholeInsertions) {
     EXPECT_EQ(edit->InsertText("ab"), 0);
 }
 
+TEST_F(EditTest, ACommitNearTheLimitTakesEachCharacterThatStillFits) {
+    // The input method's commit arrives one character at a time: a double-byte character
+    // that would end on the terminator is refused, a single byte after it may still fit.
+    const struct {
+        std::size_t before;
+        const char8_t* typed;
+        std::string added;
+    } cases[] = {
+        {1021, u8"中文x", "中"},   // 1023 bytes: full
+        {1020, u8"中文x", "中x"},  // 1022, 文 refused, x makes 1023
+        {1022, u8"中x", "x"},      // 中 refused, x makes 1023
+    };
+    Focus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " bytes");
+        edit->Clear();
+        ASSERT_EQ(edit->InsertText(std::string(c.before, 'a').c_str()), static_cast<int>(c.before));
+        Type(c.typed);
+        EXPECT_EQ(std::string(edit->GetText()), std::string(c.before, 'a') + c.added);
+        EXPECT_EQ(edit->GetCaret(), c.before + c.added.size());
+    }
+}
+
 TEST_F(EditTest, InsertedTextKeepsOnlyWholePrintableCharacters) {
     const struct {
         const char* in;
         int inserted;
         const char* text;
     } cases[] = {
-        {"a\tb\x01", 2, "ab"},   {"\x01\x02\r\n", 0, ""}, {"", 0, ""},
-        {"\xD6", 0, ""},          // a lead byte without its trail byte
-        {"\xD6 ", 1, " "},        // the same before a space: it must not swallow it
-        {"\xD6\x7F", 1, "\x7F"},  // 0x7F is no trail byte
-        {"x\x80y", 3, "x\x80y"},  // a single-byte character of the code page
+        {"a\tb\x01", 2, "ab"},
+        {"\x01\x02\r\n", 0, ""},
+        {"", 0, ""},
+        {"ab\r\n中\r\n", 3, "ab中"},  // pasted lines run together
+        {"\xD6", 0, ""},              // a lead byte without its trail byte
+        {"\xD6 ", 1, " "},            // the same before a space: it must not swallow it
+        {"\xD6\x7F", 1, "\x7F"},      // 0x7F is no trail byte
+        {"x\x80y", 3, "x\x80y"},      // a single-byte character of the code page
         {"中文", 2, "中文"},
     };
     for (const auto& c : cases) {
@@ -432,6 +462,36 @@ TEST_F(EditTest, TheCaretBlinksWhileTheControlHoldsTheKeyboard) {
     Click(200, 150);
     EXPECT_FALSE(caretDrawn());  // hidden in the next frame
     EXPECT_FALSE(edit->IsCaretShown());
+}
+
+TEST_F(EditTest, TheCaretShowsAtOnceWhenTheKeyboardComesBackWithinABlink) {
+    edit->InsertText("ab");
+    const auto shown = [&] {
+        Frame();
+        return !CurrentPainter()->lines.empty();
+    };
+    AfterDoubleClickTime();
+    // On at 0; away at 100 and back at 200: on at once, for a whole half-second. Away and
+    // back in the off half (800, 900) the same. A press inside gives the keyboard up and
+    // takes it back: in the on half (2100) the caret keeps its times, in the off half (2650)
+    // it shows at once.
+    const struct {
+        int advance, x, y;
+        bool shownAfter;
+    } steps[] = {
+        {0, 30, 35, true},   {100, 200, 150, false}, {100, 30, 35, true}, {499, 0, 0, true},
+        {1, 0, 0, false},    {100, 200, 150, false}, {100, 30, 35, true}, {499, 0, 0, true},
+        {1, 0, 0, false},    {500, 0, 0, true},      {200, 30, 35, true}, {300, 0, 0, false},
+        {250, 30, 35, true}, {499, 0, 0, true},      {1, 0, 0, false},
+    };
+    int at = 0;
+    for (const auto& s : steps) {
+        at += s.advance;
+        SCOPED_TRACE(testing::Message() << "at " << at << " press " << s.x);
+        clock.AdvanceMilliseconds(s.advance);
+        if (s.x) Click(s.x, s.y);
+        EXPECT_EQ(shown(), s.shownAfter);
+    }
 }
 
 // In the running loop, with nothing else changing, the frames leave their walks out, but the
@@ -790,6 +850,107 @@ TEST_F(ImeModuleTest, TheCompositionWindowFollowsTheCaret) {
     EXPECT_STREQ(edit->GetText(), "a中");
     Type(u8"国");
     EXPECT_STREQ(edit->GetText(), "a中国");
+}
+
+TEST_F(ImeModuleTest, ACompositionStartedUpdatedCancelledAndCommittedInsertsOnlyTheCommit) {
+    ASSERT_TRUE(LoadImeModule(RuntimeModule().c_str()));
+    Focus();
+    Type(u8"ab");
+    Key(VK_LEFT);
+    ClearCalls();
+    struct Step {
+        const char* what;
+        std::function<void(ImeModuleTest&)> act;
+        Where after;
+        RECT place;  // the composition window's place in the window
+    };
+    const std::vector<Step> steps = {
+        {"started: it asks for the place at the caret",
+         [h = hwnd](ImeModuleTest& t) {
+             SetImeCompositionWindow(h, 0, 0, nullptr);
+             t.Compose(u8"z");
+         },
+         {"ab", 1, 6, 0},
+         {26, 30, 27, 42}},
+        {"updated",
+         [](ImeModuleTest& t) { t.Compose(u8"zhong"); },
+         {"ab", 1, 6, 0},
+         {26, 30, 27, 42}},
+        {"cancelled", [](ImeModuleTest& t) { t.Compose(u8""); }, {"ab", 1, 6, 0}, {26, 30, 27, 42}},
+        {"committed at the caret",
+         [](ImeModuleTest& t) { t.Type(u8"中"); },
+         {"a中b", 3, 18, 0},
+         {38, 30, 39, 42}},
+        {"a second composition",
+         [](ImeModuleTest& t) { t.Compose(u8"wen"); },
+         {"a中b", 3, 18, 0},
+         {38, 30, 39, 42}},
+        {"committed as two characters",
+         [](ImeModuleTest& t) { t.Type(u8"文x"); },
+         {"a中文xb", 6, 36, 0},
+         {56, 30, 57, 42}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act(*this);
+        EXPECT_EQ(Now(), s.after);
+        EXPECT_EQ(backend->TextInputRect(), s.place);
+    }
+    // Only the committed characters were typed: 中, 文 and x, one text change each.
+    EXPECT_EQ(edit->changes, 5);  // a and b before
+    EXPECT_EQ(Notes(), Strings{});
+}
+
+TEST_F(ImeModuleTest, AFocusLostDuringACompositionEndsItAndALateCommitReachesNobody) {
+    ASSERT_TRUE(LoadImeModule(RuntimeModule().c_str()));
+    Focus();
+    Type(u8"a");
+    Compose(u8"zhong");
+    Click(200, 150);  // elsewhere
+    EXPECT_EQ(root->GetRoleHolder(kRoleKeyboardControl), nullptr);
+    clock.AdvanceMilliseconds(10);
+    Pump();
+    EXPECT_FALSE(backend->TextInputOn());
+    // A commit the input method still sends is for nobody; the text and caret stay.
+    Type(u8"中");
+    SendMessageA(hwnd, WM_IME_CHAR, 0xCEC4, 1);
+    SendMessageA(hwnd, WM_IME_COMPOSITION, 0, 0);
+    EXPECT_EQ(Now(), (Where{"a", 1, 6, 0}));
+    Frame();
+    EXPECT_TRUE(CurrentPainter()->lines.empty());
+    // Back in the control the caret is where it was and the composition window with it.
+    Focus();
+    EXPECT_TRUE(backend->TextInputOn());
+    EXPECT_EQ(backend->TextInputRect(), (RECT{26, 30, 27, 42}));
+    Compose(u8"guo");
+    Type(u8"国");
+    EXPECT_EQ(Now(), (Where{"a国", 3, 18, 0}));
+}
+
+TEST_F(ImeModuleTest, ACompositionFollowsThePressToAnotherEditControl) {
+    ASSERT_TRUE(LoadImeModule(RuntimeModule().c_str()));
+    auto* other = new TestEdit;
+    other->Create("other", 60, 14, nullptr, nullptr);
+    owner->AddChild(other, 20, 60);
+    ASSERT_EQ(other->InsertText("xy"), 2);
+    Focus();
+    Type(u8"a");
+    Compose(u8"zhong");
+    AfterDoubleClickTime();
+    Click(30, 65);
+    EXPECT_EQ(root->GetRoleHolder(kRoleKeyboardControl), other);
+    clock.AdvanceMilliseconds(10);
+    Pump();
+    // The text input never stopped, and the composition window is at the other caret.
+    EXPECT_TRUE(backend->TextInputOn());
+    EXPECT_EQ(backend->TextInputStops(), 0);
+    EXPECT_EQ(backend->TextInputRect(), (RECT{32, 60, 33, 72}));
+    Compose(u8"zhongwen");
+    Type(u8"中");
+    EXPECT_STREQ(edit->GetText(), "a");
+    EXPECT_STREQ(other->GetText(), "xy中");
+    EXPECT_EQ(other->GetCaretX(), 24);
+    EXPECT_EQ(backend->TextInputRect(), (RECT{44, 60, 45, 72}));
 }
 
 }  // namespace

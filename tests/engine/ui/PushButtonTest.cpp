@@ -129,6 +129,37 @@ TEST_F(PushButtonTest, AGroupHasExactlyOneButtonOn) {
     EXPECT_TRUE(Changes().empty());
 }
 
+TEST_F(PushButtonTest, HiddenMembersStayInTheGroupAndRemovedOnesLeaveIt) {
+    TestPush* a = Add("a", 1);
+    TestPush* b = Add("b", 1);
+    TestPush* c = Add("c", 1);
+    b->SetCheck(true);
+    // A hidden member is still a child of the parent: selecting another switches it off.
+    b->Show(false);
+    ClickOn(a);
+    EXPECT_EQ(Checks(a, b, c), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(b->ShownFrame(), 0);
+    // Clicking where the hidden one sits reaches the owner, not the button.
+    ClickOn(b);
+    EXPECT_EQ(Checks(a, b, c), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(Changes(), (Strings{"a,1"}));
+    // The selected member taken out and deleted: the group goes on without it, none on.
+    owner->RemoveChild(a, false);
+    delete a;
+    EXPECT_EQ(Checks(b, c), (std::vector<bool>{false, false}));
+    ClickOn(c);
+    EXPECT_EQ(Checks(b, c), (std::vector<bool>{false, true}));
+    EXPECT_EQ(Changes(), (Strings{"c,1"}));
+    // A member taken out but kept is alone: selecting it leaves the group as it was.
+    owner->RemoveChild(b, false);
+    EXPECT_EQ(b->SetCheck(true), 1);
+    EXPECT_TRUE(c->IsChecked());
+    // Put back, it is a member again.
+    owner->AddChild(b, 200, 10);
+    EXPECT_EQ(b->SetCheck(true), 1);
+    EXPECT_EQ(Checks(b, c), (std::vector<bool>{true, false}));
+}
+
 TEST_F(PushButtonTest, AGroupIsMadeOnlyOfSiblings) {
     TestPush* a = Add("a", 1);
     RecordingElement* plain = Make("plain", 20, 20);  // not a push button: passed over

@@ -3,6 +3,8 @@
 // character and 12 per double-byte one, the 16-pixel face 8 and 16.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "engine/core/EnginePools.h"
@@ -138,6 +140,57 @@ TEST_F(TextCtrlTest, AlignmentPlacesTheTextInsideTheElement) {
         EXPECT_EQ(texts[0].text, c.text);
         root->RemoveChild(t, false);
         delete t;
+    }
+}
+
+TEST_F(TextCtrlTest, ACentredLabelOfFixedSizeFollowsItsTextAndFont) {
+    // 40 x 20 at (10, 20), centred both ways; each change redraws the element.
+    uiTextCtrl* t = Label(40, 20);
+    t->SetAutoSize(false);
+    t->SetAlign(0, 0);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool drawn;
+        int x, y;
+        SIZE size;  // the element's
+    };
+    const std::vector<Step> steps = {
+        {"ab in 12: 12 x 12", [&] { t->SetText("ab"); }, true, 24, 24, {40, 20}},
+        {"the 16 font: 16 x 16", [&] { t->SetFont(font16); }, true, 22, 22, {40, 20}},
+        {"a longer text: 48 wide, 4 out on each side",
+         [&] { t->SetText("abcdef"); },
+         true,
+         6,
+         22,
+         {40, 20}},
+        {"no text: nothing drawn", [&] { t->SetText(nullptr); }, false, 0, 0, {40, 20}},
+        {"中 in 16", [&] { t->SetText("中"); }, true, 22, 22, {40, 20}},
+        {"back to 12", [&] { t->SetFont(font12); }, true, 24, 24, {40, 20}},
+        {"sized to the text again", [&] { t->SetAutoSize(true); }, true, 10, 20, {12, 12}},
+    };
+    Frame();
+    CurrentPainter()->TakeDirty();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        Frame();
+        const auto& texts = CurrentPainter()->texts;
+        ASSERT_EQ(texts.size(), s.drawn ? 1u : 0u);
+        if (s.drawn) {
+            EXPECT_EQ(texts[0].x, s.x);
+            EXPECT_EQ(texts[0].y, s.y);
+            EXPECT_EQ(texts[0].clip, (RECT{10, 20, 10 + s.size.cx, 20 + s.size.cy}));
+        }
+        EXPECT_TRUE(Size(*t) == s.size);
+        // The old picture is covered: the whole 40 x 20 every time.
+        RECT all{};
+        for (const RECT& r : CurrentPainter()->TakeDirty())
+            all = all.right > all.left
+                      ? RECT{std::min(all.left, r.left), std::min(all.top, r.top),
+                             std::max(all.right, r.right), std::max(all.bottom, r.bottom)}
+                      : r;
+        EXPECT_EQ(all, (RECT{10, 20, 50, 40}));
     }
 }
 
