@@ -7,6 +7,10 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <list>
@@ -55,14 +59,36 @@ public:
         return 1;
     }
 
+    // The document is written to a new file beside the target and moved over it only when
+    // it was written whole, so a failing write (a full disk) leaves the old file as it was.
+    // An existing target must be writable; a link is followed to the file it names, and the
+    // new file takes the old one's permissions. Where no new file can be made beside the
+    // target, it is written in place.
     BOOL Save(const char* path) override {
         const std::string target = Empty(path) ? fileName_ : std::string(path);
         if (target.empty()) return 0;
-        std::FILE* file = core::OpenHostStream(target, "wb");
-        if (!file) return 0;
-        const SI_Error result = ini_.SaveFile(file, true);
-        const bool closed = std::fclose(file) == 0;
-        return result >= 0 && closed;
+        std::string host = core::ToHostPath(target);
+        struct stat old {};
+        const bool exists = ::stat(host.c_str(), &old) == 0;
+        if (exists) {
+            if (char* real = ::realpath(host.c_str(), nullptr)) {
+                host = real;
+                std::free(real);
+            }
+            const int fd = ::open(host.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) return 0;
+            ::close(fd);
+        }
+        const std::string temporary = host + ".saving";
+        if (std::FILE* file = std::fopen(temporary.c_str(), "wb")) {
+            if (Write(file) && (!exists || ::chmod(temporary.c_str(), old.st_mode & 07777) == 0) &&
+                std::rename(temporary.c_str(), host.c_str()) == 0)
+                return 1;
+            std::remove(temporary.c_str());
+            return 0;
+        }
+        std::FILE* file = std::fopen(host.c_str(), "wb");
+        return file && Write(file);
     }
 
     BOOL Delete(const char* section, const char* key, BOOL removeEmptySection) override {
@@ -125,6 +151,15 @@ public:
 
 private:
     ~IniDocument() override = default;
+
+    // Writes the document with its signature and closes the file; false when any of it
+    // failed.
+    bool Write(std::FILE* file) const {
+        const SI_Error result = ini_.SaveFile(file, true);
+        const bool written = std::fflush(file) == 0 && !std::ferror(file);
+        const bool closed = std::fclose(file) == 0;
+        return result >= 0 && written && closed;
+    }
 
     const char* Find(const char* section, const char* key) const {
         if (!section || !key) return nullptr;

@@ -30,6 +30,55 @@ static_assert(sizeof(std::uintptr_t) >= 8, "handles hold a load number and an in
 // trailing whitespace; CR LF becomes LF.
 constexpr unsigned kParseOptions =
     pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_trim_pcdata;
+// The same, with references left as written, to check them before they are replaced.
+constexpr unsigned kRawParseOptions = kParseOptions & ~pugi::parse_escapes;
+
+// Whether a text holds a character reference ("&#" decimal digits ";" or "&#x" hex digits
+// ";") to a number that is no character: 0, a UTF-16 surrogate or beyond U+10FFFF. The
+// parser would store such a number's low 32 bits as some other character, or a zero byte
+// that cuts the text short.
+bool HasBadCharacterReference(const char* text) {
+    for (const char* p = std::strstr(text, "&#"); p; p = std::strstr(p + 2, "&#")) {
+        const char* q = p + 2;
+        const bool hex = *q == 'x';
+        if (hex) ++q;
+        const char* digits = q;
+        std::uint32_t value = 0;
+        for (;; ++q) {
+            const char lower = static_cast<char>(*q | ' ');
+            std::uint32_t digit;
+            if (*q >= '0' && *q <= '9')
+                digit = static_cast<std::uint32_t>(*q - '0');
+            else if (hex && lower >= 'a' && lower <= 'f')
+                digit = static_cast<std::uint32_t>(lower - 'a' + 10);
+            else
+                break;
+            // Past the last character the value stays past it; it never wraps.
+            if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + digit;
+        }
+        if (q == digits || *q != ';') continue;  // no reference: the parser keeps it as text
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return true;
+    }
+    return false;
+}
+
+// Whether any element text or attribute value of a document parsed with kRawParseOptions
+// holds a bad character reference; walked without recursion.
+bool HasBadCharacterReferences(const pugi::xml_document& document) {
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (node.type() == pugi::node_pcdata && HasBadCharacterReference(node.value())) return true;
+        for (const pugi::xml_attribute a : node.attributes())
+            if (HasBadCharacterReference(a.value())) return true;
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling()) node = node.parent();
+        if (node) node = node.next_sibling();
+    }
+    return false;
+}
 
 bool NameMatches(pugi::xml_node element, const char* name, bool noCase) {
     if (!name) return true;
@@ -171,16 +220,33 @@ private:
     // The bytes are parsed as they are (the parser does not check UTF-8 and no declaration
     // makes it convert), so CP936 double-byte characters pass unchanged, and a UTF-8
     // byte-order mark is skipped. The parser is not recursive; the depth is checked after.
+    // A document with character references is read twice: first with them as written, to
+    // check its nesting and references, then for use.
     XmlHandle Parse(std::string_view text) {
-        const pugi::xml_parse_result result =
-            document_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
-        if (!result) {
+        // Only a text with character references needs the first reading, which leaves them
+        // as written so that they can be checked.
+        const bool references = text.find("&#") != std::string_view::npos;
+        if (!document_.load_buffer(text.data(), text.size(),
+                                   references ? kRawParseOptions : kParseOptions,
+                                   pugi::encoding_utf8)) {
             Clear();
             return nullptr;
         }
         if (ElementDepth(document_, kMaxXmlDepth) > kMaxXmlDepth) {
             LogPrintf(0, "XML document nests its elements deeper than %d levels: refused.",
                       kMaxXmlDepth);
+            Clear();
+            return nullptr;
+        }
+        if (!references) return Root();
+        if (HasBadCharacterReferences(document_)) {
+            LogPrintf(0,
+                      "XML document refers to a character number that no character has: "
+                      "refused.");
+            Clear();
+            return nullptr;
+        }
+        if (!document_.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8)) {
             Clear();
             return nullptr;
         }

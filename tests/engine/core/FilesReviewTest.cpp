@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Files.h"
@@ -363,6 +366,15 @@ TEST_F(FileLookup, EnumFilesPatternsWhateverTheirCase) {
         {WindowsForm(dir / "Shots") + "\\*.png", {"Shot002.png"}},
         {"Shots\\*.jpg", {}},
         {"Shots\\", {}},
+        // Wildcards at either edge, alone or doubled.
+        {"Shots\\*", {"Shot000.BMP", "Shot002.png", "noext", "shot001.bmp", "x.bmp.txt"}},
+        {"Shots\\**?", {"Shot000.BMP", "Shot002.png", "noext", "shot001.bmp", "x.bmp.txt"}},
+        {"Shots\\*T", {"noext", "x.bmp.txt"}},
+        {"Shots\\NOEXT*", {"noext"}},
+        {"Shots\\*.bmp*", {"Shot000.BMP", "shot001.bmp", "x.bmp.txt"}},
+        {"Shots\\?oext", {"noext"}},
+        {"Shots\\noext?", {}},
+        {"Shots\\?", {}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> names;
@@ -373,6 +385,125 @@ TEST_F(FileLookup, EnumFilesPatternsWhateverTheirCase) {
         EXPECT_EQ(names, c.names) << c.pattern;
         EXPECT_EQ(EnumFiles(nullptr), nullptr) << c.pattern;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Writes a 32-bit little-endian value at an offset of every central directory record and
+// every local header of an archive's bytes (the local header holds the field 2 bytes
+// earlier).
+void PatchEntries(std::string& bytes, std::size_t centralOffset, std::uint32_t value,
+                  bool flipLowByte) {
+    auto put = [&](std::size_t at) {
+        for (int i = 0; i < 4; ++i) {
+            char& c = bytes[at + static_cast<std::size_t>(i)];
+            if (flipLowByte)
+                c = static_cast<char>(i == 0 ? c ^ 0x01 : c);
+            else
+                c = static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+    };
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+         at = bytes.find("PK\x01\x02", at + 4))
+        put(at + centralOffset);
+    for (std::size_t at = bytes.find("PK\x03\x04"); at != std::string::npos;
+         at = bytes.find("PK\x03\x04", at + 4))
+        put(at + centralOffset - 2);
+}
+
+// Entries whose directory claims another size or checksum than their data has are not
+// delivered, enciphered or not, stored or deflated.
+TEST_F(FileLookup, EntriesThatDoNotMatchTheirDirectoryFail) {
+    constexpr std::size_t kCrc = 16, kSize = 24;
+    struct Case {
+        const char* password;
+        Compression compression;
+        const char* data;
+        std::size_t field;  // 0: unchanged
+        std::uint32_t value;
+        bool flip;  // flips the low byte of the field instead of writing value
+        const char* content;
+    };
+    const Case cases[] = {
+        {nullptr, Compression::kStore, "hello world", 0, 0, false, "hello world"},
+        {"pw", Compression::kDeflate, "hello world", 0, 0, false, "hello world"},
+        {nullptr, Compression::kStore, "hello world", kSize, 10, false, "<none>"},
+        {nullptr, Compression::kStore, "hello world", kSize, 12, false, "<none>"},
+        {nullptr, Compression::kStore, "hello world", kSize, 0, false, "<none>"},
+        {"pw", Compression::kStore, "hello world", kSize, 10, false, "<none>"},
+        {"pw", Compression::kStore, "hello world", kSize, 12, false, "<none>"},
+        {nullptr, Compression::kDeflate, "hello world", kSize, 10, false, "<none>"},
+        {nullptr, Compression::kDeflate, "hello world", kSize, 12, false, "<none>"},
+        {"pw", Compression::kDeflate, "hello world", kSize, 0xFFFFFFF0u, false, "<none>"},
+        {nullptr, Compression::kStore, "", kSize, 1, false, "<none>"},
+        {nullptr, Compression::kStore, "hello world", kCrc, 0, true, "<none>"},
+        {nullptr, Compression::kDeflate, "hello world", kCrc, 0, true, "<none>"},
+        {"pw", Compression::kStore, "hello world", kCrc, 0, true, "<none>"},
+        {"pw", Compression::kDeflate, "hello world", kCrc, 0, true, "<none>"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        const std::string file = "p" + std::to_string(index++) + ".dat";
+        Pack(file, c.password, {{"e.txt", c.data, c.compression}});
+        std::string bytes = review::ReadFile(dir / file);
+        if (c.field) PatchEntries(bytes, c.field, c.value, c.flip);
+        review::WriteFile(dir / file, bytes);
+        ASSERT_TRUE(AttachPack(file.c_str(), c.password));
+        const std::string before = LoggedSinceStart();
+        EXPECT_EQ(Load("e.txt"), c.content);
+        const std::string added = LoggedSinceStart().substr(before.size());
+        if (std::string(c.content) == "<none>") {
+            EXPECT_EQ(review::LineTexts(added),
+                      std::vector<std::string>{"Can't load 'E.TXT' from packs '" + PackPath(file) +
+                                               "'."});
+        } else {
+            EXPECT_EQ(added, "");
+        }
+    }
+}
+
+// Thousands of entries: every one is found, first, last and between, and misses stay misses.
+TEST_F(FileLookup, APackOfThousandsOfEntries) {
+    packer::PackWriter writer;
+    ASSERT_TRUE(writer.Open(dir / "many.dat", ""));
+    char name[32];
+    for (int i = 0; i < 3000; ++i) {
+        std::snprintf(name, sizeof name, "dir/f%04d.txt", i);
+        ASSERT_TRUE(writer.Add(name, std::string("entry ") + std::to_string(i)));
+    }
+    ASSERT_TRUE(writer.Close()) << writer.Error();
+    ASSERT_TRUE(AttachPack("many.dat", nullptr));
+    const std::pair<const char*, const char*> cases[] = {
+        {"dir\\missing.txt", "<none>"}, {"DIR/F2999.TXT", "entry 2999"},
+        {"dir\\f0000.txt", "entry 0"},  {"dir\\f1500.txt", "entry 1500"},
+        {"dir\\f3000.txt", "<none>"},   {"dir\\f2998.txt", "entry 2998"},
+        {"f0001.txt", "<none>"},        {"dir\\f0001.txt", "entry 1"},
+    };
+    for (const auto& [lookup, content] : cases) EXPECT_EQ(Load(lookup), content) << lookup;
+}
+
+// Names inside a pack are only keys: one with "..", a root or a drive is found by exactly
+// that relative name, is never put together with another path, and an absolute name is
+// never looked up in the packs.
+TEST_F(FileLookup, EntryNamesWithParentsRootsAndDrivesAreOnlyKeys) {
+    Pack("odd.dat", "pw",
+         {{"../h23-up.txt", "up"},
+          {"sub/../odd.txt", "odd"},
+          {"/abs.txt", "abs"},
+          {"C:/drive.txt", "drive"},
+          {"plain.txt", "plain"}});
+    ASSERT_TRUE(AttachPack("odd.dat", "pw"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"..\\h23-up.txt", "up"},    {"../H23-UP.TXT", "up"},   {"h23-up.txt", "<none>"},
+        {"sub\\..\\odd.txt", "odd"}, {"odd.txt", "<none>"},     {"\\abs.txt", "<none>"},
+        {"/abs.txt", "<none>"},      {"abs.txt", "<none>"},     {"C:/drive.txt", "<none>"},
+        {"C:drive.txt", "<none>"},   {"./plain.txt", "<none>"}, {"plain.txt", "plain"},
+    };
+    for (const auto& [lookup, content] : cases) EXPECT_EQ(Load(lookup), content) << lookup;
+    EXPECT_FALSE(std::filesystem::exists(dir / "../h23-up.txt"));
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -392,6 +396,33 @@ TEST(XmlReaderReview, TextsEntitiesAndOddDocuments) {
         {"just text", nullptr, nullptr, nullptr},
         {"", nullptr, nullptr, nullptr},
         {"<a>unclosed", nullptr, nullptr, nullptr},
+        {"<a><!-- unclosed </a>", nullptr, nullptr, nullptr},
+        {"<a/><!-- unclosed", nullptr, nullptr, nullptr},
+        {"<a v=\"unclosed/>", nullptr, nullptr, nullptr},
+        {"<a v=1/>", nullptr, nullptr, nullptr},
+        {"<a v=\"1\" v=\"2\"/>", "a", "v", "1"},
+        // Character references up to the last character, leading zeros and all.
+        {"<a v=\"&#x10FFFF;&#1114111;\"/>", "a", "v", "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF"},
+        {"<a v=\"&#xD7FF;&#xE000;&#x0000041;&#00000000000066;\"/>", "a", "v",
+         "\xED\x9F\xBF\xEE\x80\x80"
+         "AB"},
+        // Not references at all: kept as written.
+        {"<a v=\"&#x;&#;&#65 &#X41;&#x4G;\"/>", "a", "v", "&#x;&#;&#65 &#X41;&#x4G;"},
+        // References to numbers that are no character refuse the document rather than
+        // keeping their low bits (0x100000041 and 4294967361 would read as "A") or a zero
+        // byte that cuts the value.
+        {"<a v=\"&#x110000;\"/>", nullptr, nullptr, nullptr},
+        {"<a v=\"&#x100000041;\"/>", nullptr, nullptr, nullptr},
+        {"<a v=\"&#4294967361;\"/>", nullptr, nullptr, nullptr},
+        {"<a v=\"&#99999999999999999999;\"/>", nullptr, nullptr, nullptr},
+        {"<a v=\"x&#0;y\"/>", nullptr, nullptr, nullptr},
+        {"<a v=\"&#xD800;\"/>", nullptr, nullptr, nullptr},
+        {"<a v=\"&#57343;\"/>", nullptr, nullptr, nullptr},
+        {"<a>&#x110000;</a>", nullptr, nullptr, nullptr},
+        {"<a><b><c v=\"&amp;&#0;\"/></b></a>", nullptr, nullptr, nullptr},
+        // Outside texts and attribute values nothing is a reference.
+        {"<a><![CDATA[&#0;&#x110000;]]></a>", "a", nullptr, "&#0;&#x110000;"},
+        {"<!-- &#0; --><a v=\"&amp;#0;\"/>", "a", "v", "&#0;"},
     };
     for (const Case& c : cases) {
         XmlHandle root = xml->LoadMemory(c.text, static_cast<int>(std::strlen(c.text)), 0);
@@ -516,6 +547,98 @@ TEST_F(IniFiles, TheModeOfTheFirstDataDecidesTheSignature) {
         ASSERT_TRUE(again->LoadFile(MakeAppPath("Mode.ini"), c.signature ? 1 : 0));
         EXPECT_EQ(again->GetLong("Y", "y", 0), 2) << saved;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Sections and keys keep the order of the file; keys that differ only in case are one key
+// with several values; '=' and ';' after the first '=' belong to the value; CR LF is read
+// like LF. The saved text reads back as the same document and saves as the same bytes.
+TEST_F(IniFiles, SavedFilesKeepTheirOrderAndReadBackTheSame) {
+    ASSERT_TRUE(Start());
+    review::WriteFile(dir / "In.ini",
+                      "[B]\r\nz=1\r\nk=2\r\n[A]\r\nK=3\r\nk=4\r\nv=a=b;c\r\nw = ;x\r\n");
+    IniPtr ini(CreateIniFile());
+    ASSERT_TRUE(ini->LoadFile(MakeAppPath("In.ini"), 0));
+    EXPECT_EQ(ini->CountValues("a", "K"), 2);
+    EXPECT_STREQ(ini->GetValue("A", "k", ""), "3");
+    EXPECT_STREQ(ini->GetValue("A", "V", ""), "a=b;c");
+    EXPECT_STREQ(ini->GetValue("A", "w", ""), ";x");
+    ASSERT_TRUE(ini->Save(MakeAppPath("Out.ini")));
+    const std::string saved = review::ReadFile(dir / "Out.ini");
+    EXPECT_EQ(saved,
+              "[B]\nz = 1\nk = 2\n\n\n"
+              "[A]\nK = 3\nK = 4\nv = a=b;c\nw = ;x\n");
+
+    IniPtr again(CreateIniFile());
+    ASSERT_TRUE(again->LoadFile(MakeAppPath("Out.ini"), 0));
+    EXPECT_EQ(again->CountValues("A", "k"), 2);
+    EXPECT_STREQ(again->GetValue("A", "v", ""), "a=b;c");
+    ASSERT_TRUE(again->Save(nullptr));
+    EXPECT_EQ(review::ReadFile(dir / "Out.ini"), saved);
+}
+
+// A save that cannot be written whole fails and leaves the file that was there.
+TEST_F(IniFiles, AFailedSaveKeepsTheOldFile) {
+    ASSERT_TRUE(Start());
+    const std::string old = "[Game]\nVolume=80\nName=" + std::string(300, 'n') + "\n";
+    review::WriteFile(dir / "Config.ini", old);
+    IniPtr ini(CreateIniFile());
+    ASSERT_TRUE(ini->LoadFile(MakeAppPath("Config.ini"), 0));
+    ASSERT_TRUE(ini->SetLong("Game", "Volume", 30));
+
+    std::filesystem::create_directories(dir / "Dir.ini");
+    EXPECT_FALSE(ini->Save(MakeAppPath("Dir.ini")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Dir.ini"));
+    EXPECT_FALSE(ini->Save(MakeAppPath("Missing\\Out.ini")));
+
+    // Files may grow to 64 bytes only: the write stops part way.
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL saved = ini->Save(nullptr);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(review::ReadFile(dir / "Config.ini"), old);
+
+    ASSERT_TRUE(ini->Save(nullptr));
+    IniPtr again(CreateIniFile());
+    ASSERT_TRUE(again->LoadFile(MakeAppPath("Config.ini"), 0));
+    EXPECT_EQ(again->GetLong("Game", "Volume", 0), 30);
+
+    // Saving over a file as it stands: a link stays a link and its file takes the content,
+    // permissions stay, and a file this user may not write (root may) keeps its bytes.
+    namespace fs = std::filesystem;
+    review::WriteFile(dir / "real.ini", old);
+    fs::create_symlink(dir / "real.ini", dir / "Link.ini");
+    ASSERT_TRUE(ini->Save(MakeAppPath("Link.ini")));
+    EXPECT_TRUE(fs::is_symlink(dir / "Link.ini"));
+    EXPECT_NE(review::ReadFile(dir / "real.ini").find("Volume = 30"), std::string::npos);
+    review::WriteFile(dir / "Shared.ini", old);
+    fs::permissions(dir / "Shared.ini",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(ini->Save(MakeAppPath("Shared.ini")));
+    EXPECT_EQ(fs::status(dir / "Shared.ini").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    review::WriteFile(dir / "Locked.ini", old);
+    fs::permissions(dir / "Locked.ini", fs::perms::owner_read);
+    std::FILE* probe = std::fopen((dir / "Locked.ini").c_str(), "ab");
+    const bool writable = probe != nullptr;
+    if (probe) std::fclose(probe);
+    EXPECT_EQ(ini->Save(MakeAppPath("Locked.ini")), writable ? TRUE : FALSE);
+    EXPECT_EQ(review::ReadFile(dir / "Locked.ini").find("Volume = 30") != std::string::npos,
+              writable);
+    EXPECT_EQ(fs::status(dir / "Locked.ini").permissions() & fs::perms::all, fs::perms::owner_read);
+
+    // Nothing is left beside the files.
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_NE(entry.path().extension(), ".saving") << entry.path();
 }
 
 }  // namespace
