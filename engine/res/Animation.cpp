@@ -92,8 +92,10 @@ int Animation::SetFrame(int index, bool silent, bool force) {
 void Animation::Tick(bool silent) {
     if (stepsLeft_ == 0 || stopped_ || current_ >= GetFrameCount()) return;
     const int c = countdown_;
-    countdown_ = c - 1;
-    if (c > 0) return;
+    if (c > 0) {  // counted down only from above 0, so the lowest wait cannot overflow
+        countdown_ = c - 1;
+        return;
+    }
     countdown_ = 0;
     if (stepsLeft_ > 0) --stepsLeft_;
     // The step is reduced first, as current + step may not fit an int; SetFrame wraps the rest.
@@ -102,17 +104,19 @@ void Animation::Tick(bool silent) {
 
 void Animation::SetAlpha(int value, int mode, int frame) {
     if (frames_.empty() || frame >= GetFrameCount()) return;
+    // Adding and subtracting work in 64 bits and end inside 0..255 whatever the value's
+    // sign, so a large or negative value never wraps the alpha around.
     auto apply = [&](FrameInstance* f) {
-        int a = f->quad.alpha;
+        long long a = f->quad.alpha;
         switch (mode) {
             case 0:
                 a = value;
                 break;
             case 1:
-                a = std::min(255, a + value);
+                a = std::clamp(a + value, 0LL, 255LL);
                 break;
             case 2:
-                a = std::max(0, a - value);
+                a = std::clamp(a - value, 0LL, 255LL);
                 break;
             default:
                 return;

@@ -49,8 +49,8 @@ public:
     int SetFrame(int index, bool silent, bool force);
     // One update: counts the shown frame's wait down, then takes one step.
     void Tick(bool silent);
-    // Mode 0 sets, 1 adds (at most 255), 2 subtracts (at least 0) the alpha of one frame, or
-    // of every frame when frame < 0.
+    // Mode 0 sets, 1 adds, 2 subtracts the alpha of one frame, or of every frame when
+    // frame < 0; adding and subtracting end within 0..255.
     void SetAlpha(int value, int mode, int frame);
     // The shown frame, or none.
     FrameInstance* GetCurrentFrame() const;

@@ -142,6 +142,12 @@ TEST_F(ReviewAnimations, ScriptFrameFields) {
         {"a sleep that is present wins over waittime",
          R"(<aniframe waittime="5" texture="t" sleep="7"/>)",
          {"", "PUBLIC.t", 0, 0, 0, 0, 0, 0, 0, 0, 7, ""}},
+        {"numbers beyond 32 bits end at the ends of the range",
+         R"(<aniframe texture="t" bounds="99999999999,-99999999999,4294967297,2147483647"
+                      offset="2147483648,-2147483649" method="-4294967296" sleep="99999999999"
+                      alpha="4294967296"/>)",
+         {"", "PUBLIC.t", INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, 255, INT32_MAX, INT32_MIN,
+          INT32_MIN, INT32_MAX, ""}},
         {"names without regard to case",
          R"(<AniFrame TEXTURE="t" Bounds="1,2,3,4" ALPHA="5" Offset="6,7" METHOD="3" WaitTime="8"/>)",
          {"", "PUBLIC.t", 1, 2, 3, 4, 5, 6, 7, 3, 8, ""}},
@@ -329,6 +335,77 @@ TEST_F(ReviewAnimations, PackedFormatFailures) {
     hugeName[36] = 0x7F;
     hugeName[39] = 0x7F;
     EXPECT_EQ(Packed(hugeName), nullptr);
+}
+
+// One packed frame with these names; the rest of the frame is zero.
+std::string OnePackedFrame(const std::string& keyword, const std::string& texture,
+                           const std::string& effect) {
+    std::string bytes = TwoPackedFrames().substr(0, 32);
+    bytes[28] = 1;
+    auto u32 = [&](std::size_t v) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    u32(0);
+    u32(keyword.size());
+    bytes += keyword;
+    u32(texture.size());
+    bytes += texture;
+    bytes += std::string(4 + 16 + 1 + 16, '\0');
+    u32(effect.size());
+    bytes += effect;
+    return bytes;
+}
+
+// Names fill a record's 64-byte fields up to 63 bytes, after the namespace was added to a
+// name without a dot; a longer one spoils the animation, only a keyword that is too long in
+// a script is dropped instead.
+TEST_F(ReviewAnimations, NamesUpToTheirFieldSize) {
+    const std::string k63(63, 'k'), k64(64, 'k');
+    const std::string t63 = "a." + std::string(61, 't'), t64 = "a." + std::string(62, 't');
+    const std::string bare56(56, 'b'), bare57(57, 'b');  // "PUBLIC." makes 63 and 64
+    struct Case {
+        std::string keyword, texture, effect;
+        bool script;              // read in a script, else in the packed format
+        const char* keywordKept;  // none: refused
+        std::string textureKept, effectKept;
+    };
+    const Case cases[] = {
+        {k63, t63, t63, true, k63.c_str(), t63, t63},
+        {k64, t63, "", true, "", t63, ""},
+        {"k", t64, "", true, nullptr, "", ""},
+        {"k", bare56, bare56, true, "k", "PUBLIC." + bare56, "PUBLIC." + bare56},
+        {"k", bare57, "", true, nullptr, "", ""},
+        {"k", "t", bare57, true, nullptr, "", ""},
+        {k63, t63, t63, false, k63.c_str(), t63, t63},
+        {k64, t63, "", false, nullptr, "", ""},
+        {"k", t64, "", false, nullptr, "", ""},
+        {"", bare56, bare56, false, "", "PUBLIC." + bare56, "PUBLIC." + bare56},
+        {"", bare57, "", false, nullptr, "", ""},
+        {"", "t", t64, false, nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.script << " " << c.keyword.size() << " "
+                                        << c.texture.size() << " " << c.effect.size());
+        std::unique_ptr<AnimationData> data;
+        if (c.script) {
+            std::string frame =
+                "<aniframe keyword=\"" + c.keyword + "\" texture=\"" + c.texture + "\"";
+            if (!c.effect.empty()) frame += " effect=\"" + c.effect + "\"";
+            data = Script("<animation>" + frame + "/></animation>");
+        } else {
+            data = Packed(OnePackedFrame(c.keyword, c.texture, c.effect));
+        }
+        if (!c.keywordKept) {
+            EXPECT_EQ(data, nullptr);
+            EXPECT_TRUE(program_.LoggedLine(c.script ? "获取动画 game.ani 的数据失败!"
+                                                     : "加载动画 game.pak 时动画数据异常!"));
+            continue;
+        }
+        ASSERT_NE(data, nullptr);
+        EXPECT_STREQ(data->GetFrame(0)->keyword, c.keywordKept);
+        EXPECT_EQ(data->GetFrame(0)->texture, c.textureKept);
+        EXPECT_EQ(data->GetFrame(0)->effect, c.effectKept);
+    }
 }
 
 // The header's frame count decides how many frames are read; bytes after them are ignored.
@@ -726,6 +803,13 @@ TEST(ReviewAnimationPlay, StepsLeftAndCountdownPerTick) {
          {1, 2, 2, 2, 2, 2, 2},
          {2, 1, 1, 1, 1, 0, 0},
          {0, 3, 2, 1, 0, 0, 0}},
+        {"the lowest wait holds one update like any negative one",
+         {INT_MIN, 0},
+         -1,
+         1,
+         {1, 0, 1},
+         {-1, -1, -1},
+         {0, INT_MIN, 0}},
         {"two loops backwards in steps of two on five frames",
          {0, 0, 0, 0, 0},
          2,
@@ -816,9 +900,24 @@ TEST(ReviewAnimationPlay, AlphaModes) {
         int value, mode, frame;
         std::vector<int> alphas;
     } cases[] = {
-        {200, 1, -1, {255, 250, 255}}, {200, 2, -1, {0, 0, 50}},  {30, 0, 1, {100, 30, 250}},
-        {10, 1, 2, {100, 50, 255}},    {60, 2, 1, {100, 0, 250}}, {10, 3, -1, {100, 50, 250}},
-        {10, 0, 3, {100, 50, 250}},    {5, 1, 0, {105, 50, 250}}, {0, 0, -2, {0, 0, 0}},
+        {200, 1, -1, {255, 250, 255}},
+        {200, 2, -1, {0, 0, 50}},
+        {30, 0, 1, {100, 30, 250}},
+        {10, 1, 2, {100, 50, 255}},
+        {60, 2, 1, {100, 0, 250}},
+        {10, 3, -1, {100, 50, 250}},
+        {10, 0, 3, {100, 50, 250}},
+        {5, 1, 0, {105, 50, 250}},
+        {0, 0, -2, {0, 0, 0}},
+        // Negative and extreme values still end within 0..255.
+        {-200, 1, -1, {0, 0, 50}},
+        {-200, 2, -1, {255, 250, 255}},
+        {INT_MAX, 1, -1, {255, 255, 255}},
+        {INT_MIN, 1, -1, {0, 0, 0}},
+        {INT_MIN, 2, -1, {255, 255, 255}},
+        {INT_MAX, 2, -1, {0, 0, 0}},
+        // Setting keeps the value's low 8 bits, as a script's alpha does.
+        {300, 0, 0, {44, 50, 250}},
     };
     for (const Case& c : cases) {
         Animation animation;
