@@ -49,25 +49,168 @@ bool ForEachTag(std::string_view html, F&& f) {
     return true;
 }
 
-// The deepest nesting the text's tags could give its page, counting every element opened
-// and not yet closed. Elements whose end the parser implies at the next of their kind (list
-// items, paragraphs, cells, rows, options) are not counted: they nest only inside counted
-// containers, so the page gets at most about twice this depth.
-int NestingDepth(std::string_view html) {
+bool IsAsciiAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsTagSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+template <std::size_t N>
+bool IsOneOf(std::string_view name, const std::string_view (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// Where a start or end tag whose name ends at i ends (just past its '>'), reading its
+// attributes as the parser does: a quoted value may hold '>'. npos when the text ends first.
+std::size_t TagEnd(std::string_view html, std::size_t i) {
+    const std::size_t n = html.size();
+    while (i < n) {
+        const char c = html[i];
+        if (c == '>') return i + 1;
+        if (c == '/' || IsTagSpace(c)) {
+            ++i;
+            continue;
+        }
+        // An attribute name (its first character may be anything, '=' included), then
+        // perhaps '=' and a value.
+        ++i;
+        while (i < n && !IsTagSpace(html[i]) && html[i] != '/' && html[i] != '>' && html[i] != '=')
+            ++i;
+        while (i < n && IsTagSpace(html[i])) ++i;
+        if (i >= n || html[i] != '=') continue;
+        ++i;
+        while (i < n && IsTagSpace(html[i])) ++i;
+        if (i >= n) return std::string_view::npos;
+        if (html[i] == '"' || html[i] == '\'') {
+            const std::size_t close = html.find(html[i], i + 1);
+            if (close == std::string_view::npos) return std::string_view::npos;
+            i = close + 1;
+        } else {
+            while (i < n && !IsTagSpace(html[i]) && html[i] != '>') ++i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+struct Nesting {
+    int deepest = 0;
+    int open = 0;  // elements still open at the text's end
+};
+
+// How deep the text's elements could nest in its page: the parser's stack of open elements,
+// followed with its own tokens (a '<' that starts no tag is text, comments end as the parser
+// ends them, quoted attribute values may hold '>', the text of style, script and the like
+// holds no tags) and an end tag taken only where the parser takes it: when no element
+// that stops it (a table, say, or for ordinary elements any block) stands above its
+// element; a trailing "/>" closes only void elements. Elements whose end the parser implies
+// at the next of their kind (list items, paragraphs, cells, rows, options) are not counted:
+// they nest only inside counted containers, so the page gets at most about twice this depth.
+Nesting NestingOf(std::string_view html) {
     static constexpr std::string_view kImpliedEnd[] = {
         "p", "li", "dt", "dd", "tr", "td", "th", "option", "thead", "tbody", "tfoot", "optgroup"};
-    int depth = 0, deepest = 0;
-    ForEachTag(html, [&](std::string_view name, bool closing, bool isVoid, char) {
-        if (name.empty()) return true;
-        for (std::string_view implied : kImpliedEnd)
-            if (name == implied) return true;
-        if (closing)
-            depth = std::max(depth - 1, 0);
-        else if (!isVoid)
-            deepest = std::max(deepest, ++depth);
-        return true;
-    });
-    return deepest;
+    static constexpr std::string_view kRawText[] = {"script",   "style",    "textarea", "title",
+                                                    "xmp",      "iframe",   "noembed",  "noframes",
+                                                    "noscript", "plaintext"};
+    // What an end tag cannot close past: the boundaries of the parser's scope, and for an
+    // element that is no block itself every block.
+    static constexpr std::string_view kScope[] = {
+        "applet", "caption",  "html",          "table", "td",  "th", "marquee",
+        "object", "template", "foreignobject", "desc",  "mi",  "mo", "mn",
+        "ms",     "mtext",    "annotation",    "svg",   "math"};
+    static constexpr std::string_view kBlocks[] = {
+        "address",  "article", "aside",   "blockquote", "body",       "button", "center", "details",
+        "dir",      "div",     "dl",      "fieldset",   "figcaption", "figure", "footer", "form",
+        "frameset", "h1",      "h2",      "h3",         "h4",         "h5",     "h6",     "head",
+        "header",   "hgroup",  "listing", "main",       "menu",       "nav",    "ol",     "pre",
+        "section",  "select",  "summary", "ul"};
+    Nesting result;
+    std::vector<std::string> stack;
+    const std::size_t n = html.size();
+    std::size_t i = 0;
+    while ((i = html.find('<', i)) != std::string_view::npos) {
+        if (html.substr(i, 4) == "<!--") {
+            // "<!-->" and "<!--->" are whole comments; others end at "-->" or "--!>".
+            std::size_t end = html.find("-->", i + 2);
+            const std::size_t bang = html.find("--!>", i + 4);
+            if (end == std::string_view::npos && bang == std::string_view::npos) break;
+            end = std::min(end == std::string_view::npos ? n : end + 3,
+                           bang == std::string_view::npos ? n : bang + 4);
+            i = end;
+            continue;
+        }
+        std::size_t j = i + 1;
+        const bool closing = j < n && html[j] == '/';
+        if (closing) ++j;
+        if (j >= n) break;
+        if (!IsAsciiAlpha(html[j])) {
+            if (closing || html[j] == '!' || html[j] == '?') {  // ignored up to its '>'
+                const std::size_t end = html.find('>', j);
+                if (end == std::string_view::npos) break;
+                i = end + 1;
+            } else {
+                i = j;  // a '<' that is text
+            }
+            continue;
+        }
+        std::string name;
+        while (j < n && !IsTagSpace(html[j]) && html[j] != '/' && html[j] != '>')
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[j++])));
+        // Names are compared by their letters and digits ("annotation-xml" as "annotation").
+        name.resize(static_cast<std::size_t>(
+            std::find_if(name.begin(), name.end(),
+                         [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }) -
+            name.begin()));
+        const std::size_t end = TagEnd(html, j);
+        if (end == std::string_view::npos) break;
+        i = end;
+        // The document's own frame never nests; its end tags close nothing.
+        if (IsOneOf(name, kImpliedEnd) || name == "html" || name == "body" || name == "head")
+            continue;
+        if (closing) {
+            const bool block = IsOneOf(name, kBlocks) || IsOneOf(name, kScope);
+            for (std::size_t k = stack.size(); k-- > 0;) {
+                if (stack[k] == name) {
+                    // A form's end takes only the form away: what it holds stays open.
+                    if (name == "form")
+                        stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(k));
+                    else
+                        stack.resize(k);
+                    break;
+                }
+                if (IsOneOf(stack[k], kScope) || (!block && IsOneOf(stack[k], kBlocks))) break;
+            }
+            continue;
+        }
+        if (IsOneOf(name, kVoidElements)) continue;  // other elements stay open after "/>"
+        stack.push_back(name);
+        result.deepest = std::max(result.deepest, static_cast<int>(stack.size()));
+        if (IsOneOf(name, kRawText)) {
+            // Its text runs to its end tag (or, for plaintext, to the end).
+            std::size_t k = i;
+            for (;;) {
+                k = html.find("</", k);
+                if (k == std::string_view::npos || name == "plaintext") {
+                    k = n;
+                    break;
+                }
+                std::size_t m = 0;
+                while (m < name.size() && k + 2 + m < n &&
+                       std::tolower(static_cast<unsigned char>(html[k + 2 + m])) == name[m])
+                    ++m;
+                if (m == name.size()) break;
+                k += 2;
+            }
+            i = k;
+        }
+    }
+    result.open = static_cast<int>(stack.size());
+    return result;
+}
+
+int NestingDepth(std::string_view html) {
+    return NestingOf(html).deepest;
 }
 
 // A fragment that closes every element it opens and holds nothing that changes the page's
@@ -88,7 +231,10 @@ bool IsSimpleFragment(std::string_view html) {
                 ++depth;
             return depth >= 0 && depth <= Browser::kMaxNesting;
         });
-    return whole && depth == 0;
+    if (!whole || depth != 0) return false;
+    // The parser's own reading must agree: nothing left open, nothing nested too deep.
+    const Nesting nesting = NestingOf(html);
+    return nesting.open == 0 && nesting.deepest <= Browser::kMaxNesting;
 }
 
 constexpr int kWheelStep = 48;

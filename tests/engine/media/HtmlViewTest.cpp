@@ -168,6 +168,47 @@ TEST_F(HtmlViewTest, APageNestedDeeperThanAnyRealOneShowsEmptyInsteadOfCrashing)
     EXPECT_EQ(CountColour(Render(), kRed), 0);
 }
 
+// Markup the parser nests although it looks closed, or that hides its tags from a plain
+// scan, is counted as the parser reads it: deep pages show empty, whole or written in
+// pieces; shallow ones written in the same ways still show.
+TEST_F(HtmlViewTest, NestingHiddenFromAPlainScanStillCounts) {
+    struct Case {
+        const char* head;
+        const char* repeated;
+        const char* tail;
+        bool deep;
+    };
+    for (const Case& c : {
+             Case{"", "<<div>", "", true},              // a '<' before a tag is text
+             Case{"", "<div></span>", "", true},        // an end tag with nothing to end
+             Case{"", "<div/>", "", true},              // "/>" does not close a div
+             Case{"", "<form><div></form>", "", true},  // a form's end leaves the div open
+             Case{"<body>", "<div></body>", "", true},
+             Case{"<!-->", "<div>", "-->", true},                // "<!-->" is a whole comment
+             Case{"<i title='x><!--'>", "<div>", "-->", true},   // '>' inside a value
+             Case{"<style><!--</style>", "<div>", "-->", true},  // no comment in a style
+             Case{"", "<b><i></b></i>", "", false},              // ends out of order close both
+             Case{"", "<div><span></div>", "", false},
+             Case{"", "<table><tr><td><div></td></tr></table>", "", false},
+             Case{"", "<!-- <div> -->", "", false},
+             Case{"", "<span title='<div>'></span>", "", false},
+             Case{"", "<script><div></script>", "", false},
+         }) {
+        std::string page = std::string("<html><body><font color=\"#ff0000\">deep</font>") + c.head;
+        for (int i = 0; i < 2000; ++i) page += c.repeated;
+        page += c.tail;
+        ASSERT_TRUE(view->LoadHtml(page.c_str()));
+        EXPECT_EQ(CountColour(Render(), kRed) == 0, c.deep) << c.repeated;
+        // The same markup written into a laid-out page as one fragment.
+        ASSERT_TRUE(view->LoadHtml(""));
+        ASSERT_TRUE(view->Write("<font color=\"#ff0000\">x</font>", false));
+        Render();
+        const std::string fragment = page.substr(page.find("</font>") + 7);
+        ASSERT_TRUE(view->Write(fragment.c_str(), false));
+        EXPECT_EQ(CountColour(Render(), kRed) == 0, c.deep) << c.repeated << " written";
+    }
+}
+
 TEST_F(HtmlViewTest, DocumentOperationsFailBeforeTheFirstNavigation) {
     int w = 0, h = 0;
     EXPECT_FALSE(view->Write("<p>x</p>", false));
