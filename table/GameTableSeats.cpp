@@ -54,6 +54,16 @@ T* AttachTo(GUI* parent, std::unique_ptr<T> element, bool made) {
     return element.release();
 }
 
+// A seat's video button shown and its video-off button hidden. They work for a user with a
+// camera and not for one without, whatever the seat's earlier user had.
+void ShowVideoButtons(uiButton* on, uiButton* off, bool camera) {
+    for (uiButton* b : {on, off}) {
+        if (!b) continue;
+        b->Show(b == on);
+        b->Enable(camera);
+    }
+}
+
 std::string RulesText(const GameViewBase::TableRules& rules, int at) {
     const char* p = reinterpret_cast<const char*>(rules.bytes + at);
     return std::string(p, strnlen(p, kVideoTextSize));
@@ -365,7 +375,9 @@ void GameTable::OnVideoLogin(int userId, int error) {
     std::int32_t room = 0;
     std::memcpy(&room, GetTableRules().bytes + kVideoRoomAt, sizeof room);
     if (video_) video_->EnterRoom(room, nullptr);
-    SendMessage(MsgVideoUserId{1, userId, GetOwnSeat()});
+    // An onlooker's seat index is the watched player's: telling the server would give that
+    // seat the onlooker's video.
+    if (!IsOnlooker()) SendMessage(MsgVideoUserId{1, userId, GetOwnSeat()});
     state_.ownVideoUserId = userId;
 }
 
@@ -381,12 +393,7 @@ void GameTable::OnVideoUserEnter(int userId, int error) {
         }
         videoFrame_[v]->CenterChild(panel);
         videoPanels_[userId] = panel;
-        const bool camera = panel->GetCameraState(userId) != 0;
-        for (uiButton* b : {videoButton_[v], videoOffButton_[v]}) {
-            if (!b) continue;
-            b->Show(b == videoButton_[v]);
-            if (!camera) b->Enable(false);
-        }
+        ShowVideoButtons(videoButton_[v], videoOffButton_[v], panel->GetCameraState(userId) != 0);
         return;
     }
 }
@@ -469,7 +476,35 @@ void GameTable::ShowLateVideo() {
     if (!video_) return;
     for (std::uint8_t v = 0; v < kSeatCount; ++v) {
         const int id = state_.videoUserIds[v];
-        if (id == 0 || PanelOf(id) || !video_->GetUserQuad(id)) continue;
+        if (id == 0 || VideoViewOf(id) != v) continue;
+        if (VideoPanel* panel = PanelOf(id)) {
+            // A user who changed seats takes his picture along to his new seat's frame.
+            GUI* from = panel->GetParent();
+            if (!videoFrame_[v] || from == videoFrame_[v]) continue;
+            panel->Detach(false);
+            if (!videoFrame_[v]->AddChild(panel, 0, 0)) {
+                panel->ClearQuad();
+                videoPanels_.erase(id);
+                delete panel;
+                continue;
+            }
+            videoFrame_[v]->CenterChild(panel);
+            ShowVideoButtons(videoButton_[v], videoOffButton_[v], panel->GetCameraState(id) != 0);
+            // The seat he left keeps its buttons only while another user's picture is there.
+            for (std::uint8_t u = 0; u < kSeatCount; ++u) {
+                if (videoFrame_[u] != from) continue;
+                bool pictured = false;
+                for (const auto& entry : videoPanels_) {
+                    pictured = pictured || entry.second->GetParent() == from;
+                }
+                if (pictured) continue;
+                for (uiButton* b : {videoButton_[u], videoOffButton_[u]}) {
+                    if (b) b->Show(false);
+                }
+            }
+            continue;
+        }
+        if (!video_->GetUserQuad(id)) continue;
         OnVideoUserEnter(id, 0);
         const TextureQuad* picture = video_->GetUserQuad(id);
         if (picture && picture->texture) OnVideoFirstFrame(id, 0);

@@ -564,6 +564,84 @@ TEST_F(SeatsTest, VideoIdsFollowTheServerForPlayersOnly) {
     EXPECT_EQ(table->State().videoUserIds, (std::array<std::int32_t, 4>{7, 8, 44, 10}));
 }
 
+// A seat's next video user is judged by his own camera, not the last user's: user 9 at
+// view 2 has none, leaves, and user 11, who has one, takes the seat.
+TEST_F(SeatsTest, ASeatsNextVideoUserGetsButtonsForHisOwnCamera) {
+    SeatedWithVideoIds();
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgEnterRoom, 31, 0);
+    videotest::Fail("GetCameraState", brac::kErrorNoUser);
+    Sdk(brac::kMsgUserAtRoom, 9, 1);
+    videotest::Fail("GetCameraState", 0);
+    ASSERT_FALSE(table->VideoButton(2)->IsEnabled());
+    Sdk(brac::kMsgUserAtRoom, 9, 0);
+    EXPECT_FALSE(table->VideoButton(2)->IsVisible());
+    ASSERT_TRUE(Message(1056, Bytes{1, 11, 0, 0, 0, 3}));  // seat index 3: view 2
+    Sdk(brac::kMsgUserAtRoom, 11, 1);                      // entering turns his camera on
+    ASSERT_NE(table->PanelOf(11), nullptr);
+    EXPECT_EQ(table->PanelOf(11)->GetParent(), table->SeatVideoFrame(2));
+    EXPECT_TRUE(table->VideoButton(2)->IsVisible());
+    EXPECT_TRUE(table->VideoButton(2)->IsEnabled());
+    EXPECT_TRUE(table->VideoOffButton(2)->IsEnabled());
+    EXPECT_FALSE(table->VideoOffButton(2)->IsVisible());
+}
+
+// Users 8 (seat index 2, view 1) and 9 (seat index 3, view 2) swap seats between games while
+// both stay in the video room: each picture goes to its user's new seat; a user who moves to
+// an empty seat leaves his old seat without buttons.
+TEST_F(SeatsTest, PicturesFollowTheirUsersToTheirNewSeats) {
+    SeatedWithVideoIds();
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgEnterRoom, 31, 0);
+    Sdk(brac::kMsgUserAtRoom, 8, 1);
+    Sdk(brac::kMsgUserAtRoom, 9, 1);
+    ASSERT_EQ(table->PanelOf(8)->GetParent(), table->SeatVideoFrame(1));
+    ASSERT_EQ(table->PanelOf(9)->GetParent(), table->SeatVideoFrame(2));
+    Bytes ids(16);
+    for (auto [seat, id] : {std::pair{0, 10}, {1, 7}, {2, 9}, {3, 8}}) PutI32(ids, 4 * seat, id);
+    ASSERT_TRUE(Message(1057, ids));
+    EXPECT_EQ(table->State().videoUserIds, (std::array<std::int32_t, 4>{7, 9, 8, 10}));
+    EXPECT_EQ(table->PanelOf(9)->GetParent(), table->SeatVideoFrame(1));
+    EXPECT_EQ(table->PanelOf(8)->GetParent(), table->SeatVideoFrame(2));
+    EXPECT_EQ(table->PanelOf(8)->GetX(), 6 + (114 - table->PanelOf(8)->GetWidth()) / 2);
+    for (std::uint8_t v : {1, 2}) {
+        EXPECT_TRUE(table->VideoButton(v)->IsVisible()) << int(v);
+        EXPECT_EQ(table->SeatVideoFrame(v)->GetChildCount(), 2u) << int(v);  // portrait, panel
+    }
+    // User 8 moves on to the left seat (seat index 0, view 3), which user 10 has not taken
+    // to the video room: the picture goes, the top seat is left without it.
+    ASSERT_TRUE(Message(1056, Bytes{1, 8, 0, 0, 0, 0}));
+    ASSERT_TRUE(Message(1056, Bytes{1, 0, 0, 0, 0, 3}));
+    EXPECT_EQ(table->PanelOf(8)->GetParent(), table->SeatVideoFrame(3));
+    EXPECT_TRUE(table->VideoButton(3)->IsVisible());
+    EXPECT_EQ(table->SeatVideoFrame(2)->GetChildCount(), 1u);
+    EXPECT_FALSE(table->VideoButton(2)->IsVisible());
+    EXPECT_FALSE(table->VideoOffButton(2)->IsVisible());
+    // His leaving clears the seat he sits at now.
+    Sdk(brac::kMsgUserAtRoom, 8, 0);
+    EXPECT_EQ(table->SeatVideoFrame(3)->GetChildCount(), 1u);
+    EXPECT_FALSE(table->VideoButton(3)->IsVisible());
+}
+
+// An onlooker logs in to see the players, but never names himself for the watched seat.
+TEST_F(SeatsTest, AnOnlookersVideoLoginTellsTheServerNothing) {
+    table->SetOwnSeat(2);
+    frame.ownSeat = 2;
+    for (std::uint8_t mode : {3, 1}) {
+        SCOPED_TRACE(int(mode));
+        table->SetOwnMode(mode);
+        frame.sent.clear();
+        Sdk(brac::kMsgLogin, 7, 0);
+        EXPECT_EQ(table->State().ownVideoUserId, 7);
+        if (mode == 3) {
+            EXPECT_TRUE(frame.sent.empty());
+        } else {
+            ASSERT_EQ(frame.sent.size(), 1u);
+            EXPECT_EQ(frame.sent[0].second, (Bytes{1, 7, 0, 0, 0, 2}));
+        }
+    }
+}
+
 // ---- Players at the seats ----
 
 std::string NameAt(const GameTable* t, int v) {
@@ -574,6 +652,41 @@ std::vector<std::string> Names(const std::array<Name64, 4>& names) {
     std::vector<std::string> out;
     for (const Name64& n : names) out.emplace_back(n.data());
     return out;
+}
+
+// Every own seat: the server's seat indexes land at (index - own seat) mod 4, for names,
+// video ids and departures alike.
+TEST_F(SeatsTest, EveryOwnSeatSeesEachSeatIndexAtItsRelativeView) {
+    const char* const names[4] = {"s0", "s1", "s2", "s3"};
+    const struct {
+        int own;
+        std::array<int, 4> seatAtView;  // the seat index each view shows, by hand
+    } cases[] = {{0, {0, 1, 2, 3}}, {1, {1, 2, 3, 0}}, {2, {2, 3, 0, 1}}, {3, {3, 0, 1, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own);
+        table->OnPlayerAllLeave();
+        table->SetOwnSeat(c.own);
+        table->SetOwnMode(1);
+        frame.ownSeat = c.own;
+        table->OnPlayerEntered(Record(c.own, names[c.own]), 1);
+        for (int i = 0; i < 4; ++i) {
+            if (i != c.own) table->OnPlayerEntered(Record(i, names[i]), 0);
+        }
+        ASSERT_TRUE(Message(1057, Bytes{100, 0, 0, 0, 101, 0, 0, 0, 102, 0, 0, 0, 103, 0, 0, 0}));
+        const int top = c.seatAtView[2];
+        ASSERT_TRUE(Message(1056, Bytes{1, 50, 0, 0, 0, static_cast<std::uint8_t>(top)}));
+        for (int v = 0; v < 4; ++v) {
+            const int seat = c.seatAtView[v];
+            EXPECT_EQ(NameAt(table, v), names[seat]) << v;
+            EXPECT_EQ(table->State().videoUserIds[v], v == 2 ? 50 : 100 + seat) << v;
+            EXPECT_TRUE(table->Portrait(static_cast<std::uint8_t>(v))->IsVisible()) << v;
+        }
+        // The player on the left leaves: view 3 only.
+        table->OnPlayerLeft(Record(c.seatAtView[3], names[c.seatAtView[3]]), 0);
+        EXPECT_EQ(NameAt(table, 3), "");
+        EXPECT_FALSE(table->Portrait(3)->IsVisible());
+        EXPECT_EQ(NameAt(table, 1), names[c.seatAtView[1]]);
+    }
 }
 
 // Own seat 0, so every view is its seat index. Each step is one call of the frame; after it,
