@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "platform/win/Backend.h"
 #include "platform/win/Clock.h"
@@ -25,6 +27,29 @@ struct QueueHolder {
 
 thread_local QueueHolder t_queue;
 std::atomic<UINT_PTR> g_nextThreadTimer{0x7FFF0000};
+
+// The most posted messages a queue holds, as on the system: a thread that stops pumping
+// makes later posts fail instead of letting its queue grow without limit.
+constexpr std::size_t kPostedLimit = 10000;
+
+// Threads waiting for a call they sent to another thread wait here, woken when a call
+// completes or when a call is sent to a thread meanwhile: a waiting thread runs the calls
+// sent to its own windows, so two threads that send to each other do not wait for ever.
+// A call's result and done flag are written under both its queue's lock and this one, and
+// read under either. No other lock is taken while this one is held.
+std::mutex g_sendWaitMutex;
+std::condition_variable g_sendWaitChanged;
+
+void NotifySendWaiters() {
+    { std::lock_guard lock(g_sendWaitMutex); }
+    g_sendWaitChanged.notify_all();
+}
+
+void Complete(SentCall& call, LRESULT result) {
+    std::lock_guard lock(g_sendWaitMutex);
+    call.result = result;
+    call.done = true;
+}
 
 bool RangeAccepts(UINT message, UINT filterMin, UINT filterMax) {
     return (filterMin == 0 && filterMax == 0) || (message >= filterMin && message <= filterMax);
@@ -63,14 +88,29 @@ void RunSentCalls(ThreadQueue& queue) {
             --queue.runningSends;
             queue.lastSentDone = SteadyNanoseconds();
             if (!call->done) {
-                call->result = result;
-                call->done = true;
+                Complete(*call, result);
                 finished = true;
             }
         }
         // Told once the lock is free, so the sender does not wake only to wait for it; the
         // call stays alive through `call`.
-        if (finished) call->finished.notify_all();
+        if (finished) NotifySendWaiters();
+    }
+}
+
+// Waits until `call`, queued for another thread, is done, running meanwhile the calls that
+// other threads send to this thread's windows (the thread it waits on may be one of them).
+LRESULT WaitForSentCall(const std::shared_ptr<SentCall>& call) {
+    // A thread without a queue has no windows, so nothing can be sent to it.
+    const std::shared_ptr<ThreadQueue> own = t_queue.queue;
+    for (;;) {
+        {
+            std::unique_lock lock(g_sendWaitMutex);
+            g_sendWaitChanged.wait(lock,
+                                   [&] { return call->done || (own && own->sentWaiting.load()); });
+            if (call->done) return call->result;
+        }
+        RunSentCalls(*own);
     }
 }
 
@@ -226,17 +266,18 @@ void ThreadQueue::Wake() {
 }
 
 void ThreadQueue::ReleaseSends(HWND hwnd) {
+    bool released = false;
     for (auto it = sent.begin(); it != sent.end();) {
         if (hwnd && (*it)->hwnd != hwnd) {
             ++it;
             continue;
         }
-        (*it)->result = 0;
-        (*it)->done = true;
-        (*it)->finished.notify_all();
+        Complete(**it, 0);
+        released = true;
         it = sent.erase(it);
     }
     sentWaiting = !sent.empty();
+    if (released) NotifySendWaiters();
 }
 
 void ThreadQueue::ForgetWindow(HWND hwnd) {
@@ -283,17 +324,19 @@ bool RunOnWindowThread(HWND hwnd, std::function<void()> call) {
         call();
         return true;
     }
-    std::unique_lock lock(queue->mutex);
-    if (queue->shut) return false;
     auto sent = std::make_shared<SentCall>();
-    sent->hwnd = hwnd;
-    sent->run = std::move(call);
-    queue->sent.push_back(sent);
-    queue->sentWaiting = true;
-    queue->Wake();
-    registry.unlock();
-    sent->finished.wait(lock, [&] { return sent->done; });
-    return sent->result != 0;
+    {
+        std::lock_guard lock(queue->mutex);
+        if (queue->shut) return false;
+        sent->hwnd = hwnd;
+        sent->run = std::move(call);
+        queue->sent.push_back(sent);
+        queue->sentWaiting = true;
+        queue->Wake();
+        registry.unlock();
+    }
+    NotifySendWaiters();
+    return WaitForSentCall(sent) != 0;
 }
 
 }  // namespace platform
@@ -310,7 +353,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         queue = platform::CurrentQueue();
     }
     std::lock_guard lock(queue->mutex);
-    if (queue->shut) return FALSE;
+    if (queue->shut || queue->posted.size() >= platform::kPostedLimit) return FALSE;
     MSG msg;
     msg.hwnd = hwnd;
     msg.message = message;
@@ -333,19 +376,21 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     // The call is queued while the registry is still locked, so a destruction of the
     // window either happens before (the handle is gone) or finds the call and releases it.
-    std::unique_lock lock(queue->mutex);
-    if (queue->shut) return 0;
     auto call = std::make_shared<platform::SentCall>();
-    call->hwnd = hwnd;
-    call->message = message;
-    call->wParam = wParam;
-    call->lParam = lParam;
-    queue->sent.push_back(call);
-    queue->sentWaiting = true;
-    queue->Wake();
-    registry.unlock();
-    call->finished.wait(lock, [&] { return call->done; });
-    return call->result;
+    {
+        std::lock_guard lock(queue->mutex);
+        if (queue->shut) return 0;
+        call->hwnd = hwnd;
+        call->message = message;
+        call->wParam = wParam;
+        call->lParam = lParam;
+        queue->sent.push_back(call);
+        queue->sentWaiting = true;
+        queue->Wake();
+        registry.unlock();
+    }
+    platform::NotifySendWaiters();
+    return platform::WaitForSentCall(call);
 }
 
 BOOL InSendMessage() {
@@ -459,11 +504,14 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
         if (thread != std::this_thread::get_id()) return 0;
     } else {
         queue = platform::CurrentQueue();
-        id = ++platform::g_nextThreadTimer;
     }
     // The system's minimum timer interval.
     const std::int64_t interval = std::max<UINT>(elapseMs, 10);
     std::lock_guard lock(queue->mutex);
+    // A thread timer is restarted by its own id; any other id makes a new one.
+    if (!hwnd && std::none_of(queue->timers.begin(), queue->timers.end(),
+                              [&](const platform::TimerEntry& t) { return !t.hwnd && t.id == id; }))
+        id = ++platform::g_nextThreadTimer;
     auto it =
         std::find_if(queue->timers.begin(), queue->timers.end(),
                      [&](const platform::TimerEntry& t) { return t.hwnd == hwnd && t.id == id; });

@@ -24,15 +24,17 @@ enum : DWORD { QS_ALLINPUT = 0x04FF };
 enum : DWORD { WAIT_OBJECT_0 = 0, WAIT_TIMEOUT = 258, WAIT_FAILED = 0xFFFFFFFF };
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;
 
-// Queues the message for the window's thread. FALSE for a handle that is not a window or
-// whose thread has shut its queue down. A null handle posts to the calling thread.
+// Queues the message for the window's thread. FALSE for a handle that is not a window,
+// whose thread has shut its queue down or whose queue holds 10000 posted messages already.
+// A null handle posts to the calling thread.
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // On the window's own thread: calls the window procedure directly. From another thread:
 // queues the call and waits until the window's thread has run it during its pump; the
 // wait ends with 0 when the window is destroyed or its thread's queue shut down first.
-// 0 for a handle that is not a window. A thread waiting here runs no messages sent to its
-// own windows meanwhile, so two threads must not send to each other's windows.
+// 0 for a handle that is not a window. A thread waiting here runs the messages that other
+// threads send to its own windows meanwhile (but no posted ones), so two threads may send
+// to each other's windows.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // True while the calling thread runs a message sent from another thread.
@@ -61,8 +63,9 @@ LRESULT DispatchMessageA(const MSG* msg);
 void PostQuitMessage(int exitCode);
 
 // Window timers are checked while the window's thread pumps; one WM_TIMER at most is
-// pending per timer. Setting an existing (window, id) restarts it. With a null window a
-// new id is returned for the thread.
+// pending per timer. Setting an existing (window, id) restarts it. With a null window an
+// id of one of the thread's timers restarts that timer; any other id makes a new one,
+// whose id is returned.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 

@@ -1,8 +1,10 @@
 // Posted and sent messages, the pump's order, the quit message and window timers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -171,6 +173,92 @@ TEST_F(MessageTest, SendFromAThreadThatEndsLeavesNoWaiter) {
     finish.set_value();
     owner.join();
     EXPECT_EQ(sender.get(), 0);
+    // Later posts and sends to its window fail at once.
+    EXPECT_FALSE(PostMessageA(target, WM_USER, 0, 0));
+    EXPECT_EQ(SendMessageA(target, WM_USER, 0, 0), 0);
+}
+
+// A window on a thread of its own whose procedure, while it handles a call from the test's
+// thread, calls back into the test's window (the test's thread is waiting for it then).
+class CallBackWindow {
+public:
+    enum : UINT { kCall = WM_USER + 20, kBack = WM_USER + 21, kQuit = WM_USER + 22 };
+    CallBackWindow(HWND back, bool sendBack) {
+        s_back = back;
+        s_sendBack = sendBack;
+        std::promise<HWND> made;
+        thread_ = std::thread([&] {
+            WNDCLASSEXA wc;
+            wc.lpfnWndProc = Proc;
+            wc.lpszClassName = "CallBack";
+            RegisterClassExA(&wc);
+            HWND own = CreateWindowExA(0, "CallBack", "", WS_POPUP, 0, 0, 1, 1, HWND_MESSAGE,
+                                       nullptr, nullptr, nullptr);
+            made.set_value(own);
+            MSG msg;
+            while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+            DestroyWindow(own);
+        });
+        hwnd = made.get_future().get();
+    }
+    ~CallBackWindow() {
+        PostMessageA(hwnd, kQuit, 0, 0);
+        thread_.join();
+    }
+    HWND hwnd = nullptr;
+
+private:
+    static LRESULT Proc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == kQuit) PostQuitMessage(0);
+        if (message != kCall) return DefWindowProcA(h, message, wParam, lParam);
+        if (s_sendBack) return SendMessageA(s_back, kBack, wParam, 0) + 1;
+        LRESULT got = 0;
+        if (!platform::RunOnWindowThread(s_back, [&] { got = static_cast<LRESULT>(wParam) * 2; }))
+            return -1;
+        return got + 1;
+    }
+    static inline HWND s_back = nullptr;
+    static inline bool s_sendBack = false;
+    std::thread thread_;
+};
+
+TEST_F(MessageTest, ASendWaitingOnAThreadThatSendsBackRunsTheCallBack) {
+    for (const bool sendBack : {true, false}) {
+        SCOPED_TRACE(sendBack ? "SendMessageA back" : "RunOnWindowThread back");
+        Log().clear();
+        wintest::SetResult(CallBackWindow::kBack, 40);
+        CallBackWindow other(hwnd, sendBack);
+        // Posted before the send, run only by the pump afterwards: a waiting sender runs
+        // sent calls alone.
+        ASSERT_TRUE(PostMessageA(hwnd, WM_USER + 23, 0, 0));
+        const LRESULT viaSend = SendMessageA(other.hwnd, CallBackWindow::kCall, 7, 0);
+        EXPECT_EQ(Messages(),
+                  sendBack ? std::vector<UINT>{CallBackWindow::kBack} : std::vector<UINT>{});
+        EXPECT_EQ(viaSend, sendBack ? 41 : 15);
+        // The same through RunOnWindowThread from this side.
+        LRESULT viaRun = 0;
+        EXPECT_TRUE(platform::RunOnWindowThread(
+            other.hwnd, [&] { viaRun = SendMessageA(other.hwnd, CallBackWindow::kCall, 3, 0); }));
+        EXPECT_EQ(viaRun, sendBack ? 41 : 7);
+        wintest::Pump();
+        EXPECT_EQ(Messages({WM_USER + 23}).size(), 1u);
+    }
+}
+
+TEST_F(MessageTest, APostedQueueHoldsTenThousandMessages) {
+    for (int i = 0; i < 10000; ++i) ASSERT_TRUE(PostMessageA(hwnd, WM_USER, i, 0)) << i;
+    EXPECT_FALSE(PostMessageA(hwnd, WM_USER, 10000, 0));
+    EXPECT_FALSE(PostMessageA(nullptr, WM_USER, 10000, 0));
+    // Sends are no posts; taking one message makes room for one more.
+    wintest::SetResult(WM_USER + 1, 6);
+    EXPECT_EQ(SendMessageA(hwnd, WM_USER + 1, 0, 0), 6);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_TRUE(PostMessageA(hwnd, WM_USER, 10001, 0));
+    EXPECT_FALSE(PostMessageA(hwnd, WM_USER, 10002, 0));
+    EXPECT_EQ(wintest::Pump(), 10000);
+    EXPECT_EQ(Log().back().wParam, 10001u);
 }
 
 TEST_F(MessageTest, QuitComesAfterPostedMessagesAndEndsGetMessage) {
@@ -365,6 +453,91 @@ TEST_F(TimerTest, GetMessageSleepsUntilTheNextTimer) {
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
     EXPECT_EQ(msg.message, WM_TIMER);
     EXPECT_EQ(msg.wParam, 4u);
+}
+
+TEST_F(TimerTest, ZeroIntervalAndThreadTimers) {
+    // 0 ms runs at the system's minimum of 10 ms.
+    ASSERT_EQ(SetTimer(hwnd, 7, 0, nullptr), 7u);
+    clock.AdvanceMilliseconds(9);
+    EXPECT_TRUE(TimersNow().empty());
+    clock.AdvanceMilliseconds(1);
+    EXPECT_EQ(TimersNow(), std::vector<WPARAM>{7});
+    KillTimer(hwnd, 7);
+    // A thread timer set again by its id is restarted, not doubled; an unknown id or 0
+    // makes a new one.
+    static std::vector<UINT_PTR> fired;
+    fired.clear();
+    const TIMERPROC proc = [](HWND, UINT, UINT_PTR id, DWORD) { fired.push_back(id); };
+    const UINT_PTR a = SetTimer(nullptr, 0, 100, proc);
+    ASSERT_NE(a, 0u);
+    clock.AdvanceMilliseconds(50);
+    EXPECT_EQ(SetTimer(nullptr, a, 100, proc), a);  // due at 150
+    const UINT_PTR b = SetTimer(nullptr, 12345, 300, proc);
+    EXPECT_NE(b, 12345u);
+    EXPECT_NE(b, a);
+    clock.AdvanceMilliseconds(99);
+    TimersNow();
+    EXPECT_TRUE(fired.empty());
+    clock.AdvanceMilliseconds(1);
+    TimersNow();
+    EXPECT_EQ(fired, std::vector<UINT_PTR>{a});
+    EXPECT_TRUE(KillTimer(nullptr, a));
+    EXPECT_FALSE(KillTimer(nullptr, a));
+    EXPECT_TRUE(KillTimer(nullptr, b));
+    clock.AdvanceMilliseconds(1000);
+    TimersNow();
+    EXPECT_EQ(fired.size(), 1u);
+}
+
+TEST_F(TimerTest, KilledFromItsOwnTimerMessageItFiresNoMore) {
+    static int calls = 0;
+    calls = 0;
+    SetTimer(hwnd, 3, 20, [](HWND h, UINT, UINT_PTR id, DWORD) {
+        ++calls;
+        KillTimer(h, id);
+    });
+    for (int i = 0; i < 3; ++i) {
+        clock.AdvanceMilliseconds(20);
+        TimersNow();
+    }
+    EXPECT_EQ(calls, 1);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(TimerTest, PaintAndTimersWaitForPostedMessagesUnlessFiltered) {
+    ShowWindow(hwnd, SW_SHOW);
+    wintest::Pump();
+    SetTimer(hwnd, 9, 10, nullptr);
+    clock.AdvanceMilliseconds(10);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    PostMessageA(hwnd, WM_USER, 0, 0);
+    MSG msg;
+    // Left in place, a due timer stays due; a filter on WM_TIMER passes the others by.
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_EQ(msg.wParam, 9u);
+    ASSERT_TRUE(PeekMessageA(&msg, hwnd, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+    // A filter without WM_TIMER and WM_PAINT sees neither.
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+    Log().clear();
+    wintest::Pump();
+    EXPECT_EQ(Messages({WM_USER, WM_PAINT, WM_TIMER}),
+              (std::vector<UINT>{WM_USER, WM_PAINT, WM_TIMER}));
+}
+
+TEST_F(TimerTest, ManyDueTimersFireOnceEachPerPump) {
+    for (UINT_PTR id = 1; id <= 500; ++id) ASSERT_EQ(SetTimer(hwnd, id, 10 + id % 7, nullptr), id);
+    // The same ids set again restart their timers: still 500.
+    for (UINT_PTR id = 1; id <= 500; ++id) SetTimer(hwnd, id, 10, nullptr);
+    clock.AdvanceMilliseconds(10);
+    std::vector<WPARAM> ids = TimersNow();
+    std::sort(ids.begin(), ids.end());
+    std::vector<WPARAM> expected(500);
+    std::iota(expected.begin(), expected.end(), WPARAM{1});
+    EXPECT_EQ(ids, expected);
+    EXPECT_TRUE(TimersNow().empty());
 }
 
 TEST(ClockTest, ManualClockDrivesTickAndCounter) {

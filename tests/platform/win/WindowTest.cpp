@@ -320,8 +320,11 @@ TEST_F(WindowTest, EachWayOfMarkingAWindowBringsAPaintAfterAnEmptyPump) {
         Log().clear();
         wintest::Pump();
         ASSERT_EQ(Messages({WM_PAINT}), std::vector<UINT>{WM_PAINT});
-        for (const auto& r : Log())
-            if (r.message == WM_PAINT) EXPECT_EQ(r.hwnd, c.painted);
+        for (const auto& r : Log()) {
+            if (r.message == WM_PAINT) {
+                EXPECT_EQ(r.hwnd, c.painted);
+            }
+        }
     }
 }
 
