@@ -19,6 +19,14 @@ void FrameInbox::Refuse(int userId) {
     }
 }
 
+void FrameInbox::Drop(int userId) {
+    std::lock_guard lock(mutex_);
+    if (auto it = waiting_.find(userId); it != waiting_.end()) {
+        spare_.push_back(std::move(it->second));
+        waiting_.erase(it);
+    }
+}
+
 void FrameInbox::RefuseAll() {
     std::lock_guard lock(mutex_);
     accepted_.clear();

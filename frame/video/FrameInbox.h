@@ -32,6 +32,9 @@ public:
     // Main thread: which users' frames are kept.
     void Accept(int userId);
     void Refuse(int userId);  // also drops a waiting frame
+    // Any thread: drops the user's waiting frame, for one whose wake-up could not be sent, so
+    // that the user's next frame asks for a wake-up again.
+    void Drop(int userId);
     void RefuseAll();
 
     // Any thread: copies the frame when its user is accepted and its header is usable (32

@@ -101,6 +101,9 @@ bool MediaWindow::Release() {
     Logout();
     if (!sdk_) return false;
     const bool released = sdk_->Release() == brac::kOk;
+    // An SDK that refused to release may go on delivering frames: take the callback back, so
+    // that none reaches this window once it is gone.
+    if (!released) sdk_->SetVideoDataCallBack(brac::kPixelFormat32, nullptr, nullptr);
     // Whatever the release reported, this window calls the SDK no more.
     sdk_ = nullptr;
     inbox_.RefuseAll();
@@ -400,9 +403,12 @@ void MediaWindow::VideoDataCallBack(DWORD userId, const void* pixels, DWORD leng
     auto* self = static_cast<MediaWindow*>(user);
     if (!self || !header) return;
     // SDK thread: only the inbox is touched here; the main thread is woken once per user.
-    if (self->inbox_.Put(static_cast<int>(userId), *header, pixels, length) ==
-        FrameInbox::PutResult::kFirstWaiting)
-        PostMessageA(self->window_, kMsgFramesWaiting, 0, 0);
+    // A wake-up the full queue refuses would leave the frame waiting for good and every later
+    // frame of the user behind it: the frame is dropped and the next one asks again.
+    const int id = static_cast<int>(userId);
+    if (self->inbox_.Put(id, *header, pixels, length) == FrameInbox::PutResult::kFirstWaiting &&
+        !PostMessageA(self->window_, kMsgFramesWaiting, 0, 0))
+        self->inbox_.Drop(id);
 }
 
 void MediaWindow::CopyWaitingFrames() {

@@ -323,6 +323,165 @@ TEST_F(MediaWindowTest, DestroyingWithoutReleaseReleasesTheSdk) {
     EXPECT_FALSE(videotest::PushFilled(3, 8, 6, 0xFF445566));
 }
 
+TEST_F(MediaWindowTest, InitialisationMakesItsCallsInOrder) {
+    media.reset();
+    TakeCalls();
+    media = std::make_unique<MediaWindow>(videotest::ScriptedSdk());
+    ASSERT_TRUE(media->Create("video", hwnd));
+    EXPECT_THAT(TakeCalls(), ElementsAre("InitSDK 1", "SetVideoDataCallBack 1",
+                                         "SetAudioDataCallBack", "SetVolumeChangeCallBack"));
+}
+
+// An SDK that refuses to release keeps running: its frames must not reach the window that
+// is gone, whether the window was released first or only destroyed.
+TEST_F(MediaWindowTest, AFailedReleaseStillTakesTheFrameCallbackBack) {
+    const struct {
+        bool releaseFirst;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {true, {"LeaveRoom -1", "Logout", "Release", "SetVideoDataCallBack 1"}},
+        {false,
+         {"UserCameraControl 3 0", "LeaveRoom -1", "Logout", "Release", "SetVideoDataCallBack 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.releaseFirst ? "released, then destroyed" : "destroyed");
+        media = std::make_unique<MediaWindow>(videotest::ScriptedSdk());
+        ASSERT_TRUE(media->Create("video", hwnd));
+        media->SetListener(&sink);
+        InRoom();
+        Sdk(brac::kMsgUserAtRoom, 3, 1);
+        TakeCalls();
+        sink.Take();
+        videotest::Fail("Release", brac::kErrorNotConnected);
+        if (c.releaseFirst) {
+            EXPECT_FALSE(media->Release());
+            EXPECT_FALSE(media->IsSdkLive());
+        }
+        media.reset();
+        EXPECT_EQ(TakeCalls(), c.calls);
+        EXPECT_FALSE(videotest::PushFilled(3, 4, 2, 0xFF112233));
+        EXPECT_FALSE(videotest::PushFilled(7, 4, 2, 0xFF112233));
+        videotest::Fail("Release", 0);
+        EXPECT_EQ(videotest::ScriptedSdk()->Release(), brac::kOk);
+        TakeCalls();
+    }
+}
+
+// Own user 7 and user 3 stream; the link closes; 7 logs in again.
+TEST_F(MediaWindowTest, LinkCloseStopsTheOwnFramesWhileOthersStream) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    ASSERT_TRUE(videotest::PushFilled(7, 4, 2, 0xFF0000A0));
+    ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF0000A0));
+    PumpVideo();
+    const HTEXTURE own = media->GetUserQuad(7)->texture;
+    ASSERT_NE(own, 0);
+    TakeCalls();
+    Sdk(brac::kMsgLinkClose, 0, 0);
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 7 0"));
+    EXPECT_EQ(media->GetUserQuad(7), nullptr);  // no longer the own id, no record of its own
+    ASSERT_TRUE(videotest::PushFilled(7, 4, 2, 0xFF0000B0));
+    ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF0000B0));
+    PumpVideo();
+    EXPECT_EQ(Pixel(-1, 3, 1), 0xFF0000A0u);
+    EXPECT_EQ(Pixel(3, 3, 1), 0xFF0000B0u);
+    // Back as 7: the own frames land in the same picture, without a second first frame.
+    Sdk(brac::kMsgLogin, 7, 0);
+    ASSERT_TRUE(videotest::PushFilled(7, 4, 2, 0xFF0000C0));
+    PumpVideo();
+    EXPECT_EQ(media->GetUserQuad(7)->texture, own);
+    EXPECT_EQ(Pixel(7, 0, 0), 0xFF0000C0u);
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0", "firstframe 3 0", "firstframe 7 0",
+                                         "linkclose", "login 7 0"));
+    EXPECT_EQ(TexturePool().Count(), textures + 2);
+}
+
+// A frame still waits when the user leaves and comes back: it belongs to the visit before.
+TEST_F(MediaWindowTest, AFrameWaitingAtTheLeaveIsNotShownAtTheReturn) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    ASSERT_TRUE(videotest::PushFilled(3, 8, 6, 0xFF112233));
+    // The leave and the return are handled before the wake-up the frame posted.
+    for (const LPARAM entered : {0, 1}) {
+        ASSERT_TRUE(Post(brac::kMsgUserAtRoom, 3, entered));
+        MSG msg;
+        ASSERT_TRUE(PeekMessageA(&msg, media->GetWindow(), brac::kMsgUserAtRoom,
+                                 brac::kMsgUserAtRoom, PM_REMOVE));
+        DispatchMessageA(&msg);
+    }
+    PumpVideo();
+    ASSERT_NE(media->GetUserQuad(3), nullptr);
+    EXPECT_EQ(media->GetUserQuad(3)->texture, 0);
+    EXPECT_EQ(TexturePool().Count(), textures);
+    ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF445566));
+    PumpVideo();
+    EXPECT_EQ(media->GetUserQuad(3)->width, 4);
+    EXPECT_EQ(media->GetUserQuad(3)->height, 2);
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0", "leave 3 0", "enter 3 0", "firstframe 3 0"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("UserCameraControl 3 1", "UserCameraControl 3 0",
+                                         "UserCameraControl 3 1"));
+}
+
+// The main thread's queue is full when a frame asks for its wake-up: that frame is lost,
+// the user's next one is not.
+TEST_F(MediaWindowTest, AFrameWhoseWakeUpIsRefusedLeavesTheNextToAsk) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    int filler = 0;
+    while (filler < 100000 && PostMessageA(hwnd, WM_USER + 1, 0, 0)) ++filler;
+    ASSERT_LT(filler, 100000);
+    ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF0000A0));
+    MSG msg;
+    while (PeekMessageA(&msg, hwnd, WM_USER + 1, WM_USER + 1, PM_REMOVE)) {
+    }
+    PumpVideo();
+    EXPECT_EQ(media->GetUserQuad(3)->texture, 0);
+    ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF0000B0));
+    PumpVideo();
+    ASSERT_NE(media->GetUserQuad(3)->texture, 0);
+    EXPECT_EQ(Pixel(3, 3, 1), 0xFF0000B0u);
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0", "firstframe 3 0"));
+}
+
+// A user's first delivered frame, then a 2 x 2 one: an unusable frame makes no texture and
+// leaves the first frame to come.
+TEST_F(MediaWindowTest, OnlyAUsableFrameCountsAsTheFirst) {
+    const struct {
+        int width, height;
+        std::size_t length;
+        int texWidth, texHeight;  // the texture after both frames
+    } cases[] = {
+        {0, 0, 0, 2, 2},           {1, 1, 4, 1, 1},
+        {0, 5, 20, 2, 2},          {5, 0, 20, 2, 2},
+        {-4, 3, 48, 2, 2},         {4097, 1, 4097 * 4, 2, 2},
+        {1, 4097, 4097 * 4, 2, 2}, {4096, 1, 4096 * 4, 4096, 1},
+        {1, -3, 12, 1, 3},         {3, 2, 11, 2, 2},
+        {3, 2, 12, 3, 2},
+    };
+    InRoom();
+    int userId = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+                     std::to_string(c.length));
+        ++userId;
+        Sdk(brac::kMsgUserAtRoom, static_cast<WPARAM>(userId), 1);
+        std::vector<std::uint8_t> pixels(c.length + 4, 0x7F);
+        ASSERT_TRUE(videotest::PushFrame(userId, c.width, c.height, pixels.data(), c.length));
+        PumpVideo();
+        ASSERT_TRUE(videotest::PushFilled(userId, 2, 2, 0xFF010203));
+        PumpVideo();
+        const TextureQuad q = *media->GetUserQuad(userId);
+        ASSERT_NE(q.texture, 0);
+        EXPECT_EQ(q.width, c.texWidth);
+        EXPECT_EQ(q.height, c.texHeight);
+        EXPECT_EQ(GetTextureWidth(q.texture, 1), c.texWidth);
+        EXPECT_EQ(GetTextureHeight(q.texture), c.texHeight);
+        EXPECT_EQ(sink.Take(),
+                  (std::vector<std::string>{"enter " + std::to_string(userId) + " 0",
+                                            "firstframe " + std::to_string(userId) + " 0"}));
+    }
+}
+
 TEST_F(MediaWindowTest, CameraStateIsAskedOfTheSdk) {
     InRoom();
     EXPECT_TRUE(media->CameraOn(3));
@@ -371,6 +530,9 @@ TEST_F(MediaWindowTest, EachSdkMessageHasItsCallsAndEvents) {
         {"microphone", 1228, 3, 1, {}, {}, 7, 5},
         {"user enters", 1229, 3, 1, {"UserCameraControl 3 1"}, {"enter 3 0"}, 7, 5},
         {"unknown user leaves", 1229, 44, 0, {"UserCameraControl 44 0"}, {"leave 44 0"}, 7, 5},
+        {"own user reported entering", 1229, 7, 1, {"UserCameraControl 7 1"}, {"enter 7 0"}, 7, 5},
+        {"own user reported leaving", 1229, 7, 0, {"UserCameraControl 7 0"}, {"leave 7 0"}, 7, 5},
+        {"camera state of a user not in the room", 1235, 44, 2, {}, {"state 44 2"}, 7, 5},
         {"link closes", 1230, 2, 3, {"UserCameraControl 7 0"}, {"linkclose"}, -1, 5},
         {"camera state beyond the three", 1235, 3, 5, {}, {"state 3 5"}, 7, 5},
         {"own camera state", 1235, 7, 2, {}, {}, 7, 5},

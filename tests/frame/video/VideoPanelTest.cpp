@@ -372,4 +372,101 @@ TEST_F(VideoPanelTest, ARecordThePictureRefusesLeavesTheUserAsShown) {
     *broken = TextureQuad{};  // the texture is 263's
 }
 
+// One visit after another: the picture, the label and the size after each step, and the
+// camera calls of the whole session.
+TEST_F(VideoPanelTest, ASessionOfCloseLeaveAndReturn) {
+    videotest::SetUserName(263, "somebody");
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    ASSERT_TRUE(panel->CloseCamera());
+    EXPECT_FALSE(panel->GetPicture()->IsVisible());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "视频已关闭");
+    // The user leaves: the table clears the picture before the record goes.
+    Sdk(brac::kMsgUserAtRoom, 263, 0);
+    EXPECT_TRUE(panel->ClearQuad());
+    EXPECT_EQ(panel->GetPicture()->GetQuad(), nullptr);
+    EXPECT_FALSE(panel->GetPicture()->IsVisible());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "视频已关闭");
+    // Back, with the camera open before any frame: shown without a picture, size kept.
+    Sdk(brac::kMsgUserAtRoom, 263, 1);
+    ASSERT_TRUE(panel->OpenCamera(true));
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_EQ(panel->GetPicture()->GetQuad(), nullptr);
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "0.0.1.7");
+    EXPECT_EQ(panel->GetWidth(), 40);
+    EXPECT_EQ(panel->GetHeight(), 30);
+    // The new first frame, of another size.
+    FirstFrame(263, 16, 12);
+    ASSERT_TRUE(panel->ShowUser(263));
+    const TextureQuad* q = panel->GetPicture()->GetQuad();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->texture, media->GetUserQuad(263)->texture);
+    EXPECT_EQ(q->width, 16);
+    EXPECT_EQ(panel->GetWidth(), 16);
+    EXPECT_EQ(panel->GetHeight(), 12);
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("GetUserName 263", "UserCameraControl 263 0", "UserCameraControl 263 0",
+                            "UserCameraControl 263 1", "UserCameraControl 263 1", "GetUserName 263",
+                            "GetUserName 263"));
+}
+
+// The video window released in the middle of a session: the panel's camera switch fails
+// and changes nothing, and nothing more reaches the SDK.
+TEST_F(VideoPanelTest, AReleasedVideoWindowLeavesThePanelAsItWas) {
+    videotest::SetUserName(263, "somebody");
+    FirstFrame(263, 40, 30);
+    ASSERT_TRUE(panel->ShowUser(263));
+    ASSERT_TRUE(media->Release());
+    TakeCalls();
+    EXPECT_FALSE(panel->CloseCamera());
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "0.0.1.7");
+    panel->OnMButton(0, 0, ui::kMouseClick);
+    EXPECT_TRUE(panel->GetPicture()->IsVisible());
+    ASSERT_FALSE(panel->GetPicture()->Show(false));
+    EXPECT_FALSE(panel->OpenCamera(true));
+    EXPECT_FALSE(panel->GetPicture()->IsVisible());
+    EXPECT_FALSE(panel->IsCameraOpen());
+    EXPECT_EQ(panel->GetCameraState(263), 0);
+    // The record stays until the window is destroyed; its name can no longer be asked.
+    ASSERT_TRUE(panel->ShowUser(263));
+    EXPECT_STREQ(panel->GetLabel()->GetText(), "FPS: 8 DELAY:125");
+    EXPECT_THAT(TakeCalls(), ::testing::IsEmpty());
+}
+
+// After the link closes the own id is -1: the own picture is reached by -1 only.
+TEST_F(VideoPanelTest, TheOwnPictureAfterTheLinkCloses) {
+    FirstFrame(7, 20, 10);
+    ASSERT_TRUE(panel->ShowUser(7));
+    Sdk(brac::kMsgLinkClose, 0, 0);
+    EXPECT_FALSE(panel->ShowUser(7));
+    EXPECT_EQ(panel->GetLabel()->GetTextColor(), 0xFFFF0000u);
+    EXPECT_EQ(panel->GetUserId(), 7);
+    panel->GetLabel()->SetTextColor(0xFFFFFFFFu);
+    ASSERT_TRUE(panel->ShowUser(-1));
+    EXPECT_EQ(panel->GetLabel()->GetTextColor(), 0xFFFF0000u);
+    EXPECT_EQ(panel->GetPicture()->GetQuad()->texture, media->GetUserQuad(-1)->texture);
+    EXPECT_EQ(panel->GetWidth(), 20);
+}
+
+// The panel takes the size of the first frame, however small or large.
+TEST_F(VideoPanelTest, ThePanelTakesTheFirstFramesSize) {
+    const struct { int width, height; } cases[] = {{1, 1}, {4096, 1}, {1, -300}, {320, 240}};
+    int userId = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ++userId;
+        Sdk(brac::kMsgUserAtRoom, static_cast<WPARAM>(userId), 1);
+        FirstFrame(userId, c.width, c.height);
+        ASSERT_TRUE(panel->ShowUser(userId));
+        const int height = c.height < 0 ? -c.height : c.height;
+        const TextureQuad* q = panel->GetPicture()->GetQuad();
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->width, c.width);
+        EXPECT_EQ(q->height, height);
+        EXPECT_EQ(panel->GetWidth(), c.width);
+        EXPECT_EQ(panel->GetHeight(), height);
+    }
+}
+
 }  // namespace
