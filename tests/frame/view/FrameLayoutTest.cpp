@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Paths.h"
 #include "engine/media/HtmlView.h"
@@ -522,6 +523,251 @@ TEST_F(FrameTest, ADoubleClickOfTheMouseOnTheTitleBarSwitchesTheSize) {
         EXPECT_EQ(frame->TitleBar()->IsNormalSize(), c.normal);
         EXPECT_EQ(frame->GetFrameButton(GameFrame::MaxButton)->IsVisible(), c.normal);
         EXPECT_EQ(frame->GetFrameButton(GameFrame::RestoreButton)->IsVisible(), !c.normal);
+    }
+}
+
+// What a sequence of size changes leaves, with the mouse on the title bar and its buttons and
+// the window manager in between: a drag and a size the manager gives are forgotten by the next
+// switch, a minimised window comes back as it was, and each switch measures the display as it
+// is then (normal size centred, halves towards zero; the work area at the top-left corner).
+TEST_F(FrameTest, ASequenceOfSizeChangesEndsWhereTheRulesSay) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    using T = platform::NativeEvent::Type;
+    const auto doubleClick = [this] {
+        Click(300, 10);
+        Click(300, 10);
+    };
+    // The pointer comes to the button and clicks it, with frames between, as the loop runs them.
+    const auto clickButton = [this](int x) {
+        Move(x, 8);
+        Frame();
+        Press(1, x, 8);
+        Frame();
+        Release(1, x, 8);
+        Frame();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        RECT window;  // the client rectangle on the screen
+        bool normal;
+        bool iconic = false;
+    } const steps[] = {
+        {"a drag of the title bar",
+         [&] {
+             Press(1, 300, 10);
+             Move(340, 30);
+             Release(1, 340, 30);
+         },
+         {168, 148, 1192, 916},
+         true},
+        {"the window manager sizes it",
+         [&] {
+             backend->WindowEvent(hwnd, T::Resized, 1101, 801);
+             Pump();
+         },
+         {168, 148, 1269, 949},
+         true},
+        {"a double click", doubleClick, {0, 0, 1280, 984}, false},
+        // At 1280 wide: close at 1256, restore at 1235, minimise at 1214.
+        {"the minimise button", [&] { clickButton(1220); }, {0, 0, 1280, 984}, false, true},
+        {"the window manager restores it",
+         [&] {
+             backend->WindowEvent(hwnd, T::Restored);
+             Pump();
+         },
+         {0, 0, 1280, 984},
+         false},
+        {"the display grows",
+         [&] {
+             backend->SetScreen({0, 0, 1600, 1200}, {0, 0, 1600, 1160});
+         },
+         {0, 0, 1280, 984},
+         false},
+        {"the restore button", [&] { clickButton(1240); }, {288, 216, 1312, 984}, true},
+        {"the maximise button", [&] { clickButton(985); }, {0, 0, 1600, 1160}, false},
+        {"minimised in the work area",
+         [&] {
+             frame->Minimize();
+             Pump();
+         },
+         {0, 0, 1600, 1160},
+         false,
+         true},
+        {"restored in the work area",
+         [&] {
+             backend->WindowEvent(hwnd, T::Restored);
+             Pump();
+         },
+         {0, 0, 1600, 1160},
+         false},
+        {"the display shrinks, a double click",
+         [&] {
+             backend->SetScreen({0, 0, 800, 600}, {0, 0, 800, 570});
+             doubleClick();
+         },
+         {-112, -84, 912, 684},
+         true},
+        {"a double click on the small display", doubleClick, {0, 0, 800, 570}, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_FALSE(platform::IsMovingWindow());
+        EXPECT_EQ(IsIconic(hwnd) != 0, s.iconic);
+        RECT window{};
+        GetWindowRect(hwnd, &window);  // the style has no border: the client rectangle
+        EXPECT_EQ(window, s.window) << Describe(window);
+        const SIZE size{s.window.right - s.window.left, s.window.bottom - s.window.top};
+        EXPECT_EQ(frame->GetWidth(), size.cx);
+        EXPECT_EQ(frame->GetHeight(), size.cy);
+        EXPECT_EQ(frame->TitleBar()->IsNormalSize(), s.normal);
+        EXPECT_EQ(frame->GetFrameButton(GameFrame::MaxButton)->IsVisible(), s.normal);
+        EXPECT_EQ(frame->GetFrameButton(GameFrame::RestoreButton)->IsVisible(), !s.normal);
+        // The close button follows the frame's width.
+        EXPECT_EQ(frame->GetFrameButton(GameFrame::CloseButton)->GetX(), size.cx - 3 - 21);
+    }
+}
+
+// A press on a title button, enabled or not, is the button's and never moves the window; the
+// title bar's own pixels end where the help button begins (x 742 at 1024 wide) and at its
+// height (25).
+TEST_F(FrameTest, ADragThatStartsOnATitleButtonDoesNotMoveTheWindow) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    struct Case {
+        const char* what;
+        int x, y;
+        bool moves;
+    } const cases[] = {
+        {"the title bar left of the help button", 741, 8, true},
+        {"the help button's first pixel (disabled)", 742, 8, false},
+        {"the help button's last pixel", 795, 8, false},
+        {"the shop button (disabled)", 796, 8, false},
+        {"the pay button (disabled)", 860, 8, false},
+        {"the settings button", 910, 8, false},
+        {"the title bar's last row", 300, 24, true},
+        {"the table view below it", 300, 25, false},
+    };
+    RECT window = ClientOnScreen(hwnd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(1, c.x, c.y);
+        EXPECT_EQ(platform::IsMovingWindow(), c.moves);
+        Frame();
+        Move(c.x + 40, c.y + 20);
+        Release(1, c.x + 40, c.y + 20);
+        Frame();
+        if (c.moves)
+            window = RECT{window.left + 40, window.top + 20, window.right + 40, window.bottom + 20};
+        EXPECT_EQ(ClientOnScreen(hwnd), window) << Describe(ClientOnScreen(hwnd));
+        EXPECT_EQ(frame->GetWidth(), 1024);
+        EXPECT_TRUE(frame->TitleBar()->IsNormalSize());
+        EXPECT_FALSE(IsIconic(hwnd));
+    }
+}
+
+// The chat column at the heights where its rules change, one after the other from the normal
+// size: the back is H - 489 high and the text view 10 less; a size that is not positive keeps
+// the element's last one. Likewise the left side at W = 219 (nothing left of the right panel).
+TEST_F(FrameTest, TheChatColumnAndTheTableAtTheirSmallestSizes) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    struct Case {
+        int w, h;
+        int backH, textH;    // the chat back and the text view
+        int tableW, tableH;  // the table view (and the nine-grid back beside it)
+    } const cases[] = {
+        {1024, 489, 279, 269, 805, 464},  // the back would be 0 high: both keep 279 and 269
+        {1024, 490, 1, 269, 805, 465},    // the text view would be -9
+        {1024, 499, 10, 269, 805, 474},   // ... and 0
+        {1024, 500, 11, 1, 805, 475},
+        {219, 500, 11, 1, 805, 475},  // nothing left of the panel: the table keeps its width
+        {220, 26, 11, 1, 1, 1},       // the chat back would be -463 high
+        {1024, 768, 279, 269, 805, 743},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        frame->OnParentSize(c.w, c.h);
+        const int x = c.w - 219;
+        ExpectPlaces(frame, {
+                                {"ChatInput", x, c.h - 64, 219, 64},
+                                {"聊天框边框9宫", x, 425, 219, c.backH},
+                                {"文本视图", x + 5, 430, 209, c.textH},
+                                {"游戏UI", 0, 25, c.tableW, c.tableH},
+                                {"Frame9宫", 0, 25, c.tableW, c.tableH},
+                            });
+    }
+}
+
+// A table view that destroys the window (as when the window manager closes it and the close
+// is granted) at one stage of the frame's creation.
+class ClosingView : public RecordingView {
+public:
+    explicit ClosingView(bool inCreate) : inCreate_(inCreate) {}
+    bool Create(const char* name, int width, int height) override {
+        if (inCreate_) Close();
+        return RecordingView::Create(name, width, height);
+    }
+    bool InitGame() override {
+        if (!inCreate_) Close();
+        return true;
+    }
+
+private:
+    static void Close() {
+        auto* frame = static_cast<GameFrame*>(GetFrameInterface());
+        DestroyWindow(frame->GetHwnd());
+    }
+    bool inCreate_;
+};
+
+// Without a window the creation still ends; the start size cannot be taken, so the flag stays
+// as the frame set it (the work area's), the restore button shows and the parts are laid out
+// at the size the frame was created with.
+TEST_F(FrameTest, AWindowClosedDuringTheCreationLeavesAFrameLaidOutAtItsSize) {
+    for (bool inCreate : {true, false}) {
+        SCOPED_TRACE(inCreate ? "while the table view is made" : "during the session start");
+        g_viewKind = ViewKind::kCustom;
+        g_customView = [inCreate] { return new ClosingView(inCreate); };
+        ASSERT_TRUE(StartFrame()) << Log();
+        EXPECT_FALSE(IsWindow(hwnd));
+        EXPECT_FALSE(frame->TitleBar()->IsNormalSize());
+        EXPECT_FALSE(frame->GetFrameButton(GameFrame::MaxButton)->IsVisible());
+        EXPECT_TRUE(frame->GetFrameButton(GameFrame::RestoreButton)->IsVisible());
+        ExpectPlaces(frame, {{"窗口标题栏", 0, 0, 400, 25}, {"游戏UI", 0, 25, 181, 275}});
+        // A later switch finds no window either and changes nothing.
+        frame->ToggleMaximize();
+        EXPECT_FALSE(frame->TitleBar()->IsNormalSize());
+        EXPECT_EQ(frame->GetWidth(), 400);
+        if (!inCreate) break;
+        TearDown();
+        SetUp();
+    }
+}
+
+// The window's caption is the launch record's field up to its terminator or its end (128
+// bytes, the room name after it not included); a lead byte cut off at the end shows as "?".
+TEST_F(FrameTest, TheWindowCaptionEndsWithItsField) {
+    struct Case {
+        std::string field;  // code page 936
+        std::string title;  // UTF-8
+    } const cases[] = {
+        {"AB中", "AB\xe4\xb8\xad"},
+        {std::string(126, 'A') + "中", std::string(126, 'A') + "\xe4\xb8\xad"},
+        {std::string(127, 'A') + "\xB0", std::string(127, 'A') + "?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        LaunchRecord r = nettest::RemoteRecord();
+        std::memset(r.caption, 0, sizeof r.caption);
+        std::memcpy(r.caption, c.field.data(), std::min(c.field.size(), sizeof r.caption));
+        std::memset(r.roomName, 'B', sizeof r.roomName);  // no terminator either
+        ASSERT_TRUE(nettest::WriteLaunchRecord(RuntimeDir() + "/Mossel.so", key, r));
+        ASSERT_TRUE(StartFrame()) << Log();
+        EXPECT_EQ(backend->State(hwnd)->title, c.title);
+        EXPECT_EQ(std::string(static_cast<uiTextCtrl*>(frame->FindPart("房间名"))->GetText()),
+                  std::string(128, 'B'));
+        TearDown();
+        SetUp();
     }
 }
 
