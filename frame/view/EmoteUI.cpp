@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -246,7 +247,15 @@ std::int32_t EmoteUI::OnNotify(GUI* sender, int code, NotifyParam p1, NotifyPara
             rows_[r]->SetHighlight(true);
             highlighted_ = rows_[r];
         } else if (code == NotifyLButton && p1 == kMouseDown) {
-            Notify(NotifyDialogResult, voiceKind_, static_cast<std::uint8_t>(page_ * kRows + r));
+            // The pick names the phrase the row shows: after a change of voice the rows keep
+            // the old set until the next refresh, and the sent phrase must be the one seen.
+            const PhraseRecord* shown = rows_[r]->GetPhrase();
+            for (int kind = 0; kind < kVoiceKinds && shown; ++kind) {
+                const PhraseRecord* set = phrases_[kind];
+                if (std::less<>{}(shown, set) || !std::less<>{}(shown, set + kMaxPhrases)) continue;
+                Notify(NotifyDialogResult, kind, static_cast<std::uint8_t>(shown - set));
+                break;
+            }
         }
         break;
     }

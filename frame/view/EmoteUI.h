@@ -67,8 +67,9 @@ public:
     void OnSize(int width, int height) override;
     std::int32_t OnNotify(GUI* sender, int code, ui::NotifyParam p1, ui::NotifyParam p2) override;
 
-    // Kinds 0 to 3 are taken, others ignored. The page goes back to the first, so the rows
-    // never show one set while a pick reports another.
+    // Kinds 0 to 3 are taken, others ignored. The page goes back to the first; the rows show
+    // it from the next RefreshPage, and until then a pick still reports the phrase a row
+    // shows, so a pick never sends a phrase other than the one seen.
     void SetVoiceKind(int kind);
     int GetVoiceKind() const { return voiceKind_; }
     void RefreshPage();

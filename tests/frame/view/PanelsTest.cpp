@@ -351,6 +351,63 @@ TEST_F(EmotePanel, APhraseIsCopiedWholeByKindAndNumber) {
     EXPECT_EQ(panel->GetAnimRes(-1, 99), nullptr);
 }
 
+// The frame hands the panel its voice again (or another) whenever the own record arrives,
+// without a refresh: the rows still show the page they showed, and a pick sends what its row
+// shows.
+TEST_F(EmotePanel, APickSendsTheRowsPhraseWhenTheVoiceIsSetWithoutARefresh) {
+    Fill(2, 18);
+    Fill(3, 18);
+    const auto pick = [&](int r) {
+        uitest::ClearCalls();
+        panel->OnNotify(panel->Row(r), NotifyLButton, kMouseDown, 0);
+        return uitest::CallsOf("owner:");
+    };
+    panel->SetVoiceKind(2);
+    panel->RefreshPage();
+    panel->OnNotify(panel->DownButton(), NotifyButtonClick, 0, 0);
+    ASSERT_STREQ(panel->Row(0)->ShownText(), "k2 p9");
+    panel->SetVoiceKind(2);  // the same voice again
+    EXPECT_EQ(pick(0), (std::vector<std::string>{"Notify(表情背景,16,2,9)"}));
+    EXPECT_EQ(pick(8), (std::vector<std::string>{"Notify(表情背景,16,2,17)"}));
+    panel->SetVoiceKind(3);  // another voice
+    EXPECT_EQ(pick(0), (std::vector<std::string>{"Notify(表情背景,16,2,9)"}));
+    panel->RefreshPage();
+    EXPECT_STREQ(panel->Row(0)->ShownText(), "k3 p0");
+    EXPECT_EQ(pick(0), (std::vector<std::string>{"Notify(表情背景,16,3,0)"}));
+}
+
+// A file of odd rows: an empty row is shown empty, takes no highlight and is still picked by
+// its number; long rows are cut on whole characters; of 3005 rows the first 100 are kept.
+TEST_F(EmotePanel, OddRowsOfAFileAreShownAndPicked) {
+    std::string say13;
+    for (int i = 0; i < 13; ++i) say13 += "好";
+    std::string xml = "<normal_woman><words say=\"a\"/><words/><words say=\"" + say13 +
+                      "\"/><words say=\"x" + say13 + "\"/><words say=\"" + say13 + "好\"/>";
+    for (int i = 0; i < 3000; ++i) xml += "<words say=\"r" + std::to_string(i) + "\"/>";
+    xml += "</normal_woman>";
+    const std::string path = TempFile("emote-odd.xml", xml);
+    EXPECT_EQ(LoadEmoteSet(path.c_str(), panel->Phrases(3), panel->Count(3), 3), 100);
+    std::remove(path.c_str());
+    panel->SetVoiceKind(3);
+    panel->RefreshPage();
+    EXPECT_TRUE(panel->Row(1)->IsVisible());
+    EXPECT_STREQ(panel->Row(1)->ShownText(), "");
+    EXPECT_EQ(panel->Row(2)->ShownText(), say13);
+    EXPECT_EQ(panel->Row(3)->ShownText(), "x" + say13.substr(0, 24) + "...");
+    EXPECT_EQ(panel->Row(4)->ShownText(), say13 + "...");
+    panel->OnNotify(panel->Row(1), NotifyMouseEnter, 0, 0);
+    EXPECT_FALSE(panel->Row(1)->IsHighlighted());
+    uitest::ClearCalls();
+    panel->OnNotify(panel->Row(1), NotifyLButton, kMouseDown, 0);
+    EXPECT_EQ(uitest::CallsOf("owner:"), (std::vector<std::string>{"Notify(表情背景,16,3,1)"}));
+    for (int p = 0; p < 11; ++p) panel->OnNotify(panel->DownButton(), NotifyButtonClick, 0, 0);
+    EXPECT_EQ(panel->GetPage(), 11);
+    EXPECT_STREQ(panel->Row(0)->ShownText(), "r94");
+    uitest::ClearCalls();
+    panel->OnNotify(panel->Row(0), NotifyLButton, kMouseDown, 0);
+    EXPECT_EQ(uitest::CallsOf("owner:"), (std::vector<std::string>{"Notify(表情背景,16,3,99)"}));
+}
+
 TEST(EmoteItemText, TheLimitCountsBytesOfWholeCharacters) {
     const std::string han = "好";
     auto repeat = [](const std::string& s, int n) {
@@ -902,6 +959,29 @@ TEST(ViewQueue, MessagesAreHandledOneAtATimeInOrderFromRecycledRecords) {
     std::vector<std::uint8_t> big(PacketRecord::kMaxData + 1, 1);
     EXPECT_FALSE(view.QueuePacket(1, big.data(), static_cast<std::uint16_t>(big.size())));
     EXPECT_TRUE(view.QueuePacket(1, big.data(), PacketRecord::kMaxData));
+}
+
+// A message queued while one is handled waits behind the messages queued before it.
+TEST(ViewQueue, AMessageQueuedWhileOneIsHandledWaitsItsTurn) {
+    struct View : RecordingView {
+        bool OnPacket(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) override {
+            if (id == 1) {
+                const std::uint8_t more[3] = {7, 7, 7};
+                QueuePacket(3, more, 3);
+            }
+            return RecordingView::OnPacket(id, data, length);
+        }
+    } view;
+    const std::uint8_t a[2] = {1, 1}, b[1] = {2};
+    view.QueuePacket(1, a, 2);
+    view.DispatchOnePacket();
+    view.QueuePacket(2, b, 1);
+    view.DispatchOnePacket();
+    view.DispatchOnePacket();
+    ASSERT_EQ(view.packets.size(), 3u);
+    EXPECT_EQ(view.packets[0].data, (std::vector<std::uint8_t>{1, 1}));
+    EXPECT_EQ(view.packets[1].id, 3);
+    EXPECT_EQ(view.packets[2].id, 2);
 }
 
 TEST(ViewQueue, DefaultsAndOwnUser) {
