@@ -162,13 +162,23 @@ void HandleKey(const NativeEvent& e, bool down) {
     if (HWND target = KeyTarget(e.window)) PostMessageA(target, message, vk, lParam);
 }
 
-// One UTF-8 sequence length from its first byte (0: not a first byte).
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
+// The length of the UTF-8 sequence that starts at text[i]; 0 when no whole sequence starts
+// there (a continuation byte, or a lead byte without all its continuation bytes).
+std::size_t SequenceAt(const std::string& text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = 0;
+    if (lead < 0x80)
+        n = 1;
+    else if ((lead & 0xE0) == 0xC0)
+        n = 2;
+    else if ((lead & 0xF0) == 0xE0)
+        n = 3;
+    else if ((lead & 0xF8) == 0xF0)
+        n = 4;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
 }
 
 void HandleText(const NativeEvent& e) {
@@ -180,17 +190,18 @@ void HandleText(const NativeEvent& e) {
     }
     const std::string& text = e.text;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t n = Utf8Length(static_cast<unsigned char>(text[i]));
-        if (n == 0 || i + n > text.size()) {
+        const std::size_t n = SequenceAt(text, i);
+        if (n == 0) {  // a malformed byte is skipped alone, so what follows it survives
             ++i;
             continue;
         }
         const std::string_view one(text.data() + i, n);
         i += n;
         // Converted one character at a time, so one that code page 936 lacks is dropped
-        // without losing the rest.
+        // without losing the rest. The converter puts '?' for each byte it cannot convert,
+        // and no double-byte character of code page 936 has a '?' byte.
         const std::string cp = Utf8ToCp936(one);
-        if (cp == "?" && one != "?") continue;
+        if (cp.empty() || (cp.find('?') != std::string::npos && one != "?")) continue;
         const auto b0 = static_cast<unsigned char>(cp[0]);
         if (cp.size() == 1) {
             if (b0 >= 0x20) PostMessageA(target, WM_CHAR, b0, 1);
@@ -356,9 +367,10 @@ void HandleNativeEvent(const NativeEvent& e) {
             if (IsWindow(e.window)) ActivateWindow(e.window);
             break;
         case T::FocusLost:
-            // Buttons and keys held are forgotten: their releases go elsewhere.
-            for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_MENU, VK_SHIFT, VK_CONTROL})
-                g_input.keys[vk] = false;
+            // Buttons and keys held are forgotten: their releases go elsewhere. For the same
+            // reason a title-bar move ends here, or the next press would carry it on.
+            g_input.keys.fill(false);
+            if (g_input.move.hwnd) EndMove();
             DeactivateWindow(e.window);
             break;
         case T::PointerEnter:

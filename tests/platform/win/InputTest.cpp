@@ -85,15 +85,49 @@ TEST_F(InputTest, SecondPressNearAndSoonIsADoubleClick) {
         ASSERT_EQ(got.size(), 2u);
         EXPECT_EQ(got[0], c.second);
     }
-    // A third quick press starts over.
+    // A third quick press starts over, so the fourth is a double click again.
     clock.AdvanceMilliseconds(2000);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         backend->Press(hwnd, 1, 10, 10);
         backend->Release(hwnd, 1, 10, 10);
         clock.AdvanceMilliseconds(100);
     }
-    EXPECT_EQ(InputMessages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
-                                                  WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(InputMessages(),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP,
+                                 WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+}
+
+TEST_F(InputTest, PressesOnDifferentWindowsAreNoDoubleClick) {
+    // other lies right of hwnd: hwnd's client (399, 50) and other's (0, 0) are screen
+    // (499, 100) and (500, 100), one pixel apart. child covers hwnd's (50..150, 60..160).
+    HWND other = wintest::MakeWindow(WS_POPUP, 500, 100, 100, 100);
+    ShowWindow(other, SW_SHOW);
+    backend->PointerInside(other, true);
+    HWND child = wintest::MakeWindow(WS_CHILD | WS_VISIBLE, 50, 60, 100, 100, hwnd);
+    Input();
+    const auto click = [&](HWND w, int x, int y) {
+        backend->Press(w, 1, x, y);
+        backend->Release(w, 1, x, y);
+        clock.AdvanceMilliseconds(100);
+    };
+    clock.AdvanceMilliseconds(2000);
+    click(hwnd, 399, 50);
+    click(other, 0, 0);    // another window
+    click(hwnd, 399, 50);  // back: the last press was on other
+    click(hwnd, 49, 60);   // hwnd, just left of the child, within two pixels of (50, 60)
+    click(hwnd, 50, 60);   // the child's (0, 0)
+    std::vector<std::pair<HWND, UINT>> got;
+    for (const auto& r : Input())
+        if (r.message != WM_LBUTTONUP && r.message != WM_PARENTNOTIFY)
+            got.emplace_back(r.hwnd, r.message);
+    const std::vector<std::pair<HWND, UINT>> expected{{hwnd, WM_LBUTTONDOWN},
+                                                      {other, WM_LBUTTONDOWN},
+                                                      {hwnd, WM_LBUTTONDOWN},
+                                                      {hwnd, WM_LBUTTONDOWN},
+                                                      {child, WM_LBUTTONDOWN}};
+    EXPECT_EQ(got, expected);
+    DestroyWindow(child);
+    DestroyWindow(other);
 }
 
 TEST_F(InputTest, WindowsWithoutDoubleClicksGetPlainPresses) {
@@ -126,7 +160,8 @@ TEST_F(InputTest, WheelSendsOneMessagePerNotchInScreenCoordinates) {
         int notches;
         int count;
         short delta;
-    } cases[] = {{1, 1, 120}, {-1, 1, -120}, {3, 3, 120}, {-2, 2, -120}, {0, 0, 0}};
+    } cases[] = {{1, 1, 120}, {-1, 1, -120}, {3, 3, 120},    {-2, 2, -120},
+                 {0, 0, 0},   {12, 10, 120}, {-10, 10, -120}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.notches);
         backend->Wheel(hwnd, c.notches, 10, 20);
@@ -171,10 +206,14 @@ TEST_F(InputTest, KeysBecomeKeyOrSystemKeyMessages) {
 }
 
 TEST_F(InputTest, TypedTextBecomesCodePage936Characters) {
-    backend->Type(hwnd, "a中b\xF0\x9F\x98\x80?");  // the emoji has no code page 936 form
+    // The emoji and "ß" have no code page 936 form and are dropped; "\xC3(" is a lead byte
+    // without its continuation byte, so only the '(' is a character; "€" is the single
+    // byte 0x80; "ü" is the double-byte 0xA8B9.
+    backend->Type(hwnd, "a中b\xF0\x9F\x98\x80?ß\xC3(€ü");
     const auto got = Input();
     const std::vector<std::pair<UINT, WPARAM>> expected{
-        {WM_CHAR, 'a'}, {WM_IME_CHAR, 0xD6D0}, {WM_CHAR, 'b'}, {WM_CHAR, '?'}};
+        {WM_CHAR, 'a'}, {WM_IME_CHAR, 0xD6D0}, {WM_CHAR, 'b'},       {WM_CHAR, '?'},
+        {WM_CHAR, '('}, {WM_CHAR, 0x80},       {WM_IME_CHAR, 0xA8B9}};
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].message, expected[i].first);
@@ -264,6 +303,138 @@ TEST_F(InputTest, CaptureGetsTheMouseOutsideWithNegativeCoordinates) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].hwnd, other);
     DestroyWindow(other);
+}
+
+TEST_F(InputTest, CaptureIsLostToAnotherWindowAndEndsWithTheWindowHoldingIt) {
+    HWND other = wintest::MakeWindow(WS_POPUP, 0, 0, 90, 40);
+    ShowWindow(other, SW_SHOW);
+    HWND child = wintest::MakeWindow(WS_CHILD | WS_VISIBLE, 50, 60, 100, 100, hwnd);
+    Input();
+    const auto changes = [] {
+        std::vector<std::pair<HWND, LPARAM>> out;
+        for (const auto& r : Log())
+            if (r.message == WM_CAPTURECHANGED) out.emplace_back(r.hwnd, r.lParam);
+        Log().clear();
+        return out;
+    };
+    using Changes = std::vector<std::pair<HWND, LPARAM>>;
+    const auto handle = [](HWND w) { return reinterpret_cast<LPARAM>(w); };
+    EXPECT_EQ(SetCapture(hwnd), nullptr);
+    EXPECT_TRUE(changes().empty());
+    EXPECT_EQ(SetCapture(hwnd), hwnd);  // again: nothing changes hands
+    EXPECT_TRUE(changes().empty());
+    EXPECT_EQ(SetCapture(other), hwnd);
+    EXPECT_EQ(changes(), (Changes{{hwnd, handle(other)}}));
+    EXPECT_EQ(GetCapture(), other);
+    backend->MoveMouse(hwnd, 5, 5);  // screen (105, 55): other's client (105, 55)
+    auto got = Input();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, other);
+    EXPECT_EQ(GET_X_LPARAM(got[0].lParam), 105);
+    DestroyWindow(other);
+    EXPECT_EQ(changes(), (Changes{{other, 0}}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_FALSE(backend->Captured());
+    // A child region holding the capture gets the mouse in its own coordinates and loses the
+    // capture when it is destroyed, its parent staying.
+    SetCapture(child);
+    backend->MoveMouse(hwnd, 5, 5);
+    got = Input();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, child);
+    EXPECT_EQ(GET_X_LPARAM(got[0].lParam), -45);
+    EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), -55);
+    DestroyWindow(child);
+    EXPECT_EQ(changes(), (Changes{{child, 0}}));
+    EXPECT_EQ(GetCapture(), nullptr);
+    backend->MoveMouse(hwnd, 5, 5);
+    got = Input();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].hwnd, hwnd);
+}
+
+TEST_F(InputTest, FocusLossForgetsEveryKeyAndButtonHeld) {
+    backend->Key(hwnd, 'A', true);
+    backend->Key(hwnd, VK_LEFT, true);
+    backend->Key(hwnd, VK_SHIFT, true);
+    backend->Press(hwnd, 2, 10, 10);
+    Input();
+    EXPECT_NE(GetKeyState('A'), 0);
+    EXPECT_NE(GetAsyncKeyState(VK_RBUTTON), 0);
+    backend->Focus(hwnd, false);  // the releases go to another program
+    wintest::Pump();
+    for (int vk : {int{'A'}, int{VK_LEFT}, int{VK_SHIFT}, int{VK_RBUTTON}}) {
+        SCOPED_TRACE(vk);
+        EXPECT_EQ(GetKeyState(vk), 0);
+        EXPECT_EQ(GetAsyncKeyState(vk), 0);
+    }
+    backend->Focus(hwnd, true);
+    backend->Key(hwnd, 'A', true);  // a first press again, not a repeat
+    backend->MoveMouse(hwnd, 12, 12);
+    const auto got = Input();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].message, WM_KEYDOWN);
+    EXPECT_EQ(static_cast<DWORD>(got[0].lParam) >> 30, 0u);
+    EXPECT_EQ(got[1].message, WM_MOUSEMOVE);
+    EXPECT_EQ(got[1].wParam, 0u);
+    backend->Key(hwnd, 'A', false);
+}
+
+TEST_F(InputTest, FocusLossEndsTheTitleBarMove) {
+    backend->Press(hwnd, 1, 10, 10);
+    Input();
+    ReleaseCapture();
+    SendMessageA(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 10));
+    ASSERT_TRUE(platform::IsMovingWindow());
+    Log().clear();
+    backend->Focus(hwnd, false);  // the release goes to another program
+    wintest::Pump();
+    EXPECT_FALSE(platform::IsMovingWindow());
+    EXPECT_EQ(Messages({WM_EXITSIZEMOVE}), std::vector<UINT>{WM_EXITSIZEMOVE});
+    // Back in the window, a press is a press and moving the mouse leaves the window where
+    // it is.
+    backend->Focus(hwnd, true);
+    backend->Press(hwnd, 1, 40, 30);
+    backend->MoveMouse(hwnd, 60, 50);
+    EXPECT_EQ(InputMessages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_MOUSEMOVE}));
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, 100);
+    EXPECT_EQ(r.top, 50);
+    backend->Release(hwnd, 1, 60, 50);
+}
+
+TEST_F(InputTest, WindowAtANegativePositionGivesNegativeScreenPoints) {
+    SetWindowPos(hwnd, nullptr, -300, -200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND child = wintest::MakeWindow(WS_CHILD | WS_VISIBLE, 50, 60, 100, 100, hwnd);
+    Input();
+    backend->Wheel(hwnd, 1, 10, 20);
+    backend->Press(hwnd, 1, 70, 90);  // the child's (20, 30), screen (-230, -110)
+    backend->Release(hwnd, 1, 70, 90);
+    const auto got = Input();
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].message, WM_MOUSEWHEEL);
+    EXPECT_EQ(GET_X_LPARAM(got[0].lParam), -290);
+    EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), -180);
+    POINT p{GET_X_LPARAM(got[0].lParam), GET_Y_LPARAM(got[0].lParam)};
+    ScreenToClient(hwnd, &p);
+    EXPECT_EQ(p.x, 10);
+    EXPECT_EQ(p.y, 20);
+    EXPECT_EQ(got[1].message, WM_PARENTNOTIFY);
+    EXPECT_EQ(GET_X_LPARAM(got[1].lParam), 70);
+    EXPECT_EQ(GET_Y_LPARAM(got[1].lParam), 90);
+    EXPECT_EQ(got[2].hwnd, child);
+    EXPECT_EQ(GET_X_LPARAM(got[2].lParam), 20);
+    EXPECT_EQ(GET_Y_LPARAM(got[2].lParam), 30);
+    p = POINT{20, 30};
+    ClientToScreen(child, &p);
+    EXPECT_EQ(p.x, -230);
+    EXPECT_EQ(p.y, -110);
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_EQ(r.left, -250);
+    EXPECT_EQ(r.bottom, -40);
+    DestroyWindow(child);
 }
 
 TEST_F(InputTest, WindowFromPointNeedsThePointerOverTheWindow) {

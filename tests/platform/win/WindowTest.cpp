@@ -151,6 +151,117 @@ TEST_F(WindowTest, ShowStatesReportSizeTypesAndShowFlags) {
     }
 }
 
+// Each step's show, move, size, activation and focus messages with their values: (message,
+// wParam, x, y), x and y being the signed halves of lParam (0 where not compared).
+TEST_F(WindowTest, ShowAndPositionSequencesSendTheirMovesAndSizesInOrder) {
+    HWND hwnd = Make(WS_POPUP, 10, 10, 300, 200);
+    using Step = std::tuple<UINT, WPARAM, int, int>;
+    constexpr UINT kNoActivate = SWP_NOZORDER | SWP_NOACTIVATE;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Step> expected;
+        bool iconic, zoomed;
+    } steps[] = {
+        {"show",
+         [&] { ShowWindow(hwnd, SW_SHOW); },
+         {{WM_SHOWWINDOW, TRUE, 0, 0}, {WM_ACTIVATE, WA_ACTIVE, 0, 0}, {WM_SETFOCUS, 0, 0, 0}},
+         false,
+         false},
+        {"maximise",
+         [&] { ShowWindow(hwnd, SW_MAXIMIZE); },
+         {{WM_MOVE, 0, 0, 0}, {WM_SIZE, SIZE_MAXIMIZED, 1280, 990}},
+         false,
+         true},
+        {"minimise the maximised",
+         [&] { ShowWindow(hwnd, SW_MINIMIZE); },
+         {{WM_SIZE, SIZE_MINIMIZED, 0, 0},
+          {WM_ACTIVATE, WA_INACTIVE, 0, 0},
+          {WM_KILLFOCUS, 0, 0, 0}},
+         true,
+         false},
+        {"restore to maximised",
+         [&] { ShowWindow(hwnd, SW_RESTORE); },
+         {{WM_SIZE, SIZE_MAXIMIZED, 1280, 990},
+          {WM_ACTIVATE, WA_ACTIVE, 0, 0},
+          {WM_SETFOCUS, 0, 0, 0}},
+         false,
+         true},
+        {"restore to normal",
+         [&] { ShowWindow(hwnd, SW_RESTORE); },
+         {{WM_MOVE, 0, 10, 10}, {WM_SIZE, SIZE_RESTORED, 300, 200}},
+         false,
+         false},
+        {"move off the screen",
+         [&] { SetWindowPos(hwnd, nullptr, -300, -200, 0, 0, SWP_NOSIZE | kNoActivate); },
+         {{WM_MOVE, 0, -300, -200}},
+         false,
+         false},
+        {"size there",
+         [&] { SetWindowPos(hwnd, nullptr, 5, 5, 640, 480, SWP_NOMOVE | kNoActivate); },
+         {{WM_SIZE, SIZE_RESTORED, 640, 480}},
+         false,
+         false},
+        {"minimise",
+         [&] { ShowWindow(hwnd, SW_MINIMIZE); },
+         {{WM_SIZE, SIZE_MINIMIZED, 0, 0},
+          {WM_ACTIVATE, WA_INACTIVE, 0, 0},
+          {WM_KILLFOCUS, 0, 0, 0}},
+         true,
+         false},
+        {"show normal",
+         [&] { ShowWindow(hwnd, SW_SHOWNORMAL); },
+         {{WM_SIZE, SIZE_RESTORED, 640, 480},
+          {WM_ACTIVATE, WA_ACTIVE, 0, 0},
+          {WM_SETFOCUS, 0, 0, 0}},
+         false,
+         false},
+        {"hide",
+         [&] { ShowWindow(hwnd, SW_HIDE); },
+         {{WM_SHOWWINDOW, FALSE, 0, 0}, {WM_ACTIVATE, WA_INACTIVE, 0, 0}, {WM_KILLFOCUS, 0, 0, 0}},
+         false,
+         false},
+        {"maximise the hidden",
+         [&] { ShowWindow(hwnd, SW_MAXIMIZE); },
+         {{WM_SHOWWINDOW, TRUE, 0, 0},
+          {WM_MOVE, 0, 0, 0},
+          {WM_SIZE, SIZE_MAXIMIZED, 1280, 990},
+          {WM_ACTIVATE, WA_ACTIVE, 0, 0},
+          {WM_SETFOCUS, 0, 0, 0}},
+         false,
+         true},
+        {"restore",
+         [&] { ShowWindow(hwnd, SW_RESTORE); },
+         {{WM_MOVE, 0, -300, -200}, {WM_SIZE, SIZE_RESTORED, 640, 480}},
+         false,
+         false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        Log().clear();
+        s.act();
+        std::vector<Step> got;
+        for (const auto& r : Log()) {
+            if (r.message == WM_MOVE || r.message == WM_SIZE)
+                got.emplace_back(r.message, r.wParam, GET_X_LPARAM(r.lParam),
+                                 GET_Y_LPARAM(r.lParam));
+            else if (r.message == WM_SHOWWINDOW || r.message == WM_ACTIVATE)
+                got.emplace_back(r.message, r.wParam, 0, 0);
+            else if (r.message == WM_SETFOCUS || r.message == WM_KILLFOCUS)
+                got.emplace_back(r.message, 0, 0, 0);
+        }
+        EXPECT_EQ(got, s.expected);
+        EXPECT_EQ(IsIconic(hwnd) != 0, s.iconic);
+        EXPECT_EQ(IsZoomed(hwnd) != 0, s.zoomed);
+    }
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_EQ(r.left, -300);
+    EXPECT_EQ(r.bottom, 280);
+    EXPECT_EQ(backend->State(hwnd)->state, platform::ShowState::Normal);
+    EXPECT_EQ(backend->State(hwnd)->rect.left, -300);
+}
+
 TEST_F(WindowTest, SetWindowPosSendsMoveThenSizeOnlyForWhatChanged) {
     HWND hwnd = Make();
     const struct {
