@@ -371,6 +371,100 @@ TEST_F(PanelsTest, TheInfoPanelStacksItsStripsByMode) {
     EXPECT_EQ(info->GetMode(), 9);
 }
 
+// Every mode worked out by hand from the pack's strip animation (image size 160 x 24 for all
+// three strips), visited out of order so that no place is left over from the mode before:
+// strips stacked from y 0 with one pixel between them, the panel as wide as its top strip
+// and as high as the stack, the numbers and the card at x 120.
+TEST_F(PanelsTest, EachInfoModePlacesEveryMemberExactly) {
+    auto* info = new GameInfoPanel(font16);
+    ASSERT_TRUE(info->Create("游戏信息", 1, 1, sink, nullptr));
+    sink->AddChild(info, 3, 3);
+    info->SetA(7);
+    info->SetB(-250);
+    info->SetC(12345);
+    struct Mode {
+        int height;
+        int strip[3];   // y of backgrounds 1, 2 and 3; -1 hidden
+        int number[3];  // y of numbers A, B and C; -1 hidden
+        int card;       // y of the small card; -1 hidden
+    };
+    const Mode modes[6] = {
+        {24, {0, -1, -1}, {-1, 7, -1}, -1}, {24, {-1, 0, -1}, {-1, -1, 7}, -1},
+        {49, {25, 0, -1}, {-1, 32, 7}, -1}, {49, {0, -1, 25}, {30, 7, -1}, 52},
+        {49, {-1, 0, 25}, {30, -1, 7}, 52}, {74, {25, 0, 50}, {55, 32, 7}, 77},
+    };
+    const uiTextCtrl* numbers[3] = {info->NumberA(), info->NumberB(), info->NumberC()};
+    const char* texts[3] = {"7", "-250", "12345"};
+    for (int mode : {5, 0, 3, 1, 4, 2, 5, 3, 0, 4, 1}) {
+        SCOPED_TRACE(mode);
+        info->SetMode(mode);
+        const Mode& m = modes[mode];
+        EXPECT_EQ(info->GetMode(), mode);
+        EXPECT_EQ(info->GetWidth(), 160);
+        EXPECT_EQ(info->GetHeight(), m.height);
+        for (int s = 0; s < 3; ++s) {
+            const GUI* strip = info->Background(s + 1);
+            EXPECT_EQ(strip->IsVisible(), m.strip[s] >= 0) << "strip " << s + 1;
+            if (m.strip[s] >= 0) {
+                EXPECT_EQ(strip->GetX(), 0) << "strip " << s + 1;
+                EXPECT_EQ(strip->GetY(), m.strip[s]) << "strip " << s + 1;
+            }
+        }
+        for (int n = 0; n < 3; ++n) {
+            SCOPED_TRACE(texts[n]);
+            EXPECT_EQ(numbers[n]->IsVisible(), m.number[n] >= 0);
+            EXPECT_STREQ(numbers[n]->GetText(), texts[n]);
+            // Each number sizes itself to its text in the panel's own font.
+            EXPECT_EQ(numbers[n]->GetWidth(), gfx::MeasureXFontText(font16, texts[n]).cx);
+            if (m.number[n] >= 0) {
+                EXPECT_EQ(numbers[n]->GetX(), 120);
+                EXPECT_EQ(numbers[n]->GetY(), m.number[n]);
+            }
+        }
+        EXPECT_EQ(info->SmallCard()->IsVisible(), m.card >= 0);
+        if (m.card >= 0) {
+            EXPECT_EQ(info->SmallCard()->GetX(), 120);
+            EXPECT_EQ(info->SmallCard()->GetY(), m.card);
+        }
+    }
+    // A game ends and the next starts: the called card is cleared (hidden, the mode stays),
+    // the table is cleared (both base numbers 0) and the seats are reset to the rule mode.
+    info->SetMode(5);
+    info->SetSmallCard(40);
+    EXPECT_TRUE(info->SmallCard()->IsVisible());
+    info->SetSmallCard(0);
+    EXPECT_FALSE(info->SmallCard()->IsVisible());
+    EXPECT_EQ(info->GetMode(), 5);
+    info->SetB(0);
+    info->SetC(0);
+    info->SetMode(2);
+    EXPECT_FALSE(info->SmallCard()->IsVisible());
+    EXPECT_FALSE(info->NumberA()->IsVisible());
+    EXPECT_STREQ(info->NumberB()->GetText(), "0");
+    EXPECT_STREQ(info->NumberC()->GetText(), "0");
+    EXPECT_EQ(info->GetHeight(), 49);
+    // The next called card is known: its picture shows with the mode that has one.
+    info->SetSmallCard(27);
+    EXPECT_FALSE(info->SmallCard()->IsVisible());
+    info->SetMode(5);
+    EXPECT_TRUE(info->SmallCard()->IsVisible());
+    EXPECT_EQ(FrameOf(info->SmallCard()), 26);
+    // A mode outside 0-5 leaves every member where the last mode put it; resizing in it
+    // moves nothing.
+    info->SetMode(-1);
+    info->SetSize(30, 30);
+    EXPECT_EQ(info->GetMode(), -1);
+    EXPECT_EQ(info->NumberA()->GetY(), 55);
+    EXPECT_EQ(info->SmallCard()->GetY(), 77);
+    EXPECT_TRUE(info->Background(3)->IsVisible());
+    // Resizing in a mode places the members again.
+    info->SetMode(3);
+    info->NumberA()->MoveTo(0, 0);
+    info->SetSize(200, 200);
+    EXPECT_EQ(info->NumberA()->GetX(), 120);
+    EXPECT_EQ(info->NumberA()->GetY(), 30);
+}
+
 class HistoryTest : public tabletest::WidgetTest {
 protected:
     void SetUp() override {
@@ -468,6 +562,42 @@ TEST_F(HistoryTest, EachSlideStepsEquallyAndThenTakesItsRemainder) {
     // the sheet is hidden.
     EXPECT_FALSE(box->IsSliding());
     EXPECT_FALSE(sheet->IsVisible());
+}
+
+// Slides from every resting place, the ones the buttons never ask for included: each ends
+// (so the table's buttons are not locked) and leaves the sheet where it belongs. A closing
+// from the first place (-108) moves 0 a frame for 20 frames and then the 8 left over.
+TEST_F(HistoryTest, EverySlideEndsFromEveryRestingPlace) {
+    ScoreHistoryPanel* sheet = box->Sheet();
+    const struct {
+        const char* name;
+        bool open;
+        int frames;  // until the slide has ended
+        int yFirst;  // after the first frame
+        int yEnd;
+        bool visible;
+    } cases[] = {
+        {"closing before any opening", false, 22, -108, -100, false},
+        {"closing when closed", false, 1, -100, -100, false},
+        {"opening from closed", true, 21, -95, 0, true},
+        {"opening when open", true, 1, 0, 0, true},
+        {"closing from open", false, 21, -5, -100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->Slide(c.open);
+        EXPECT_TRUE(box->IsSliding());
+        EXPECT_EQ(box->IsOpen(), c.open);
+        int frames = 0, yFirst = 0;
+        while (box->IsSliding() && frames < 40) {
+            Frame();
+            if (++frames == 1) yFirst = sheet->GetY();
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(yFirst, c.yFirst);
+        EXPECT_EQ(sheet->GetY(), c.yEnd);
+        EXPECT_EQ(sheet->IsVisible(), c.visible);
+    }
 }
 
 TEST_F(HistoryTest, TheBoxClipsTheSheetToItsOwnRectangle) {
@@ -650,12 +780,14 @@ TEST_F(PanelsTest, SmallCardRowsLayTheirCardsOutInRows) {
          3,
          14},
         {"27 in one row of 27", {}, 27, 27, 2, 27},
+        {"one more than a row of 27", {}, 27, 27, 2, 28},
+        {"the most a count can give: 255 by 27", {}, 27, 27, 10, 255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<CardId> ids = c.ids;
-        if (ids.empty())
-            for (CardId id = 1; id <= 27; ++id) ids.push_back(id);
+        if (ids.empty())  // the valid ids 1-54 over and over
+            for (std::uint32_t i = 0; i < c.cards; ++i) ids.push_back(CardId(1 + i % 54));
         row->SetPerRow(c.perRow);
         row->SetCards(ids.data(), static_cast<std::uint8_t>(ids.size()));
         ASSERT_EQ(row->GetChildCount(), c.cards);
@@ -730,6 +862,45 @@ TEST_F(PanelsTest, SmallCardsAreCachedInOrderAndReusedFromTheFront) {
     ASSERT_EQ(a->GetChildCount(), 1u);
     EXPECT_EQ(a->GetChild(0), b1);
     EXPECT_EQ(FrameOf(b1), 52);
+    EXPECT_EQ(SmallCard::CacheSize(), 0u);
+}
+
+// Over several games the three rows only ever hold as many small cards as were once shown
+// together: every refill returns a row's cards first and takes from the cache before making
+// any.
+TEST_F(PanelsTest, SmallCardsAreNeverMadeBeyondWhatTheRowsOnceHeld) {
+    SmallCard::ClearCache();
+    SmallCardRow* rows[3] = {};
+    for (auto*& row : rows) {
+        row = new SmallCardRow;
+        ASSERT_TRUE(row->Create("row", 10, 10, sink, nullptr));
+        sink->AddChild(row, 0, 0);
+        row->SetPerRow(7);
+    }
+    std::vector<CardId> ids;
+    for (CardId id = 1; id <= 27; ++id) ids.push_back(id);
+    const std::vector<CardId> faceDown(27, 55);
+    const struct {
+        int row;
+        std::uint8_t count;  // taken from the front of the 27 ids
+        bool faceDown;
+        std::size_t cached;  // the cache afterwards
+    } steps[] = {
+        {0, 27, false, 0}, {1, 7, false, 0},  {2, 7, false, 0},   // 41 made
+        {0, 0, false, 27}, {1, 27, false, 7}, {2, 27, false, 0},  // 13 more made: 54
+        {0, 27, true, 0},  {1, 1, false, 26}, {2, 27, false, 26}, {0, 27, false, 0},  // 55
+    };
+    for (const auto& s : steps) {
+        rows[s.row]->SetCards(s.faceDown ? faceDown.data() : ids.data(), s.count);
+        EXPECT_EQ(SmallCard::CacheSize(), s.cached);
+    }
+    std::size_t held = 0;
+    for (auto* row : rows) held += row->GetChildCount();
+    EXPECT_EQ(held + SmallCard::CacheSize(), 55u);
+    // The table is cleared: every card goes back, and the cache lets them all go.
+    for (auto* row : rows) row->SetCards(nullptr, 0);
+    EXPECT_EQ(SmallCard::CacheSize(), 55u);
+    SmallCard::ClearCache();
     EXPECT_EQ(SmallCard::CacheSize(), 0u);
 }
 
