@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextNumbers.h"
 #include "engine/core/XmlReader.h"
 #include "engine/res/ReferencedResources.h"
 #include "engine/ui/uiListCtrl.h"
@@ -42,7 +43,8 @@ int ReadTable(XmlReader& doc, const char* tableName, const char* thresholdName, 
         const char* threshold = doc.GetAttribute(e, thresholdName, "");
         std::strncpy(table[count].name, name ? name : "", sizeof table[count].name - 1);
         table[count].name[sizeof table[count].name - 1] = 0;
-        table[count].threshold = std::atoi(threshold ? threshold : "");
+        // Out-of-range text gives the nearest end of the 32-bit range, not its low bits.
+        table[count].threshold = ParseInt32(threshold ? threshold : "");
         ++count;
     }
     return count;

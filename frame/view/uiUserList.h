@@ -35,7 +35,12 @@ public:
     const PlayerInfo& Info() const { return info_; }
     ui::ListRow* row = nullptr;
 
-    int Games() const { return info_.Wins() + info_.Losses() + info_.Draws(); }
+    // The sum wraps in 32 bits, as the cell prints it, for counts near the end of the range.
+    int Games() const {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(info_.Wins()) +
+                                         static_cast<std::uint32_t>(info_.Losses()) +
+                                         static_cast<std::uint32_t>(info_.Draws()));
+    }
     double WinRate() const {
         const int games = Games();
         return games ? static_cast<double>(info_.Wins()) / games * 100.0 : 0.0;

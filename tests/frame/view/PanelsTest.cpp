@@ -696,6 +696,8 @@ TEST_F(PlayerList, StatisticsCellsFromTheRecord) {
          "-9223372036854775808"},
         {7, 0, 0, 0, 0, 0, 0, "7", "100.0%", "", "0", "0"},
         {0, 3, 3, 0, 0, 0, 0, "6", "0.0%", "", "0", "0"},
+        // Counts at the end of the range: the games wrap in 32 bits as "%d" prints them.
+        {INT32_MAX, 1, 0, 0, 0, 0, 0, "-2147483648", "-100.0%", "", "0", "0"},
     };
     std::uint64_t id = 100;
     for (const auto& c : cases) {
@@ -864,21 +866,106 @@ TEST_F(PlayerList, AShrinkingRangeTakesTheContentBackWithTheBars) {
     EXPECT_EQ(l->GetChild(0)->GetX(), 0);
 }
 
+// Users come, change and go while the list is scrolled and a row is selected: newcomers go on
+// top without moving the view, refreshes and state changes keep a row, its place and the
+// selection; a leaving row takes the selection with it; who comes back is a fresh black row at
+// the top, the own user a red one; a cleared list starts again from its pooled records.
+TEST_F(PlayerList, JoinsLeavesAndChangesWhileScrolledAndSelected) {
+    uiListCtrl* l = list->List();
+    uiScrollBar* vbar = list->VerticalBar();
+    auto place = [&](std::uint64_t id) {
+        int i = 0;
+        const ListRow* wanted = list->AddUser(id, false) ? list->AddUser(id, false)->row : nullptr;
+        for (ListRow* r = l->GetNextRow(nullptr); r; r = l->GetNextRow(r), ++i)
+            if (r == wanted) return i;
+        return -1;
+    };
+    auto colour = [&](std::uint64_t id) {
+        return l->GetCellTextColor(list->AddUser(id, false)->row, 1);
+    };
+    list->SetOwnUserId(1);
+    for (std::uint64_t id = 1; id <= 20; ++id) Add(Player(id, 0, 0, 0, 0));
+    for (int i = 0; i < 3; ++i) list->OnMouseWheel(0, 0, false);
+    const int range = vbar->GetRange();
+    ASSERT_GT(range, 30);
+    ListRow* five = list->AddUser(5, false)->row;
+    ASSERT_EQ(l->SelectRow(five), five);
+    ASSERT_EQ(place(5), 15);
+
+    Add(Player(21, 0, 0, 0, 0));
+    EXPECT_EQ(vbar->GetRange(), range + 18);
+    EXPECT_EQ(vbar->GetPosition(), 30);
+    EXPECT_EQ(l->GetScrollOffset().y, -30);
+    EXPECT_EQ(place(21), 0);
+    EXPECT_EQ(place(5), 16);
+    EXPECT_EQ(l->GetSelectedRow(), five);
+
+    PlayerInfo changed = Player(5, 4, 1, 0, 0);
+    changed.Set<std::int64_t>(183, 777);
+    changed.Set<std::int64_t>(191, 999);
+    Add(changed);
+    list->UpdateUser(5, 3);
+    list->UpdateUser(5, 5);  // an onlooker's readiness: nothing shown
+    EXPECT_EQ(Cell(5, 2), "777");
+    EXPECT_EQ(Cell(5, 5), "999");
+    EXPECT_EQ(Cell(5, 10), "5");
+    EXPECT_EQ(Cell(5, 11), "80.0%");
+    EXPECT_EQ(place(5), 16);
+    EXPECT_EQ(l->GetSelectedRow(), five);
+    EXPECT_EQ(list->UserCount(), 21u);
+    EXPECT_EQ(l->GetRowCount(), 21);
+
+    EXPECT_TRUE(list->RemoveUser(5));
+    EXPECT_EQ(l->GetSelectedRow(), nullptr);
+    EXPECT_EQ(vbar->GetRange(), range);
+    EXPECT_EQ(vbar->GetPosition(), 30);
+    EXPECT_EQ(place(4), 16);
+
+    Add(Player(5, 0, 0, 0, 0));
+    EXPECT_EQ(place(5), 0);
+    EXPECT_EQ(l->GetSelectedRow(), nullptr);
+    EXPECT_EQ(colour(5), 0xFF000000u);
+    EXPECT_EQ(Cell(5, 2), "0");
+    EXPECT_EQ(Cell(5, 10), "0");
+    EXPECT_EQ(Cell(5, 11), "0.0%");
+
+    EXPECT_EQ(colour(1), 0xFFFF0000u);
+    list->RemoveUser(1);
+    Add(Player(1, 0, 0, 0, 0));
+    EXPECT_EQ(place(1), 0);
+    EXPECT_EQ(colour(1), 0xFFFF0000u);
+    EXPECT_EQ(l->GetRowCount(), 21);
+
+    l->SelectRow(list->AddUser(9, false)->row);
+    list->Clear();
+    EXPECT_EQ(l->GetSelectedRow(), nullptr);
+    EXPECT_EQ(vbar->GetPosition(), 0);
+    EXPECT_EQ(l->GetScrollOffset().y, 0);
+    EXPECT_EQ(list->AddUser(1, false), nullptr);
+    Add(Player(30, 2, 0, 0, 0));
+    EXPECT_EQ(colour(30), 0xFF000000u);
+    EXPECT_EQ(Cell(30, 1), "p30");
+    EXPECT_EQ(Cell(30, 10), "2");
+    EXPECT_EQ(l->GetRowCount(), 1);
+}
+
 TEST(LevelFile, TablesAreReadInFileOrderAsAtoiReadsThresholds) {
     std::string xml =
         "<level><lv dw=\"一\" jf=\" 12abc\"/><lv dw=\"二\"/>"
-        "<x dw=\"三\" jf=\"-5\"/></level><zhiwei>";
+        "<x dw=\"三\" jf=\"-5\"/><lv jf=\"3000000000\"/><lv jf=\"-3000000000\"/>"
+        "<lv jf=\"99999999999\"/><lv jf=\"\t+0012x\"/></level><zhiwei>";
     for (int i = 0; i < 150; ++i) xml += "<lv dw=\"t\" yz=\"" + std::to_string(i) + "\"/>";
     xml += "</zhiwei>";
     const std::string path = TempFile("levels.xml", xml);
     static LevelEntry levels[kMaxLevels], titles[kMaxLevels];
     int levelCount = -1, titleCount = -1;
     EXPECT_TRUE(LoadGameLevels(path.c_str(), levels, &levelCount, titles, &titleCount));
-    ASSERT_EQ(levelCount, 3);
-    EXPECT_EQ(levels[0].threshold, 12);
-    EXPECT_EQ(levels[1].threshold, 0);
-    EXPECT_EQ(levels[2].threshold, -5);
+    ASSERT_EQ(levelCount, 7);
+    // Beyond the 32-bit range a threshold is the nearest end of it, never its low bits.
+    const std::int64_t thresholds[7] = {12, 0, -5, INT32_MAX, INT32_MIN, INT32_MAX, 12};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(levels[i].threshold, thresholds[i]) << i;
     EXPECT_STREQ(levels[2].name, "三");
+    EXPECT_STREQ(levels[3].name, "");
     EXPECT_EQ(titleCount, 100);
     EXPECT_EQ(titles[99].threshold, 99);
     std::remove(path.c_str());
