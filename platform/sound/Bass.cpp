@@ -48,6 +48,9 @@ ChunkPtr MakeChunk(Uint8* sdlBuffer, Uint32 bytes) {
     return ChunkPtr(c);
 }
 
+// Most frames of converted data: a gibibyte of 16-bit stereo.
+constexpr double kMaxFrames = 0x3FFFFFFF / 4;
+
 // Converts PCM data (8-bit unsigned or 16-bit signed, mono or stereo) to 16-bit stereo at
 // outRate, resampling linearly; srcRate may differ from the data's true rate to change its
 // speed. Output frames = input frames * outRate / srcRate, at least one.
@@ -65,7 +68,7 @@ ChunkPtr Convert(const Uint8* data, size_t bytes, bool eightBit, int chans, doub
     };
     const double step = srcRate / outRate;
     const double frames = static_cast<double>(inFrames) / step;
-    if (frames > 0x3FFFFFFF / 4) return nullptr;
+    if (frames > kMaxFrames) return nullptr;
     const size_t outFrames = std::max<size_t>(1, static_cast<size_t>(frames));
     auto* out = static_cast<Sint16*>(SDL_malloc(outFrames * 4));
     if (!out) return nullptr;
@@ -176,9 +179,12 @@ public:
             slots.emplace_back();
             slots.back().used = true;
             i = slots.size() - 1;
-            if (Mix_AllocateChannels(-1) < static_cast<int>(slots.size()))
-                Mix_AllocateChannels(static_cast<int>(std::max<size_t>(slots.size() * 2, 16)));
         }
+        // The mixer has as many channels as slots were ever made, also after a new
+        // BASS_Init, whose device starts with fewer; a slot without its mixer channel
+        // would play nothing.
+        if (Mix_AllocateChannels(-1) < static_cast<int>(slots.size()))
+            Mix_AllocateChannels(static_cast<int>(std::max<size_t>(slots.size() * 2, 16)));
         slots[i].sound = sound;
         return i;
     }
@@ -245,6 +251,11 @@ public:
     ChunkPtr Decode(BOOL mem, const void* file, DWORD offset, DWORD length) {
         SDL_RWops* rw = nullptr;
         if (mem) {
+            // SDL takes the size as an int.
+            if (length > 0x7FFFFFFF) {
+                g_error = kErrorParameter;
+                return nullptr;
+            }
             if (!file || length == 0) return nullptr;
             rw = SDL_RWFromConstMem(static_cast<const Uint8*>(file) + offset,
                                     static_cast<int>(length));
@@ -412,6 +423,11 @@ BASS_ENTRY void* BASS_SampleCreate(DWORD length, DWORD freq, DWORD chans, DWORD 
     if (length == 0 || freq < 100 || freq > 200000 || chans < 1 || chans > 2 || max < 1 ||
         max > 0xFFFF)
         return Fail(kErrorParameter, nullptr);
+    // Refused before the buffer is handed out when the data, converted to the output rate,
+    // would exceed what BASS_SampleCreateDone converts.
+    const DWORD frameBytes = chans * ((flags & kSample8Bits) ? 1 : 2);
+    if (static_cast<double>(length / frameBytes) * m.outRate / freq > kMaxFrames)
+        return Fail(kErrorMemory, nullptr);
     auto p = std::make_unique<PendingCreate>();
     try {
         p->data.assign(length, 0);
@@ -633,6 +649,12 @@ BASS_ENTRY BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
     }
     const int ch = static_cast<int>(i);
     if (Mix_Playing(ch) && !restart) return 1;
+    if (m.sounds[s->sound].chunk->alen == 0) {
+        // Data without a single frame: the playback ends at once, as a sound of no length.
+        Mix_HaltChannel(ch);
+        s->started = ++m.playCounter;
+        return 1;
+    }
     Mix_Chunk* chunk = m.ChunkFor(m.sounds[s->sound], s->freq);
     if (!chunk) return Fail(kErrorMemory, 0);
     m.ApplyVolume(i);

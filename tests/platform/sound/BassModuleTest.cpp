@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/module/Module.h"
 #include "platform/sound/Bass.h"
@@ -20,16 +23,32 @@ using namespace bass;
 
 namespace {
 
-#define BASS_API(X)                                                                                \
-    X(BASS_GetVersion)                                                                             \
-    X(BASS_Init)                                                                                   \
-    X(BASS_Free)                                                                                   \
-    X(BASS_Stop) X(BASS_SetConfig) X(BASS_ErrorGetCode) X(BASS_SampleLoad) X(BASS_SampleCreate)    \
-        X(BASS_SampleCreateDone) X(BASS_SampleGetInfo) X(BASS_SampleGetChannel) X(BASS_SampleFree) \
-            X(BASS_StreamCreateFile) X(BASS_StreamFree) X(BASS_ChannelGetInfo)                     \
-                X(BASS_ChannelGetLength) X(BASS_ChannelGetData) X(BASS_ChannelSetAttributes)       \
-                    X(BASS_ChannelGetAttributes) X(BASS_ChannelSetFlags) X(BASS_ChannelPlay)       \
-                        X(BASS_ChannelStop) X(BASS_ChannelIsActive)
+// clang-format off
+#define BASS_API(X) \
+    X(BASS_GetVersion) \
+    X(BASS_Init) \
+    X(BASS_Free) \
+    X(BASS_Stop) \
+    X(BASS_SetConfig) \
+    X(BASS_ErrorGetCode) \
+    X(BASS_SampleLoad) \
+    X(BASS_SampleCreate) \
+    X(BASS_SampleCreateDone) \
+    X(BASS_SampleGetInfo) \
+    X(BASS_SampleGetChannel) \
+    X(BASS_SampleFree) \
+    X(BASS_StreamCreateFile) \
+    X(BASS_StreamFree) \
+    X(BASS_ChannelGetInfo) \
+    X(BASS_ChannelGetLength) \
+    X(BASS_ChannelGetData) \
+    X(BASS_ChannelSetAttributes) \
+    X(BASS_ChannelGetAttributes) \
+    X(BASS_ChannelSetFlags) \
+    X(BASS_ChannelPlay) \
+    X(BASS_ChannelStop) \
+    X(BASS_ChannelIsActive)
+// clang-format on
 
 struct Api {
 #define DECLARE(name) decltype(&::name) name = nullptr;
@@ -336,6 +355,393 @@ TEST_F(SoundModule, BadDataAndDeadHandlesAreRefused) {
     EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorHandle);
     EXPECT_EQ(api_.BASS_SampleGetChannel(s, 0), 0u);
     EXPECT_EQ(api_.BASS_ChannelIsActive(0), kActiveStopped);
+}
+
+// A WAV file whose header fields are given one by one; `present` bytes of data follow.
+struct WavFields {
+    std::uint16_t tag = 1, chans = 2;
+    std::uint32_t rate = kRate;
+    std::uint16_t align = 4, bits = 16;
+    std::uint32_t riffSize = 36 + 400, dataSize = 400, present = 400;
+    size_t cutAt = SIZE_MAX;  // the file ends here
+};
+
+std::vector<std::uint8_t> MakeRawWav(const WavFields& w) {
+    std::vector<std::uint8_t> f;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) f.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    tag("RIFF");
+    put(w.riffSize, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(w.tag, 2);
+    put(w.chans, 2);
+    put(w.rate, 4);
+    put(w.rate * w.align, 4);
+    put(w.align, 2);
+    put(w.bits, 2);
+    tag("data");
+    put(w.dataSize, 4);
+    for (std::uint32_t i = 0; i < w.present; ++i) f.push_back(i % 2 ? 0x10 : 0);
+    if (w.cutAt < f.size()) f.resize(w.cutAt);
+    return f;
+}
+
+struct WavCase {
+    const char* name;
+    WavFields wav;
+    int error;    // kOk: loads
+    QWORD bytes;  // length at the output format (16-bit stereo, 44100 Hz)
+    friend void PrintTo(const WavCase& c, std::ostream* os) { *os << c.name; }
+};
+
+WavFields With(void (*edit)(WavFields&)) {
+    WavFields w;
+    edit(w);
+    return w;
+}
+
+class WavHeaders : public SoundModule, public ::testing::WithParamInterface<WavCase> {};
+
+TEST_P(WavHeaders, SamplesAndStreamsDecodeWhatIsThereOrRefuseTheFormat) {
+    const WavCase& c = GetParam();
+    Start();
+    const auto f = MakeRawWav(c.wav);
+    const DWORD size = static_cast<DWORD>(f.size());
+    const HSAMPLE s = api_.BASS_SampleLoad(1, f.data(), 0, size, 4, 0);
+    const HSTREAM st = api_.BASS_StreamCreateFile(1, f.data(), 0, size, kStreamDecode);
+    if (c.error != kOk) {
+        EXPECT_EQ(s, 0u);
+        EXPECT_EQ(st, 0u);
+        EXPECT_EQ(api_.BASS_ErrorGetCode(), c.error);
+        return;
+    }
+    ASSERT_NE(s, 0u);
+    ASSERT_NE(st, 0u);
+    SampleInfo info{};
+    ASSERT_TRUE(api_.BASS_SampleGetInfo(s, &info));
+    EXPECT_EQ(info.length, c.bytes);
+    EXPECT_EQ(api_.BASS_ChannelGetLength(st), c.bytes);
+}
+
+// 100 frames of 16-bit stereo unless a field says otherwise.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WavHeaders,
+    ::testing::Values(
+        WavCase{"plain", {}, kOk, 400},
+        WavCase{"noChannels", With([](WavFields& w) { w.chans = 0; }), kErrorFormat, 0},
+        WavCase{"channels65535", With([](WavFields& w) { w.chans = 0xFFFF; }), kErrorFormat, 0},
+        WavCase{"monoWithStereoAlign", With([](WavFields& w) { w.chans = 1; }), kErrorFormat, 0},
+        WavCase{"align0", With([](WavFields& w) { w.align = 0; }), kErrorFormat, 0},
+        WavCase{"align3", With([](WavFields& w) { w.align = 3; }), kErrorFormat, 0},
+        WavCase{"align65535", With([](WavFields& w) { w.align = 0xFFFF; }), kErrorFormat, 0},
+        WavCase{"rate0", With([](WavFields& w) { w.rate = 0; }), kErrorFormat, 0},
+        WavCase{"rateMax", With([](WavFields& w) { w.rate = 0xFFFFFFFF; }), kErrorFormat, 0},
+        WavCase{"bits0", With([](WavFields& w) { w.bits = 0; }), kErrorFormat, 0},
+        WavCase{"bits12", With([](WavFields& w) { w.bits = 12; }), kErrorFormat, 0},
+        WavCase{"notPcm", With([](WavFields& w) { w.tag = 0x55; }), kErrorFormat, 0},
+        WavCase{"cutInHeader", With([](WavFields& w) { w.cutAt = 43; }), kErrorFormat, 0},
+        WavCase{"dataSizeMax", With([](WavFields& w) { w.dataSize = 0xFFFFFFFF; }), kOk, 400},
+        WavCase{"riffSizeMax", With([](WavFields& w) { w.riffSize = 0xFFFFFFFF; }), kOk, 400},
+        // 402 of 404 bytes: the half frame at the end is dropped.
+        WavCase{"cutInFrame", With([](WavFields& w) {
+                    w.dataSize = 404;
+                    w.present = 402;
+                }),
+                kOk, 400},
+        WavCase{"cutAfterHeader", With([](WavFields& w) { w.present = 0; }), kOk, 0},
+        // 100 frames at 22050 Hz are 200 at the output rate.
+        WavCase{"halfRate", With([](WavFields& w) { w.rate = 22050; }), kOk, 800},
+        // 400 bytes of 8-bit stereo are 200 frames.
+        WavCase{"eightBit", With([](WavFields& w) {
+                    w.bits = 8;
+                    w.align = 2;
+                }),
+                kOk, 800}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundModule, SoundWithoutFramesPlaysAsNothing) {
+    Start();
+    WavFields w;
+    w.present = 0;
+    const auto f = MakeRawWav(w);
+    const HSAMPLE s = api_.BASS_SampleLoad(1, f.data(), 0, static_cast<DWORD>(f.size()), 4, 0);
+    ASSERT_NE(s, 0u);
+    for (int freq : {kKeepFreq, 2 * kRate}) {
+        const DWORD ch = api_.BASS_SampleGetChannel(s, 0);
+        ASSERT_TRUE(api_.BASS_ChannelSetAttributes(ch, freq, kKeepVolume, kKeepPan));
+        EXPECT_TRUE(api_.BASS_ChannelPlay(ch, 1)) << freq;
+        EXPECT_EQ(api_.BASS_ChannelIsActive(ch), kActiveStopped);
+    }
+}
+
+TEST_F(SoundModule, LengthsBeyondWhatIsConvertedAreRefused) {
+    Start();
+    const auto f = MakeRawWav({});
+    EXPECT_EQ(api_.BASS_SampleLoad(1, f.data(), 0, 0x80000000u, 4, 0), 0u);
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    EXPECT_EQ(api_.BASS_StreamCreateFile(1, f.data(), 0, 0xFFFFFFFFu, 0), 0u);
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    // 4,000,000 mono frames at 100 Hz are 1,764,000,000 at 44100 Hz: over the gibibyte that
+    // is converted at most, so no buffer is handed out.
+    EXPECT_EQ(api_.BASS_SampleCreate(8000000, 100, 1, 1, 0), nullptr);
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorMemory);
+    // 2 frames at 100 Hz are 882.
+    ASSERT_NE(api_.BASS_SampleCreate(4, 100, 1, 1, 0), nullptr);
+    const HSAMPLE s = api_.BASS_SampleCreateDone();
+    SampleInfo info{};
+    ASSERT_TRUE(api_.BASS_SampleGetInfo(s, &info));
+    EXPECT_EQ(info.length, 882u * 4);
+}
+
+struct CreateCase {
+    const char* name;
+    DWORD length, freq, chans, max, flags;
+    friend void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CreateArguments : public SoundModule, public ::testing::WithParamInterface<CreateCase> {};
+
+TEST_P(CreateArguments, OutOfRangeCreationIsRefused) {
+    const CreateCase& c = GetParam();
+    Start();
+    EXPECT_EQ(api_.BASS_SampleCreate(c.length, c.freq, c.chans, c.max, c.flags), nullptr);
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    EXPECT_EQ(api_.BASS_SampleCreateDone(), 0u);  // nothing open
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CreateArguments,
+                         ::testing::Values(CreateCase{"length0", 0, kRate, 2, 1, 0},
+                                           CreateCase{"freq99", 4, 99, 2, 1, 0},
+                                           CreateCase{"freq200001", 4, 200001, 2, 1, 0},
+                                           CreateCase{"chans0", 4, kRate, 0, 1, 0},
+                                           CreateCase{"chans3", 6, kRate, 3, 1, 0},
+                                           CreateCase{"max0", 4, kRate, 2, 0, 0},
+                                           CreateCase{"max65536", 4, kRate, 2, 0x10000, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundModule, CreationShorterThanAFrameGivesNoSample) {
+    Start();
+    ASSERT_NE(api_.BASS_SampleCreate(3, kRate, 2, 1, 0), nullptr);  // a frame is 4 bytes
+    EXPECT_EQ(api_.BASS_SampleCreateDone(), 0u);
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    EXPECT_NE(api_.BASS_SampleCreate(4, kRate, 2, 1, 0), nullptr);  // the failed one is closed
+}
+
+struct AttributeCase {
+    const char* name;
+    int freq, volume, pan;
+    bool ok;
+    DWORD wantFreq, wantVolume;
+    int wantPan;
+    friend void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ChannelAttributes : public SoundModule,
+                          public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(ChannelAttributes, InRangeValuesAreTakenOthersLeaveTheChannelAsItWas) {
+    const AttributeCase& c = GetParam();
+    Start();
+    const HSAMPLE s = LoadLevel(0.01);
+    const DWORD ch = api_.BASS_SampleGetChannel(s, 0);
+    ASSERT_TRUE(api_.BASS_ChannelSetAttributes(ch, 22050, 50, 10));
+    EXPECT_EQ(api_.BASS_ChannelSetAttributes(ch, c.freq, c.volume, c.pan) != 0, c.ok);
+    if (!c.ok) {
+        EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    }
+    DWORD freq = 0, volume = 0;
+    int pan = 0;
+    ASSERT_TRUE(api_.BASS_ChannelGetAttributes(ch, &freq, &volume, &pan));
+    EXPECT_EQ(freq, c.wantFreq);
+    EXPECT_EQ(volume, c.wantVolume);
+    EXPECT_EQ(pan, c.wantPan);
+}
+
+// The channel starts each case at 22050 Hz, volume 50, pan 10; its sample's default is 44100.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelAttributes,
+    ::testing::Values(AttributeCase{"keepAll", kKeepFreq, kKeepVolume, kKeepPan, true, 22050, 50,
+                                    10},
+                      AttributeCase{"defaultFreq", 0, kKeepVolume, kKeepPan, true, 44100, 50, 10},
+                      AttributeCase{"lowest", 100, 0, -100, true, 100, 0, -100},
+                      AttributeCase{"highest", 200000, 100, 100, true, 200000, 100, 100},
+                      AttributeCase{"freq99", 99, 100, 0, false, 22050, 50, 10},
+                      AttributeCase{"freq200001", 200001, 100, 0, false, 22050, 50, 10},
+                      AttributeCase{"freqMinus2", -2, 100, 0, false, 22050, 50, 10},
+                      AttributeCase{"freqIntMax", INT_MAX, 100, 0, false, 22050, 50, 10},
+                      AttributeCase{"freqIntMin", INT_MIN, 100, 0, false, 22050, 50, 10},
+                      AttributeCase{"volumeMinus2", 0, -2, 0, false, 22050, 50, 10},
+                      AttributeCase{"volume101", 0, 101, 0, false, 22050, 50, 10},
+                      AttributeCase{"volumeIntMin", 0, INT_MIN, 0, false, 22050, 50, 10},
+                      AttributeCase{"panMinus102", 0, 100, -102, false, 22050, 50, 10},
+                      AttributeCase{"pan101", 0, 100, 101, false, 22050, 50, 10},
+                      AttributeCase{"panIntMax", 0, 100, INT_MAX, false, 22050, 50, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundModule, HandlesOfTheWrongKindOrNoLongerValidAreRefused) {
+    Start();
+    const HSAMPLE s = LoadLevel(0.05);
+    const DWORD ch = api_.BASS_SampleGetChannel(s, 0);
+    const auto wav = MakeRawWav({});
+    const DWORD size = static_cast<DWORD>(wav.size());
+    const HSTREAM play = api_.BASS_StreamCreateFile(1, wav.data(), 0, size, 0);
+    ASSERT_NE(play, 0u);
+    SampleInfo sinfo{};
+    ChannelInfo cinfo{};
+    char buf[8];
+    for (DWORD bad : {DWORD{0}, ~DWORD{0}, ch, play}) {
+        EXPECT_FALSE(api_.BASS_SampleGetInfo(bad, &sinfo)) << bad;
+        EXPECT_EQ(api_.BASS_SampleGetChannel(bad, 0), 0u) << bad;
+        EXPECT_FALSE(api_.BASS_SampleFree(bad)) << bad;
+        EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorHandle);
+    }
+    for (DWORD bad : {DWORD{0}, ~DWORD{0}, s}) {
+        EXPECT_FALSE(api_.BASS_StreamFree(bad)) << bad;
+        EXPECT_FALSE(api_.BASS_ChannelGetInfo(bad, &cinfo)) << bad;
+        EXPECT_EQ(api_.BASS_ChannelGetLength(bad), ~QWORD{0}) << bad;
+        EXPECT_EQ(api_.BASS_ChannelGetData(bad, buf, sizeof buf), ~DWORD{0}) << bad;
+        EXPECT_FALSE(api_.BASS_ChannelSetAttributes(bad, 0, 100, 0)) << bad;
+        EXPECT_FALSE(api_.BASS_ChannelGetAttributes(bad, nullptr, nullptr, nullptr)) << bad;
+        EXPECT_FALSE(api_.BASS_ChannelSetFlags(bad, 0)) << bad;
+        EXPECT_FALSE(api_.BASS_ChannelPlay(bad, 1)) << bad;
+        EXPECT_FALSE(api_.BASS_ChannelStop(bad)) << bad;
+        EXPECT_EQ(api_.BASS_ChannelIsActive(bad), kActiveStopped) << bad;
+        EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorHandle);
+    }
+    // Valid handles with missing or unsuitable arguments.
+    EXPECT_FALSE(api_.BASS_SampleGetInfo(s, nullptr));
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    EXPECT_FALSE(api_.BASS_ChannelGetInfo(ch, nullptr));
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    EXPECT_EQ(api_.BASS_ChannelGetData(play, buf, sizeof buf), ~DWORD{0});
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorNotDecode);
+    EXPECT_EQ(api_.BASS_ChannelGetData(ch, buf, sizeof buf), ~DWORD{0});
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorNotDecode);
+    const HSTREAM decode = api_.BASS_StreamCreateFile(1, wav.data(), 0, size, kStreamDecode);
+    EXPECT_EQ(api_.BASS_ChannelGetData(decode, nullptr, 4), ~DWORD{0});
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    EXPECT_EQ(api_.BASS_SampleLoad(1, nullptr, 0, 10, 4, 0), 0u);
+    EXPECT_EQ(api_.BASS_SampleLoad(0, nullptr, 0, 0, 4, 0), 0u);
+    EXPECT_EQ(api_.BASS_SampleLoad(1, wav.data(), 0, 0, 4, 0), 0u);
+    EXPECT_EQ(api_.BASS_SampleLoad(1, wav.data(), 0, size, 0x10000, 0), 0u);
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    EXPECT_NE(api_.BASS_SampleLoad(1, wav.data(), 0, size, 0xFFFF, 0), 0u);
+
+    // A freed sample's slot is used again: the old handles stay dead.
+    ASSERT_TRUE(api_.BASS_SampleFree(s));
+    const HSAMPLE again = LoadLevel(0.05);
+    ASSERT_NE(again, 0u);
+    EXPECT_NE(again, s);
+    const DWORD ch2 = api_.BASS_SampleGetChannel(again, 0);
+    ASSERT_NE(ch2, 0u);
+    EXPECT_NE(ch2, ch);
+    EXPECT_FALSE(api_.BASS_SampleGetInfo(s, &sinfo));
+    EXPECT_FALSE(api_.BASS_ChannelPlay(ch, 1));
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorHandle);
+    EXPECT_TRUE(api_.BASS_ChannelPlay(ch2, 1));
+}
+
+TEST_F(SoundModule, InitAndFreeInAnyOrder) {
+    EXPECT_FALSE(api_.BASS_Free());
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorInit);
+    EXPECT_FALSE(api_.BASS_Stop());
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorInit);
+    EXPECT_EQ(api_.BASS_SampleCreate(4, kRate, 2, 1, 0), nullptr);
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorInit);
+    for (auto [device, freq] : {std::pair{kDeviceDefault, 999u}, std::pair{kDeviceDefault, 192001u},
+                                std::pair{-2, 44100u}}) {
+        EXPECT_FALSE(api_.BASS_Init(device, freq, 0, nullptr, nullptr)) << device << " " << freq;
+        EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
+    }
+    Start();
+    const HSAMPLE s = LoadLevel(0.05);
+    ASSERT_NE(api_.BASS_SampleCreate(4, kRate, 2, 1, 0), nullptr);  // left open
+    ASSERT_TRUE(api_.BASS_Free());
+    open_ = false;
+    EXPECT_FALSE(api_.BASS_Free());
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorInit);
+    EXPECT_FALSE(api_.BASS_SampleGetInfo(s, nullptr));
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorHandle);
+    EXPECT_EQ(LoadLevel(0.05), 0u);
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorInit);
+    Start();
+    EXPECT_EQ(api_.BASS_SampleCreateDone(), 0u);  // the open creation went with the device
+    EXPECT_FALSE(api_.BASS_SampleGetChannel(s, 0));
+    EXPECT_NE(LoadLevel(0.05), 0u);
+}
+
+// More channels than the mixer starts with, in a second session after a first one made as
+// many: every one of them plays.
+TEST_F(SoundModule, EveryChannelPlaysAfterANewInit) {
+    constexpr int kChannels = 40;
+    for (int session = 0; session < 2; ++session) {
+        Start();
+        const HSAMPLE s = LoadLevel(5.0, kChannels, 0);
+        ASSERT_NE(s, 0u);
+        int active = 0;
+        for (int i = 0; i < kChannels; ++i) {
+            const DWORD ch = api_.BASS_SampleGetChannel(s, 1);
+            ASSERT_TRUE(api_.BASS_ChannelPlay(ch, 1)) << session << " " << i;
+            if (api_.BASS_ChannelIsActive(ch) == kActivePlaying) ++active;
+        }
+        EXPECT_EQ(active, kChannels) << session;
+        EXPECT_EQ(api_.BASS_SampleGetChannel(s, 1), 0u);
+        EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorNoChannel);
+        ASSERT_TRUE(api_.BASS_Free());
+        open_ = false;
+    }
+}
+
+TEST_F(SoundModule, ErrorCodeBelongsToTheCallingThread) {
+    Start();
+    EXPECT_FALSE(api_.BASS_SampleFree(0));
+    std::thread([&] {
+        const char junk[] = "not a sound file";
+        EXPECT_EQ(api_.BASS_SampleLoad(1, junk, 0, sizeof junk, 4, 0), 0u);
+        EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorFormat);
+    }).join();
+    EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorHandle);
+}
+
+// Threads load, play and free their own samples at the same time, the module's tables growing
+// under them; every call succeeds and each thread's handles stay its own.
+TEST_F(SoundModule, CallsFromSeveralThreadsAtOnce) {
+    Start();
+    const auto wav = MakeRawWav({});
+    const DWORD size = static_cast<DWORD>(wav.size());
+    constexpr int kThreads = 6, kSamples = 60;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            int& failed = failures[static_cast<size_t>(t)];
+            std::vector<std::pair<HSAMPLE, DWORD>> mine;
+            for (int r = 0; r < kSamples; ++r) {
+                const HSAMPLE s = api_.BASS_SampleLoad(1, wav.data(), 0, size, 2, 0);
+                const DWORD ch = api_.BASS_SampleGetChannel(s, 1);
+                if (!s || !ch || !api_.BASS_ChannelSetAttributes(ch, 0, 50, -50) ||
+                    !api_.BASS_ChannelPlay(ch, 1))
+                    ++failed;
+                mine.emplace_back(s, ch);
+            }
+            for (auto [s, ch] : mine) {
+                SampleInfo info{};
+                DWORD volume = 0;
+                if (!api_.BASS_SampleGetInfo(s, &info) || info.length != 400 ||
+                    !api_.BASS_ChannelGetAttributes(ch, nullptr, &volume, nullptr) ||
+                    volume != 50 || !api_.BASS_SampleFree(s) || api_.BASS_ChannelPlay(ch, 1))
+                    ++failed;
+            }
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
