@@ -702,10 +702,12 @@ TEST_F(SoundModule, EveryChannelPlaysAfterANewInit) {
 TEST_F(SoundModule, ErrorCodeBelongsToTheCallingThread) {
     Start();
     EXPECT_FALSE(api_.BASS_SampleFree(0));
+    // The other thread's call fails in the module itself, before SDL (which would keep an
+    // error buffer for a thread it did not make, a leak the sanitizer reports).
     std::thread([&] {
         const char junk[] = "not a sound file";
-        EXPECT_EQ(api_.BASS_SampleLoad(1, junk, 0, sizeof junk, 4, 0), 0u);
-        EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorFormat);
+        EXPECT_EQ(api_.BASS_SampleLoad(1, junk, 0, 0x80000000u, 4, 0), 0u);
+        EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorParameter);
     }).join();
     EXPECT_EQ(api_.BASS_ErrorGetCode(), kErrorHandle);
 }
