@@ -4,8 +4,10 @@
 // text wins. Further covering faces are kept as fallbacks for characters the first lacks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/Text.h"
@@ -33,6 +35,18 @@ constexpr bool IsCp936LeadByte(unsigned char b) {
 // Bytes that can follow a lead byte as the second of a double-byte character.
 constexpr bool IsCp936TrailByte(unsigned char b) {
     return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
+
+// The length of the longest prefix of at most `limit` bytes that ends on a character
+// boundary of code page 936 text; a lead byte that ends the text is half a character.
+constexpr std::size_t Cp936Prefix(std::string_view text, std::size_t limit) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t width = IsCp936LeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
+        if (end + width > limit || end + width > text.size()) break;
+        end += width;
+    }
+    return end;
 }
 
 }  // namespace gfx

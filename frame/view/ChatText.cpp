@@ -33,17 +33,6 @@ std::uint32_t ChatKindColor(int kind) {
     }
 }
 
-std::size_t Cp936Prefix(std::string_view text, std::size_t limit) {
-    std::size_t end = 0;
-    while (end < text.size()) {
-        // A lead byte without its trail byte is half a character and never kept.
-        std::size_t width = IsCp936LeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
-        if (end + width > limit || end + width > text.size()) break;
-        end += width;
-    }
-    return end;
-}
-
 char* FormatString(const char* format, ...) {
     va_list args;
     va_start(args, format);

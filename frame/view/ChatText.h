@@ -34,7 +34,7 @@ using gfx::IsCp936LeadByte;
 
 // The length of the longest prefix of at most `limit` bytes that ends on a character
 // boundary of code page 936 text; a lead byte that ends the text is half a character.
-std::size_t Cp936Prefix(std::string_view text, std::size_t limit);
+using gfx::Cp936Prefix;
 
 // The longest formatted chat line, in bytes.
 constexpr std::size_t kChatLineLimit = 1023;

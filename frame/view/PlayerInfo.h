@@ -29,14 +29,7 @@ struct PlayerInfo {
     void Nickname(char out[64]) const {
         std::memcpy(out, bytes + 8, 64);
         out[63] = 0;
-        for (int i = 0; out[i]; ++i) {
-            if (!gfx::IsCp936LeadByte(static_cast<unsigned char>(out[i]))) continue;
-            if (!out[i + 1]) {
-                out[i] = 0;
-                break;
-            }
-            ++i;
-        }
+        out[gfx::Cp936Prefix(out, 63)] = 0;
     }
     std::uint8_t Sex() const { return bytes[136]; }
     std::uint8_t MemberFlag() const { return bytes[137]; }
