@@ -198,10 +198,10 @@ void HandleText(const NativeEvent& e) {
         const std::string_view one(text.data() + i, n);
         i += n;
         // Converted one character at a time, so one that code page 936 lacks is dropped
-        // without losing the rest. The converter puts '?' for each byte it cannot convert,
-        // and no double-byte character of code page 936 has a '?' byte.
-        const std::string cp = Utf8ToCp936(one);
-        if (cp.empty() || (cp.find('?') != std::string::npos && one != "?")) continue;
+        // without losing the rest.
+        const std::optional<std::string> converted = Utf8ToCp936Exact(one);
+        if (!converted || converted->empty()) continue;
+        const std::string& cp = *converted;
         const auto b0 = static_cast<unsigned char>(cp[0]);
         if (cp.size() == 1) {
             if (b0 >= 0x20) PostMessageA(target, WM_CHAR, b0, 1);

@@ -61,6 +61,11 @@ private:
     std::mutex mutex_;
 };
 
+Converter& Utf8ToCp936Converter() {
+    static Converter conv("CP936", "UTF-8");
+    return conv;
+}
+
 }  // namespace
 
 std::string Cp936ToUtf8(std::string_view cp936) {
@@ -69,8 +74,17 @@ std::string Cp936ToUtf8(std::string_view cp936) {
 }
 
 std::string Utf8ToCp936(std::string_view utf8) {
-    static Converter conv("CP936", "UTF-8");
-    return conv.Convert(utf8);
+    return Utf8ToCp936Converter().Convert(utf8);
+}
+
+std::optional<std::string> Utf8ToCp936Exact(std::string_view utf8) {
+    // A character never takes more bytes in code page 936 than in UTF-8.
+    std::string out(utf8.size() + 8, '\0');
+    std::size_t written = 0;
+    if (!Utf8ToCp936Converter().ConvertExact(utf8, out.data(), out.size(), &written))
+        return std::nullopt;
+    out.resize(written);
+    return out;
 }
 
 char32_t Cp936CodeToUnicode(std::uint32_t code) {

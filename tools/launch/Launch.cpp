@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <getopt.h>
-#include <iconv.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -20,6 +19,7 @@
 #include "platform/module/Module.h"
 #include "platform/shared/SharedStore.h"
 #include "platform/shared/ShmNames.h"
+#include "platform/win/Text.h"
 
 extern char** environ;
 
@@ -53,26 +53,10 @@ bool ParseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& ou
     return true;
 }
 
-// The text in code page 936, or nullopt when it is not UTF-8 or holds a character that code
-// page 936 has no code for: a substitute would silently change an account or a host.
-std::optional<std::string> ToCp936(const std::string& utf8) {
-    const iconv_t cd = iconv_open("CP936", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out(utf8.size() + 8, '\0');  // never more bytes than the UTF-8 text
-    char* src = const_cast<char*>(utf8.data());
-    std::size_t srcLeft = utf8.size();
-    char* dst = out.data();
-    std::size_t dstLeft = out.size();
-    const bool converted = iconv(cd, &src, &srcLeft, &dst, &dstLeft) == 0 && srcLeft == 0;
-    iconv_close(cd);
-    if (!converted) return std::nullopt;
-    out.resize(out.size() - dstLeft);
-    return out;
-}
-
 template <std::size_t N>
 bool Put(char (&field)[N], const std::string& utf8, const char* name, std::string& error) {
-    const auto converted = ToCp936(utf8);
+    // Exact: a substitute would silently change an account or a host.
+    const auto converted = platform::Utf8ToCp936Exact(utf8);
     if (!converted) {
         error = std::string(name) + " has a character that code page 936 lacks, or is not UTF-8";
         return false;
