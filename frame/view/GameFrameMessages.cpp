@@ -201,13 +201,18 @@ void GameFrame::OnPlayerInfo(const PlayerInfo& info) {
 void GameFrame::OnPlayerLeave(std::uint64_t id) {
     LogPrintf(0, "FWXY_PLAYERLEAVE: %d", static_cast<int>(static_cast<std::uint32_t>(id)));
     // The view hears of the leave while the seat still holds the player, since it may read
-    // the seat table; the seat is emptied afterwards.
-    const int seat = seats_.FindSeatByUserId(id);
-    if (seat >= 0 && m_pGameView)
-        m_pGameView->OnPlayerLeft(*seats_.GetSeatRecord(static_cast<std::uint8_t>(seat)),
-                                  id == seats_.ownUserId() ? 1 : 0);
-    const SeatTable::Leave leave = seats_.ApplyLeave(id);
-    if (leave.watchedPlayerLeft) StartOnlookerCountdown();
+    // the seat table; the seat is emptied afterwards. A player whose records named another
+    // seat without a leave between them holds each of those seats: every one is emptied, or
+    // the player would stay at the table after leaving it.
+    SeatTable::Leave leave;
+    do {
+        const int seat = seats_.FindSeatByUserId(id);
+        if (seat >= 0 && m_pGameView)
+            m_pGameView->OnPlayerLeft(*seats_.GetSeatRecord(static_cast<std::uint8_t>(seat)),
+                                      id == seats_.ownUserId() ? 1 : 0);
+        leave = seats_.ApplyLeave(id);
+        if (leave.watchedPlayerLeft) StartOnlookerCountdown();
+    } while (leave.seated && seats_.FindSeatByUserId(id) >= 0);
     if (leave.isOwn) {
         if (m_pPlayerList) m_pPlayerList->Clear();
         if (m_pGameView) m_pGameView->OnPlayerAllLeave();

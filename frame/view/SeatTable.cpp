@@ -102,9 +102,10 @@ SeatTable::Leave SeatTable::ApplyLeave(std::uint64_t id) {
         leave.record = seats_[seat];
         seats_[seat] = SeatRecord{};
         leave.watchedPlayerLeft = seat == ownSeat_ && ownMode_ == kOwnModeOnlooker;
-    } else {
-        RemoveOnlooker(id);
     }
+    // Whoever leaves watches no longer either: a user who watched and then took a seat
+    // leaves through the seat, and an onlooker's record left behind would outlive them.
+    RemoveOnlooker(id);
     if (leave.isOwn) ResetSeats();
     return leave;
 }

@@ -17,9 +17,12 @@
 #include "engine/core/Paths.h"
 #include "engine/media/HtmlView.h"
 #include "engine/ui/uiEditCtrl.h"
+#include "engine/ui/uiListCtrl.h"
 #include "engine/ui/uiRichView.h"
 #include "engine/ui/uiTextCtrl.h"
+#include "frame/view/GameFrame.h"
 #include "frame/view/InnerMessages.h"
+#include "platform/html/Browser.h"
 #include "tests/frame/view/FrameFixture.h"
 #include "tests/frame/view/Records.h"
 
@@ -767,6 +770,127 @@ TEST_F(FrameChat, PhrasesOfUnknownVoiceKindsShowNothing) {
     EXPECT_EQ(LineCount(), lines);
     Pass();
     EXPECT_EQ(Relays(), 4u);
+}
+
+// A player whose records named a second seat without a leave between them holds both seats;
+// the leave empties both, each told to the view, so nobody stays at the table after leaving
+// and the next player on either seat enters it.
+TEST_F(FrameChat, APlayerOnTwoSeatsLeavesBoth) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    auto& calls = View()->calls;
+    Player({0, 40, "ann", 0, 1});
+    Player({0, 40, "ann", 0, 2});
+    ASSERT_EQ(frame->GetSeatRecord(1)->userId, 40u);
+    ASSERT_EQ(frame->GetSeatRecord(2)->userId, 40u);
+    const std::size_t before = calls.size();
+    Record leave(72);
+    Put<std::uint32_t>(leave, 4, 40);
+    Deliver(FWXY_PLAYERLEAVE, leave);
+    EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<long>(before), calls.end()),
+              (std::vector<std::string>{"left 1 ann own=0", "left 2 ann own=0"}));
+    for (std::uint8_t seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(frame->GetSeatRecord(seat)->userId, 0u) << int(seat);
+    EXPECT_EQ(frame->PlayerList()->UserCount(), 0u);
+    Deliver(FWXY_CHATRELAY, Relay(inner::kTypedTextCode, 2, "hi"));
+    EXPECT_EQ(LastLine(), "<FONT COLOR=\"#433d32\">说道:hi</FONT><BR>");
+    Player({0, 41, "bob", 0, 2});
+    EXPECT_EQ(calls.back(), "entered 2 bob own=0");
+}
+
+// Floods of players: ten thousand enter, enter again without leaving, unknown ids leave, then
+// everyone leaves. The list holds one row per user present and none afterwards.
+TEST_F(FrameChat, PlayerFloodsKeepOneRowPerUserPresent) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    constexpr std::uint32_t kUsers = 10000;
+    auto rows = [&] { return frame->PlayerList()->List()->GetRowCount(); };
+    for (int round = 0; round < 2; ++round)
+        for (std::uint32_t id = 1; id <= kUsers; ++id)
+            Player({0, id, "p", static_cast<std::int16_t>(id % 3 ? 0 : 5),
+                    static_cast<std::int16_t>(id % 4)});
+    EXPECT_EQ(frame->PlayerList()->UserCount(), kUsers);
+    EXPECT_EQ(rows(), static_cast<int>(kUsers));
+    Record leave(72);
+    for (std::uint32_t id = kUsers + 1; id <= 2 * kUsers; ++id) {
+        Put<std::uint32_t>(leave, 4, id);
+        Deliver(FWXY_PLAYERLEAVE, leave);
+    }
+    EXPECT_EQ(frame->PlayerList()->UserCount(), kUsers);
+    for (std::uint32_t id = 1; id <= kUsers; ++id) {
+        Put<std::uint32_t>(leave, 4, id);
+        Deliver(FWXY_PLAYERLEAVE, leave);
+    }
+    EXPECT_EQ(frame->PlayerList()->UserCount(), 0u);
+    EXPECT_EQ(rows(), 0);
+    for (std::uint8_t seat = 0; seat < 4; ++seat)
+        EXPECT_EQ(frame->GetSeatRecord(seat)->userId, 0u) << int(seat);
+}
+
+// Markup in names and texts is shown as text: every '<', '>', '&' and '"' of a line is
+// written as a character reference, and a lone lead byte before one takes nothing of the
+// markup with it on the page.
+TEST_F(FrameChat, MarkupInNamesAndTextsIsShownAsText) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Player({0, 31, "a<&\">", 0, 1});
+    Deliver(FWXY_CHATRELAY, Relay(inner::kTypedTextCode, 1, "<b>x\xFF<i>\x80"));
+    EXPECT_EQ(LastLine(),
+              "<FONT COLOR=\"#433d32\">a&lt;&amp;&quot;&gt;说道:&lt;b&gt;x\xFF&lt;i&gt;\x80</FONT>"
+              "<BR>");
+    // A lone lead byte at the end of the text is half a character and is dropped.
+    Deliver(FWXY_CHATRELAY, Relay(inner::kTypedTextCode, 1, "y\xC4"));
+    EXPECT_EQ(LastLine(), "<FONT COLOR=\"#433d32\">a&lt;&amp;&quot;&gt;说道:y</FONT><BR>");
+
+    Record text(331);
+    Put<std::uint32_t>(text, 7, 0xFF00AA00);
+    viewtest::PutText(text, 11, "<p>");
+    viewtest::PutText(text, 75, "&amp;");
+    Deliver(FWXY_SYSTEMTEXT, text);
+    EXPECT_EQ(LastLine(), "<FONT COLOR=\"#00aa00\">&lt;p&gt;&amp;amp;</FONT><BR>");
+
+    const Record chatLine = {2, 3, '<', 'n', '>', 0, 4, 0, 'x', 0xC4, '<', 'y', 1};
+    Deliver(FWXY_CHATLINE, chatLine);
+    EXPECT_EQ(LastLine(), "<FONT COLOR=\"#ff0000\">&lt;n&gt;说道:x\xC4&lt;y</FONT><BR>");
+    // On the page the lone lead byte is one unknown character; the markup after it stands.
+    const html::Browser* browser = frame->TextView()->GetView()->GetBrowser();
+    ASSERT_NE(browser, nullptr);
+    const std::string& page = browser->Source();
+    EXPECT_NE(page.find("x?&lt;y</FONT><BR>"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    EXPECT_EQ(page.find("<p>"), std::string::npos);
+}
+
+// Floods of chat: relays and server lines by the ten thousand keep the chat view to its last
+// lines, in the lines it stores and in the page it writes.
+TEST_F(FrameChat, ChatFloodsKeepTheViewToItsLastLines) {
+    ASSERT_TRUE(StartFrame()) << Log();
+    Player({0, 31, "ann", 0, 1});
+    const html::Browser* browser = frame->TextView()->GetView()->GetBrowser();
+    ASSERT_NE(browser, nullptr);
+    const Record relay = Relay(inner::kTypedTextCode, 1, std::string(254, 'x'));
+    const Record chatLine = [] {
+        Record r = {1, 0, 0};
+        const std::int16_t n = 1000;
+        r.push_back(static_cast<std::uint8_t>(n & 0xFF));
+        r.push_back(static_cast<std::uint8_t>(n >> 8));
+        r.insert(r.end(), n, '<');
+        r.push_back(0);
+        return r;
+    }();
+    std::size_t largestPage = 0;
+    for (int i = 0; i < 100000; ++i) {
+        Deliver(FWXY_CHATRELAY, relay);
+        if (i % 10 == 0) Deliver(FWXY_CHATLINE, chatLine);
+        largestPage = std::max(largestPage, browser->Source().size());
+        if (i % 100 == 0) Pass();  // the table view takes its relays
+    }
+    Pass();
+    EXPECT_LE(LineCount(), uiRichView::kMaxLines);
+    EXPECT_GE(LineCount(), uiRichView::kKeptLines);
+    // The widest line is the server's: 1000 '<' as "&lt;", its font tag and break.
+    const std::size_t widest = 1000 * 4 + 64;
+    EXPECT_LE(largestPage,
+              frame->TextView()->GetTemplate().size() * 2 + (uiRichView::kMaxLines + 1) * widest);
+    EXPECT_EQ(LastLine(),
+              "<FONT COLOR=\"#433d32\">ann说道:" + std::string(254, 'x') + "</FONT><BR>");
 }
 
 }  // namespace

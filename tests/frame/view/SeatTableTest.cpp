@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/view/InnerMessages.h"
 #include "tests/frame/view/Records.h"
 
 using viewtest::MakePlayer;
@@ -146,6 +147,47 @@ TEST(SeatTable, AnOnlookersNewRecordReplacesTheirsAndTheirLeaveRemovesThem) {
     table.ApplyLeave(40);
     EXPECT_EQ(table.FindOnlooker(40), -1);
     ASSERT_EQ(table.Onlookers().size(), 1u);
+    EXPECT_EQ(table.SeatedPlayers(), 0);
+}
+
+// A user who watched and then took a seat (or sat and then watched) leaves through the
+// seat: the leave removes the onlooker record as well, so a stream of users that pass
+// through both leaves no record behind.
+TEST(SeatTable, ALeaveThroughTheSeatAlsoEndsTheOnlookerRecord) {
+    SeatTable table(4, kOwnId);
+    for (std::uint32_t id = 1; id <= 10000; ++id) {
+        const auto seat = static_cast<std::int16_t>(id % 4);
+        if (id % 2) {
+            table.ApplyPlayerInfo(MakePlayer({0, id, "w", 5, 0}));
+            table.ApplyPlayerInfo(MakePlayer({0, id, "w", 0, seat}));
+        } else {
+            table.ApplyPlayerInfo(MakePlayer({0, id, "w", 0, seat}));
+            table.ApplyPlayerInfo(MakePlayer({0, id, "w", 5, 0}));
+        }
+        const auto leave = table.ApplyLeave(id);
+        ASSERT_TRUE(leave.seated) << id;
+        ASSERT_EQ(table.FindOnlooker(id), -1) << id;
+    }
+    EXPECT_TRUE(table.Onlookers().empty());
+    for (std::uint8_t i = 0; i < 4; ++i) EXPECT_EQ(table.GetSeatRecord(i)->userId, 0u);
+}
+
+// Floods of distinct onlookers, the same ones again, and leaves of ids nobody has: one
+// record per user present, none after they have all left.
+TEST(SeatTable, OnlookerFloodsKeepOneRecordPerUserPresent) {
+    SeatTable table(4, kOwnId);
+    for (int round = 0; round < 2; ++round)
+        for (std::uint32_t id = 1; id <= 3000; ++id)
+            table.ApplyPlayerInfo(MakePlayer({round ? 1u : 0u, id, "o", 5, 0}));
+    EXPECT_EQ(table.Onlookers().size(), 6000u);  // high half 0 and 1: distinct users
+    for (std::uint32_t id = 1; id <= 3000; ++id)
+        table.ApplyPlayerInfo(MakePlayer({0, id, "again", 5, 0}));
+    EXPECT_EQ(table.Onlookers().size(), 6000u);
+    for (std::uint32_t id = 5001; id <= 9000; ++id) table.ApplyLeave(id);  // nobody's ids
+    EXPECT_EQ(table.Onlookers().size(), 6000u);
+    for (std::uint32_t high = 0; high < 2; ++high)
+        for (std::uint32_t id = 1; id <= 3000; ++id) table.ApplyLeave(inner::UserId(high, id));
+    EXPECT_TRUE(table.Onlookers().empty());
     EXPECT_EQ(table.SeatedPlayers(), 0);
 }
 

@@ -118,6 +118,12 @@ TEST(SensitiveWords, WordsAtTheEndsAndAtCharacterStarts) {
         {"\xB0 x", {" x"}, true},
         {longText, {"\xB1\xBF"}, true},
         {longText, {"\xBF"}, false},  // the trail byte of the last character
+        // 0x80 and 0xFF lead no character: the word right after them is found; a lead byte
+        // takes the next byte as its trail, so the word after that pair is not.
+        {"\x80\xB0\xA1", {"\xB0\xA1"}, true},
+        {"\xFF\xB0\xA1", {"\xB0\xA1"}, true},
+        {"\xB0\xB0\xA1", {"\xB0\xA1"}, false},
+        {"\xB0\xB0\xA1", {"\xA1"}, true},
         {"Hello", {"hello"}, false},
         {"abc", {}, false},
     };
