@@ -1,5 +1,8 @@
 #include "table/HandView.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/res/ReferencedResources.h"
 #include "table/CardSprite.h"
 #include "table/WidgetSupport.h"
@@ -184,31 +187,43 @@ void HandView::SetAlign(int align) {
     Layout();
 }
 
+namespace {
+
+// A layout figure saturated to the int range: the counts and steps of a view may be anything
+// up to their type's limits, the element's coordinates are ints.
+int Saturated(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
 void HandView::Layout() {
     Invalidate(nullptr, true);
     const int faceW = FaceWidth(), faceH = FaceHeight();
-    const auto count = static_cast<int>(GetChildCount());
-    const auto perRow = static_cast<int>(perRow_);
+    // Counted in 64 bits: a per row count above INT_MAX still means one row.
+    const std::int64_t count = GetChildCount();
+    const std::int64_t perRow = perRow_;
     if (count == 0) {
         SetSize(faceW, faceH);
         Invalidate(nullptr, true);
         return;
     }
-    const int columns = count < perRow ? count : perRow;
-    const int rows = (count + perRow - 1) / perRow;
-    SetSize((columns - 1) * xStep_ + faceW, (rows - 1) * yStep_ + faceH + kRaise);
-    int x = 0, y = kRaise;
-    for (int i = 0; i < count; ++i) {
+    const std::int64_t columns = count < perRow ? count : perRow;
+    const std::int64_t rows = (count + perRow - 1) / perRow;
+    SetSize(Saturated((columns - 1) * xStep_ + faceW),
+            Saturated((rows - 1) * yStep_ + faceH + kRaise));
+    std::int64_t x = 0, y = kRaise;
+    for (std::int64_t i = 0; i < count; ++i) {
         CardSprite* card = CardAt(static_cast<std::uint32_t>(i));
         card->ClearMoveSteps();
-        card->MoveTo(x, card->Card().selected ? y - kRaise : y);
+        card->MoveTo(Saturated(x), Saturated(card->Card().selected ? y - kRaise : y));
         x += xStep_;
         if ((i + 1) % perRow == 0) {
             y += yStep_;
             x = 0;
-            const int remaining = count - i - 1;
+            const std::int64_t remaining = count - i - 1;
             if (remaining > 0 && remaining < perRow && align_ != 0) {
-                const int rowWidth = (remaining - 1) * xStep_ + faceW;
+                const std::int64_t rowWidth = (remaining - 1) * xStep_ + faceW;
                 x = align_ == 1 ? (GetWidth() - rowWidth) / 2 : GetWidth() - rowWidth;
             }
         }

@@ -143,7 +143,7 @@ void SettlePanel::Show(std::int32_t multiple, std::int32_t resultClass, SettleFl
         const std::int32_t* counts;
     };
     const Bonus bonuses[kBonuses] = {
-        {"7喜×%d", 3, sevens}, {"8喜×%d", 6, eights}, {"天炸×%d", 3, skyBombs}};
+        {"7喜×%lld", 3, sevens}, {"8喜×%lld", 6, eights}, {"天炸×%lld", 3, skyBombs}};
     for (int r = 0; r < kRows; ++r) {
         // A name fills its field without a terminator at most. The label centres its text and
         // stands further right the longer the name is: x = its length in bytes - 20.
@@ -155,8 +155,10 @@ void SettlePanel::Show(std::int32_t multiple, std::int32_t resultClass, SettleFl
         for (int k = 0; k < kBonuses; ++k) {
             const std::int32_t count = bonuses[k].counts[r];
             bonusIcons_[r][k]->SetFrame(count > 0 ? 1 : 0, true, false);
-            bonusTexts_[r][k]->SetTextF(bonuses[k].format,
-                                        count > 0 ? count * bonuses[k].factor : 0);
+            // In 64 bits: the product of a large count does not fit 32.
+            const long long shown =
+                count > 0 ? static_cast<long long>(count) * bonuses[k].factor : 0;
+            bonusTexts_[r][k]->SetTextF(bonuses[k].format, shown);
         }
         std::snprintf(text, sizeof text, "%d", Low32(scores[r]));
         scores_[r]->SetText(text);

@@ -50,6 +50,12 @@ std::string SolidBmp(int width, int height, std::uint32_t rgb) {
     return file;
 }
 
+// The file with the 32-bit header field at `at` replaced.
+std::string Patched(std::string file, int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<char>(v >> (8 * i));
+    return file;
+}
+
 class LoadingDialogTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -99,6 +105,17 @@ TEST_F(LoadingDialogTest, PictureComesFromTheFileOrTheBuiltInOne) {
          {0xFFFF0000, 0xFF000000, 0xFF000000}},
         {"larger, cut", SolidBmp(300, 200, 0x0000FF), {0xFF0000FF, 0xFF0000FF, 0xFF0000FF}},
         {"unreadable", "BM not really a bitmap", {0, 0, 0}},
+        {"one pixel, the rest black",
+         SolidBmp(1, 1, 0x00FF00),
+         {0xFF000000, 0xFF000000, 0xFF000000}},
+        // Headers whose sizes the pixel data cannot hold, or no reader can take.
+        {"claims 60000 x 60000",
+         Patched(Patched(SolidBmp(2, 2, 0xFF0000), 18, 60000), 22, 60000),
+         {0, 0, 0}},
+        {"height INT_MIN", Patched(SolidBmp(2, 2, 0xFF0000), 22, 0x80000000u), {0, 0, 0}},
+        {"width 0", Patched(SolidBmp(2, 2, 0xFF0000), 18, 0), {0, 0, 0}},
+        {"width -2", Patched(SolidBmp(2, 2, 0xFF0000), 18, 0xFFFFFFFEu), {0, 0, 0}},
+        {"cut after the header", SolidBmp(136, 130, 0xFF0000).substr(0, 60), {0, 0, 0}},
     };
     const POINT points[3] = {{10, 10}, {120, 10}, {10, 100}};
     for (const auto& c : cases) {

@@ -26,4 +26,21 @@ TEST(SeatView, OutOfRangeSelectsNoSeatNeverTheOwn) {
     }
 }
 
+// The own seat comes from a 16-bit field; its extremes still give real views, and each seat
+// maps back to itself.
+TEST(SeatView, AnOwnSeatAtThe16BitExtremesStillGivesRealViews) {
+    const struct {
+        int own;
+        int offset;  // the view of seat 0
+    } cases[] = {{-32768, 0}, {32767, 1}, {-1, 1}, {4, 0}, {7, 1}};
+    for (const auto& c : cases) {
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE(testing::Message() << "own " << c.own << " seat " << seat);
+            const std::uint8_t view = SeatIndexToView(seat, c.own);
+            EXPECT_EQ(view, (seat + c.offset) & 3);
+            EXPECT_EQ(ViewToSeatIndex(view, c.own), seat);
+        }
+    }
+}
+
 }  // namespace

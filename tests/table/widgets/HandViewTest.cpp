@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 #include "table/CardSprite.h"
@@ -91,6 +92,13 @@ TEST_F(HandViewTest, LayoutSizesTheViewAndPlacesEveryRow) {
         // 303 wide, a lone last card 82 wide: (303 - 82) / 2 = 110 truncated.
         {"centring truncates", 15, 14, 1, 17, 20, 13 * 17 + 82, 146, 14, 110, 40},
         {"rows y step apart", 20, 14, 0, 18, 30, 316, 30 + 126, 19, 5 * 18, 50},
+        // A per row count beyond the int range is still more than the hand: one row.
+        {"per row 2^32 - 1", 27, -1, 1, 18, 20, 550, 126, 26, 26 * 18, 20},
+        {"per row 2^31", 27, INT_MIN, 2, 18, 20, 550, 126, 26, 26 * 18, 20},
+        {"per row 2^31 - 1", 27, INT_MAX, 1, 18, 20, 550, 126, 13, 13 * 18, 20},
+        // One card, one per row: nothing is left for a short row.
+        {"one card", 1, 1, 1, 18, 20, 82, 126, 0, 0, 20},
+        {"two cards one per row", 2, 1, 1, 18, 20, 82, 146, 1, 0, 40},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +376,61 @@ TEST_F(HandViewTest, ADoubleClickInAViewOfMoreThan27CardsKeepsThemAll) {
     DoubleClick(On(29).x, On(29).y);
     EXPECT_EQ(hand->GetCardCount(), 30u);
     EXPECT_EQ(Selected(), (std::vector<CardId>{3, 3}));
+}
+
+// Both decks with their jokers in one view: 108 cards in four full rows of 27.
+TEST_F(HandViewTest, TwoWholeDecksRaiseAndLeaveTogether) {
+    hand->SetPerRow(27);
+    hand->SetAlign(1);
+    std::vector<CardRecord> cards;
+    for (int i = 0; i < 108; ++i) cards.push_back(Card(static_cast<CardId>(i % 54 + 1)));
+    Deal(cards);
+    EXPECT_EQ(hand->GetWidth(), 26 * 18 + 82);
+    EXPECT_EQ(hand->GetHeight(), 3 * 20 + 106 + 20);
+    EXPECT_EQ(hand->CardAt(107)->GetX(), 26 * 18);
+    EXPECT_EQ(hand->CardAt(107)->GetY(), 20 + 3 * 20);
+    // One record raises the first of the two copies, two records both.
+    const auto five = Cards({5}), fives = Cards({5, 5});
+    ASSERT_TRUE(hand->SelectCards(five.data(), 1));
+    EXPECT_EQ(hand->GetSelectedCards(nullptr, nullptr), 1u);
+    EXPECT_EQ(hand->CardAt(4)->Card().selected, 1);
+    ASSERT_TRUE(hand->SelectCards(fives.data(), 2));
+    EXPECT_EQ(hand->CardAt(4)->Card().selected, 1);
+    EXPECT_EQ(hand->CardAt(58)->Card().selected, 1);
+    EXPECT_EQ(hand->GetSelectedCards(nullptr, nullptr), 2u);
+    // Every card raised: each stands 20 pixels above its row.
+    ASSERT_TRUE(hand->SelectCards(cards.data(), 108));
+    EXPECT_EQ(hand->GetSelectedCards(nullptr, nullptr), 108u);
+    EXPECT_EQ(hand->GetUnselectedCards(nullptr, nullptr), 0u);
+    for (std::uint32_t i = 0; i < 108; ++i) {
+        EXPECT_EQ(hand->CardAt(i)->GetX(), static_cast<int>(i % 27) * 18) << i;
+        EXPECT_EQ(hand->CardAt(i)->GetY(), static_cast<int>(i / 27) * 20) << i;
+    }
+    // Played back in the reverse order, by id: all go, into the pool, and come back out.
+    std::vector<CardRecord> played(cards.rbegin(), cards.rend());
+    hand->RemovePlayed(played.data(), 108, true);
+    EXPECT_EQ(hand->GetCardCount(), 0u);
+    EXPECT_EQ(hand->GetWidth(), 82);
+    EXPECT_EQ(hand->GetHeight(), 106);
+    EXPECT_EQ(CardSpritePoolSize(), 108u);
+    Deal(cards);
+    EXPECT_EQ(CardSpritePoolSize(), 0u);
+}
+
+TEST_F(HandViewTest, ManyPressesOnOneCardNeverMoveItOffItsRow) {
+    hand->SetPerRow(27);
+    std::vector<CardRecord> cards;
+    for (CardId id = 1; id <= 27; ++id) cards.push_back(Card(id));
+    Deal(cards);
+    CardSprite* last = hand->CardAt(26);
+    for (int i = 0; i < 1001; ++i) hand->OnNotify(last, ui::NotifyLButton, ui::kMouseDown, 0);
+    EXPECT_EQ(sink->Take(NotifyHandSelChanged).size(), 1001u);
+    EXPECT_EQ(last->Card().selected, 1);
+    EXPECT_EQ(last->GetX(), 26 * 18);
+    EXPECT_EQ(last->GetY(), 0);
+    hand->OnNotify(last, ui::NotifyLButton, ui::kMouseDown, 0);
+    EXPECT_EQ(last->GetY(), 20);
+    EXPECT_EQ(hand->GetSelectedCards(nullptr, nullptr), 0u);
 }
 
 TEST_F(HandViewTest, ARightPressAsksForThePlayWhateverIsSelected) {
@@ -851,6 +914,11 @@ TEST(CardNames, EachCardHasAReadableName) {
         {Card(55), "牌背"},
         {CardRecord{0, 0, 0, 0}, "未知纸牌 Color=0.Point=0"},
         {CardRecord{7, 16, 2, 0}, "未知纸牌 Color=2.Point=16"},
+        {CardRecord{7, 0, 1, 0}, "未知纸牌 Color=1.Point=0"},
+        {CardRecord{255, 255, 255, 1}, "未知纸牌 Color=255.Point=255"},
+        // A joker's point names it before the back's id would.
+        {CardRecord{55, 15, 0, 0}, "KING"},
+        {CardRecord{55, 0, 9, 0}, "牌背"},
     };
     for (const auto& c : cases) EXPECT_STREQ(GetCardName(c.card), c.name);
 }

@@ -219,9 +219,14 @@ TEST_F(PanelsTest, BonusCountsAreMultipliedAndMarked) {
         const char *seven, *eight, *sky;
         int frame;
     } cases[] = {
-        {0, "7喜×0", "8喜×0", "天炸×0", 0},          {-2, "7喜×0", "8喜×0", "天炸×0", 0},
-        {1, "7喜×3", "8喜×6", "天炸×3", 1},          {2, "7喜×6", "8喜×12", "天炸×6", 1},
+        {0, "7喜×0", "8喜×0", "天炸×0", 0},
+        {-2, "7喜×0", "8喜×0", "天炸×0", 0},
+        {1, "7喜×3", "8喜×6", "天炸×3", 1},
+        {2, "7喜×6", "8喜×12", "天炸×6", 1},
         {255, "7喜×765", "8喜×1530", "天炸×765", 1},
+        // The products of the largest counts do not fit 32 bits; they show in full.
+        {INT32_MAX, "7喜×6442450941", "8喜×12884901882", "天炸×6442450941", 1},
+        {INT32_MIN, "7喜×0", "8喜×0", "天炸×0", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
@@ -504,6 +509,41 @@ TEST_F(HistoryTest, FillPacksThePresentPlayersFromTheTop) {
     EXPECT_EQ(sheet->TotalLabel(3)->GetX(), 113);
     EXPECT_EQ(sheet->LastLabel(3)->GetY(), 30 + 60);
     EXPECT_EQ(sheet->NameLabel(0)->Text()->GetTextColor(), 0xFF000000u);
+}
+
+// A name of 32 double-byte characters fills its 64-byte field without a terminator; it is
+// kept whole, centred on its 100-pixel label and drawn only inside it. The figures at the
+// ends of the 32-bit range keep their sign.
+TEST_F(HistoryTest, ALongDoubleByteNameIsKeptWholeAndDrawnOnlyInItsLabel) {
+    char names[4][64] = {};
+    for (int i = 0; i < 64; i += 2) std::memcpy(names[2] + i, "汉", 2);
+    const std::int32_t last[4] = {0, 0, INT32_MIN, 0};
+    const std::int32_t totals[4] = {0, 0, INT32_MAX, 0};
+    box->Fill(names, last, totals);
+    ScoreHistoryPanel* sheet = box->Sheet();
+    const std::string name(names[2], 64);
+    EXPECT_EQ(sheet->NameLabel(0)->Text()->GetText(), name);
+    EXPECT_STREQ(sheet->LastLabel(0)->Text()->GetText(), "-2147483648");
+    EXPECT_STREQ(sheet->TotalLabel(0)->Text()->GetText(), "2147483647");
+    EXPECT_EQ(sheet->NameLabel(0)->GetWidth(), 100);
+    EXPECT_EQ(sheet->NameLabel(0)->GetHeight(), 12);
+    for (int r = 1; r < 4; ++r) EXPECT_STREQ(sheet->NameLabel(r)->Text()->GetText(), "");
+    box->Slide(true);
+    for (int i = 0; i < 22; ++i) Frame();
+    const SIZE size = gfx::MeasureXFontText(font12, name.c_str());
+    ASSERT_GT(size.cx, 100);
+    int drawn = 0;
+    for (const auto& t : uitest::CurrentPainter()->texts) {
+        if (t.text != name) continue;
+        ++drawn;
+        // Label at (10, 30) in the sheet at (700, 40): centred, it overhangs both ends.
+        EXPECT_EQ(t.x, 710 + (100 - size.cx) / 2);
+        EXPECT_GE(t.clip.left, 710);
+        EXPECT_LE(t.clip.right, 810);
+        EXPECT_GE(t.clip.top, 70);
+        EXPECT_LE(t.clip.bottom, 82);
+    }
+    EXPECT_GT(drawn, 0);
 }
 
 TEST_F(HistoryTest, TheSheetSlidesInAndOutAndHidesOnlyWhenClosed) {

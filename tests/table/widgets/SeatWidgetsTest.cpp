@@ -1,6 +1,7 @@
 // The turn clock, the seat strip's numbers and the self-centring text label.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/res/ReferencedResources.h"
@@ -112,6 +113,8 @@ TEST_F(SeatWidgetsTest, SeatNumbersPlaceTheirDigitsByHowManyThereAre) {
         {100, false, 147 + w / 2, 0, 0},  // counted mod 100
         {199, true, 147 + w, 9, 9},
         {9, false, 147 + w / 2, 9, 0},
+        {2147483647, true, 147 + w, 7, 4},  // the largest count: 47
+        {INT32_MIN, false, 147 + w / 2, 0, 0},
     };
     for (const auto& c : twoDigitCases) {
         SCOPED_TRACE(c.cardsLeft);
@@ -143,6 +146,8 @@ TEST_F(SeatWidgetsTest, SeatNumbersPlaceTheirDigitsByHowManyThereAre) {
         {10, false, true, 44, 44 + w / 2, 44 + w / 2 + w, {0, 1, 0}},
         {1000, false, false, 44, 44 + w / 2, 44 + w, {0, 0, 0}},
         {-5, false, false, 44, 44 + w / 2, 44 + w, {0, 0, 0}},
+        {2147483647, true, true, 44, 44 + w, 44 + 2 * w, {7, 4, 6}},  // 647
+        {INT32_MIN, false, false, 44, 44 + w / 2, 44 + w, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.score);
