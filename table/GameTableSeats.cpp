@@ -72,11 +72,10 @@ std::string RulesText(const GameViewBase::TableRules& rules, int at) {
 }  // namespace
 
 GameTable::~GameTable() {
-    // The panels show the video window's pictures: they go before it.
-    for (auto& [id, panel] : videoPanels_) {
-        panel->ClearQuad();
-        delete panel->Detach(false);
-    }
+    // The panels show the video window's pictures: those go before it. The panels themselves
+    // go with the seats' frames: detaching them here would reach into a root that may be on
+    // its way out (the frame's tree is taken down with the table in it).
+    for (auto& [id, panel] : videoPanels_) panel->ClearQuad();
     videoPanels_.clear();
     if (video_) {
         video_->Release();

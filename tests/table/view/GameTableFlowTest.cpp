@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "engine/core/EnginePools.h"
 #include "engine/ui/uiButton.h"
 #include "engine/ui/uiPushButton.h"
 #include "engine/ui/uiTextCtrl.h"
@@ -1030,6 +1032,498 @@ TEST_F(GameTableFlowTest, TheStartCountdownLeavesOnlyForTheOwnView) {
         EXPECT_EQ(
             std::count(frame.chats.begin(), frame.chats.end(), Chat{table::kStartWarningText, 1}),
             c.warnings);
+    }
+}
+
+// ---- A misbehaving server: every field at values it should never send, messages out of
+// order, and many games in a row ----
+
+class GameTableHostileTest : public GameTableFlowTest {
+protected:
+    void SetUp() override {
+        GameTableFlowTest::SetUp();
+        table->OnPlayerEntered(tabletest::SeatAt(kOwnSeat, "own"), 1);
+        for (int s : {0, 1, 3}) table->OnPlayerEntered(tabletest::SeatAt(s, "other"), 0);
+        children = table->GetChildCount();
+    }
+    void DealFull(std::uint8_t seat, std::uint8_t first) {
+        Bytes b(30, 0);
+        b[0] = 2;
+        b[1] = seat;
+        b[2] = 27;
+        for (int i = 0; i < 27; ++i) b[3 + i] = static_cast<std::uint8_t>((first + i - 1) % 54 + 1);
+        ASSERT_TRUE(Packet(1028, b));
+    }
+    // What no sequence of messages may break: views and phases in range, at most a hand of
+    // real cards in every hand view, the table's own elements neither lost nor multiplied, and
+    // every message sent well-formed for the own seat.
+    ::testing::AssertionResult Sane() const {
+        const TableState& s = table->State();
+        if (s.lastPlayerView > kNoView) return ::testing::AssertionFailure() << "last player view";
+        if (static_cast<int>(s.phase) < 0 || static_cast<int>(s.phase) > 2)
+            return ::testing::AssertionFailure() << "phase " << static_cast<int>(s.phase);
+        if (s.countdownOwner > kNoView) return ::testing::AssertionFailure() << "countdown owner";
+        if (table->GetChildCount() != children)
+            return ::testing::AssertionFailure() << "table children " << table->GetChildCount();
+        for (std::uint8_t v = 0; v < 4; ++v) {
+            for (const HandView* h :
+                 {table->Hand(v), table->Played(v), table->Remaining(v), table->LastTrick(v)}) {
+                if (h->GetCardCount() > kCardSlots)
+                    return ::testing::AssertionFailure()
+                           << "view " << int{v} << ": " << h->GetCardCount() << " cards";
+                for (const CardRecord& c : h->Cards()) {
+                    const CardRecord d = DecodeCard(c.id);
+                    if (!IsShownCardId(c.id) || c.point != d.point || c.colour != d.colour)
+                        return ::testing::AssertionFailure() << "card " << int{c.id};
+                }
+            }
+        }
+        static const std::pair<int, std::size_t> kLengths[] = {
+            {1029, 41}, {1032, 2}, {1036, 42}, {1037, 2}, {1056, 6}, {1058, 33}, {1059, 2}};
+        for (const auto& [id, bytes] : frame.sent) {
+            const auto* rule = std::find_if(std::begin(kLengths), std::end(kLengths),
+                                            [&](const auto& r) { return r.first == id; });
+            if (rule == std::end(kLengths) || rule->second != bytes.size())
+                return ::testing::AssertionFailure() << "sent " << id << " of " << bytes.size();
+            if (id == 1036) {
+                if (bytes[0] != kOwnSeat || bytes[1] > kCardSlots)
+                    return ::testing::AssertionFailure() << "play of seat " << int{bytes[0]};
+                for (int k = 0; k < kCardSlots; ++k) {
+                    const bool inPlay = k < bytes[1];
+                    if (inPlay != (bytes[7 + k] >= 1 && bytes[7 + k] <= 54))
+                        return ::testing::AssertionFailure() << "played byte " << int{bytes[7 + k]};
+                }
+            }
+            if (id == 1058 && bytes[0] >= 4) return ::testing::AssertionFailure() << "echo seat";
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The own seat acts on whatever the last message left: its turn prepared, then every
+    // button that the turn or the table offers.
+    void ActOnOwnTurn() {
+        Turn(kOwnSeat + 1, 15, 2);
+        table->OnHintButton();
+        table->OnPlayButton();
+        table->OnLastHandButton();
+        table->OnTimer(1001, 0);
+        table->OnSortButton();
+        table->OnArrangeButton();
+        table->OnPassButton();
+    }
+    std::uint32_t children = 0;
+};
+
+// Every field of every message the server sends, one at a time, at the values around and
+// beyond its range, on a table in the middle of a game.
+TEST_F(GameTableHostileTest, EveryFieldAtHostileValuesLeavesTheTableSane) {
+    struct Field {
+        int at, size;  // size 1, 4 (i32), 27 (cards) or text
+    };
+    struct Message {
+        std::uint16_t id;
+        std::size_t length;
+        std::vector<std::pair<int, std::uint8_t>> base;  // a plausible message to start from
+        std::vector<Field> fields;
+    };
+    const Message kMessages[] = {
+        {1026, 116, {{0, 1}, {1, 1}}, {{0, 1}, {1, 1}, {4, 4}, {20, 64}, {84, 32}}},
+        {1028,
+         30,
+         {{0, 2}, {1, 0}, {2, 3}, {3, 5}, {4, 6}, {5, 7}},
+         {{0, 1}, {1, 1}, {2, 1}, {3, 27}}},
+        {1029, 41, {{0, 2}}, {{0, 1}, {1, 4}, {5, 4}, {9, 32}}},
+        {1031, 28, {{0, 2}, {1, 5}, {2, 6}}, {{0, 1}, {1, 27}}},
+        {1032, 2, {{1, 1}}, {{0, 1}, {1, 1}}},
+        {1033, 5, {{0, 1}, {1, 20}}, {{0, 1}, {1, 4}}},
+        {1034, 2, {{1, 1}}, {{0, 1}, {1, 1}}},
+        {1035, 9, {{0, 1}, {1, 15}, {5, 2}}, {{0, 1}, {1, 4}, {5, 4}}},
+        {1036,
+         42,
+         {{0, 1}, {1, 2}, {3, 2}, {7, 5}, {8, 18}},
+         {{0, 1}, {1, 1}, {2, 1}, {3, 4}, {7, 27}, {34, 1}, {35, 1}, {36, 1}, {37, 1}}},
+        {1037, 2, {{1, 1}}, {{0, 1}, {1, 1}}},
+        {1038, 3, {{1, 1}, {2, 5}}, {{0, 1}, {1, 1}, {2, 1}}},
+        {1039,
+         296,
+         {{0, 2}, {4, 1}, {5, 9}, {6, 3}, {7, 2}, {24, 5}, {132, 6}},
+         {{0, 4},
+          {4, 1},
+          {5, 1},
+          {6, 1},
+          {7, 1},
+          {9, 1},
+          {10, 1},
+          {11, 1},
+          {16, 1},
+          {20, 1},
+          {24, 27},
+          {132, 27},
+          {240, 1},
+          {244, 4},
+          {260, 4},
+          {276, 4},
+          {280, 4}}},
+        {1040, 1, {{0, 2}}, {{0, 1}}},
+        {1041, 29, {{0, 1}, {1, 2}, {2, 5}, {3, 6}}, {{0, 1}, {1, 1}, {2, 27}}},
+        {1042, 4, {}, {{0, 1}, {3, 1}}},
+        {1043, 16, {{0, 5}}, {{0, 4}, {12, 4}}},
+        {1044, 4, {}, {{0, 4}}},
+        {1045, 16, {{0, 1}}, {{0, 4}, {12, 4}}},
+        {1046,
+         161,
+         {{0, 1}, {9, 5}, {117, 1}},
+         {{0, 1},
+          {1, 1},
+          {4, 1},
+          {5, 4},
+          {9, 27},
+          {117, 1},
+          {121, 1},
+          {125, 1},
+          {129, 4},
+          {153, 4}}},
+        {1051, 3, {{0, 2}, {2, 1}}, {{0, 1}, {2, 1}}},
+        {1052, 2, {{0, 1}}, {{0, 1}, {1, 1}}},
+        {1056, 6, {{0, 1}, {1, 7}}, {{0, 1}, {1, 4}, {5, 1}}},
+        {1057, 16, {{0, 7}}, {{0, 4}, {12, 4}}},
+    };
+    const std::uint8_t kBytes[] = {0, 1, 2, 3, 4, 5, 27, 28, 53, 54, 55, 56, 128, 255};
+    const std::int32_t kInts[] = {INT32_MIN, -28, -1, 0, 1, 2, 4, 27, 28, 255, INT32_MAX};
+    const auto cardPatterns = [] {
+        std::vector<std::array<std::uint8_t, 27>> p(7);
+        for (int i = 0; i < 27; ++i) {
+            p[0][i] = 255;                                           // beyond every card
+            p[1][i] = 5;                                             // one card 27 times
+            p[2][i] = static_cast<std::uint8_t>(i + 28);             // the upper ids and beyond
+            p[3][i] = i % 2 ? 0 : static_cast<std::uint8_t>(i + 1);  // gaps between cards
+            p[4][i] = 55;                                            // face down
+            p[5][i] = static_cast<std::uint8_t>(53 + i % 2);         // jokers only
+            p[6][i] = static_cast<std::uint8_t>(i < 26 ? 0 : 54);    // one card at the end
+        }
+        return p;
+    }();
+
+    // As a player, then as an onlooker (own mode 3) of the same seat.
+    for (std::int32_t mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        if (mode == 3) {
+            TearDown();
+            SetUp();
+            table->SetOwnMode(mode);
+        }
+        frame.sent.clear();
+        DealFull(kOwnSeat, 1);
+        int step = 0;
+        const auto send = [&](const Message& m, const Bytes& b, const std::string& what) {
+            Packet(m.id, b);
+            ActOnOwnTurn();
+            if (++step % 16 == 0) {
+                Pump();
+                DealFull(kOwnSeat, static_cast<std::uint8_t>(step % 54 + 1));
+            }
+            const ::testing::AssertionResult sane = Sane();
+            if (!sane) ADD_FAILURE() << "after " << m.id << " " << what << ": " << sane.message();
+            return static_cast<bool>(sane);
+        };
+        for (const Message& m : kMessages) {
+            for (const Field& f : m.fields) {
+                Bytes base(m.length, 0);
+                for (const auto& [at, value] : m.base) base[static_cast<std::size_t>(at)] = value;
+                const std::string where = "at " + std::to_string(f.at);
+                if (f.size == 1) {
+                    for (std::uint8_t v : kBytes) {
+                        Bytes b = base;
+                        b[static_cast<std::size_t>(f.at)] = v;
+                        ASSERT_TRUE(send(m, b, where + " = " + std::to_string(v)));
+                    }
+                } else if (f.size == 4) {
+                    for (std::int32_t v : kInts) {
+                        Bytes b = base;
+                        PutI32(b, static_cast<std::size_t>(f.at), v);
+                        ASSERT_TRUE(send(m, b, where + " = " + std::to_string(v)));
+                    }
+                } else if (f.size == 27) {
+                    for (std::size_t p = 0; p < cardPatterns.size(); ++p) {
+                        for (std::uint8_t count : {std::uint8_t{27}, std::uint8_t{255}}) {
+                            Bytes b = base;
+                            std::copy(cardPatterns[p].begin(), cardPatterns[p].end(),
+                                      b.begin() + f.at);
+                            // The count before the cards, where the message has one.
+                            if (f.at > 0 &&
+                                (m.id == 1028 || m.id == 1031 || m.id == 1036 || m.id == 1041))
+                                b[static_cast<std::size_t>(f.at - (m.id == 1036 ? 6 : 1))] = count;
+                            ASSERT_TRUE(send(m, b, where + " cards " + std::to_string(p)));
+                        }
+                    }
+                } else {
+                    for (std::uint8_t fill : {std::uint8_t{'A'}, std::uint8_t{0xB0}}) {
+                        Bytes b = base;  // text without a terminator
+                        std::fill_n(b.begin() + f.at, f.size, fill);
+                        ASSERT_TRUE(send(m, b, where + " text"));
+                    }
+                }
+            }
+            // Without payload, the message is refused at any length.
+            const std::size_t sentBefore = frame.sent.size();
+            EXPECT_FALSE(table->OnPacket(m.id, nullptr, static_cast<std::uint16_t>(m.length)));
+            EXPECT_EQ(frame.sent.size(), sentBefore);
+        }
+    }
+    for (std::uint16_t id : {1049, 1054, 1055}) {
+        EXPECT_TRUE(table->OnPacket(id, nullptr, 4000));
+    }
+    EXPECT_TRUE(Sane());
+}
+
+// Messages in an order no game has, from a table that has seen nothing of a game yet.
+TEST_F(GameTableHostileTest, MessagesOutOfOrderAreTakenWithoutHarm) {
+    constexpr std::uint16_t kAllLeave = 0;  // not a message: the own user leaves the table
+    using Msg = std::pair<std::uint16_t, Bytes>;
+    const auto deal = [](std::uint8_t kind, std::uint8_t seat, std::vector<CardId> cards) {
+        Bytes b(30, 0);
+        b[0] = kind;
+        b[1] = seat;
+        b[2] = static_cast<std::uint8_t>(cards.size());
+        std::copy(cards.begin(), cards.end(), b.begin() + 3);
+        return Msg{1028, b};
+    };
+    const auto play = [](std::uint8_t seat, std::vector<CardId> cards) {
+        Bytes b(42, 0);
+        b[0] = seat;
+        b[1] = static_cast<std::uint8_t>(cards.size());
+        PutI32(b, 3, 1);
+        std::copy(cards.begin(), cards.end(), b.begin() + 7);
+        return Msg{1036, b};
+    };
+    const auto turn = [](std::uint8_t seatNumber) {
+        Bytes b(9, 0);
+        b[0] = seatNumber;
+        PutI32(b, 1, 15);
+        PutI32(b, 5, 2);
+        return Msg{1035, b};
+    };
+    const auto end = [](std::int32_t ownResult) {
+        Bytes b(161, 0);
+        b[0] = 1;
+        PutI32(b, 129 + 8 * kOwnSeat, ownResult);
+        return Msg{1046, b};
+    };
+    const Msg newTrick{1040, Bytes{3}};
+    const Msg leave{kAllLeave, {}};
+    struct Case {
+        const char* name;
+        std::vector<Msg> messages;
+        std::uint32_t ownCards;
+        std::uint8_t lastPlayerView;
+        std::int32_t ownTotal;
+    };
+    const std::vector<CardId> full = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                      15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+    const Case kCases[] = {
+        {"a play before any deal", {play(kOwnSeat, {5, 6})}, 0, 0, 0},
+        {"a deal twice", {deal(2, kOwnSeat, full), deal(2, kOwnSeat, {3, 16})}, 2, 4, 0},
+        {"a removal from an empty hand", {deal(1, kOwnSeat, {3, 16})}, 0, 4, 0},
+        {"a removal of more copies than held",
+         {deal(2, kOwnSeat, {5, 5, 5}), deal(1, kOwnSeat, {5, 5, 5, 5, 5})},
+         0,
+         4,
+         0},
+        {"a removal of one of three copies",
+         {deal(2, kOwnSeat, {5, 5, 5}), deal(1, kOwnSeat, {5})},
+         2,
+         4,
+         0},
+        // Cards that match nothing are taken from the front: the count follows the play.
+        {"a play of cards the seat does not hold",
+         {deal(2, kOwnSeat, {3, 16, 1}), play(kOwnSeat, {40})},
+         2,
+         0,
+         0},
+        {"a play of more cards than the seat holds",
+         {deal(2, kOwnSeat, {3, 16}), play(kOwnSeat, {3, 16, 29, 42})},
+         0,
+         0,
+         0},
+        {"the end before the start", {end(30)}, 0, 4, 30},
+        {"the end twice", {end(30), end(-10)}, 0, 4, 20},
+        {"a turn for no seat", {deal(2, kOwnSeat, {3}), turn(0), turn(5), turn(255)}, 1, 4, 0},
+        {"a new trick before any play", {newTrick, play(0, {7})}, 0, 2, 0},
+        {"a deal for no seat", {deal(2, 255, {1, 2})}, 0, 4, 0},
+        {"messages after the user left",
+         {deal(2, kOwnSeat, {3, 16}), leave, turn(kOwnSeat + 1), play(kOwnSeat, {3}), end(5)},
+         0,
+         0,
+         5},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        frame.sent.clear();
+        for (const auto& [id, bytes] : c.messages) {
+            if (id == kAllLeave) {
+                table->OnPlayerAllLeave();
+            } else {
+                Packet(id, bytes);
+            }
+            ActOnOwnTurn();
+            ASSERT_TRUE(Sane());
+        }
+        EXPECT_EQ(table->Hand(0)->GetCardCount(), c.ownCards);
+        // The own seat's actions change the trick only through the server's echo.
+        EXPECT_EQ(table->State().lastPlayerView, c.lastPlayerView);
+        EXPECT_EQ(table->State().totals[0], c.ownTotal);
+    }
+}
+
+// Records of the players that no seat can hold: seats beyond 0-3 change nothing, a nickname
+// that fills its whole field without a terminator is cut to 63 bytes.
+TEST_F(GameTableHostileTest, SeatRecordsAtHostileValuesNameNoSeatAndCutTheirNames) {
+    const auto names = [&] {
+        std::vector<std::string> n;
+        for (std::uint8_t v = 0; v < 4; ++v) n.emplace_back(table->NameText(v)->GetText());
+        return n;
+    };
+    const std::vector<std::string> before = names();
+    for (std::uint8_t seat : {std::uint8_t{4}, std::uint8_t{128}, std::uint8_t{255}}) {
+        SeatRecord r = tabletest::SeatAt(0, "stray", 1, 2);
+        r.seat = seat;
+        for (int isOwn : {0, 1}) table->OnPlayerEntered(r, isOwn);
+        table->OnPlayerStatus(r);
+        table->OnPlayerLeft(r, 0);
+        ASSERT_TRUE(Sane());
+    }
+    EXPECT_EQ(names(), before);
+    SeatRecord r = tabletest::SeatAt(0, "", INT32_MIN, INT32_MAX);
+    std::memset(r.nickname, 'A', sizeof r.nickname);
+    table->OnPlayerEntered(r, 0);
+    EXPECT_EQ(std::string(table->NameText(2)->GetText()), std::string(63, 'A'));
+    EXPECT_EQ(std::string(table->State().names[2].data()), std::string(63, 'A'));
+    table->OnPlayerLeft(r, 0);
+    EXPECT_EQ(std::string(table->State().previousNames[2].data()), std::string(63, 'A'));
+    EXPECT_TRUE(Sane());
+}
+
+// What the table holds of the engine and of itself after a game: nothing of it may grow from
+// one game to the next.
+struct Holdings {
+    std::size_t spritePool, textures, fonts, scenes, shows, elements, moveSteps, sounds;
+    bool operator==(const Holdings&) const = default;
+    friend void PrintTo(const Holdings& h, std::ostream* os) {
+        *os << "pool " << h.spritePool << ", textures " << h.textures << ", fonts " << h.fonts
+            << ", scenes " << h.scenes << ", shows " << h.shows << ", elements " << h.elements
+            << ", moves " << h.moveSteps << ", sounds " << h.sounds;
+    }
+};
+
+void CountTree(const GUI* e, std::size_t& elements, std::size_t& moves) {
+    ++elements;
+    moves += e->GetMoveSteps().size();
+    for (std::uint32_t i = 0; i < e->GetChildCount(); ++i)
+        CountTree(e->GetChild(i), elements, moves);
+}
+
+// Games one after another as the practice table plays them, every seat's cards played one by
+// one as singles, the own seat's turns prepared and its buttons pressed; one message a frame,
+// as the frame hands them on.
+TEST_F(GameTableHostileTest, ManyGamesInARowHoldNoMoreThanOne) {
+    const auto message = [&](std::uint16_t id, Bytes b) {
+        ASSERT_TRUE(Packet(id, b));
+        Frame();
+    };
+    const auto playGame = [&](int g) {
+        table->ResetSeats();
+        frame.gameRunning = 1;
+        message(1034, Bytes{0, static_cast<std::uint8_t>(g % 4 + 1)});
+        std::array<std::array<CardId, 27>, 4> hands{};
+        for (std::uint8_t s = 0; s < 4; ++s) {
+            Bytes b(30, 0);
+            b[0] = 2;
+            b[1] = s;
+            b[2] = 27;
+            for (int k = 0; k < 27; ++k) {
+                hands[s][k] = static_cast<CardId>((s * 27 + k + g) % 54 + 1);
+                b[3 + k] = hands[s][k];
+            }
+            message(1028, b);
+        }
+        Bytes counts(16, 0);
+        for (int s = 0; s < 4; ++s) PutI32(counts, 4 * s, 27);
+        message(1043, counts);
+        for (std::uint8_t s = 0; s < 4; ++s) {
+            Turn(s + 1, 10, 1);
+            Frame();
+            if (s == kOwnSeat) table->OnNoShoutButton();
+            message(1037, Bytes{s, 0});
+        }
+        message(1038, Bytes{0, static_cast<std::uint8_t>(g % 4 + 1), 1});
+        for (int trick = 0; trick < 27; ++trick) {
+            for (std::uint8_t s = 0; s < 4; ++s) {
+                Turn(s + 1, 15, 2);
+                Frame();
+                if (s == kOwnSeat) {
+                    table->OnHintButton();
+                    table->OnLastHandButton();
+                    table->OnSortButton();
+                }
+                ServerPlay(s, {hands[s][trick]}, PlayType::Single);
+                Frame();
+                for (int s2 = 0; s2 < 4; ++s2) PutI32(counts, 4 * s2, 26 - trick + (s2 > s));
+                message(1043, counts);
+            }
+            if (trick == 5) message(1051, Bytes{2, 0, static_cast<std::uint8_t>(g % 4)});
+            if (trick == 8) message(1052, Bytes{4, 1});
+            message(1042, Bytes{1, 2, 3, 4});
+            message(1044, Bytes{static_cast<std::uint8_t>(trick), 0, 0, 0});
+            message(1040, Bytes{1});
+            table->OnTimer(1001, 0);
+            table->OnTimer(1, 0);
+        }
+        Bytes order(16, 0);
+        PutI32(order, 0, 1);
+        PutI32(order, 4, 2);
+        message(1045, order);
+        Bytes end(161, 0);
+        end[0] = static_cast<std::uint8_t>(g % 3 + 1);
+        end[117] = 1;
+        PutI32(end, 129 + 8 * kOwnSeat, g % 2 ? 10 : -10);
+        message(1046, end);
+        for (int f = 0; f < 30; ++f) Frame();
+        table->OnTimer(1002, 1);
+        frame.gameRunning = 0;
+        table->OnStartButton();
+        for (int f = 0; f < 30; ++f) Frame();
+    };
+    const auto holdings = [&] {
+        Holdings h{};
+        h.spritePool = CardSpritePoolSize();
+        h.textures = static_cast<std::size_t>(core::EnginePools::Textures().Count());
+        h.fonts = static_cast<std::size_t>(core::EnginePools::Fonts().Count());
+        h.scenes = static_cast<std::size_t>(core::EnginePools::Scenes().Count());
+        h.shows = static_cast<std::size_t>(core::EnginePools::Shows().Count());
+        CountTree(root, h.elements, h.moveSteps);
+        h.sounds = table->PlayedSounds().size();
+        return h;
+    };
+    // A player's games, then an onlooker's (own mode 3) of the same seat.
+    for (std::int32_t mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        if (mode == 3) {
+            TearDown();
+            SetUp();
+            table->SetOwnMode(mode);
+        }
+        playGame(0);
+        playGame(1);
+        const Holdings after2 = holdings();
+        for (int g = 2; g < 10; ++g) {
+            playGame(g);
+            ASSERT_TRUE(Sane()) << "game " << g;
+        }
+        EXPECT_EQ(holdings(), after2);
+        EXPECT_LE(after2.sounds, 64u);
+        // Every game went to its end: the own seat's results were kept.
+        EXPECT_EQ(table->State().totals[0], 0);
     }
 }
 

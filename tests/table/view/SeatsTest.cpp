@@ -474,6 +474,23 @@ TEST_F(SeatsTest, UsersFramesFromOtherThreadsReachTheirSeatsPicture) {
     EXPECT_FALSE(table->VideoOffButton(1)->IsVisible());
 }
 
+// At the exit the frame's tree goes with the table still in it, while seats show pictures:
+// the pictures go with the table, and nothing reaches into the tree being taken down.
+TEST_F(SeatsTest, TheTableGoesWithItsTreeWhileSeatsShowPictures) {
+    SeatedWithVideoIds();
+    Sdk(brac::kMsgLogin, 7, 0);
+    Sdk(brac::kMsgEnterRoom, 31, 0);
+    Sdk(brac::kMsgUserAtRoom, 8, 1);
+    videotest::PushFilled(8, 160, 120, 0xFF2040A0);
+    PumpVideo();
+    ASSERT_NE(table->PanelOf(7), nullptr);
+    ASSERT_NE(table->PanelOf(8), nullptr);
+    root->Destroy();
+    root = nullptr;
+    table = nullptr;
+    EXPECT_EQ(TexturePool().Count(), textures);
+}
+
 TEST_F(SeatsTest, ASeatWithoutCameraGetsDisabledButtonsAndCoversStayPut) {
     SeatedWithVideoIds();
     Sdk(brac::kMsgLogin, 7, 0);
