@@ -130,7 +130,8 @@ protected:
         if (started_) cleanup_();
     }
     NetSocket* Start(RecordingSink& sink) {
-        startup_();
+        // One start-up per test, matched by the one clean-up in TearDown.
+        if (!started_) startup_();
         started_ = true;
         socket_ = create_(kNetInterfaceVersion, 0);
         if (socket_) socket_->SetSink(&sink);
