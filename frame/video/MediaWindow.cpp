@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -24,6 +25,18 @@ constexpr UINT kMsgFramesWaiting = WM_APP + 0x30;
 // The most ids taken from one online-user list.
 constexpr DWORD kMaxOnlineUsers = 1024;
 
+// The windows the video-data callback may reach, by the token each gives the SDK as its
+// user value. An SDK that keeps calling after the window is gone (its release and the
+// taking back of the callback both failed) finds no window; a token is never given twice,
+// so such a frame cannot land in a later window either. The lock is held while a frame is
+// handed over, so a window is not destroyed under a running callback.
+std::mutex g_liveMutex;
+std::map<std::uintptr_t, MediaWindow*> g_live;
+std::uintptr_t g_lastToken = 0;
+
+// In the SDK's calls a user id of -1 stands for the own user; no other user can have it.
+constexpr int kOwnUserAlias = -1;
+
 bool IsSdkMessage(UINT message) {
     return (message >= 1225 && message <= 1237) || (message >= 1245 && message <= 1247) ||
            message == 1255;
@@ -31,9 +44,17 @@ bool IsSdkMessage(UINT message) {
 
 }  // namespace
 
-MediaWindow::MediaWindow(const VideoSdkApi* sdk) : given_(sdk) {}
+MediaWindow::MediaWindow(const VideoSdkApi* sdk) : given_(sdk) {
+    std::lock_guard lock(g_liveMutex);
+    token_ = ++g_lastToken;
+    g_live.emplace(token_, this);
+}
 
 MediaWindow::~MediaWindow() {
+    {
+        std::lock_guard lock(g_liveMutex);
+        g_live.erase(token_);
+    }
     // The SDK may still deliver frames and post messages: release it first, so that no
     // callback or message reaches this object once it is gone. A released SDK is not called.
     if (sdk_) {
@@ -85,14 +106,16 @@ bool MediaWindow::InitSdk() {
     DWORD major = 0, minor = 0;
     char built[100] = {};
     sdk->GetSDKVersion(&major, &minor, built, sizeof built);
+    built[sizeof built - 1] = '\0';  // the SDK may fill the buffer to its end
     LogPrintf(0, "AnyChat Core SDK Version:%d.%d(%s)", static_cast<int>(major),
               static_cast<int>(minor), built);
     if (sdk->InitSDK(window_, 1) != brac::kOk) return true;
     sdk_ = sdk;
-    sdk->SetVideoDataCallBack(brac::kPixelFormat32, &VideoDataCallBack, this);
+    void* user = reinterpret_cast<void*>(token_);
+    sdk->SetVideoDataCallBack(brac::kPixelFormat32, &VideoDataCallBack, user);
     // No audio passes through the system: nothing to register for.
-    sdk->SetAudioDataCallBack(nullptr, this);
-    sdk->SetVolumeChangeCallBack(nullptr, this);
+    sdk->SetAudioDataCallBack(nullptr, user);
+    sdk->SetVolumeChangeCallBack(nullptr, user);
     return true;
 }
 
@@ -304,6 +327,8 @@ LRESULT MediaWindow::OnSdkMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case brac::kMsgUserAtRoom:
             LogPrintf(0, "编号为：%d 的用户 %s 房间", w, l ? "进入" : "离开");
+            // Switching "user -1"'s camera would switch the own one: not another user.
+            if (w == kOwnUserAlias) break;
             if (l)
                 OnUserEntered(w);
             else
@@ -386,7 +411,7 @@ void MediaWindow::OnOnlineUsers(int count, int room) {
     ids.resize(n < ids.size() ? n : ids.size());
     for (const DWORD raw : ids) {
         const int id = static_cast<int>(raw);
-        if (id == ownUserId_) continue;
+        if (id == ownUserId_ || id == kOwnUserAlias) continue;
         if (!AddUserRecord(id)) {
             LogPrintf(0, "编号为：%d 的用户创建画布失败", id);
             Notify(WM_VIDEO_USERENTER, static_cast<WPARAM>(id), -1);
@@ -400,8 +425,11 @@ void MediaWindow::OnOnlineUsers(int count, int room) {
 
 void MediaWindow::VideoDataCallBack(DWORD userId, const void* pixels, DWORD length,
                                     const BITMAPINFOHEADER* header, void* user) {
-    auto* self = static_cast<MediaWindow*>(user);
-    if (!self || !header) return;
+    if (!user || !header) return;
+    std::lock_guard lock(g_liveMutex);
+    const auto live = g_live.find(reinterpret_cast<std::uintptr_t>(user));
+    if (live == g_live.end()) return;
+    MediaWindow* self = live->second;
     // SDK thread: only the inbox is touched here; the main thread is woken once per user.
     // A wake-up the full queue refuses would leave the frame waiting for good and every later
     // frame of the user behind it: the frame is dropped and the next one asks again.

@@ -8,6 +8,7 @@
 // frame never races the drawing of a texture or a user's departure.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,6 +102,7 @@ private:
     VideoEventSink* listener_ = nullptr;
 
     const VideoSdkApi* given_;          // the table to use, none: the loaded module
+    std::uintptr_t token_;              // the SDK's user value for this window's callback
     const VideoSdkApi* sdk_ = nullptr;  // set while the SDK is initialised
     FrameInbox inbox_;
     FrameInbox::Frame scratch_;  // main thread: the frame being copied

@@ -26,6 +26,7 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(66);
 constexpr int kMaxPeers = 7;
 constexpr DWORD kLoopbackRoomUsersBase = 101;  // the own user; the peers follow
 constexpr char kCaptureDevice[] = "Test pattern";
+constexpr std::size_t kMaxHostLength = 255;
 
 struct User {
     std::string name;
@@ -284,7 +285,10 @@ BRAC_ENTRY DWORD BRAC_Connect(const char* host, DWORD port) {
     if (const DWORD failed = Enter(s, "Connect", Text(host) + " " + std::to_string(port)))
         return failed;
     if (!s.initialised) return kErrorNotInit;
-    if (!host || !*host) return kErrorParameter;
+    // A host name is at most 255 bytes; a port is 1 to 65535.
+    if (!host || !*host || strnlen(host, kMaxHostLength + 1) > kMaxHostLength || port == 0 ||
+        port > 65535)
+        return kErrorParameter;
     switch (s.mode) {
         case Mode::kDefault:
             return kErrorNoServer;

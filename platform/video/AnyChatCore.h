@@ -146,6 +146,7 @@ BRAC_ENTRY DWORD BRAC_SetVolumeChangeCallBack(brac::VolumeChangeCallBack callbac
 // Stops the module's thread (no callback runs after it returns) and forgets every state.
 BRAC_ENTRY DWORD BRAC_Release();
 
+// kErrorParameter for a host longer than 255 bytes or a port outside 1 to 65535.
 BRAC_ENTRY DWORD BRAC_Connect(const char* host, DWORD port);
 BRAC_ENTRY DWORD BRAC_Login(const char* userName, const char* password, DWORD passwordType);
 BRAC_ENTRY DWORD BRAC_Logout();

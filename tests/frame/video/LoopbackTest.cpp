@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/TextureHandles.h"
@@ -131,6 +132,60 @@ TEST_F(LoopbackTest, TheLocalRoomShowsFourMovingPictures) {
         EXPECT_TRUE(media.Release());
     }
     EXPECT_EQ(TexturePool().Count(), textures);
+}
+
+int ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// A hundred local rooms, each entered and destroyed without a release while its thread
+// runs (every tenth while the own picture streams): the module's thread ends each time,
+// and no texture or hidden window stays.
+TEST_F(LoopbackTest, AHundredRoomsLeaveNoThreadTextureOrWindow) {
+    setenv("CLIENT_VIDEO_MODE", "loopback", 1);
+    struct Table : VideoEventSink {
+        MediaWindow* media = nullptr;
+        bool entered = false;
+        int firstFrames = 0;
+        void OnVideoConnect(int ok) override {
+            if (ok) media->Login("Player", "");
+        }
+        void OnVideoLogin(int, int error) override {
+            if (!error) media->EnterRoom(8, nullptr);
+        }
+        void OnVideoUserEnter(int userId, int error) override {
+            if (!error && userId == media->GetOwnUserId()) entered = true;
+        }
+        void OnVideoFirstFrame(int, int) override { ++firstFrames; }
+        void OnVideoLinkClose() override {}
+        void OnVideoUserState(int, int) override {}
+        void OnVideoUserLeave(int, int) override {}
+    };
+    const int threads = ThreadCount();
+    const int textures = TexturePool().Count();
+    std::vector<HWND> hidden;
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        Table table;
+        auto media = std::make_unique<MediaWindow>(Sdk());
+        table.media = media.get();
+        ASSERT_TRUE(media->Create("video", hwnd));
+        ASSERT_TRUE(media->IsSdkLive());
+        media->SetListener(&table);
+        EXPECT_EQ(ThreadCount(), threads + 1);
+        ASSERT_TRUE(PumpUntil(5000, [&] { return table.entered; }));
+        if (i % 10 == 0) {
+            ASSERT_TRUE(PumpUntil(5000, [&] { return table.firstFrames > 0; }));
+        }
+        hidden.push_back(media->GetWindow());
+        media.reset();
+        ASSERT_EQ(ThreadCount(), threads);
+        ASSERT_EQ(TexturePool().Count(), textures);
+    }
+    for (HWND h : hidden) EXPECT_FALSE(IsWindow(h));
+    // What the rooms posted to the main window is handled without anything to reach.
+    PumpUntil(0, [] { return false; });
 }
 
 }  // namespace

@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/EnginePools.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/TextureHandles.h"
 #include "platform/win/Window.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -673,6 +677,173 @@ TEST_F(MediaWindowTest, ReleaseGoesOnWhenLeavingTheRoomFails) {
     videotest::Fail("LeaveRoom", 0);
     EXPECT_THAT(TakeCalls(), ElementsAre("LeaveRoom -1", "LeaveRoom -1", "Logout", "Release"));
     EXPECT_EQ(media->GetRoomId(), -1);
+}
+
+// Ids at the edges of the range are users like any other, each with its own picture. -1 is
+// the SDK's name for the own user: an event or a list entry "about" it must not switch the
+// own camera, nor make a record that the own picture hides.
+TEST_F(MediaWindowTest, UserIdsAtTheEdgesAndTheOwnAlias) {
+    InRoom();
+    const int ids[] = {0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -2};
+    std::uint32_t colour = 0xFF000010;
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        // The SDK's ids are 32-bit words in wParam.
+        Sdk(brac::kMsgUserAtRoom, static_cast<DWORD>(id), 1);
+        ASSERT_TRUE(videotest::PushFilled(id, 2, 1, ++colour));
+        PumpVideo();
+        ASSERT_NE(media->GetUserQuad(id), nullptr);
+        EXPECT_NE(media->GetUserQuad(id), media->GetUserQuad(-1));
+        EXPECT_EQ(Pixel(id, 1, 0), colour);
+        EXPECT_EQ(sink.Take(),
+                  (std::vector<std::string>{"enter " + std::to_string(id) + " 0",
+                                            "firstframe " + std::to_string(id) + " 0"}));
+        EXPECT_EQ(TakeCalls(),
+                  std::vector<std::string>{"UserCameraControl " + std::to_string(id) + " 1"});
+    }
+    const DWORD alias = static_cast<DWORD>(-1);
+    Sdk(brac::kMsgUserAtRoom, alias, 1);
+    Sdk(brac::kMsgUserAtRoom, alias, 0);
+    videotest::SetOnlineUsers({-1, 3, -1});
+    Sdk(brac::kMsgOnlineUser, 3, 5);
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("GetOnlineUser null", "GetOnlineUser ids", "UserCameraControl 3 1"));
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0"));
+    EXPECT_EQ(media->GetUserQuad(-1), media->GetUserQuad(7));
+}
+
+// Frames far faster than the main thread: however many come, one wake-up waits per user,
+// and the latest frame is the one copied.
+TEST_F(MediaWindowTest, AFloodOfFramesWaitsAsOneWakeUpPerUser) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    Sdk(brac::kMsgUserAtRoom, 8, 1);
+    sink.Take();
+    for (std::uint32_t i = 1; i <= 5000; ++i) {
+        ASSERT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF000000u | i));
+        ASSERT_TRUE(videotest::PushFilled(8, 4, 2, 0xFF100000u | i));
+    }
+    int queued = 0;
+    MSG msg;
+    while (PeekMessageA(&msg, media->GetWindow(), 0, 0, PM_REMOVE)) {
+        ++queued;
+        DispatchMessageA(&msg);
+    }
+    EXPECT_EQ(queued, 2);
+    EXPECT_EQ(Pixel(3, 3, 1), 0xFF000000u | 5000);
+    EXPECT_EQ(Pixel(8, 0, 0), 0xFF100000u | 5000);
+    EXPECT_THAT(sink.Take(), ElementsAre("firstframe 3 0", "firstframe 8 0"));
+}
+
+// An SDK that neither releases nor gives the frame callback back goes on calling it after
+// the window is gone: the frames find no window, neither the destroyed one nor one made in
+// its place that has a record for the same user.
+TEST_F(MediaWindowTest, FramesFromAnSdkThatKeepsTheCallbackFindNoWindow) {
+    InRoom();
+    Sdk(brac::kMsgUserAtRoom, 3, 1);
+    videotest::Fail("Release", brac::kErrorNotConnected);
+    videotest::Fail("SetVideoDataCallBack", brac::kErrorNotConnected);
+    media.reset();
+    videotest::Fail("Release", 0);
+    videotest::Fail("SetVideoDataCallBack", 0);
+    // The module still holds the callback.
+    EXPECT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF112233));
+    EXPECT_TRUE(videotest::PushFilled(7, 4, 2, 0xFF112233));
+    media = std::make_unique<MediaWindow>(videotest::ScriptedSdk());
+    ASSERT_TRUE(media->Create("video", hwnd));
+    EXPECT_FALSE(media->IsSdkLive());  // the SDK is still initialised for the window gone
+    media->SetListener(&sink);
+    sink.Take();
+    ASSERT_TRUE(PostMessageA(media->GetWindow(), brac::kMsgUserAtRoom, 3, 1));
+    PumpVideo();
+    EXPECT_TRUE(videotest::PushFilled(3, 4, 2, 0xFF112233));
+    PumpVideo();
+    ASSERT_NE(media->GetUserQuad(3), nullptr);
+    EXPECT_EQ(media->GetUserQuad(3)->texture, 0);
+    EXPECT_THAT(sink.Take(), ElementsAre("enter 3 0"));
+    EXPECT_EQ(videotest::ScriptedSdk()->Release(), brac::kOk);
+}
+
+// The SDK may fill the version buffer to its last byte: the log line ends with the buffer.
+TEST_F(MediaWindowTest, AVersionTextFillingItsBufferIsCutAtTheEnd) {
+    ASSERT_EQ(GetLogger(), nullptr);
+    ASSERT_TRUE(CreateLogger("video_test", false, false));
+    VideoSdkApi sdk = *videotest::ScriptedSdk();
+    sdk.GetSDKVersion = [](DWORD* major, DWORD* minor, char* text, DWORD size) -> DWORD {
+        *major = 4;
+        *minor = 1;
+        std::memset(text, 'v', size);
+        return brac::kOk;
+    };
+    sdk.InitSDK = [](HWND, DWORD) -> DWORD { return brac::kErrorAlready; };
+    {
+        MediaWindow other(&sdk);
+        EXPECT_TRUE(other.Create("video", hwnd));
+        EXPECT_FALSE(other.IsSdkLive());
+    }
+    EXPECT_EQ(LastLogLine(), "AnyChat Core SDK Version:4.1(" + std::string(99, 'v') + ")");
+    DestroyLogger();
+}
+
+int ThreadCount() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+// A hundred windows, each taken into a room with two pictures and destroyed: every one
+// releases the SDK and takes its hidden window and textures with it.
+TEST_F(MediaWindowTest, AHundredWindowsLeaveNothingBehind) {
+    media.reset();
+    TakeCalls();
+    const int threads = ThreadCount();
+    std::vector<HWND> hidden;
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        media = std::make_unique<MediaWindow>(videotest::ScriptedSdk());
+        ASSERT_TRUE(media->Create("video", hwnd));
+        ASSERT_TRUE(media->IsSdkLive());
+        media->SetListener(&sink);
+        InRoom();
+        Sdk(brac::kMsgUserAtRoom, 3, 1);
+        ASSERT_TRUE(videotest::PushFilled(3, 64, 48, 0xFF112233));
+        ASSERT_TRUE(videotest::PushFilled(7, 64, 48, 0xFF112233));
+        PumpVideo();
+        ASSERT_EQ(TexturePool().Count(), textures + 2);
+        hidden.push_back(media->GetWindow());
+        TakeCalls();
+        media.reset();
+        ASSERT_THAT(TakeCalls(),
+                    ElementsAre("UserCameraControl 3 0", "LeaveRoom -1", "Logout", "Release"));
+        ASSERT_EQ(TexturePool().Count(), textures);
+    }
+    for (HWND h : hidden) EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(ThreadCount(), threads);
+}
+
+// The video server's address comes from outside: a host the SDK cannot take or a port
+// outside 1 to 65535 fails the connection, whatever its form.
+TEST_F(MediaWindowTest, AnAddressOutOfRangeFailsTheConnection) {
+    const std::string longest(255, 'h');
+    const struct {
+        std::string host;
+        int port;
+        bool connects;
+    } cases[] = {
+        {"127.0.0.1", 8906, true},
+        {"h", 1, true},
+        {"h", 65535, true},
+        {longest, 80, true},
+        {longest + "h", 80, false},
+        {"h", 0, false},
+        {"h", 65536, false},
+        {"h", -1, false},
+        {"", 80, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.host.size()) + " bytes, port " + std::to_string(c.port));
+        EXPECT_EQ(media->Connect(c.host.c_str(), c.port), c.connects);
+    }
+    EXPECT_FALSE(media->Connect(nullptr, 80));
 }
 
 }  // namespace
