@@ -1,5 +1,8 @@
 #include "table/TableSettings.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -66,8 +69,12 @@ bool TableSettings::Save(const std::string& path) const {
         std::fclose(writable);
     }
     // Written beside the file and moved over it, so that a failed write leaves the old file;
-    // the new file keeps the old one's permissions.
-    const fs::path temporary = target.string() + ".new";
+    // the new file keeps the old one's permissions. Its name is this process's own: another
+    // program saving the shared file at the same moment writes a file of its own, and neither
+    // writes into nor moves the other's half-written one.
+    static std::atomic<unsigned> saves{0};
+    const fs::path temporary = target.string() + ".new." + std::to_string(::getpid()) + "." +
+                               std::to_string(saves.fetch_add(1));
     if (!ini->Save(temporary.c_str())) {
         fs::remove(temporary, error);
         return false;

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,11 +112,25 @@ TEST_F(SettingsFixture, SaveWithoutAFileMakesOne) {
 TEST_F(SettingsFixture, FailedWriteLeavesTheOldFile) {
     const std::string old = "[WEB]\nURL=x\n[GAME]\nSND=0\n";
     Write(old);
-    fs::create_directory(config + ".new");  // the file cannot be written beside the old one
+    // A disk that takes no more than 8 bytes of any file: the new file cannot be written whole.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     table::TableSettings s;
-    EXPECT_FALSE(s.Save(config));
+    const bool wrote = s.Save(config);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(wrote);
     EXPECT_EQ(Read(), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_FALSE(table::TableSettings{}.Save(dir + "/missing/Config.ini"));
+    // A folder left where an earlier save once put its new file does not stop a save.
+    fs::create_directory(config + ".new");
+    EXPECT_TRUE(s.Save(config));
+    EXPECT_NE(Read(), old);
 }
 
 TEST(SettingsDialogBits, SwitchesBothWays) {
@@ -378,6 +395,44 @@ TEST_F(SettingsFixture, SavingOverTheFileAsItStands) {
         }
         fs::permissions(config, fs::perms::owner_all, ec);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Another program of the same folder saving at the same moment: it has its new file beside
+// Config.ini open and half written when this table saves. The table's save must neither
+// write into that file nor move it; the file left in place is this table's, whole.
+TEST_F(SettingsFixture, SavingWhileAnotherWriterIsHalfWay) {
+    const std::string fresh = "[GAME]\nSND = 1\nWNDTOP = 0\nWNDFLASH = 1\nMAXWND = 0\n";
+    const std::string half(100, 'x');
+    for (const char* name : {".new", ".new.saving", ".saving"}) {
+        SCOPED_TRACE(name);
+        std::error_code ec;
+        fs::remove(config, ec);
+        const std::string theirs = config + name;
+        std::FILE* other = std::fopen(theirs.c_str(), "wb");
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(std::fwrite(half.data(), 1, half.size(), other), half.size());
+        ASSERT_EQ(std::fflush(other), 0);
+        table::TableSettings s;
+        EXPECT_TRUE(s.Save(config));
+        // The other writer goes on where it was, then closes.
+        ASSERT_GE(std::fputs("tail\n", other), 0);
+        ASSERT_EQ(std::fclose(other), 0);
+        EXPECT_EQ(Read(), fresh);
+        std::ifstream in(theirs, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), half + "tail\n");
+        fs::remove(theirs, ec);
+    }
+    // Nothing of the table's own is left beside the file.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
 }
 
 }  // namespace

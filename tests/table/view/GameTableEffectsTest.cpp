@@ -4,6 +4,7 @@
 // when the table is created.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -428,6 +429,14 @@ TEST_F(GameTableEffectsTest, ConsecutivePairsWithoutAVoiceOfTheirOwnPlayTheDaoFl
         ASSERT_NE(show, nullptr);
         EXPECT_GT(show->TotalFrames(), 1);
         EXPECT_TRUE(Shown().empty());
+        // Played again and again while it shows: one show at a time, never more.
+        const int shows = ShowPool().Count();
+        for (int i = 0; i < 200; ++i) {
+            ServerPlay({11, 24, 12, 25}, PlayType::PairStraight);
+            if (i % 3 == 0) Frame();
+        }
+        EXPECT_EQ(ShowPool().Count(), shows);
+        EXPECT_TRUE(dao->IsVisible());
         root->RemoveChild(table, false);  // its show goes before the host
         delete table;
         table = nullptr;
@@ -589,6 +598,182 @@ TEST_F(GameTableEffectsTest, WarningLightsFollowTheCardCountsAndTheEndOfTheGame)
     end[0] = 1;
     ASSERT_TRUE(Packet(1046, end));
     for (int v = 0; v < 4; ++v) EXPECT_FALSE(Light(v)->IsVisible()) << v;
+}
+
+// The turn clock's countdown outlives the clock: a play hides it, and the last play of a game
+// is followed by no other turn, so the countdown of 20 seconds runs out under the settlement.
+// The clock takes every value of the countdown, on show or not, so its last five seconds tick
+// (4..0, and the 0 that comes after the clock is gone); a visible one also speaks 5..0.
+TEST_F(GameTableEffectsTest, AHiddenClockStillTicksItsLastSeconds) {
+    Bytes turn(9, 0);
+    turn[0] = 1;  // seat index 0, view 2
+    PutI32(turn, 1, 20);
+    PutI32(turn, 5, 2);
+    struct Case {
+        const char* name;
+        int hideBy;  // 0 stays visible, 1 a play, 2 the end of the game
+        int sounds;
+    } const cases[] = {
+        {"visible", 0, 6 + 6}, {"hidden by a play", 1, 6}, {"hidden by the end", 2, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Packet(1035, turn));
+        EXPECT_TRUE(table->Clock()->IsVisible());
+        if (c.hideBy == 1) ServerPlay({7}, PlayType::Single);
+        if (c.hideBy == 2) {
+            Bytes end(161, 0);
+            end[0] = 1;
+            ASSERT_TRUE(Packet(1046, end));
+        }
+        TakeSounds();
+        for (int r = 19; r >= 0; --r) table->OnTimer(table::kTurnClockTimer, r);
+        table->OnTimer(table::kTurnClockTimer, 0);
+        EXPECT_EQ(TakeSounds(), c.sounds);
+        EXPECT_FALSE(table->Clock()->IsVisible());
+    }
+}
+
+// The voices of the server's events for every event byte and every seat byte: a voice only
+// for events 1-5 at seat indexes 0-3, named by the seat's sex flag (any value but 0 is male)
+// and seat number from the table's own list of suffixes, whatever bytes the server sends.
+TEST_F(GameTableEffectsTest, EventVoicesForEveryEventAndSeatByte) {
+    const char* const suffixes[] = {"",        "bomb_king_beep", "bomb_8xi_beep", "bomb_7xi_beep",
+                                    "jiefeng", "chadi"};
+    for (const int sex : {0, 1, 2, -1, 255, 1 << 30}) {
+        SCOPED_TRACE(sex);
+        table->OnPlayerEntered(tabletest::SeatAt(1, "right", sex), 0);
+        ASSERT_TRUE(Packet(1052, Bytes{1, 1}));
+        EXPECT_EQ(table->PlayedSounds().back(),
+                  std::string(sex ? "game.snd_m_2_" : "game.snd_g_2_") + "bomb_king_beep");
+    }
+    table->OnPlayerEntered(tabletest::SeatAt(1, "right", 0), 0);
+    TakeSounds();
+    const std::string before = table->PlayedSounds().back();
+    const auto voiceOf = [&](int event, int seat) {
+        return "game.snd_g_" + std::to_string(seat + 1) + "_" + suffixes[event];
+    };
+    for (int event = 0; event < 256; ++event) {
+        for (int seat = 0; seat < 256; ++seat) {
+            ASSERT_TRUE(Packet(
+                1052, Bytes{static_cast<std::uint8_t>(event), static_cast<std::uint8_t>(seat)}));
+            const bool voice = event >= 1 && event <= 5 && seat < 4;
+            // The jiefeng effect runs for event 4 at any seat, with its own sound.
+            const int expected = (voice ? 1 : 0) + (event == 4 ? 1 : 0);
+            ASSERT_EQ(TakeSounds(), expected) << event << " " << seat;
+            const auto& played = table->PlayedSounds();
+            const std::string& last = played.back();
+            if (voice) {
+                ASSERT_EQ(played[played.size() - (event == 4 ? 2 : 1)], voiceOf(event, seat));
+            } else if (event == 4) {
+                ASSERT_EQ(last, "game.snd_jiefeng");
+            } else {
+                // Nothing named: the last name is still one of the valid ones before it.
+                bool valid = last == before || last == "game.snd_jiefeng";
+                for (int e = 1; e <= 5; ++e)
+                    for (int i = 0; i < 4; ++i) valid = valid || last == voiceOf(e, i);
+                ASSERT_TRUE(valid) << last;
+            }
+        }
+    }
+}
+
+// A window made tiny (3 x 2, smaller than every effect): the same rules with negative
+// quotients truncated toward zero: (2 - 121) / 2 = -59, (3 - 135) / 2 = -66,
+// (2 - 100) / 2 = -49, (3 - 420) / 2 = -208, 2 x 2 / 3 - 294 = -293; the swinging bomb at
+// ((3 - 210) / 2, 2 x 2 / 3 - 147 / 2) = (-103, -72). Each flight still ends and hides.
+TEST_F(GameTableEffectsTest, EffectsOnATinyTable) {
+    Resize(3, 2);
+    struct Case {
+        std::vector<CardId> cards;
+        PlayType type;
+        E element;
+        int fromX, fromY, toX, toY;
+    } const cases[] = {
+        {{3, 16, 29, 4, 17, 30, 5, 18, 31},
+         PlayType::TripleStraight,
+         E::Airplane,
+         3,
+         -59,
+         -511,
+         -59},
+        {{53, 53, 54, 54}, PlayType::FourJokers, E::Rocket, -66, 2, -66, -526},
+        {{3, 16, 29, 42, 4, 17, 30, 43, 5, 18, 31, 44},
+         PlayType::BombStraight,
+         E::FallingBomb,
+         -208,
+         -294,
+         -208,
+         -293},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.element));
+        ServerPlay(c.cards, c.type);
+        GUI* e = Element(c.element);
+        EXPECT_EQ(e->GetX(), c.fromX);
+        EXPECT_EQ(e->GetY(), c.fromY);
+        POINT end{};
+        e->GetTargetPos(&end);
+        EXPECT_EQ(end.x, c.toX);
+        EXPECT_EQ(end.y, c.toY);
+        EXPECT_LE(UntilHidden(e), 60);
+    }
+    GUI* swing = Element(E::SwingingBomb);
+    EXPECT_TRUE(swing->IsVisible());
+    EXPECT_EQ(swing->GetX(), -103);
+    EXPECT_EQ(swing->GetY(), -72);
+    ASSERT_TRUE(Packet(1052, Bytes{4, 0}));
+    GUI* wind = Element(E::Jiefeng);
+    EXPECT_EQ(wind->GetX(), -455);
+    EXPECT_EQ(wind->GetY(), -49);
+    EXPECT_LE(UntilHidden(wind), 60);
+    Updates(400);
+    EXPECT_TRUE(Shown().empty());
+}
+
+// A thousand games of every effect, each started again while the one before still runs,
+// with a few frames between: nothing gathers. The table keeps its children, no element queues
+// more than one flight's steps, a flight's end still hides its element, the sound record stays
+// bounded, and once the last effects have run out everything is hidden and still.
+TEST_F(GameTableEffectsTest, AThousandGamesOfEffectsLeaveNothingBehind) {
+    const std::uint32_t children = table->GetChildCount();
+    const Bytes end = [] {
+        Bytes b(161, 0);
+        b[0] = 1;
+        return b;
+    }();
+    std::size_t mostSteps = 0;
+    for (int game = 0; game < 1000; ++game) {
+        ServerPlay({3, 16, 29, 4, 17, 30, 5, 18, 31}, PlayType::TripleStraight);  // plane
+        ServerPlay({3, 16, 29, 4, 17, 30}, PlayType::TripleStraight);             // hema
+        ServerPlay({11, 24, 12, 25}, PlayType::PairStraight);                     // dao
+        ServerPlay({5, 10, 13}, PlayType::FiveTenKing);                           // 510K
+        ServerPlay({7, 20, 33, 46, 7}, PlayType::Bomb);                           // bomb
+        ServerPlay({3, 16, 29, 42, 4, 17, 30, 43, 5, 18, 31, 44}, PlayType::BombStraight);
+        ServerPlay({53, 53, 54, 54}, PlayType::FourJokers);  // rocket
+        ServerPlay({7, 8, 9}, static_cast<PlayType>(99));    // an unknown type: no effect
+        ASSERT_TRUE(Packet(1052, Bytes{4, static_cast<std::uint8_t>(game & 3)}));
+        ASSERT_TRUE(Packet(1052, Bytes{5, static_cast<std::uint8_t>(game & 3)}));
+        ASSERT_TRUE(Packet(1052, Bytes{static_cast<std::uint8_t>(game), 1}));
+        ASSERT_TRUE(Packet(1051, Bytes{2, 0, static_cast<std::uint8_t>(game & 3)}));
+        CardCounts(1, 1, 1, 1);
+        Updates(game % 7);
+        for (int e = 0; e < static_cast<int>(E::Count); ++e)
+            mostSteps = std::max(mostSteps, Element(static_cast<E>(e))->GetMoveSteps().size());
+        ASSERT_TRUE(Packet(1046, end));
+        ASSERT_TRUE(Packet(1040, Bytes{1}));
+    }
+    EXPECT_EQ(table->GetChildCount(), children);
+    EXPECT_LE(mostSteps, 52u);
+    EXPECT_LE(table->PlayedSounds().size(), 64u);
+    Updates(400);
+    EXPECT_TRUE(Shown().empty());
+    for (int e = 0; e < static_cast<int>(E::Count); ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_TRUE(Element(static_cast<E>(e))->GetMoveSteps().empty());
+    }
+    for (int v = 0; v < 4; ++v) EXPECT_FALSE(Light(v)->IsVisible()) << v;
+    EXPECT_FALSE(table->Effects().DaoPlayer()->IsVisible());
+    EXPECT_EQ(table->GetChildCount(), children);
 }
 
 // The settings file read when the table is made takes effect when it is created.
