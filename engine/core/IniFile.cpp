@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <list>
@@ -79,8 +80,13 @@ public:
             if (fd < 0) return 0;
             ::close(fd);
         }
-        const std::string temporary = host + ".saving";
-        if (std::FILE* file = std::fopen(temporary.c_str(), "wb")) {
+        // The temporary file is this save's own ("x": never one that is there already):
+        // another program saving the same file at the same moment writes one of its own, and
+        // neither writes into nor moves the other's half-written file.
+        static std::atomic<unsigned> saves{0};
+        const std::string temporary = host + ".saving." + std::to_string(::getpid()) + "." +
+                                      std::to_string(saves.fetch_add(1));
+        if (std::FILE* file = std::fopen(temporary.c_str(), "wbx")) {
             if (Write(file) && (!exists || ::chmod(temporary.c_str(), old.st_mode & 07777) == 0) &&
                 std::rename(temporary.c_str(), host.c_str()) == 0)
                 return 1;

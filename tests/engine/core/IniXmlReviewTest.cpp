@@ -636,9 +636,26 @@ TEST_F(IniFiles, AFailedSaveKeepsTheOldFile) {
               writable);
     EXPECT_EQ(fs::status(dir / "Locked.ini").permissions() & fs::perms::all, fs::perms::owner_read);
 
+    // Another program half-way through its own save of the same file, by the name a save
+    // once always used: this save neither writes into that file nor moves it over Config.ini.
+    std::FILE* other = std::fopen((dir / "Config.ini.saving").c_str(), "wb");
+    ASSERT_NE(other, nullptr);
+    std::fputs(std::string(100, 'x').c_str(), other);
+    std::fflush(other);
+    ASSERT_TRUE(ini->Save(nullptr));
+    std::fputs("tail", other);
+    std::fclose(other);
+    const std::string own = review::ReadFile(dir / "Config.ini");
+    EXPECT_EQ(own.find('x'), std::string::npos) << own;
+    EXPECT_EQ(own.find("tail"), std::string::npos) << own;
+    EXPECT_NE(own.find("Volume = 30"), std::string::npos) << own;
+    EXPECT_EQ(review::ReadFile(dir / "Config.ini.saving"), std::string(100, 'x') + "tail");
+    fs::remove(dir / "Config.ini.saving");
+
     // Nothing is left beside the files.
     for (const auto& entry : fs::directory_iterator(dir.Path()))
-        EXPECT_NE(entry.path().extension(), ".saving") << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".saving"), std::string::npos)
+            << entry.path();
 }
 
 }  // namespace
