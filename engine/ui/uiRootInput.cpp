@@ -20,6 +20,13 @@ bool InTree(const GUI* element, const uiRoot* root) {
     return element == root || element->IsDescendantOf(root);
 }
 
+// Whether element was taken out of root's tree (its root stays set): a handler that is still
+// running on it (a release after its own press closed its panel) must not give it a role or
+// a target, which would outlive its deletion.
+bool Removed(const GUI* element, const uiRoot* root) {
+    return element && element->GetRoot() == root && !InTree(element, root);
+}
+
 bool IsPress(UINT message) {
     return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
 }
@@ -31,27 +38,30 @@ bool IsPress(UINT message) {
 GUI* uiRoot::SetFocusControl(GUI* element) {
     GUI* previous = roles_[kRoleFocus];
     GUI* holder = element ? element : this;
-    if (holder == previous) return previous;
+    if (holder == previous || Removed(element, this)) return previous;
     // The holder changes before anyone is told, so a handler that moves the focus again
     // (the edit field taking the keyboard) finds the new state.
     roles_[kRoleFocus] = holder;
     if (previous) previous->OnRoleChange(kRoleFocus, false);
-    if (element) element->OnRoleChange(kRoleFocus, true);
+    // The old holder's notice may have taken the new one out (its removal gave the focus
+    // back to the root).
+    if (element && !Removed(element, this)) element->OnRoleChange(kRoleFocus, true);
     return previous;
 }
 
 GUI* uiRoot::SetMessageHandler(GUI* element) {
     GUI* previous = roles_[kRoleMessageHandler];
-    roles_[kRoleMessageHandler] = element;
+    if (!Removed(element, this)) roles_[kRoleMessageHandler] = element;
     return previous;
 }
 
 GUI* uiRoot::SetRoleWithNotices(RootRole role, GUI* element) {
     GUI* previous = roles_[role];
+    if (Removed(element, this)) return previous;
     roles_[role] = element;
     if (previous != element) {
         if (previous) previous->OnRoleChange(role, false);
-        if (element) element->OnRoleChange(role, true);
+        if (element && !Removed(element, this)) element->OnRoleChange(role, true);
     }
     return previous;
 }
@@ -116,6 +126,7 @@ GUI* uiRoot::GetRoleHolder(RootRole role) const {
 
 GUI* uiRoot::SetTrackedHover(GUI* element) {
     GUI* previous = trackedHover_;
+    if (Removed(element, this)) return previous;
     trackedHover_ = element;
     if (previous != element && roles_[kRoleHoverListener])
         roles_[kRoleHoverListener]->OnTrackedHoverChange(element);
@@ -124,6 +135,7 @@ GUI* uiRoot::SetTrackedHover(GUI* element) {
 
 GUI* uiRoot::SetCursorOwner(GUI* element) {
     GUI* previous = cursorOwner_;
+    if (Removed(element, this)) return previous;
     cursorOwner_ = element;
     if (previous == element) return previous;
     if (previous) previous->OnMouseLeave();
@@ -165,6 +177,7 @@ void uiRoot::CancelButtonTargets() {
 
 GUI* uiRoot::SetLButtonTarget(GUI* element) {
     GUI* previous = lButtonTarget_;
+    if (Removed(element, this)) return previous;
     MoveLButtonTarget(element);
     if (previous && previous != element) {
         if (previous->IsDragging()) previous->OnDragEnd();
@@ -177,6 +190,7 @@ GUI* uiRoot::SetLButtonTarget(GUI* element) {
 
 GUI* uiRoot::SetRButtonTarget(GUI* element) {
     GUI* previous = rButtonTarget_;
+    if (Removed(element, this)) return previous;
     rButtonTarget_ = element;
     if (previous && previous != element) previous->OnLButton(0, 0, kMouseCancel);
     if (element) SetCursorOwner(element);
@@ -186,6 +200,7 @@ GUI* uiRoot::SetRButtonTarget(GUI* element) {
 
 GUI* uiRoot::SetMButtonTarget(GUI* element) {
     GUI* previous = mButtonTarget_;
+    if (Removed(element, this)) return previous;
     mButtonTarget_ = element;
     if (previous && previous != element) previous->OnLButton(0, 0, kMouseCancel);
     if (element) SetCursorOwner(element);

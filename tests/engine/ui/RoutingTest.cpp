@@ -2,7 +2,9 @@
 // the wheel, the roles and their notices, keys and input-method messages.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
+#include <set>
 
 #include "platform/win/Keys.h"
 #include "platform/win/Window.h"
@@ -360,6 +362,123 @@ TEST_F(RoutingTest, RemovingRoleHoldersClearsEveryReference) {
     Move(206, 206);
 }
 
+// A removed element's own notice (the keyboard taken from it, the last of the removal's
+// notices) gives it a role again: the removal must still leave no pointer to it, or the
+// deferred deletion leaves that role dangling.
+TEST_F(RoutingTest, RolesTakenBackDuringTheRemovalAreClearedToo) {
+    for (const RootRole taken :
+         {kRoleFocus, kRoleMessageHandler, kRoleModal, kRolePopup, kRoleDropDown,
+          kRoleHoverListener, kRoleMouseObserver, kRoleKeyboardControl}) {
+        SCOPED_TRACE("role " + std::to_string(taken));
+        RecordingElement* e = Make("e", 30, 30);
+        root->AddChild(e, 200, 200);
+        root->SetKeyboardControl(e);
+        bool once = false;
+        e->onRoleChange = [&](RecordingElement& self, RootRole role, bool gained) {
+            if (role != kRoleKeyboardControl || gained || once) return;
+            once = true;
+            root->SetRoleHolder(taken, &self);
+        };
+        root->RemoveChild(e, true);
+        for (int role = 0; role < kRootRoleCount; ++role) {
+            const GUI* holder = root->GetRoleHolder(static_cast<RootRole>(role));
+            EXPECT_TRUE(holder != e) << "role " << role;
+        }
+        EXPECT_EQ(root->GetRoleHolder(kRoleFocus), root);
+        Frame();  // the deferred deletion
+        Move(205, 205);
+        Press(1, 205, 205);
+        Release(1, 205, 205);
+        SendMessageA(hwnd, WM_KEYDOWN, 'A', 0);
+    }
+}
+
+// An element that takes itself out when a role reaches it (a panel that closes as the
+// keyboard comes to it), or whose taking of a role makes the old holder remove it: the
+// role and the focus that follows it go back to nobody and the root.
+TEST_F(RoutingTest, AnElementRemovedByTheRolesOwnNoticesHoldsNoRole) {
+    for (const RootRole given :
+         {kRoleFocus, kRoleModal, kRolePopup, kRoleDropDown, kRoleKeyboardControl}) {
+        for (const bool byOldHolder : {false, true}) {
+            SCOPED_TRACE("role " + std::to_string(given) + (byOldHolder ? " old" : " self"));
+            RecordingElement* old = Make("old", 20, 20);
+            RecordingElement* e = Make("e", 30, 30);
+            root->AddChild(old, 0, 200);
+            root->AddChild(e, 200, 200);
+            // The old holder keeps the focus so that its loss notice runs first.
+            root->SetFocusControl(old);
+            RecordingElement* remover = byOldHolder ? old : e;
+            remover->onRoleChange = [&, remover](RecordingElement&, RootRole role, bool gained) {
+                if (!e->GetParent()) return;
+                if (byOldHolder ? (role == kRoleFocus && !gained) : (role == given && gained))
+                    e->Detach(true);
+            };
+            root->SetRoleHolder(given, e);
+            for (int role = 0; role < kRootRoleCount; ++role) {
+                const GUI* holder = root->GetRoleHolder(static_cast<RootRole>(role));
+                EXPECT_TRUE(holder != e) << "role " << role;
+            }
+            old->onRoleChange = nullptr;
+            root->RemoveChild(old, true);
+            Frame();  // the deferred deletions
+            Move(205, 205);
+            Press(1, 205, 205);
+            Release(1, 205, 205);
+            SendMessageA(hwnd, WM_KEYDOWN, 'A', 0);
+        }
+    }
+}
+
+// A right click whose release closes the element (it takes itself out) and whose click,
+// which still follows on the same element, asks for a role or a target: the root gives
+// nothing to an element that is out of its tree.
+class RightClicked : public RecordingElement {
+public:
+    using RecordingElement::RecordingElement;
+    void OnRButton(int x, int y, GuiMouseKind kind) override {
+        RecordingElement::OnRButton(x, y, kind);
+        if (onRButton) onRButton(kind);
+    }
+    std::function<void(GuiMouseKind)> onRButton;
+};
+
+TEST_F(RoutingTest, AnElementOutOfTheTreeIsGivenNoRoleOrTarget) {
+    for (int asked = 0; asked < kRootRoleCount + 3; ++asked) {
+        SCOPED_TRACE("asked " + std::to_string(asked));
+        auto* e = new RightClicked("e");
+        e->Create("e", 30, 30, nullptr, nullptr);
+        root->AddChild(e, 200, 200);
+        e->onRButton = [&, e](GuiMouseKind kind) {
+            if (kind == kMouseUp) e->Detach(true);
+            if (kind != kMouseClick) return;
+            if (asked < kRootRoleCount)
+                root->SetRoleHolder(static_cast<RootRole>(asked), e);
+            else if (asked == kRootRoleCount)
+                root->SetCursorOwner(e);
+            else if (asked == kRootRoleCount + 1)
+                root->SetLButtonTarget(e);
+            else
+                root->SetTrackedHover(e);
+        };
+        Press(2, 205, 205);
+        Release(2, 205, 205);
+        EXPECT_EQ(CallsOf("e:").back(), "RClick(5,5)");
+        for (int role = 0; role < kRootRoleCount; ++role) {
+            const GUI* holder = root->GetRoleHolder(static_cast<RootRole>(role));
+            EXPECT_TRUE(holder != e) << "role " << role;
+        }
+        EXPECT_TRUE(root->CursorOwner() != e);
+        EXPECT_TRUE(root->LButtonTarget() != e);
+        EXPECT_TRUE(root->TrackedHover() != e);
+        Frame();  // the deferred deletion
+        Move(206, 206);
+        Press(1, 206, 206);
+        Release(1, 206, 206);
+        SendMessageA(hwnd, WM_KEYDOWN, 'A', 0);
+        ClearCalls();
+    }
+}
+
 TEST_F(RoutingTest, FailedCreationGivesUpTheRolesItTook) {
     RecordingElement* broken = Make("broken");
     broken->onCreate = [&](RecordingElement& e) { root->SetKeyboardControl(&e); };
@@ -440,6 +559,244 @@ TEST_F(RoutingTest, CloseFrameworkDestroysOnlyRoots) {
     EXPECT_TRUE(uiRoot::CloseFramework(hwnd));
     EXPECT_FALSE(IsWindow(hwnd));
     root = nullptr;
+}
+
+// A seeded storm of input on a tree that changes under it: presses, releases, moves and
+// wheels anywhere (outside the window too), keys, text, composition, focus loss, the pointer
+// leaving, roles given at random, elements removed (deleted or kept) and new ones added,
+// and elements whose own handlers take roles, hide themselves or take themselves out. After
+// every step no role, target, cursor owner or tracked hover may point at an element outside
+// the tree; the sanitizer build catches any call on a deleted element.
+class StormElement : public RecordingElement {
+public:
+    StormElement(std::mt19937& random, std::string tag)
+        : RecordingElement(std::move(tag)), random_(random) {
+        quiet = true;
+        onRoleChange = [this](RecordingElement&, RootRole, bool) { React(); };
+    }
+    void OnLButton(int x, int y, GuiMouseKind kind) override {
+        RecordingElement::OnLButton(x, y, kind);
+        React();
+    }
+    void OnRButton(int x, int y, GuiMouseKind kind) override {
+        RecordingElement::OnRButton(x, y, kind);
+        React();
+    }
+    void OnMouseLeave() override {
+        RecordingElement::OnMouseLeave();
+        React();
+    }
+    void OnKey(WPARAM key, LPARAM lParam, bool down) override {
+        RecordingElement::OnKey(key, lParam, down);
+        React();
+    }
+
+private:
+    // Now and then the element's own handler changes the tree or the roles, as a button
+    // that closes its panel or an edit field that takes the keyboard does.
+    void React() {
+        uiRoot* r = Attributes().root;
+        if (!r || depth_ > 0) return;
+        ++depth_;
+        switch (std::uniform_int_distribution<int>(0, 15)(random_)) {
+            case 0:
+                if (GetParent()) Detach(true);
+                break;
+            case 1:
+                r->SetKeyboardControl(this);
+                break;
+            case 2:
+                r->SetModalControl(this);
+                break;
+            case 3:
+                r->SetDropDownControl(this);
+                break;
+            case 4:
+                Show(!IsVisible());
+                break;
+            case 5:
+                r->SetMouseObserver(this);
+                break;
+            default:
+                break;
+        }
+        --depth_;
+    }
+    std::mt19937& random_;
+    int depth_ = 0;
+};
+
+class RoutingStorm : public uitest::RootTest {
+protected:
+    void SetUp() override {
+        RootTest::SetUp();
+        root->SetFlags2(kGuiHoverTracked, 0);
+    }
+    void TearDown() override {
+        RootTest::TearDown();
+        detached.clear();
+    }
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    // Every element of the tree in tree order, the root first.
+    void Collect(GUI* element, std::vector<GUI*>& out) {
+        out.push_back(element);
+        for (std::uint32_t i = 0; i < element->GetChildCount(); ++i)
+            Collect(element->GetChild(i), out);
+    }
+    std::vector<GUI*> Elements() {
+        std::vector<GUI*> out;
+        Collect(root, out);
+        return out;
+    }
+    void AddRandomElement() {
+        const std::vector<GUI*> all = Elements();
+        GUI* parent = all[static_cast<std::size_t>(Pick(0, static_cast<int>(all.size()) - 1))];
+        auto* e = new StormElement(random, "s" + std::to_string(++made));
+        e->Create(e->Tag().c_str(), Pick(1, 150), Pick(1, 120), nullptr, nullptr);
+        if (Pick(0, 2) == 0) e->SetDraggable(true);
+        if (Pick(0, 4) == 0) e->SetFlags2(kGuiHoverTracked, 0);
+        if (!parent->AddChild(e, Pick(-20, 300), Pick(-20, 250))) detached.emplace_back(e);
+    }
+    // What in the root points at an element outside the tree, as text.
+    std::string StalePointers() {
+        const std::vector<GUI*> all = Elements();
+        const std::set<const GUI*> tree(all.begin(), all.end());
+        std::string stale;
+        const auto check = [&](const char* name, const GUI* e) {
+            if (e && !tree.count(e)) stale += std::string(name) + " ";
+        };
+        for (int role = 0; role < kRootRoleCount; ++role)
+            check(("role" + std::to_string(role)).c_str(),
+                  root->GetRoleHolder(static_cast<RootRole>(role)));
+        check("cursorOwner", root->CursorOwner());
+        check("lTarget", root->LButtonTarget());
+        check("rTarget", root->RButtonTarget());
+        check("mTarget", root->MButtonTarget());
+        check("trackedHover", root->TrackedHover());
+        return stale;
+    }
+    void Step(std::string& what) {
+        const int x = Pick(-60, 460), y = Pick(-60, 360);
+        const int button = Pick(1, 3);
+        const std::vector<GUI*> all = Elements();
+        GUI* some = all[static_cast<std::size_t>(Pick(0, static_cast<int>(all.size()) - 1))];
+        switch (Pick(0, 19)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+                what = "move";
+                Move(x, y);
+                break;
+            case 4:
+            case 5:
+                what = "press";
+                Press(button, x, y);
+                break;
+            case 6:
+            case 7:
+                what = "release";
+                Release(button, x, y);
+                break;
+            case 8:
+                what = "double click";
+                for (int i = 0; i < 2; ++i) {
+                    Press(button, x, y);
+                    Release(button, x, y);
+                }
+                break;
+            case 9:
+                what = "wheel";
+                backend->Wheel(hwnd, Pick(-3, 3), x, y);
+                Pump();
+                break;
+            case 10: {
+                static const int kKeys[] = {VK_RETURN, VK_ESCAPE, VK_TAB, VK_LEFT, VK_RIGHT,
+                                            VK_UP,     VK_DOWN,   VK_F4,  VK_BACK, 'A'};
+                what = "key";
+                const int key = kKeys[Pick(0, static_cast<int>(std::size(kKeys)) - 1)];
+                backend->Key(hwnd, key, true);
+                backend->Key(hwnd, key, false);
+                Pump();
+                break;
+            }
+            case 11:
+                what = "text";
+                backend->Type(hwnd, Pick(0, 1) ? "\xe4\xbd\xa0\xe5\xa5\xbd" : "ab");
+                backend->Compose(hwnd, Pick(0, 1) ? "\xe4\xb8\xad" : "");
+                Pump();
+                break;
+            case 12:
+                what = "focus lost and gained";
+                backend->Focus(hwnd, false);
+                Pump();
+                backend->Focus(hwnd, true);
+                Pump();
+                break;
+            case 13:
+                what = "pointer leaves";
+                backend->PointerInside(hwnd, Pick(0, 1) == 0);
+                Pump();
+                break;
+            case 14:
+                what = "role";
+                root->SetRoleHolder(static_cast<RootRole>(Pick(0, kRootRoleCount - 1)),
+                                    Pick(0, 3) ? some : nullptr);
+                break;
+            case 15:
+                what = "remove";
+                if (some != root) {
+                    if (Pick(0, 1)) {
+                        some->Detach(true);
+                    } else if (GUI* kept = some->Detach(false)) {
+                        detached.emplace_back(kept);
+                    }
+                }
+                break;
+            case 16:
+            case 17:
+                what = "add";
+                AddRandomElement();
+                break;
+            case 18:
+                what = "show or hide";
+                if (some != root) some->Show(!some->IsVisible());
+                break;
+            default:
+                what = "frame";
+                clock.AdvanceMilliseconds(Pick(0, 700));
+                Frame();
+                break;
+        }
+    }
+
+    platform::ManualClock clock;
+    platform::ScopedTimeSource source{&clock};
+    std::mt19937 random;
+    std::vector<std::unique_ptr<GUI>> detached;
+    int made = 0;
+};
+
+TEST_F(RoutingStorm, NoPointerOfTheRootOutlivesItsElement) {
+    for (const unsigned seed : {1u, 2u, 3u, 20261220u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        random.seed(seed);
+        for (int i = 0; i < 12; ++i) AddRandomElement();
+        for (int step = 0; step < 3000; ++step) {
+            std::string what;
+            Step(what);
+            const std::string stale = StalePointers();
+            ASSERT_EQ(stale, "") << "step " << step << ": " << what;
+            // Detached elements are deleted at once: a pointer left to one is then a use
+            // after free for the sanitizer.
+            detached.clear();
+            if (root->GetChildCount() == 0) AddRandomElement();
+        }
+        root->RemoveAllChildren(true);
+        Frame();
+        EXPECT_EQ(StalePointers(), "");
+    }
 }
 
 }  // namespace
