@@ -12,7 +12,8 @@ inline constexpr int kDisplayLostStatus = 16;
 // engine writes its log line there). None removes it.
 void SetDisplayLostHandler(void (*handler)());
 
-// Watches every X11 connection of the process (Xlib's I/O error handler); harmless under
+// Watches every X11 connection of the process (Xlib's I/O error handler) and reports a
+// refused request instead of ending the program (its error handler); harmless under
 // other video drivers. The window layer and the message boxes call it once their video is
 // up; calling it again changes nothing.
 void WatchDisplayConnection();

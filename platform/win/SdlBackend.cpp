@@ -417,10 +417,22 @@ public:
     void UpdateSurface(Window& window, const RECT* rects, int count) override {
         auto* native = static_cast<NativeWindow*>(window.native);
         if (!native) return;
+        // Each rectangle is cut to the window as SDL knows its size now: a resize may have
+        // come in since the frame was drawn, and SDL hands a rectangle that lies beyond a
+        // shrunken window on to the display with a negative size, an error that ends the
+        // program.
+        int width = 0, height = 0;
+        SDL_GetWindowSize(native->window, &width, &height);
         std::vector<SDL_Rect> sdlRects;
-        for (int i = 0; i < count; ++i)
-            sdlRects.push_back({rects[i].left, rects[i].top, rects[i].right - rects[i].left,
-                                rects[i].bottom - rects[i].top});
+        for (int i = 0; i < count; ++i) {
+            const int left = std::max(0, static_cast<int>(rects[i].left));
+            const int top = std::max(0, static_cast<int>(rects[i].top));
+            const int right = std::min(width, static_cast<int>(rects[i].right));
+            const int bottom = std::min(height, static_cast<int>(rects[i].bottom));
+            if (left < right && top < bottom)
+                sdlRects.push_back({left, top, right - left, bottom - top});
+        }
+        if (sdlRects.empty()) return;
         if (native->shadow) {
             SDL_Surface* s = SDL_GetWindowSurface(native->window);
             for (SDL_Rect r : sdlRects) SDL_BlitSurface(native->shadow, &r, s, &r);
