@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/EnginePools.h"
 #include "engine/gfx/TextureHandles.h"
@@ -139,6 +141,18 @@ int ThreadCount() {
     return static_cast<int>(std::distance(begin(tasks), end(tasks)));
 }
 
+// The thread count once it is down to `most` (a joined thread's entry may stay listed for a
+// moment after the join), or what it still is after two seconds.
+int SettledThreadCount(int most) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int count = ThreadCount();
+    while (count > most && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = ThreadCount();
+    }
+    return count;
+}
+
 // A hundred local rooms, each entered and destroyed without a release while its thread
 // runs (every tenth while the own picture streams): the module's thread ends each time,
 // and no texture or hidden window stays.
@@ -173,14 +187,14 @@ TEST_F(LoopbackTest, AHundredRoomsLeaveNoThreadTextureOrWindow) {
         ASSERT_TRUE(media->Create("video", hwnd));
         ASSERT_TRUE(media->IsSdkLive());
         media->SetListener(&table);
-        EXPECT_EQ(ThreadCount(), threads + 1);
+        EXPECT_EQ(SettledThreadCount(threads + 1), threads + 1);
         ASSERT_TRUE(PumpUntil(5000, [&] { return table.entered; }));
         if (i % 10 == 0) {
             ASSERT_TRUE(PumpUntil(5000, [&] { return table.firstFrames > 0; }));
         }
         hidden.push_back(media->GetWindow());
         media.reset();
-        ASSERT_EQ(ThreadCount(), threads);
+        ASSERT_EQ(SettledThreadCount(threads), threads);
         ASSERT_EQ(TexturePool().Count(), textures);
     }
     for (HWND h : hidden) EXPECT_FALSE(IsWindow(h));
