@@ -107,7 +107,9 @@ struct Nesting {
 // element; a trailing "/>" closes only void elements. Elements whose end the parser implies
 // at the next of their kind (list items, paragraphs, cells, rows, options) are not counted:
 // they nest only inside counted containers, so the page gets at most about twice this depth.
-Nesting NestingOf(std::string_view html) {
+// Counting stops once the depth exceeds `limit` (the result is then deeper than it), so an end
+// tag looks through at most that many open elements.
+Nesting NestingOf(std::string_view html, int limit) {
     static constexpr std::string_view kImpliedEnd[] = {
         "p", "li", "dt", "dd", "tr", "td", "th", "option", "thead", "tbody", "tfoot", "optgroup"};
     static constexpr std::string_view kRawText[] = {"script",   "style",    "textarea", "title",
@@ -125,15 +127,27 @@ Nesting NestingOf(std::string_view html) {
         "frameset", "h1",      "h2",      "h3",         "h4",         "h5",     "h6",     "head",
         "header",   "hgroup",  "listing", "main",       "menu",       "nav",    "ol",     "pre",
         "section",  "select",  "summary", "ul"};
+    struct Open {
+        std::string name;
+        bool scope;  // an end tag stops here
+        bool block;  // an end tag of no block stops here
+    };
     Nesting result;
-    std::vector<std::string> stack;
+    std::vector<Open> stack;
     const std::size_t n = html.size();
     std::size_t i = 0;
+    // The next comment ends at or after i: each is searched again only once passed, so a page
+    // without one of them is not searched to its end for every comment.
+    std::size_t nextEnd = 0, nextBang = 0;
+    auto findFrom = [&](std::size_t& cached, std::string_view what, std::size_t from) {
+        if (cached != std::string_view::npos && cached < from) cached = html.find(what, from);
+        return cached;
+    };
     while ((i = html.find('<', i)) != std::string_view::npos) {
         if (html.substr(i, 4) == "<!--") {
             // "<!-->" and "<!--->" are whole comments; others end at "-->" or "--!>".
-            std::size_t end = html.find("-->", i + 2);
-            const std::size_t bang = html.find("--!>", i + 4);
+            std::size_t end = findFrom(nextEnd, "-->", i + 2);
+            const std::size_t bang = findFrom(nextBang, "--!>", i + 4);
             if (end == std::string_view::npos && bang == std::string_view::npos) break;
             end = std::min(end == std::string_view::npos ? n : end + 3,
                            bang == std::string_view::npos ? n : bang + 4);
@@ -171,7 +185,7 @@ Nesting NestingOf(std::string_view html) {
         if (closing) {
             const bool block = IsOneOf(name, kBlocks) || IsOneOf(name, kScope);
             for (std::size_t k = stack.size(); k-- > 0;) {
-                if (stack[k] == name) {
+                if (stack[k].name == name) {
                     // A form's end takes only the form away: what it holds stays open.
                     if (name == "form")
                         stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(k));
@@ -179,13 +193,14 @@ Nesting NestingOf(std::string_view html) {
                         stack.resize(k);
                     break;
                 }
-                if (IsOneOf(stack[k], kScope) || (!block && IsOneOf(stack[k], kBlocks))) break;
+                if (stack[k].scope || (!block && stack[k].block)) break;
             }
             continue;
         }
         if (IsOneOf(name, kVoidElements)) continue;  // other elements stay open after "/>"
-        stack.push_back(name);
+        stack.push_back(Open{name, IsOneOf(name, kScope), IsOneOf(name, kBlocks)});
         result.deepest = std::max(result.deepest, static_cast<int>(stack.size()));
+        if (result.deepest > limit) break;
         if (IsOneOf(name, kRawText)) {
             // Its text runs to its end tag (or, for plaintext, to the end).
             std::size_t k = i;
@@ -210,7 +225,7 @@ Nesting NestingOf(std::string_view html) {
 }
 
 int NestingDepth(std::string_view html) {
-    return NestingOf(html).deepest;
+    return NestingOf(html, Browser::kMaxNesting).deepest;
 }
 
 // A fragment that closes every element it opens and holds nothing that changes the page's
@@ -233,8 +248,28 @@ bool IsSimpleFragment(std::string_view html) {
         });
     if (!whole || depth != 0) return false;
     // The parser's own reading must agree: nothing left open, nothing nested too deep.
-    const Nesting nesting = NestingOf(html);
+    const Nesting nesting = NestingOf(html, Browser::kMaxNesting);
     return nesting.open == 0 && nesting.deepest <= Browser::kMaxNesting;
+}
+
+// Whether laying the page out costs more than `budget`: every element counts once for each
+// time its tables (block or inline) lay it out, three times for each table it is in.
+bool LayoutCostsMore(const litehtml::element::ptr& root, std::uint64_t budget) {
+    if (!root) return false;
+    std::uint64_t cost = 0;
+    std::vector<std::pair<litehtml::element::ptr, std::uint64_t>> pending{{root, 1}};
+    while (!pending.empty()) {
+        auto [el, weight] = std::move(pending.back());
+        pending.pop_back();
+        const litehtml::style_display display = el->get_display();
+        if (display == litehtml::display_table || display == litehtml::display_inline_table)
+            weight *= 3;
+        cost += weight;
+        if (cost > budget) return true;
+        for (std::size_t i = 0; i < el->get_children_count(); ++i)
+            pending.emplace_back(el->get_child(static_cast<int>(i)), weight);
+    }
+    return false;
 }
 
 constexpr int kWheelStep = 48;
@@ -264,7 +299,7 @@ HWND TopLevelOf(HWND hwnd) {
 }  // namespace
 
 Browser::Browser(HWND host, FontBackend& fonts, ImageDecoder* images, BrowserEvents* events)
-    : host_(host), fonts_(fonts), events_(events), container_(fonts, images) {
+    : host_(host), events_(events), container_(fonts, images) {
     context_.load_master_stylesheet(HtmlContainer::MasterStyleSheet());
     container_.SetLinkHandler([this](const std::string& url) {
         pendingLinks_.push_back(url);
@@ -409,6 +444,10 @@ bool Browser::Go(const std::string& url, bool record) {
     if (record) {
         history_.resize(historyAt_);
         history_.push_back(url);
+        // Views that are navigated for as long as the program runs keep the newest only.
+        if (history_.size() > kMaxHistory)
+            history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(
+                                                                    history_.size() - kMaxHistory));
         historyAt_ = history_.size();
     }
     if (events_) events_->DownloadBegin();
@@ -658,11 +697,8 @@ void Browser::EnsureLayout() {
     RECT client;
     GetClientRect(window_, &client);
     const int viewW = client.right, viewH = client.bottom;
-    if (sourceChanged_) {
-        // A page nested deeper than any real one would exhaust the parser's memory and the
-        // layout's stack: it shows as an empty page.
-        const bool usable = !source_.empty() && NestingDepth(source_) <= kMaxNesting;
-        const std::string page = (usable ? source_ : std::string(kEmptyPage)) + kInsertMark;
+    auto makeDocument = [&](const std::string& source) {
+        const std::string page = source + kInsertMark;
         doc_ = litehtml::document::createFromUTF8(page.c_str(), &container_, &context_);
         insertion_.reset();
         if (doc_ && doc_->root()) {
@@ -671,9 +707,21 @@ void Browser::EnsureLayout() {
                 if (insertion_) insertion_->removeChild(mark);
             }
         }
-        sourceChanged_ = false;
         layoutChanged_ = true;
+    };
+    if (sourceChanged_) {
+        // A page nested deeper than any real one would exhaust the parser's memory and the
+        // layout's stack: it shows as an empty page.
+        const bool usable = !source_.empty() && NestingDepth(source_) <= kMaxNesting;
+        makeDocument(usable ? source_ : std::string(kEmptyPage));
+        sourceChanged_ = false;
     }
+    // Each table lays out its cells several times over, so the cost grows by that factor
+    // with every table inside a table: a page whose tables (by tag or by style, written
+    // whole or in pieces) nest so deep that it would take longer than any real one also
+    // shows as an empty page.
+    if (doc_ && layoutChanged_ && LayoutCostsMore(doc_->root(), kMaxLayoutCost))
+        makeDocument(kEmptyPage);
     if (doc_ && (layoutChanged_ || layoutWidth_ < 0)) {
         container_.SetViewport(viewW, viewH);
         // Laid out beside the scroll bar when the page needed one before (a growing chat

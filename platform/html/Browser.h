@@ -85,6 +85,11 @@ public:
     static constexpr int kScrollBarWidth = 16;
     // Pages whose elements nest deeper than this show as empty pages.
     static constexpr int kMaxNesting = 512;
+    // Pages that cost more than this to lay out show as empty pages too: each element
+    // counts 3^n, n being the number of tables it is in.
+    static constexpr std::uint64_t kMaxLayoutCost = 1u << 21;
+    // Back and forward reach this many pages at most.
+    static constexpr std::size_t kMaxHistory = 100;
 
     // Makes the browser's region over the host's client area; pages show images when a
     // decoder is given. Check IsValid.
@@ -172,7 +177,6 @@ private:
 
     HWND host_ = nullptr;
     HWND window_ = nullptr;
-    FontBackend& fonts_;
     BrowserEvents* events_ = nullptr;
     HtmlContainer container_;
     litehtml::context context_;

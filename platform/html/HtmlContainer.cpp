@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include <litehtml/el_style.h>
 
 #include "platform/html/PageAddress.h"
 
@@ -13,8 +20,15 @@ std::uint32_t ToArgb(const litehtml::web_color& c) {
            (std::uint32_t{c.green} << 8) | c.blue;
 }
 
+// Page coordinates come from whatever sizes a page declares: sums are taken wide and kept
+// inside the int range.
+int Saturate(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+}
+
 RECT ToRect(const litehtml::position& p) {
-    return RECT{p.x, p.y, p.x + p.width, p.y + p.height};
+    return RECT{p.x, p.y, Saturate(std::int64_t{p.x} + p.width),
+                Saturate(std::int64_t{p.y} + p.height)};
 }
 
 RECT Intersect(const RECT& a, const RECT& b) {
@@ -87,6 +101,165 @@ caption { display: table-caption; text-align: center; }
 br { display: block; }
 )css";
 
+// C(n, k), or more than `cap` when it is larger than that.
+double Choose(int n, int k, double cap) {
+    if (k <= 0) return 1;
+    if (k > n) return 0;
+    double c = 1;
+    for (int i = 1; i <= k; ++i) {
+        c = c * (n - k + i) / i;
+        if (c > cap) return cap * 2;
+    }
+    return c;
+}
+
+struct TreeShape {
+    int elements = 0;
+    int depth = 0;     // the longest path from the root
+    int siblings = 0;  // the most children of one element
+};
+
+TreeShape ShapeOf(litehtml::element::ptr el) {
+    while (el && el->have_parent()) el = el->parent();
+    TreeShape shape;
+    std::vector<std::pair<litehtml::element::ptr, int>> pending{{el, 1}};
+    while (!pending.empty()) {
+        auto [e, depth] = std::move(pending.back());
+        pending.pop_back();
+        if (!e) continue;
+        ++shape.elements;
+        shape.depth = std::max(shape.depth, depth);
+        const int children = static_cast<int>(e->get_children_count());
+        shape.siblings = std::max(shape.siblings, children);
+        for (int i = 0; i < children; ++i) pending.emplace_back(e->get_child(i), depth + 1);
+    }
+    return shape;
+}
+
+// What matching a style sheet's selectors may cost on a tree of this shape. A selector is
+// matched from its right end; on a failure each descendant combinator tries every ancestor
+// and each '~' every earlier sibling again, so a selector with k of them can take up to
+// C(depth, k) (or C(siblings, k)) steps on every element.
+double MatchCost(std::string_view css, const TreeShape& shape, double cap) {
+    double total = 0;
+    constexpr int kMaxSelectorParts = 64;
+    int descendants = 0, generals = 0, parts = 0;
+    bool inPart = false, spaced = false, other = false;  // the boundary seen since the part
+    bool atRule = false, started = false, inBlock = false;
+    int brackets = 0;
+    auto reset = [&] {
+        descendants = generals = parts = 0;
+        inPart = spaced = other = atRule = started = false;
+        brackets = 0;
+    };
+    auto endSelector = [&] {
+        // Selectors are also parsed a part at a time, each part again from the text left.
+        if (!atRule && parts > kMaxSelectorParts) total = cap * 2;
+        if (!atRule)
+            total += Choose(shape.depth, descendants, cap) * Choose(shape.siblings, generals, cap) *
+                     shape.elements;
+        const bool at = atRule;
+        reset();
+        atRule = at;
+        started = at;
+    };
+    for (std::size_t i = 0; i < css.size() && total <= cap; ++i) {
+        const char c = css[i];
+        if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+            const std::size_t end = css.find("*/", i + 2);
+            if (end == std::string_view::npos) break;
+            i = end + 1;
+            spaced = inPart;
+            continue;
+        }
+        if (inBlock) {  // declarations: only their end matters
+            if (c == '}') {
+                inBlock = false;
+                reset();
+            }
+            continue;
+        }
+        if (brackets > 0) {
+            if (c == ']' || c == ')') --brackets;
+            if (c == '[' || c == '(') ++brackets;
+            continue;
+        }
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        if (!started && !space) {
+            started = true;
+            atRule = c == '@';
+        }
+        switch (c) {
+            case '{':
+                // A rule's declarations follow; an at-rule's block holds rules again.
+                inBlock = !atRule;
+                endSelector();
+                if (!inBlock) reset();
+                break;
+            case ',':
+                endSelector();
+                break;
+            case '}':
+            case ';':
+                reset();
+                break;
+            case '~':
+                if (inPart) ++generals;
+                other = true;
+                spaced = inPart = false;
+                break;
+            case '>':
+            case '+':
+                other = true;
+                spaced = inPart = false;
+                break;
+            default:
+                if (space) {
+                    spaced = inPart;
+                    break;
+                }
+                if (c == '[' || c == '(') ++brackets;
+                if (!inPart || (spaced && !other)) ++parts;
+                if (spaced && !other) ++descendants;
+                inPart = true;
+                spaced = other = false;
+                break;
+        }
+    }
+    return total;
+}
+
+// A style element whose sheet is used only when matching its selectors against the page
+// costs at most HtmlContainer::kMaxMatchCost: a few hundred bytes of selectors with many
+// combinators over a deep page would otherwise take hours.
+class CheckedStyle final : public litehtml::el_style {
+public:
+    explicit CheckedStyle(const std::shared_ptr<litehtml::document>& doc) : el_style(doc) {}
+
+    bool appendChild(const ptr& el) override {
+        if (el) children_.push_back(el);
+        return el_style::appendChild(el);
+    }
+    void parse_attributes() override {
+        std::string text;
+        for (const auto& el : children_) el->get_text(text);
+        // The tree is whole and stays as it is while its style elements are read: its shape
+        // is taken once per document.
+        thread_local std::weak_ptr<litehtml::document> shapeOf;
+        thread_local TreeShape shape;
+        const std::shared_ptr<litehtml::document> doc = get_document();
+        if (!doc || shapeOf.lock() != doc) {
+            shape = ShapeOf(parent());
+            shapeOf = doc;
+        }
+        const double cap = HtmlContainer::kMaxMatchCost;
+        if (MatchCost(text, shape, cap) <= cap) el_style::parse_attributes();
+    }
+
+private:
+    litehtml::elements_vector children_;
+};
+
 }  // namespace
 
 const char* HtmlContainer::MasterStyleSheet() {
@@ -128,12 +301,12 @@ void HtmlContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* t
     const auto known = fontMetrics_.find(hFont);
     const int height = known != fontMetrics_.end() ? known->second.height : pos.height;
     // The text box ends with the font's descent below the baseline.
-    fonts_.DrawText(target, hFont, text, ToArgb(color), pos.x, pos.bottom() - height,
-                    CurrentClip(target));
+    fonts_.DrawText(target, hFont, text, ToArgb(color), pos.x,
+                    Saturate(std::int64_t{pos.y} + pos.height - height), CurrentClip(target));
 }
 
 int HtmlContainer::pt_to_px(int pt) const {
-    return pt * 96 / 72;
+    return Saturate(std::int64_t{pt} * 96 / 72);
 }
 
 int HtmlContainer::get_default_font_size() const {
@@ -148,8 +321,10 @@ void HtmlContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::lis
     Surface& target = SurfaceOf(hdc);
     const RECT clip = CurrentClip(target);
     const int side = std::max(2, std::min(marker.pos.width, marker.pos.height) / 2);
-    const int x = marker.pos.x + (marker.pos.width - side) / 2;
-    const int y = marker.pos.y + (marker.pos.height - side) / 2;
+    const RECT box = ToRect(marker.pos);
+    const int x = Saturate(box.left + (std::int64_t{box.right} - box.left - side) / 2);
+    const int y = Saturate(box.top + (std::int64_t{box.bottom} - box.top - side) / 2);
+    if (x > INT_MAX - side || y > INT_MAX - side) return;
     const std::uint32_t argb = ToArgb(marker.color);
     if (marker.marker_type == litehtml::list_style_type_circle) {
         FillRect(target, RECT{x, y, x + side, y + 1}, argb, clip);
@@ -228,14 +403,19 @@ void HtmlContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::back
     const bool repeatY = bg.repeat == litehtml::background_repeat_repeat ||
                          bg.repeat == litehtml::background_repeat_repeat_y;
     // Tiles start at the image's place and cover the area in the repeated directions.
-    auto firstTile = [](int origin, int low, int size) {
-        return origin - ((origin - low + size - 1) / size) * size;
+    // Positions are taken wide: a tile that starts or ends beyond the int range is not drawn.
+    auto firstTile = [](std::int64_t origin, std::int64_t low, std::int64_t size) {
+        const std::int64_t back = origin - low + size - 1;
+        return origin - (back >= 0 ? back / size : (back - size + 1) / size) * size;
     };
-    const int x0 = repeatX ? firstTile(bg.position_x, area.left, w) : bg.position_x;
-    const int y0 = repeatY ? firstTile(bg.position_y, area.top, h) : bg.position_y;
-    for (int y = y0; y < (repeatY ? area.bottom : y0 + 1); y += h)
-        for (int x = x0; x < (repeatX ? area.right : x0 + 1); x += w)
-            DrawImage(target, *image, x, y, w, h, area);
+    const std::int64_t x0 = repeatX ? firstTile(bg.position_x, area.left, w) : bg.position_x;
+    const std::int64_t y0 = repeatY ? firstTile(bg.position_y, area.top, h) : bg.position_y;
+    const std::int64_t xEnd = repeatX ? area.right : x0 + 1;
+    const std::int64_t yEnd = repeatY ? area.bottom : y0 + 1;
+    for (std::int64_t y = y0; y < yEnd; y += h)
+        for (std::int64_t x = x0; x < xEnd; x += w)
+            if (x >= INT_MIN && y >= INT_MIN && x + w <= INT_MAX && y + h <= INT_MAX)
+                DrawImage(target, *image, static_cast<int>(x), static_cast<int>(y), w, h, area);
 }
 
 void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
@@ -247,17 +427,18 @@ void HtmlContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders
         return b.width > 0 && b.style != litehtml::border_style_none &&
                b.style != litehtml::border_style_hidden && b.color.alpha != 0;
     };
+    auto plus = [](int a, int b) { return Saturate(std::int64_t{a} + b); };
     if (visible(borders.top))
-        FillRect(target, RECT{r.left, r.top, r.right, r.top + borders.top.width},
+        FillRect(target, RECT{r.left, r.top, r.right, plus(r.top, borders.top.width)},
                  ToArgb(borders.top.color), clip);
     if (visible(borders.bottom))
-        FillRect(target, RECT{r.left, r.bottom - borders.bottom.width, r.right, r.bottom},
+        FillRect(target, RECT{r.left, plus(r.bottom, -borders.bottom.width), r.right, r.bottom},
                  ToArgb(borders.bottom.color), clip);
     if (visible(borders.left))
-        FillRect(target, RECT{r.left, r.top, r.left + borders.left.width, r.bottom},
+        FillRect(target, RECT{r.left, r.top, plus(r.left, borders.left.width), r.bottom},
                  ToArgb(borders.left.color), clip);
     if (visible(borders.right))
-        FillRect(target, RECT{r.right - borders.right.width, r.top, r.right, r.bottom},
+        FillRect(target, RECT{plus(r.right, -borders.right.width), r.top, r.right, r.bottom},
                  ToArgb(borders.right.color), clip);
 }
 
@@ -330,8 +511,10 @@ void HtmlContainer::get_client_rect(litehtml::position& client) const {
 }
 
 std::shared_ptr<litehtml::element> HtmlContainer::create_element(
-    const litehtml::tchar_t*, const litehtml::string_map&,
-    const std::shared_ptr<litehtml::document>&) {
+    const litehtml::tchar_t* tag_name, const litehtml::string_map&,
+    const std::shared_ptr<litehtml::document>& doc) {
+    if (tag_name && std::string_view(tag_name) == "style")
+        return std::make_shared<CheckedStyle>(doc);
     return nullptr;
 }
 
@@ -359,15 +542,16 @@ RECT HtmlContainer::CurrentClip(const Surface& target) const {
 
 void DrawImage(Surface& target, const Image& image, int x, int y, int w, int h, const RECT& clip) {
     if (w <= 0 || h <= 0 || image.width <= 0 || image.height <= 0) return;
-    const RECT r = Intersect(Intersect(RECT{x, y, x + w, y + h}, clip),
-                             RECT{0, 0, target.width, target.height});
+    const RECT r = Intersect(
+        Intersect(RECT{x, y, Saturate(std::int64_t{x} + w), Saturate(std::int64_t{y} + h)}, clip),
+        RECT{0, 0, target.width, target.height});
     for (int dy = r.top; dy < r.bottom; ++dy) {
-        const int sy = static_cast<int>(static_cast<std::int64_t>(dy - y) * image.height / h);
+        const int sy = static_cast<int>((std::int64_t{dy} - y) * image.height / h);
         const std::uint32_t* src =
             image.pixels.data() + static_cast<std::ptrdiff_t>(sy) * image.width;
         std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(dy) * target.pitch;
         for (int dx = r.left; dx < r.right; ++dx) {
-            const std::uint32_t s = src[static_cast<std::int64_t>(dx - x) * image.width / w];
+            const std::uint32_t s = src[(std::int64_t{dx} - x) * image.width / w];
             const std::uint32_t a = s >> 24;
             if (a == 255) {
                 row[dx] = s;

@@ -20,6 +20,9 @@ class HtmlContainer final : public litehtml::document_container {
 public:
     static constexpr std::size_t kMaxImages = 32;
     static constexpr std::size_t kMaxImageBytes = 1u << 20;
+    // A page's style sheet whose selectors could cost more steps than this to match against
+    // the page is not used.
+    static constexpr double kMaxMatchCost = 1e9;
 
     HtmlContainer(FontBackend& fonts, ImageDecoder* images) : fonts_(fonts), decoder_(images) {}
 

@@ -209,6 +209,104 @@ TEST_F(HtmlViewTest, NestingHiddenFromAPlainScanStillCounts) {
     }
 }
 
+// Pages as large as a fetched page may be whose markup makes a naive nesting count go over
+// the text again for every tag: end tags that end nothing under a deep stack, comments that
+// end the other way. They show (or show empty, when deep) in one pass.
+TEST_F(HtmlViewTest, LargePagesOfUnmatchedEndsOrOddCommentsAreCountedInOnePass) {
+    struct Case {
+        const char* opened;
+        const char* repeated;
+        int count;
+        bool deep;
+    };
+    for (const Case& c : {
+             Case{"<b>", "</i>", 120000, true},     // 120000 open, then 120000 ends of nothing
+             Case{"", "<!--x--!>", 110000, false},  // no "-->" anywhere in the page
+             Case{"", "<!--x-->", 120000, false},   // nor any "--!>"
+         }) {
+        std::string page = "<html><body><font color=\"#ff0000\">shown</font>";
+        for (int i = 0; i < c.count && *c.opened; ++i) page += c.opened;
+        for (int i = 0; i < c.count; ++i) page += c.repeated;
+        ASSERT_LE(page.size(), html::Browser::kMaxPageBytes);
+        ASSERT_TRUE(view->LoadHtml(page.c_str()));
+        EXPECT_EQ(CountColour(Render(), kRed) == 0, c.deep) << c.repeated;
+    }
+}
+
+// Every table lays its cells out several times, so tables inside tables cost that factor per
+// level: a few hundred bytes nested sixteen deep would take minutes. Such pages show empty,
+// whether the tables come from tags or from styles, whole or written into a laid-out page;
+// tables nested as deep as real pages nest them still show.
+TEST_F(HtmlViewTest, TablesNestedTooDeepToLayOutShowEmpty) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string red = "<font color=\"#ff0000\">deep</font>";
+    struct Case {
+        std::string page;
+        bool shown;
+    };
+    for (const Case& c : {
+             Case{repeat("<table><tr><td>", 6) + red, true},
+             Case{repeat("<table><tr><td>", 16) + red, false},
+             Case{red + repeat("<div style=\"display:table-cell\">", 16), false},
+             Case{repeat("<span style=\"display:inline-table\">", 16), false},
+             Case{repeat("<div style=\"display:table\">x", 5) + red, true},
+         }) {
+        ASSERT_TRUE(view->LoadHtml(("<html><body>" + red + c.page).c_str()));
+        EXPECT_EQ(CountColour(Render(), kRed) > 0, c.shown) << c.page;
+        // Written as one fragment into a page laid out already.
+        ASSERT_TRUE(view->LoadHtml(""));
+        ASSERT_TRUE(view->Write(("<html><body>" + red).c_str(), false));
+        Render();
+        std::string closed = c.page;
+        for (std::size_t at = 0; (at = closed.find("<span", at)) != std::string::npos; at += 5)
+            closed += "</span>";
+        ASSERT_TRUE(view->Write(closed.c_str(), false));
+        EXPECT_EQ(CountColour(Render(), kRed) > 0, c.shown) << c.page << " written";
+    }
+}
+
+// A style sheet whose selectors would take hours to match against the page (descendant
+// combinators over a deep page, or one selector of very many parts, which is also parsed a
+// part at a time) is not used: the text keeps its own colour. Ordinary sheets of the same
+// pages, declarations with commas and spaces included, still apply.
+TEST_F(HtmlViewTest, StyleSheetsTooCostlyToMatchAreLeftOut) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    struct Case {
+        std::string sheet;
+        int depth;
+        int siblings;
+        bool applied;
+    };
+    for (const Case& c : {
+             Case{"font{color:#0000ff} a " + repeat("div ", 12) + "{color:#00ff00}", 40, 20, false},
+             Case{"font{color:#0000ff} a " + repeat("~ div ", 12) + "{color:#00ff00}", 2, 80,
+                  false},
+             Case{"font{color:#0000ff} " + repeat("div ", 100000) + "{color:#00ff00}", 2, 20,
+                  false},
+             Case{"div font{color:#0000ff}", 40, 20, true},
+             Case{"@media screen { div div div font{color:#0000ff} }", 40, 20, true},
+             Case{"/* a b c d e f g h i j k l m n o p q r s t u v w x y z */ font{color:#0000ff}",
+                  400, 20, true},
+             Case{"font{font-family: a b c d, e f g h, i j k l; color:#0000ff}", 400, 20, true},
+         }) {
+        const std::string page =
+            "<html><head><style>" + c.sheet + "</style></head><body>" + repeat("<div>", c.depth) +
+            "<font color=\"#ff0000\">colour</font>" + repeat("<div>x</div>", c.siblings);
+        ASSERT_TRUE(view->LoadHtml(page.c_str()));
+        const html::Surface s = Render();
+        EXPECT_EQ(CountColour(s, kBlue) > 0, c.applied) << c.sheet.substr(0, 60);
+        EXPECT_EQ(CountColour(s, kRed) > 0, !c.applied) << c.sheet.substr(0, 60);
+    }
+}
+
 TEST_F(HtmlViewTest, DocumentOperationsFailBeforeTheFirstNavigation) {
     int w = 0, h = 0;
     EXPECT_FALSE(view->Write("<p>x</p>", false));
@@ -301,6 +399,12 @@ TEST_F(HtmlViewTest, BackAndForwardRetraceTheNavigations) {
     ASSERT_TRUE(view->Navigate("about:blank#four"));
     view->GoForward();
     EXPECT_EQ(view->GetBrowser()->GetUrl(), "about:blank#four");
+    // A view navigated for as long as the program runs (an advertisement, the chat view's
+    // fresh pages) keeps the newest pages only: 250 more, and back ends 100 pages ago.
+    for (int i = 0; i < 250; ++i)
+        ASSERT_TRUE(view->Navigate(("about:blank#" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 300; ++i) view->GoBack();
+    EXPECT_EQ(view->GetBrowser()->GetUrl(), "about:blank#150");
 }
 
 TEST_F(HtmlViewTest, FlagsByKindAndHostFlagsOfTheRegistryCalls) {
