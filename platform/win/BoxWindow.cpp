@@ -121,6 +121,61 @@ void PaintIcon(BoxFont& font, const BoxLayout& layout, UINT type, std::uint32_t*
         font.Draw(pixels, r.x + r.width, r.y + r.height, pitch, x, baseline, c, 0xFFFFFF);
 }
 
+// The window an event is about, 0 for events about none (quit, user events, devices).
+Uint32 EventWindow(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            return e.key.windowID;
+        case SDL_TEXTEDITING:
+            return e.edit.windowID;
+        case SDL_TEXTINPUT:
+            return e.text.windowID;
+        case SDL_MOUSEMOTION:
+            return e.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            return e.button.windowID;
+        case SDL_MOUSEWHEEL:
+            return e.wheel.windowID;
+        default:
+            return 0;
+    }
+}
+
+// What the user does to a window: keys, text, mouse, touch, and asking it to close. While a
+// box is up the other windows get none of it, as a window that a box disables gets none (a
+// press or a close answered after the box would act on what the user did before it).
+bool IsUserAction(const SDL_Event& e) {
+    if (e.type == SDL_WINDOWEVENT) return e.window.event == SDL_WINDOWEVENT_CLOSE;
+    return (e.type >= SDL_KEYDOWN && e.type < SDL_JOYAXISMOTION && e.type != SDL_KEYMAPCHANGED) ||
+           (e.type >= SDL_FINGERDOWN && e.type < SDL_CLIPBOARDUPDATE);
+}
+
+// The events the box's loop takes from SDL's queue that belong to the program's own pump.
+// They go back into the queue, in the order they came and ahead of whatever is still in it,
+// when the box ends: changes of the other windows' state (restored, minimised, focus lost,
+// uncovered) and the quit request. The user's actions on the other windows are dropped.
+class SetAside {
+public:
+    ~SetAside() {
+        SDL_Event rest[64];
+        for (int n;
+             (n = SDL_PeepEvents(rest, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0;)
+            events_.insert(events_.end(), rest, rest + n);
+        // Added as they are: pushing would run SDL's event watchers a second time.
+        if (!events_.empty())
+            SDL_PeepEvents(events_.data(), static_cast<int>(events_.size()), SDL_ADDEVENT,
+                           SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void Keep(const SDL_Event& e) { events_.push_back(e); }
+
+private:
+    std::vector<SDL_Event> events_;
+};
+
 }  // namespace
 
 BoxLayout LayOutBox(BoxFont& font, std::string_view utf8Text, UINT type) {
@@ -241,9 +296,14 @@ int ShowBoxWindow(const std::string& utf8Caption, const std::string& utf8Text, U
     };
     present();
     SDL_RaiseWindow(window.get());
+    SetAside aside;  // ends before the window goes, whose last events then come after
     for (;;) {
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 200)) continue;
+        if (EventWindow(e) != id) {
+            if (!IsUserAction(e)) aside.Keep(e);
+            continue;
+        }
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != id) break;

@@ -1,7 +1,9 @@
 // The window of a message box: its text wrapped to lines, an icon, and its buttons, drawn
 // with BoxFont into a small window of its own. Modal: ShowBoxWindow returns when a button
 // is pressed (mouse, Enter or Space on the focused one, Escape or closing the window for
-// the box's cancel button).
+// the box's cancel button). Its loop is its own: while it is up the thread's messages,
+// timers and senders wait, and the other windows get no input; what the display reports
+// about them meanwhile reaches the program's pump after the box.
 #pragma once
 
 #include <cstdint>

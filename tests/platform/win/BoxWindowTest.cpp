@@ -1,8 +1,12 @@
 // Message boxes draw their text with the Chinese face: every character of the texts the
 // program shows is a real glyph (not the missing-glyph box the core X fonts gave), on
 // screen as painted, and closing the window answers with the box's cancel button.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "platform/win/BoxWindow.h"
+#include "platform/win/DisplayLoss.h"
 #include "platform/win/MessageBox.h"
 #include "tests/platform/win/WindowCloser.h"
 
@@ -159,6 +164,88 @@ TEST(BoxWindow, ShowsThePaintedTextAndClosesWithTheCancelButton) {
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(answer.get(), IDCANCEL);
     XCloseDisplay(x);
+}
+
+// A box runs a loop of its own on the thread of the program's windows. What the display
+// tells about those windows meanwhile (a restore that turns their drawing back on) and a quit
+// request wait for the program's own pump, in order; what the user does to them (keys, the
+// mouse, a close request) goes, as for a window that a box disables.
+TEST(BoxWindow, OtherWindowsStateChangesOutliveTheBoxAndUserActionsOnThemGo) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_Window* main = SDL_CreateWindow("Main window", 0, 0, 200, 100, SDL_WINDOW_SHOWN);
+    ASSERT_NE(main, nullptr);
+    const Uint32 mainId = SDL_GetWindowID(main);
+    ASSERT_TRUE(WaitForWindowNamed("Main window", std::chrono::seconds(20)));
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+    std::thread display([mainId] {
+        if (!WaitForWindowNamed("Box", std::chrono::seconds(20))) return;
+        SDL_Event restored{};
+        restored.type = SDL_WINDOWEVENT;
+        restored.window.windowID = mainId;
+        restored.window.event = SDL_WINDOWEVENT_RESTORED;
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = mainId;
+        key.key.keysym.sym = SDLK_a;
+        SDL_Event release{};
+        release.type = SDL_MOUSEBUTTONUP;
+        release.button.windowID = mainId;
+        release.button.button = SDL_BUTTON_LEFT;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        for (SDL_Event* e : {&restored, &key, &release, &quit}) SDL_PushEvent(e);
+        CloseWindowNamed("Main window", std::chrono::seconds(20));  // the user's close request
+        CloseWindowNamed("Box", std::chrono::seconds(20));
+    });
+    const int answer = platform::ShowBoxWindow("Box", "text", MB_OKCANCEL);
+    display.join();
+    EXPECT_EQ(answer, IDCANCEL);
+
+    std::vector<std::string> seen;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) seen.push_back("quit");
+        if (e.type == SDL_KEYDOWN && e.key.windowID == mainId) seen.push_back("key");
+        if (e.type == SDL_MOUSEBUTTONUP && e.button.windowID == mainId) seen.push_back("release");
+        if (e.type != SDL_WINDOWEVENT || e.window.windowID != mainId) continue;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) seen.push_back("restored");
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) seen.push_back("close");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"restored", "quit"}));
+    SDL_DestroyWindow(main);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The display going away while a box is up ends the process at once with the status of a
+// lost display; the box's loop neither spins nor waits on the dead connection.
+TEST(BoxWindow, LosingTheDisplayWhileABoxIsUpEndsTheProcess) {
+    if (!std::getenv("OWN_DISPLAY_SERVER"))
+        GTEST_SKIP() << "needs a display of its own (Xvfb, started by OwnDisplay.sh)";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::ShowBoxWindow("Box on a lost display", "text", MB_OK);
+        _exit(0);  // the box ended: wrong
+    }
+    const bool shown = WaitForWindowNamed("Box on a lost display", std::chrono::seconds(20));
+    ASSERT_TRUE(KillOwnDisplay());
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 500 && done == 0; ++i) {  // a bound for a hang, not a speed goal
+        done = waitpid(child, &status, WNOHANG);
+        if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(done, child) << "the box outlived its display";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), platform::kDisplayLostStatus);
 }
 
 // Every test program turns boxes into lines at once (a real box would wait for a click).

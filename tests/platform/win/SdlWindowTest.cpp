@@ -1,6 +1,7 @@
 // The SDL2 backend on a real display (the test script runs it under Xvfb).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -8,10 +9,12 @@
 #include <vector>
 
 #include "platform/win/Message.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/SdlWindow.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowSurface.h"
 #include "tests/platform/win/Recorder.h"
+#include "tests/platform/win/WindowCloser.h"
 
 // Last: it brings in Xlib, whose macros (None, Bool) clash with the headers above.
 #include <SDL_syswm.h>
@@ -257,6 +260,61 @@ TEST_F(SdlWindowTest, AfterWakesFromAnotherThreadTheDisplaysNextEventComesWithTh
     closer.join();
     wintest::Pump();
     EXPECT_EQ(wintest::Messages({WM_CLOSE}), (std::vector<UINT>{WM_CLOSE}));
+}
+
+// A box that a timer handler opens runs its own loop: the window's thread pumps nothing
+// meanwhile, so the timer does not open a second box and a message posted from another
+// thread waits. After the box the posted message arrives once, and the window, minimised
+// before the box and restored during it, is restored (its drawing on again); the close
+// request made during the box went with the box, as for a window that a box disables.
+int g_boxDepth = 0, g_boxMaxDepth = 0, g_boxes = 0, g_boxAnswer = 0;
+void OpenBoxOnTimer(HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    g_boxMaxDepth = std::max(g_boxMaxDepth, ++g_boxDepth);
+    ++g_boxes;
+    g_boxAnswer = MessageBoxA(hwnd, "text", "Box", MB_OKCANCEL);
+    KillTimer(hwnd, id);
+    --g_boxDepth;
+}
+
+TEST_F(SdlWindowTest, ABoxFromATimerHandlerHoldsTheQueueAndLosesNoStateChange) {
+    const SDL_SysWMinfo info = ShownX11Window(hwnd);
+    if (HasFailure()) return;
+    const ::Window table = info.info.x11.window;
+    const Uint32 tableId = SDL_GetWindowID(platform::SdlWindowOf(hwnd));
+    ShowWindow(hwnd, SW_MINIMIZE);
+    wintest::Pump();
+    const MessageBoxHook lines = SetMessageBoxHook({});  // a real box
+    std::thread user([this, table, tableId] {
+        if (!WaitForWindowNamed("Box", std::chrono::seconds(20))) return;
+        PostMessageA(hwnd, WM_APP + 7, 1, 2);
+        SDL_Event restored{};
+        restored.type = SDL_WINDOWEVENT;
+        restored.window.windowID = tableId;
+        restored.window.event = SDL_WINDOWEVENT_RESTORED;
+        SDL_PushEvent(&restored);
+        SendClientMessage(table, "WM_PROTOCOLS", "WM_DELETE_WINDOW");
+        CloseWindowNamed("Box", std::chrono::seconds(20));
+    });
+    wintest::Log().clear();
+    ASSERT_NE(SetTimer(hwnd, 5, 0, OpenBoxOnTimer), 0u);
+    const auto restoredSize = [] {
+        for (const wintest::Received& r : wintest::Log())
+            if (r.message == WM_SIZE && r.wParam == SIZE_RESTORED) return true;
+        return false;
+    };
+    for (int i = 0; i < 400 && (g_boxes == 0 || !restoredSize()); ++i) {  // a bound for a hang
+        wintest::Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    user.join();
+    for (int i = 0; i < 5; ++i) wintest::Pump();
+    SetMessageBoxHook(lines);
+    EXPECT_EQ(g_boxes, 1);
+    EXPECT_EQ(g_boxMaxDepth, 1);
+    EXPECT_EQ(g_boxAnswer, IDCANCEL);
+    EXPECT_TRUE(restoredSize());
+    EXPECT_EQ(wintest::Messages({WM_APP + 7, WM_CLOSE}), (std::vector<UINT>{WM_APP + 7}));
+    EXPECT_TRUE(IsWindow(hwnd));
 }
 
 }  // namespace
