@@ -316,6 +316,8 @@ private:
     void PlayFlourishOf(const MsgPlay& m, const CardId* ordered, bool leads);
     void Shout(bool shouts);
     void SelectionChanged();
+    // On the own turn of play, the play button is enabled when the selection can be played.
+    void PlayButtonFollowsSelection();
     void PlayRequest();
     void OnDialogResult(ui::GUI* dialog, ui::NotifyParam p1, ui::NotifyParam p2);
     void ShowClockAt(std::uint8_t view, int seconds);

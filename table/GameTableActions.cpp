@@ -106,6 +106,10 @@ void GameTable::PrepareOwnTurn() {
 
 void GameTable::SelectionChanged() {
     Sound(res_names::kGameSoundSelect);
+    PlayButtonFollowsSelection();
+}
+
+void GameTable::PlayButtonFollowsSelection() {
     uiButton* play = Button(TableButton::Play);
     if (play && play->IsVisible() &&
         IsOwnPlayTurn(static_cast<std::int32_t>(state_.phase), OwnTurn(), IsOnlooker())) {
@@ -191,11 +195,17 @@ void GameTable::OnArrangeButton() {
     MoveSelectionFirst(*hand_[0]);
     hand_[0]->SetSteps(kHandXStep, kHandYStep);
     LayoutSeat(GetWidth(), GetHeight(), 0);
+    // Nothing is raised any more: the play button follows the selection, so that a right
+    // press with nothing raised passes instead of trying a stale play.
+    PlayButtonFollowsSelection();
 }
 
 void GameTable::OnSortButton() {
     Sound(res_names::kGameSoundSelect);
-    if (hand_[0]) ToggleSortArrange(*hand_[0], state_.handArranged);
+    if (!hand_[0]) return;
+    ToggleSortArrange(*hand_[0], state_.handArranged);
+    // The hand is shown again with nothing raised: the play button follows, as after arranging.
+    PlayButtonFollowsSelection();
 }
 
 void GameTable::OnAutoPlayOnButton() {
@@ -215,7 +225,9 @@ bool GameTable::OnMsgAutoPlay(const MsgAutoPlay& m) {
     if (!IsView(v) || (m.state != 1 && m.state != 2)) return true;
     const bool on = m.state == 1;
     if (autoPlaySign_[v]) autoPlaySign_[v]->Show(on);
-    if (v == 0) {
+    // An onlooker's view 0 is the watched player: the sign shows, but the own auto-play flag
+    // (which makes the client leave at the game's end) is a player's only, as on a rejoin.
+    if (v == 0 && !IsOnlooker()) {
         state_.ownAutoPlay = on ? 1 : 0;
         UpdateAutoPlayButtons(on);
     }

@@ -1654,4 +1654,291 @@ TEST_F(GameTableSettingsTest, ClosingDuringAGameAsksAndOnlyOkSavesSwitchesToAuto
     EXPECT_EQ(Sent(1032)[0], (Bytes{kOwnSeat, 1}));
 }
 
+// ---- The own actions at the wrong times and in quick succession ----
+// Own seat 2 with the hand 3, 3, A, 2 and the small joker (ids 3, 16, 1, 2, 53; shown 53, 2, 1,
+// 16, 3). Against a single 4 of the left seat (seat 1) the singles A and 2 are the hints.
+
+class GameTableOwnActionsTest : public GameTableFlowTest {
+protected:
+    // Every press a user can make at the action buttons' places (a click on each, shown or
+    // not: a hidden button lets the click through to the table) and a right press on the first
+    // own card; what the table sent for them, of any id.
+    std::vector<std::pair<int, Bytes>> PressEverything() {
+        frame.sent.clear();
+        for (B b : {B::Play, B::Pass, B::Hint, B::Shout, B::NoShout}) ClickOn(table->Button(b));
+        if (table->Hand(0)->GetCardCount() > 0) RightClickCard(0);
+        return frame.sent;
+    }
+    std::vector<CardId> Selected() const {
+        std::vector<CardId> ids;
+        for (const CardRecord& c : table->Hand(0)->Cards())
+            if (c.selected) ids.push_back(c.id);
+        return ids;
+    }
+    // The own turn against a single 4 of the left seat.
+    void OwnTurnAgainstAFour() {
+        Deal(kOwnSeat, {3, 16, 1, 2, 53});
+        ServerPlay(1, {4}, PlayType::Single);
+        Turn(kOwnSeat + 1, 20, 2);
+    }
+    using SentList = std::vector<std::pair<int, Bytes>>;
+};
+
+// Through one game, every moment that is not the own turn to play sends nothing for any press.
+TEST_F(GameTableOwnActionsTest, NoPressSendsAnythingOutsideTheOwnTurnOfItsPhase) {
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    EXPECT_EQ(PressEverything(), SentList{}) << "after the deal, before any turn";
+    Turn(1, 15, 1);
+    EXPECT_EQ(PressEverything(), SentList{}) << "another seat's call";
+    Turn(kOwnSeat + 1, 15, 1);
+    ASSERT_TRUE(Visible(B::Shout));
+    frame.sent.clear();
+    ClickOn(table->Button(B::Shout));
+    EXPECT_EQ(frame.sent, (SentList{{1037, Bytes{kOwnSeat, 1}}}));
+    EXPECT_EQ(PressEverything(), SentList{}) << "the own call answered, the turn still own";
+    ASSERT_TRUE(Packet(1037, Bytes{kOwnSeat, 1}));
+    ASSERT_TRUE(Packet(1038, Bytes{kOwnSeat + 1, kOwnSeat + 1, 0}));
+    EXPECT_EQ(PressEverything(), SentList{}) << "the calls ended";
+
+    ServerPlay(1, {4}, PlayType::Single);
+    ClickCard(2);  // the ace: a play that would beat the 4
+    Turn(1, 20, 2);
+    EXPECT_EQ(PressEverything(), SentList{}) << "another seat's turn, a playable card raised";
+    // The hint off turn does nothing at all: no sound, no selection.
+    const std::vector<CardId> raised = Selected();
+    const std::size_t sounds = table->PlayedSounds().size();
+    table->OnHintButton();
+    EXPECT_EQ(Selected(), raised);
+    EXPECT_EQ(table->PlayedSounds().size(), sounds);
+
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_TRUE(Visible(B::Play));
+    if (Selected().empty()) ClickCard(2);
+    ASSERT_EQ(Selected(), (std::vector<CardId>{1}));
+    frame.sent.clear();
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, (SentList{{1036, OwnPlay({1}, PlayType::Single)}}));
+    ServerPlay(kOwnSeat, {1}, PlayType::Single);
+    ASSERT_EQ(table->State().turnSeat, kOwnSeat + 1);  // the turn seat still names the own seat
+    ClickCard(1);                                      // the two would beat the own ace
+    EXPECT_EQ(PressEverything(), SentList{}) << "the own play taken by the server";
+
+    ASSERT_TRUE(Packet(1046, Bytes(161, 0)));
+    EXPECT_EQ(PressEverything(), SentList{}) << "after the end";
+    for (B b : {B::Play, B::Pass, B::Hint}) EXPECT_FALSE(Visible(b)) << int(b);
+}
+
+TEST_F(GameTableOwnActionsTest, AnOnlookerAndAPlayerOnAutoPlaySendNoPlayOnTheirTurn) {
+    // On auto-play the server plays: the own turn shows no button and a right press does not
+    // play the raised card.
+    Deal(kOwnSeat, {3, 16, 1, 2, 53});
+    Turn(1, 20, 2);
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 1}));
+    ServerPlay(1, {4}, PlayType::Single);
+    ClickCard(2);
+    Turn(kOwnSeat + 1, 20, 2);
+    for (B b : {B::Play, B::Pass, B::Hint}) EXPECT_FALSE(Visible(b)) << int(b);
+    EXPECT_EQ(PressEverything(), SentList{}) << "own turn on auto-play";
+
+    // An onlooker watching the own seat: its turn offers nothing.
+    table->SetOwnMode(3);
+    Turn(kOwnSeat + 1, 20, 2);
+    EXPECT_EQ(PressEverything(), SentList{}) << "onlooker";
+    table->OnPlayButton();
+    table->OnPassButton();
+    table->OnHintButton();
+    table->OnShoutButton();
+    table->OnAutoPlayOffButton();
+    EXPECT_EQ(frame.sent, SentList{}) << "onlooker, the actions called directly";
+}
+
+// Each press sends once: a click and a right press in the same frame send the play twice (the
+// hand changes only with the server's echo), a double click on the play button sends it once
+// (the second press of a double click is no click), a right double click on a card too. After
+// the echo nothing more goes out.
+TEST_F(GameTableOwnActionsTest, EachPressSendsOnceAndNothingAfterTheEcho) {
+    OwnTurnAgainstAFour();
+    ClickCard(2);  // the ace
+    const Bytes ace = OwnPlay({1}, PlayType::Single);
+    frame.sent.clear();
+    ClickOn(table->Button(B::Play));
+    RightClickCard(0);
+    EXPECT_EQ(frame.sent, (SentList{{1036, ace}, {1036, ace}}));
+
+    frame.sent.clear();
+    const uiButton* play = table->Button(B::Play);
+    Click(1020, 764);
+    DoubleClick(play->GetScreenX() + play->GetWidth() / 2,
+                play->GetScreenY() + play->GetHeight() / 2);
+    EXPECT_EQ(frame.sent, (SentList{{1036, ace}}));
+
+    frame.sent.clear();
+    const CardSprite* card = table->Hand(0)->CardAt(0);
+    const int x = card->GetScreenX() + 9, y = card->GetScreenY() + 60;
+    Click(1020, 764);
+    Press(2, x, y);
+    Release(2, x, y);
+    Press(2, x, y);
+    Release(2, x, y);
+    EXPECT_EQ(frame.sent, (SentList{{1036, ace}}));
+
+    // The play pressed down, the server's echo, then the release: no click of a hidden button.
+    frame.sent.clear();
+    Click(1020, 764);
+    const int px = play->GetScreenX() + play->GetWidth() / 2;
+    const int py = play->GetScreenY() + play->GetHeight() / 2;
+    Press(1, px, py);
+    ServerPlay(kOwnSeat, {1}, PlayType::Single);
+    Release(1, px, py);
+    EXPECT_EQ(frame.sent, SentList{});
+    EXPECT_EQ(PressEverything(), SentList{});
+}
+
+// A selection changed after a hint decides the play: a card added makes it unplayable (nothing
+// goes out by the button or a right press), taken off again it plays exactly the hint's card.
+// The hints follow the cards, not their places: after the sort button the next hint is the two.
+TEST_F(GameTableOwnActionsTest, TheSelectionAfterAHintIsWhatIsPlayed) {
+    OwnTurnAgainstAFour();
+    ASSERT_EQ(table->Hints().size(), 2u);
+    ClickOn(table->Button(B::Hint));
+    ASSERT_EQ(Selected(), (std::vector<CardId>{1}));
+    ASSERT_TRUE(Enabled(B::Play));
+    ClickCard(1);  // the two as well: no play of A and 2
+    EXPECT_FALSE(Enabled(B::Play));
+    frame.sent.clear();
+    ClickOn(table->Button(B::Play));
+    RightClickCard(0);
+    EXPECT_EQ(frame.sent, SentList{});
+    ClickCard(1);  // the two off again
+    ASSERT_EQ(Selected(), (std::vector<CardId>{1}));
+    EXPECT_TRUE(Enabled(B::Play));
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, (SentList{{1036, OwnPlay({1}, PlayType::Single)}}));
+
+    ClickOn(table->Button(B::Sort));  // arranged by groups: 3, 3, 2, A, joker
+    ASSERT_EQ(HandIds(0), (std::vector<CardId>{16, 3, 2, 1, 53}));
+    frame.sent.clear();
+    ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(Selected(), (std::vector<CardId>{2}));
+    ClickOn(table->Button(B::Hint));  // and round again to the ace
+    EXPECT_EQ(Selected(), (std::vector<CardId>{1}));
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, (SentList{{1036, OwnPlay({1}, PlayType::Single)}}));
+}
+
+// A hint whose card left the hand (a deal of kind 1 during the turn) selects nothing and
+// nothing can be played; the next hint plays again.
+TEST_F(GameTableOwnActionsTest, AHintWhoseCardsLeftTheHandOffersNoPlay) {
+    OwnTurnAgainstAFour();
+    ASSERT_EQ(table->Hints().size(), 2u);
+    Bytes removal(30, 0);
+    removal[0] = 1;
+    removal[1] = kOwnSeat;
+    removal[2] = 1;
+    removal[3] = 1;  // the ace
+    ASSERT_TRUE(Packet(1028, removal));
+    frame.sent.clear();
+    ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(Selected(), std::vector<CardId>{});
+    EXPECT_FALSE(Enabled(B::Play));
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, SentList{});
+    ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(Selected(), (std::vector<CardId>{2}));
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, (SentList{{1036, OwnPlay({2}, PlayType::Single)}}));
+}
+
+// The auto-play switch pressed during the own turn: the request and a play pressed in the same
+// frame both go out once; the server's echo hides the play buttons (a right press plays
+// nothing then); switched off again before the server played, the turn's buttons come back as
+// they were and the raised card plays once.
+TEST_F(GameTableOwnActionsTest, TheAutoPlaySwitchAndAPlayCrossingTheServersEcho) {
+    OwnTurnAgainstAFour();
+    ClickCard(2);  // the ace
+    const Bytes ace = OwnPlay({1}, PlayType::Single);
+    frame.sent.clear();
+    ClickOn(table->Button(B::AutoPlayOn));
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, (SentList{{1032, Bytes{kOwnSeat, 1}}, {1036, ace}}));
+    EXPECT_TRUE(Visible(B::AutoPlayOn));  // the switch waits for the server
+
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 1}));
+    for (B b : {B::Play, B::Pass, B::Hint, B::AutoPlayOn}) EXPECT_FALSE(Visible(b)) << int(b);
+    EXPECT_TRUE(Visible(B::AutoPlayOff));
+    frame.sent.clear();
+    RightClickCard(0);
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, SentList{});
+
+    ClickOn(table->Button(B::AutoPlayOff));
+    EXPECT_EQ(frame.sent, (SentList{{1032, Bytes{kOwnSeat, 2}}}));
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 2}));
+    for (B b : {B::Play, B::Pass, B::Hint}) EXPECT_TRUE(Visible(b)) << int(b);
+    EXPECT_TRUE(Enabled(B::Pass));
+    EXPECT_TRUE(Enabled(B::Play));
+    frame.sent.clear();
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, (SentList{{1036, ace}}));
+}
+
+// An onlooker sees the watched player's auto-play sign, but the game's end on it is the
+// player's to leave, not the onlooker's: only a player's own auto-play starts the countdown.
+TEST_F(GameTableOwnActionsTest, AWatchedPlayersAutoPlayDoesNotMakeTheOnlookerLeave) {
+    table->SetOwnMode(3);
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_TRUE(Packet(1032, Bytes{kOwnSeat, 1}));
+    EXPECT_TRUE(table->AutoPlaySign(0)->IsVisible());
+    EXPECT_EQ(table->State().ownAutoPlay, 0);
+    ASSERT_TRUE(Packet(1046, Bytes(161, 0)));
+    EXPECT_EQ(frame.exitCountdown, 0);
+    EXPECT_EQ(frame.sent, SentList{});
+}
+
+// The sort and arrange buttons show the hand with nothing raised: the play button follows the
+// selection (disabled), so the next right press with nothing raised passes at once.
+TEST_F(GameTableOwnActionsTest, SortingOrArrangingDuringTheTurnLeavesNothingToPlay) {
+    OwnTurnAgainstAFour();
+    for (B button : {B::Sort, B::Arrange, B::Sort}) {
+        SCOPED_TRACE(int(button));
+        const std::vector<CardId> ids = HandIds(0);
+        ClickCard(static_cast<int>(std::find(ids.begin(), ids.end(), 1) - ids.begin()));  // ace
+        ASSERT_EQ(Selected(), (std::vector<CardId>{1}));
+        ASSERT_TRUE(Enabled(B::Play));
+        ClickOn(table->Button(button));
+        EXPECT_EQ(Selected(), std::vector<CardId>{});
+        EXPECT_FALSE(Enabled(B::Play));
+    }
+    frame.sent.clear();
+    RightClickCard(0);
+    EXPECT_EQ(frame.sent, (SentList{{1036, OwnPlay()}}));
+}
+
+// Selections that do not beat the single 4 (the pair of threes, the joker alone) and the pass
+// button on a free lead send nothing; the free lead's hint plays the lowest group.
+TEST_F(GameTableOwnActionsTest, WhatDoesNotBeatOrPassesAFreeLeadIsNeverSent) {
+    OwnTurnAgainstAFour();
+    frame.sent.clear();
+    for (std::vector<int> cards : {std::vector<int>{3, 4}, std::vector<int>{0}}) {
+        for (int i : cards) ClickCard(i);
+        EXPECT_EQ(Selected().size(), cards.size());
+        EXPECT_FALSE(Enabled(B::Play));
+        ClickOn(table->Button(B::Play));
+        RightClickCard(0);
+        EXPECT_EQ(frame.sent, SentList{});
+        for (int i : cards) ClickCard(i);
+    }
+    ServerPlay(kOwnSeat, {}, PlayType::Empty);
+    ASSERT_TRUE(Packet(1040, Bytes{kOwnSeat + 1}));
+    Turn(kOwnSeat + 1, 20, 2);
+    ASSERT_FALSE(Enabled(B::Pass));
+    frame.sent.clear();
+    ClickOn(table->Button(B::Pass));
+    EXPECT_EQ(frame.sent, SentList{});
+    ClickOn(table->Button(B::Hint));
+    EXPECT_EQ(Selected(), (std::vector<CardId>{16, 3}));
+    ClickOn(table->Button(B::Play));
+    EXPECT_EQ(frame.sent, (SentList{{1036, OwnPlay({16, 3}, PlayType::Pair)}}));
+}
+
 }  // namespace
