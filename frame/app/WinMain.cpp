@@ -1,5 +1,6 @@
 #include "frame/app/WinMain.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -39,6 +40,10 @@ constexpr char kDialogFace[] = "宋体";
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand) {
     platform::crash::InstallCrashHandler(kDumpName, false);
+    // A file that may not grow any further (the process's file-size limit) fails its write
+    // as a full disk does, instead of ending the process by the limit's signal: the log and
+    // the settings lose what does not fit, and the program goes on and shuts down in order.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The font library's first lookup reads its whole configuration and font cache; done
     // here beside the engine's start, the loading dialog finds the face resolved already.
     const std::jthread fontLookup([] { gfx::ResolveFontFace(kDialogFace); });

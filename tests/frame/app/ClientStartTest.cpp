@@ -105,6 +105,14 @@ public:
         for (const auto& [name, data] : entries) ASSERT_TRUE(writer.Add(name, data));
         ASSERT_TRUE(writer.Close());
     }
+    // A pack of the entries, then `damage` applied to its bytes.
+    void WriteDamagedPack(const std::vector<std::pair<std::string, std::string>>& entries,
+                          const std::function<void(std::string&)>& damage) {
+        WritePack(entries);
+        std::string pack = ReadWholeFile(dir_ + "resource.dat");
+        damage(pack);
+        std::ofstream(dir_ + "resource.dat", std::ios::binary | std::ios::trunc) << pack;
+    }
     // The built pack when there is one, else one with an empty description.
     void InstallPack() {
         if (fs::exists(RuntimeDir() + "resource.dat"))
@@ -210,6 +218,31 @@ TEST_P(ClientStartCases, LogsItsLinesAndEndsWithItsStatus) {
 const std::string kTextureDescription =
     R"(<resources name="game"><texture resname="box" filename="box.png"/></resources>)";
 
+// A description that lists one picture, and the picture.
+const std::vector<std::pair<std::string, std::string>> kDescribedPicture = {
+    {"resource.xml", kTextureDescription}, {"box.png", std::string(4000, 'p')}};
+
+// Offset of the central directory record of the n-th entry (from 0).
+std::size_t CentralRecord(const std::string& pack, int n) {
+    std::size_t at = pack.find("PK\x01\x02");
+    for (int i = 0; i < n && at != std::string::npos; ++i) at = pack.find("PK\x01\x02", at + 4);
+    return at;
+}
+
+// Flips the lowest bit of the checksum that the directory gives the n-th entry.
+void SpoilChecksum(std::string& pack, int n) {
+    const std::size_t at = CentralRecord(pack, n);
+    ASSERT_NE(at, std::string::npos);
+    pack[at + 16] = static_cast<char>(pack[at + 16] ^ 1);
+}
+
+// The start that finds no readable archive and no description beside the program.
+const std::vector<std::string> kNoReadableArchive = {
+    "OnLoadResource", "Loading resources configuration {dir}resource.xml failure!",
+    "Can't load global resources!"};
+const std::vector<std::string> kNoReadableArchiveForbidden =
+    Join({kMakeTime, "Loading resources resource.dat failure!", "*from packs*"}, kNoFrame);
+
 INSTANTIATE_TEST_SUITE_P(
     Review, ClientStartCases,
     testing::Values(
@@ -275,6 +308,56 @@ INSTANTIATE_TEST_SUITE_P(
                   {"OnLoadResource", "Loading resources configuration {dir}resource.xml failure!",
                    "Can't load global resources!"},
                   Join({kMakeTime}, kNoFrame)},
+        // An archive that is no zip, or is cut short anywhere (its end record lost), does
+        // not attach: the description is looked for beside the program.
+        StartCase{"empty_archive", [](ClientStart& t) { t.Write("resource.dat", ""); },
+                  kStartupResourcesFailed, kNoReadableArchive, kNoReadableArchiveForbidden},
+        StartCase{"archive_cut_after_its_first_local_header",
+                  [](ClientStart& t) {
+                      t.WriteDamagedPack(kDescribedPicture, [](std::string& p) { p.resize(30); });
+                  },
+                  kStartupResourcesFailed, kNoReadableArchive, kNoReadableArchiveForbidden},
+        StartCase{"archive_cut_inside_its_central_directory",
+                  [](ClientStart& t) {
+                      t.WriteDamagedPack(kDescribedPicture, [](std::string& p) {
+                          p.resize(CentralRecord(p, 1) + 10);
+                      });
+                  },
+                  kStartupResourcesFailed, kNoReadableArchive, kNoReadableArchiveForbidden},
+        StartCase{"archive_short_of_its_last_byte",
+                  [](ClientStart& t) {
+                      t.WriteDamagedPack(kDescribedPicture,
+                                         [](std::string& p) { p.resize(p.size() - 1); });
+                  },
+                  kStartupResourcesFailed, kNoReadableArchive, kNoReadableArchiveForbidden},
+        StartCase{"archive_with_a_damaged_central_directory",
+                  [](ClientStart& t) {
+                      t.WriteDamagedPack(kDescribedPicture, [](std::string& p) {
+                          const std::size_t at = CentralRecord(p, 1);
+                          ASSERT_NE(at, std::string::npos);
+                          p[at + 2] = 'X';
+                      });
+                  },
+                  kStartupResourcesFailed, kNoReadableArchive, kNoReadableArchiveForbidden},
+        // An entry that fails its checksum is not read: its bytes are not taken for it.
+        StartCase{"description_failing_its_checksum",
+                  [](ClientStart& t) {
+                      t.WriteDamagedPack(kDescribedPicture,
+                                         [](std::string& p) { SpoilChecksum(p, 0); });
+                  },
+                  kStartupResourcesFailed,
+                  {"OnLoadResource", "Can't load 'RESOURCE.XML' from packs '*resource.dat'.",
+                   "Loading resources resource.dat failure!", "Can't load global resources!"},
+                  Join({kMakeTime, "Loading resources configuration*"}, kNoFrame)},
+        StartCase{"listed_texture_failing_its_checksum",
+                  [](ClientStart& t) {
+                      t.WriteDamagedPack(kDescribedPicture,
+                                         [](std::string& p) { SpoilChecksum(p, 1); });
+                  },
+                  kStartupResourcesFailed,
+                  {"OnLoadResource", kMakeTime, "Can't load 'BOX.PNG' from packs '*resource.dat'.",
+                   "Loading resources data failure!", "Can't load global resources!"},
+                  kNoFrame},
         StartCase{"listed_texture_missing",
                   [](ClientStart& t) {
                       t.WritePack({{"resource.xml", kTextureDescription}});
@@ -323,6 +406,27 @@ INSTANTIATE_TEST_SUITE_P(
                   kStartupEngineFailed,
                   {"QELT'S GAME ENGINE.", "Version: 2.6.1016"},
                   Join({"OnLoadResource", "Can't create resource manager!"}, kNoFrame)},
+        // A shared object that is no sound module of the expected version.
+        StartCase{"sound_module_without_its_entry_points",
+                  [](ClientStart& t) {
+                      fs::copy_file(RuntimeDir() + "imm32.so", t.dir_ + "bass.so",
+                                    fs::copy_options::overwrite_existing);
+                      t.InstallPack();
+                  },
+                  kStartupEngineFailed,
+                  {"QELT'S GAME ENGINE.", "Version: 2.6.1016",
+                   "Incorrect sound module bass.dll version!"},
+                  Join({"OnLoadResource"}, kNoFrame),
+                  "Incorrect sound module bass.dll version!"},
+        // Without a usable Flash module the program starts all the same.
+        StartCase{"flash_module_not_a_library",
+                  [](ClientStart& t) {
+                      t.Write("flash.ocx", "not a shared object");
+                      t.InstallPack();
+                  },
+                  kStartupOk,
+                  {"OnLoadResource", kMakeTime, "CommandLine:*", "Successful release."},
+                  {"Can't initialize framework!", "Can't load global resources!"}},
         // No video driver to make the main window with: the engine's two lines, and neither
         // the frame nor the frame loop starts.
         StartCase{"main_window_cannot_be_made",
@@ -334,6 +438,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "Can't create framework interfaces!",
                   true,
                   {"SDL_VIDEODRIVER=no-such-driver"}},
+        // Lines that cannot be written (a full disk) are lost; the program runs as ever.
+        StartCase{"log_on_a_full_disk",
+                  [](ClientStart& t) {
+                      fs::create_symlink("/dev/full", t.LogPath());
+                      t.InstallPack();
+                  },
+                  kStartupOk,
+                  {},
+                  {},
+                  "",
+                  false},
         // The log file's place is taken: the log's own box, then the engine start fails.
         StartCase{"log_file_cannot_be_created",
                   [](ClientStart& t) {
@@ -402,6 +517,23 @@ TEST_F(ClientStart, ACrashInTheNetworkLibrarysStartupIsCaught) {
     ASSERT_TRUE(exception);
     EXPECT_EQ(dump.U32(exception->rva + 8), static_cast<std::uint32_t>(SIGSEGV));
     EXPECT_FALSE(fs::is_regular_file(LogPath()));
+}
+
+// A log that may not grow (the file-size limit at 0 bytes, as a full disk): the file is
+// made and stays empty, and the program runs and shuts down in order rather than being
+// ended by the limit's signal.
+TEST_F(ClientStart, ALogThatCannotGrowLeavesTheRunAsItIs) {
+    InstallPack();
+    Write("limited", "#!/bin/sh\nulimit -f 0 && exec \"${0%/*}/client\" \"$@\"\n");
+    fs::permissions(dir_ + "limited", fs::perms::owner_all);
+    std::vector<std::string> args = Launch();
+    args.back() = dir_ + "limited";
+    const ChildResult run = RunChild(args, Env({}));
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(LogPath()));
+    EXPECT_EQ(fs::file_size(LogPath()), 0u);
+    EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
 }
 
 // The network library is started before the engine opens the log, and unloaded only after

@@ -3,9 +3,11 @@
 // closing the window, the countdown after a failed connection, and each start failure
 // with its log line and exit status.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 
 #include "config/BuildSettings.h"
 #include "frame/app/WinMain.h"
+#include "platform/shared/ShmNames.h"
 #include "platform/win/DisplayLoss.h"
 #include "platform/win/Text.h"
 #include "tests/frame/app/ClientPlace.h"
@@ -54,7 +57,27 @@ public:
         dir_ = MakeProgramPlace("client-test", error);
         ASSERT_FALSE(dir_.empty()) << error;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        if (recordWritten_) shm_unlink(mossel::ObjectName(RecordKey()).c_str());
+    }
+
+    // The test's own key in the shared-data store.
+    std::string RecordKey() const {
+        return "review-" + fs::path(dir_).parent_path().filename().string();
+    }
+    // A block of `size` bytes, all `fill`, under the test's key, as the platform leaves its
+    // launch record; removed with the test.
+    void WriteRecordBlock(std::size_t size, char fill) {
+        const int fd =
+            shm_open(mossel::ObjectName(RecordKey()).c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        recordWritten_ = true;
+        const std::string bytes(size, fill);
+        const bool written = write(fd, bytes.data(), size) == static_cast<ssize_t>(size);
+        close(fd);
+        ASSERT_TRUE(written);
+    }
 
     // The resource pack: the built one when it lies beside the program, else one with an
     // empty description.
@@ -91,6 +114,7 @@ public:
     std::string Log() { return platform::Cp936ToUtf8(ReadWholeFile(dir_ + "client~0.log")); }
 
     std::string dir_;
+    bool recordWritten_ = false;
 };
 
 bool HaveDisplay() {
@@ -291,12 +315,13 @@ TEST_F(ClientTest, TerminationEndsTheProgramInAnyState) {
 struct FailureCase {
     const char* name;
     void (*arrange)(ClientTest&, std::string& dir);
-    bool throughLaunch;  // else the client alone, with the arguments below
-    std::vector<std::string> args;
+    bool throughLaunch;             // else the client alone, with the arguments below
+    std::vector<std::string> args;  // "{key}" stands for the test's record key
     int status;
     std::vector<std::string> lines;  // in the log, in order; with none no log is written
     const char* err;                 // in the standard error (the failing step's line), or none
     const char* videoDriver = "dummy";
+    const char* absent = nullptr;  // nowhere in the log
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -313,7 +338,11 @@ TEST_P(ClientFailure, EndsWithItsLineAndStatus) {
         args = Launch();
     } else {
         args = {dir_ + "client"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
+        for (std::string a : c.args) {
+            if (const std::size_t k = a.find("{key}"); k != std::string::npos)
+                a.replace(k, 5, RecordKey());
+            args.push_back(a);
+        }
     }
     const ChildResult run = RunChild(args, Env({std::string("SDL_VIDEODRIVER=") + c.videoDriver}));
     ASSERT_TRUE(run.exited) << run.err;
@@ -325,6 +354,9 @@ TEST_P(ClientFailure, EndsWithItsLineAndStatus) {
     }
     if (c.err) {
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    if (c.absent) {
+        EXPECT_EQ(Log().find(c.absent), std::string::npos) << Log();
     }
     EXPECT_FALSE(fs::exists(dir_ + "_crash.dmp"));
 }
@@ -414,6 +446,44 @@ INSTANTIATE_TEST_SUITE_P(
                     kStartupFrameworkFailed,
                     {"CommandLine:", "Can't initialize framework!", "Successful release."},
                     "Can't initialize framework!"},
+        // A block under the key that is not of the record's size is refused like a missing
+        // one, without a message; so is a record under another key.
+        FailureCase{"launch_record_one_byte_short",
+                    [](ClientTest& t, std::string&) {
+                        t.InstallPack();
+                        t.WriteRecordBlock(659, 'x');
+                    },
+                    false,
+                    {"{key}"},
+                    kStartupFrameworkFailed,
+                    {"CommandLine:", "Can't initialize framework!", "Successful release."},
+                    "Can't initialize framework!",
+                    "dummy",
+                    "错误"},
+        FailureCase{"launch_record_one_byte_long",
+                    [](ClientTest& t, std::string&) {
+                        t.InstallPack();
+                        t.WriteRecordBlock(661, 'x');
+                    },
+                    false,
+                    {"{key}"},
+                    kStartupFrameworkFailed,
+                    {"CommandLine:", "Can't initialize framework!", "Successful release."},
+                    "Can't initialize framework!",
+                    "dummy",
+                    "错误"},
+        FailureCase{"launch_record_under_another_key",
+                    [](ClientTest& t, std::string&) {
+                        t.InstallPack();
+                        t.WriteRecordBlock(660, '\0');
+                    },
+                    false,
+                    {"{key}-other"},
+                    kStartupFrameworkFailed,
+                    {"CommandLine:", "Can't initialize framework!", "Successful release."},
+                    "Can't initialize framework!",
+                    "dummy",
+                    "错误"},
         FailureCase{
             "too_few_tokens",
             [](ClientTest& t, std::string&) { t.InstallPack(); },
