@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -206,6 +207,15 @@ public:
         // (Termination.h), not through SDL's quit event alone.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        // Without a display SDL falls back to a driver that shows nothing: the program would
+        // run on with windows nobody can see. Such a driver serves only when asked for.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((!asked || !*asked) && driver &&
+            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
         videoUp_ = true;
         WatchDisplayConnection();
         CatchTermination();

@@ -438,6 +438,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "Can't create framework interfaces!",
                   true,
                   {"SDL_VIDEODRIVER=no-such-driver"}},
+        // No display to reach: the driver SDL falls back to shows nothing, so the main window
+        // cannot be made there either (the program must not run on unseen).
+        StartCase{"no_display",
+                  [](ClientStart& t) { t.InstallPack(); },
+                  kStartupWindowFailed,
+                  {"OnLoadResource", kMakeTime, "Can't create window Qanfo!",
+                   "Can't create framework interfaces!", "Successful release."},
+                  Join({"Loading resources*", "Can't load global resources!"}, kNoFrame),
+                  "Can't create framework interfaces!",
+                  true,
+                  {"DISPLAY=:59999", "WAYLAND_DISPLAY=no-such-display", "SDL_VIDEODRIVER="}},
         // Lines that cannot be written (a full disk) are lost; the program runs as ever.
         StartCase{"log_on_a_full_disk",
                   [](ClientStart& t) {
