@@ -6,6 +6,7 @@
 #include "platform/win/Backend.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Termination.h"
 #include "platform/win/Text.h"
 #include "platform/win/Window.h"
 
@@ -382,13 +383,13 @@ void HandleNativeEvent(const NativeEvent& e) {
             PostMessageA(e.window, WM_CLOSE, 0, 0);
             break;
         case T::Quit: {
-            // The first request closes the windows the normal way, a second one quits.
-            static bool asked = false;
-            if (asked) {
+            // The first request closes the windows the normal way (and those made after it),
+            // a second one quits.
+            if (WindowsAskedToClose()) {
                 PostQuitMessage(0);
                 break;
             }
-            asked = true;
+            MarkWindowsAskedToClose();
             for (HWND hwnd : ThreadWindows()) PostMessageA(hwnd, WM_CLOSE, 0, 0);
             break;
         }

@@ -66,6 +66,18 @@ void EndTerminationGrace() {
     RestoreDefault(SIGINT);
 }
 
+namespace {
+bool g_windowsAskedToClose = false;  // the window loop's thread only
+}  // namespace
+
+void MarkWindowsAskedToClose() {
+    g_windowsAskedToClose = true;
+}
+
+bool WindowsAskedToClose() {
+    return g_windowsAskedToClose;
+}
+
 bool TakeTerminationRequest() {
     const int requests = g_requests.load();
     return requests > g_taken.exchange(requests);

@@ -18,6 +18,12 @@ void CatchTermination();
 // Whether a request arrived since the last call (each request is reported once).
 bool TakeTerminationRequest();
 
+// The window loop took a request and asked the windows to close. A top-level window made
+// after that is asked to close as well when it is made: a request that came while only
+// windows that do not close were up (the loading dialog) would otherwise be lost.
+void MarkWindowsAskedToClose();
+bool WindowsAskedToClose();
+
 // The program's own shutdown is over: the forced end no longer counts down, and a further
 // SIGTERM or SIGINT ends the process at once. What remains (exit handlers, static objects,
 // a leak checker's report) is not cut short by a busy machine.

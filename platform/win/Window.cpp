@@ -10,6 +10,7 @@
 #include "platform/win/Backend.h"
 #include "platform/win/Input.h"
 #include "platform/win/Keys.h"
+#include "platform/win/Termination.h"
 
 namespace platform {
 namespace {
@@ -311,6 +312,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
     if (!IsWindow(hwnd)) return nullptr;
     SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(raw->rect.left, raw->rect.top));
     if (IsWindow(hwnd) && (style & WS_VISIBLE)) ShowWindow(hwnd, SW_SHOW);
+    // Made after the process was asked to end, while no window that closes was up.
+    if (IsWindow(hwnd) && !parent && platform::WindowsAskedToClose())
+        PostMessageA(hwnd, WM_CLOSE, 0, 0);
     return IsWindow(hwnd) ? hwnd : nullptr;
 }
 

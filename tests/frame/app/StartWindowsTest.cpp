@@ -4,11 +4,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -137,14 +139,10 @@ private:
     std::map<Window, Seen> seen_;
 };
 
-TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
-    WindowWatch watch;
-    ASSERT_TRUE(watch.Ok());
-
-    std::string error;
-    const std::string dir = MakeProgramPlace("app-review-windows", error);
-    ASSERT_FALSE(dir.empty()) << error;
+// A program directory whose start keeps the loading dialog up for a while: the built pack,
+// the normal window size, the dialog's grey picture and a description beside the program
+// that lists the pack's pictures and then thousands of pictures on disk.
+void ArrangeSlowLoading(const std::string& dir) {
     // The frame's pictures are read from the built pack.
     fs::copy_file(RuntimeDir() + "resource.dat", dir + "resource.dat");
     // The window last left in its normal size: the frame starts at 1024x768.
@@ -163,6 +161,17 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
             xml << "<texture resname=\"p" << i << "\" filename=\"p.bmp\"/>";
         xml << "</resources>";
     }
+}
+
+TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
+    WindowWatch watch;
+    ASSERT_TRUE(watch.Ok());
+
+    std::string error;
+    const std::string dir = MakeProgramPlace("app-review-windows", error);
+    ASSERT_FALSE(dir.empty()) << error;
+    ASSERT_NO_FATAL_FAILURE(ArrangeSlowLoading(dir));
     const std::string caption = "StartWindows review";
     const Child launch = StartChild(
         {RuntimeDir() + "launch", "--server", "127.0.0.1:" + std::to_string(ClosedPort()),
@@ -207,5 +216,56 @@ TEST(StartWindows, DialogShowsCentredWhileLoadingAndHidesBeforeTheMainWindow) {
     }
     EXPECT_EQ(dialogs, 1);
 }
+
+class StartWindowsStopped : public testing::TestWithParam<int> {};
+
+// SIGTERM or SIGINT while the loading dialog is up (a dialog does not close): the main window,
+// made after the request, is asked to close in its place, and the program shuts down in order
+// well before the forced end, without a dump, leaving no process behind.
+TEST_P(StartWindowsStopped, WhileTheDialogIsUpEndsInOrder) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (Xvfb, started by OwnDisplay.sh)";
+    WindowWatch watch;
+    ASSERT_TRUE(watch.Ok());
+    std::string error;
+    const std::string dir = MakeProgramPlace("app-review-stopped", error);
+    ASSERT_FALSE(dir.empty()) << error;
+    ASSERT_NO_FATAL_FAILURE(ArrangeSlowLoading(dir));
+    const Child launch = StartChild(
+        {RuntimeDir() + "launch", "--server", "127.0.0.1:" + std::to_string(ClosedPort()),
+         "--user-id", "4294967301", "--account", "reviewer", "--room", "Room 3", "--caption",
+         "StartWindows stopped", "--library", dir + "Mossel.so", "--", dir + "client"},
+        {"SDL_AUDIODRIVER=dummy"});
+    const pid_t client = FindProcess(dir + "client", std::chrono::seconds(30));
+    ASSERT_GT(client, 0);
+    bool dialogUp = false, mainShown = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!dialogUp && std::chrono::steady_clock::now() < deadline && kill(client, 0) == 0) {
+        watch.Poll(client);
+        for (const auto& [w, s] : watch.Windows()) {
+            dialogUp |= s.width == 136 && s.viewableNow;
+            mainShown |= s.width == 1024 && s.viewableNow;
+        }
+    }
+    ASSERT_TRUE(dialogUp);
+    ASSERT_FALSE(mainShown);
+    kill(client, GetParam());
+    const ChildResult run = WaitChild(launch, std::chrono::seconds(30));
+    const std::string log = ReadWholeFile(dir + "client~0.log");
+    const bool dump = fs::exists(dir + "_crash.dmp");
+    const bool gone = ProcessGone(dir + "client", std::chrono::seconds(5));
+    fs::remove_all(dir);
+    ASSERT_TRUE(run.exited) << run.err;
+    EXPECT_EQ(run.exitCode, kStartupOk) << run.err << log;
+    const std::string release = "] Successful release.\r\n\r";
+    ASSERT_GE(log.size(), release.size());
+    EXPECT_EQ(log.substr(log.size() - release.size()), release) << log;
+    EXPECT_FALSE(dump);
+    EXPECT_TRUE(gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(Review, StartWindowsStopped, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace
