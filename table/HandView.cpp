@@ -1,8 +1,6 @@
 #include "table/HandView.h"
 
-#include <algorithm>
-#include <climits>
-
+#include "engine/core/IntRange.h"
 #include "engine/res/ReferencedResources.h"
 #include "table/CardSprite.h"
 #include "table/WidgetSupport.h"
@@ -187,20 +185,11 @@ void HandView::SetAlign(int align) {
     Layout();
 }
 
-namespace {
-
-// A layout figure saturated to the int range: the counts and steps of a view may be anything
-// up to their type's limits, the element's coordinates are ints.
-int Saturated(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
-
-}  // namespace
-
 void HandView::Layout() {
     Invalidate(nullptr, true);
     const int faceW = FaceWidth(), faceH = FaceHeight();
-    // Counted in 64 bits: a per row count above INT_MAX still means one row.
+    // Counted in 64 bits, the element's coordinates held to the int range: a per row count
+    // above INT_MAX still means one row.
     const std::int64_t count = GetChildCount();
     const std::int64_t perRow = perRow_;
     if (count == 0) {
@@ -210,13 +199,13 @@ void HandView::Layout() {
     }
     const std::int64_t columns = count < perRow ? count : perRow;
     const std::int64_t rows = (count + perRow - 1) / perRow;
-    SetSize(Saturated((columns - 1) * xStep_ + faceW),
-            Saturated((rows - 1) * yStep_ + faceH + kRaise));
+    SetSize(core::ClampToInt((columns - 1) * xStep_ + faceW),
+            core::ClampToInt((rows - 1) * yStep_ + faceH + kRaise));
     std::int64_t x = 0, y = kRaise;
     for (std::int64_t i = 0; i < count; ++i) {
         CardSprite* card = CardAt(static_cast<std::uint32_t>(i));
         card->ClearMoveSteps();
-        card->MoveTo(Saturated(x), Saturated(card->Card().selected ? y - kRaise : y));
+        card->MoveTo(core::ClampToInt(x), core::ClampToInt(card->Card().selected ? y - kRaise : y));
         x += xStep_;
         if ((i + 1) % perRow == 0) {
             y += yStep_;

@@ -5,17 +5,13 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
+
+#include "engine/core/IntRange.h"
 
 namespace core {
 
 inline std::int32_t ParseInt32(const char* text) {
-    const long long value = std::strtoll(text, nullptr, 10);
-    if (value > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    if (value < std::numeric_limits<std::int32_t>::min())
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(value);
+    return ClampToInt(std::strtoll(text, nullptr, 10));
 }
 
 }  // namespace core

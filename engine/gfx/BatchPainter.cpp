@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/core/IntRange.h"
 #include "engine/core/ShowHandles.h"
 #include "engine/gfx/GlyphFont.h"
 #include "engine/gfx/PresentSink.h"
@@ -27,10 +28,7 @@ ShowDrawer*& InstalledShowDrawer() {
 
 // (x, y, x + w, y + h) with the far edges held to the int range.
 RECT Span(int x, int y, int w, int h) {
-    const auto edge = [](long long v) {
-        return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-    };
-    return RECT{x, y, edge(1LL * x + w), edge(1LL * y + h)};
+    return RECT{x, y, core::ClampToInt(1LL * x + w), core::ClampToInt(1LL * y + h)};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/HostFile.h"
+#include "engine/core/IntRange.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/gfx/GlyphFont.h"
@@ -220,10 +221,7 @@ void Painter::TextOutF(const RECT* clip, int x, int y, bool invalidate, std::uin
         SIZE size;
         font->MeasureText(&size, text.get());
         // Far edges past the int range are held to it.
-        const auto edge = [](long long v) {
-            return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-        };
-        const RECT box{x, y, edge(1LL * x + size.cx), edge(1LL * y + size.cy)};
+        const RECT box{x, y, ClampToInt(1LL * x + size.cx), ClampToInt(1LL * y + size.cy)};
         Invalidate(&box);
     }
     DrawText(clip, x, y, 0, 0, argb, text.get());
