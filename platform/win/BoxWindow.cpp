@@ -3,11 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "platform/win/DisplayLoss.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/SdlWindow.h"
 
 namespace platform {
 namespace {
@@ -266,10 +266,7 @@ int ShowBoxWindow(const std::string& utf8Caption, const std::string& utf8Text, U
         }
     } video;
     // Drivers without a screen have nobody to show the box to.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0 ||
-        std::strcmp(driver, "evdev") == 0)
-        return -1;
+    if (IsScreenlessDriver(SDL_GetCurrentVideoDriver())) return -1;
     WatchDisplayConnection();
 
     const BoxLayout layout = LayOutBox(*font, utf8Text, type);

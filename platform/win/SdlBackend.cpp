@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <utility>
 
@@ -209,10 +208,8 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         // Without a display SDL falls back to a driver that shows nothing: the program would
         // run on with windows nobody can see. Such a driver serves only when asked for.
-        const char* driver = SDL_GetCurrentVideoDriver();
         const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-        if ((!asked || !*asked) && driver &&
-            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        if ((!asked || !*asked) && IsScreenlessDriver(SDL_GetCurrentVideoDriver())) {
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
