@@ -257,6 +257,7 @@ int ShowBoxWindow(const std::string& utf8Caption, const std::string& utf8Text, U
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A plain window surface: no GL renderer (and no GL driver loaded) for a small box.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    WatchDisplayConnection();  // before as well: the handler SDL puts back when its video ends
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
     struct VideoRef {
         ~VideoRef() {

@@ -14,8 +14,10 @@ void SetDisplayLostHandler(void (*handler)());
 
 // Watches every X11 connection of the process (Xlib's I/O error handler) and reports a
 // refused request instead of ending the program (its error handler); harmless under
-// other video drivers. The window layer and the message boxes call it once their video is
-// up; calling it again changes nothing.
+// other video drivers. The window layer and the message boxes call it before their video
+// starts (SDL puts back the error handler it found when its video ends) and once it is up
+// (SDL's own handler in front, which exits too, is replaced); calling it again changes
+// nothing.
 void WatchDisplayConnection();
 
 }  // namespace platform

@@ -205,6 +205,10 @@ public:
         // SIGTERM and SIGINT close the windows, and end the process in any state soon after
         // (Termination.h), not through SDL's quit event alone.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // Before the video starts as well: SDL puts its own error handler in front of the one
+        // it finds and puts that one back when the video ends, just before its connection
+        // closes, where a late error would otherwise meet Xlib's handler, which exits.
+        WatchDisplayConnection();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         // Without a display SDL falls back to a driver that shows nothing: the program would
         // run on with windows nobody can see. Such a driver serves only when asked for.
