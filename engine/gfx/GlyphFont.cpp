@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/IntRange.h"
 #include "engine/gfx/FontResolver.h"
 #include "engine/gfx/GlyphRasterizer.h"
 
@@ -18,8 +19,10 @@ namespace {
 // character, with the pen already advanced past it afterwards; CR and LF return the pen to
 // the start of the next line.
 template <typename OnChar>
+// The pen moves in 64 bits: text placed near the ends of the int range (a page laid out far
+// off screen) walks past them without wrapping.
 void Layout(const char* text, const TEXTMETRICA& m, int x, int y, OnChar onChar) {
-    int penX = x, penY = y;
+    long long penX = x, penY = y;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         const unsigned char b = *p;
@@ -93,8 +96,8 @@ void GlyphFont::MeasureText(SIZE* out, const char* text) const {
     for (const char* p = text ? text : ""; *p; ++p)
         if (*p == 13 || *p == 10) ++lines;
     int widest = 0;
-    Layout(text ? text : "", metrics_, 0, 0, [&](std::uint32_t code, int penX, int) {
-        widest = std::max(widest, penX + Advance(metrics_, code));
+    Layout(text ? text : "", metrics_, 0, 0, [&](std::uint32_t code, long long penX, long long) {
+        widest = std::max(widest, core::ClampToInt(penX + Advance(metrics_, code)));
         return Advance(metrics_, code);
     });
     out->cx = widest;
@@ -153,19 +156,20 @@ bool GlyphFont::Draw(Texture& target, int x, int y, const char* text, const RECT
     if (!text) return false;
     const RECT bounds = clip ? *clip : RECT{0, 0, target.GetWidth(), target.GetHeight()};
     bool drew = false;
-    Layout(text, metrics_, x, y, [&](std::uint32_t code, int penX, int penY) {
+    Layout(text, metrics_, x, y, [&](std::uint32_t code, long long penX, long long penY) {
         if (code < kGlyphSlots && !glyphs_[code]) LoadGlyph(code);
         const Glyph* glyph = GetGlyph(code);
         if (!glyph) return metrics_.tmAveCharWidth;
         if (glyph->blank) return Advance(metrics_, code);
-        const int left = penX + glyph->originX, top = penY + glyph->topOffset;
-        const int cLeft = std::max<int>(left, bounds.left);
-        const int cTop = std::max<int>(top, bounds.top);
-        const int cRight = std::min<int>(left + glyph->width, bounds.right);
-        const int cBottom = std::min<int>(top + glyph->height, bounds.bottom);
+        const long long left = penX + glyph->originX, top = penY + glyph->topOffset;
+        const long long cLeft = std::max<long long>(left, bounds.left);
+        const long long cTop = std::max<long long>(top, bounds.top);
+        const long long cRight = std::min<long long>(left + glyph->width, bounds.right);
+        const long long cBottom = std::min<long long>(top + glyph->height, bounds.bottom);
+        // Inside the bounds every edge and offset is back in the int range.
         if (cLeft < cRight && cTop < cBottom) {
-            drew |= (target.*op)(cLeft, cTop, *glyph, cLeft - left, cTop - top, cRight - cLeft,
-                                 cBottom - cTop, colour_);
+            drew |= (target.*op)(int(cLeft), int(cTop), *glyph, int(cLeft - left), int(cTop - top),
+                                 int(cRight - cLeft), int(cBottom - cTop), colour_);
         }
         return Advance(metrics_, code);
     });

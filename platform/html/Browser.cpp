@@ -252,26 +252,6 @@ bool IsSimpleFragment(std::string_view html) {
     return nesting.open == 0 && nesting.deepest <= Browser::kMaxNesting;
 }
 
-// Whether laying the page out costs more than `budget`: every element counts once for each
-// time its tables (block or inline) lay it out, three times for each table it is in.
-bool LayoutCostsMore(const litehtml::element::ptr& root, std::uint64_t budget) {
-    if (!root) return false;
-    std::uint64_t cost = 0;
-    std::vector<std::pair<litehtml::element::ptr, std::uint64_t>> pending{{root, 1}};
-    while (!pending.empty()) {
-        auto [el, weight] = std::move(pending.back());
-        pending.pop_back();
-        const litehtml::style_display display = el->get_display();
-        if (display == litehtml::display_table || display == litehtml::display_inline_table)
-            weight *= 3;
-        cost += weight;
-        if (cost > budget) return true;
-        for (std::size_t i = 0; i < el->get_children_count(); ++i)
-            pending.emplace_back(el->get_child(static_cast<int>(i)), weight);
-    }
-    return false;
-}
-
 constexpr int kWheelStep = 48;
 constexpr int kMinThumb = 16;
 constexpr std::uint32_t kPageColour = 0xFFFFFFFFu;
@@ -566,8 +546,15 @@ void Browser::AppendFragment(const std::string& utf8) {
     std::vector<litehtml::element::ptr> wrappers;
     for (int i = before; i < static_cast<int>(insertion_->get_children_count()); ++i)
         wrappers.push_back(insertion_->get_child(i));
+    // A fragment too costly to lay out is left unfinished: the page is made again whole,
+    // and shows as such a page does.
+    const bool refused = container_.TakeRefusedTree();
     for (const auto& wrapper : wrappers) {
         insertion_->removeChild(wrapper);
+        if (refused) {
+            sourceChanged_ = true;
+            continue;
+        }
         for (int i = 0; i < static_cast<int>(wrapper->get_children_count()); ++i) {
             const litehtml::element::ptr part = wrapper->get_child(i);
             if (std::string_view(part->get_tagName()) != "body") continue;
@@ -698,8 +685,13 @@ void Browser::EnsureLayout() {
     GetClientRect(window_, &client);
     const int viewW = client.right, viewH = client.bottom;
     auto makeDocument = [&](const std::string& source) {
-        const std::string page = source + kInsertMark;
-        doc_ = litehtml::document::createFromUTF8(page.c_str(), &container_, &context_);
+        // A page too costly to lay out (its tables are measured before their grids are
+        // made: a span or a row count can ask for billions of entries) shows empty.
+        for (const std::string& page :
+             {source + kInsertMark, kEmptyPage + std::string(kInsertMark)}) {
+            doc_ = litehtml::document::createFromUTF8(page.c_str(), &container_, &context_);
+            if (!container_.TakeRefusedTree()) break;
+        }
         insertion_.reset();
         if (doc_ && doc_->root()) {
             if (const auto mark = doc_->root()->select_one("x-insert-mark")) {
@@ -720,7 +712,7 @@ void Browser::EnsureLayout() {
     // with every table inside a table: a page whose tables (by tag or by style, written
     // whole or in pieces) nest so deep that it would take longer than any real one also
     // shows as an empty page.
-    if (doc_ && layoutChanged_ && LayoutCostsMore(doc_->root(), kMaxLayoutCost))
+    if (doc_ && layoutChanged_ && HtmlContainer::LayoutCostsMore(doc_->root(), kMaxLayoutCost))
         makeDocument(kEmptyPage);
     if (doc_ && (layoutChanged_ || layoutWidth_ < 0)) {
         container_.SetViewport(viewW, viewH);

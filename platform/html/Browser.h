@@ -85,9 +85,8 @@ public:
     static constexpr int kScrollBarWidth = 16;
     // Pages whose elements nest deeper than this show as empty pages.
     static constexpr int kMaxNesting = 512;
-    // Pages that cost more than this to lay out show as empty pages too: each element
-    // counts 3^n, n being the number of tables it is in.
-    static constexpr std::uint64_t kMaxLayoutCost = 1u << 21;
+    // Pages that cost more than this to lay out show as empty pages too.
+    static constexpr std::uint64_t kMaxLayoutCost = HtmlContainer::kMaxLayoutCost;
     // Back and forward reach this many pages at most.
     static constexpr std::size_t kMaxHistory = 100;
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -510,11 +511,108 @@ void HtmlContainer::get_client_rect(litehtml::position& client) const {
     client = litehtml::position(0, 0, viewWidth_, viewHeight_);
 }
 
+namespace {
+
+bool IsTable(litehtml::style_display d) {
+    return d == litehtml::display_table || d == litehtml::display_inline_table;
+}
+
+bool IsRowGroup(litehtml::style_display d) {
+    return d == litehtml::display_table_row_group || d == litehtml::display_table_header_group ||
+           d == litehtml::display_table_footer_group;
+}
+
+// A span as the table's grid reads it (atoi, then at least one place).
+std::uint64_t Span(const litehtml::element& cell, const char* name) {
+    const char* value = cell.get_attr(name, "1");
+    return static_cast<std::uint64_t>(
+        std::max(1, static_cast<int>(std::strtol(value ? value : "1", nullptr, 10))));
+}
+
+// The entries of a table's grid, at most: its rows (directly or in row groups) times its
+// widest row, a row's width being its cells' column spans plus every column a cell spanning
+// rows can push it by.
+std::uint64_t GridEntries(const litehtml::element& table) {
+    std::uint64_t rows = 0, widest = 0, pushed = 0;
+    auto row = [&](const litehtml::element& r) {
+        ++rows;
+        std::uint64_t width = 0;
+        for (std::size_t i = 0; i < r.get_children_count(); ++i) {
+            const litehtml::element::ptr cell = r.get_child(static_cast<int>(i));
+            if (cell->get_display() != litehtml::display_table_cell) continue;
+            const std::uint64_t span = Span(*cell, "colspan");
+            width += span;
+            if (Span(*cell, "rowspan") > 1) pushed += span;
+        }
+        widest = std::max(widest, width);
+    };
+    for (std::size_t i = 0; i < table.get_children_count(); ++i) {
+        const litehtml::element::ptr child = table.get_child(static_cast<int>(i));
+        const litehtml::style_display d = child->get_display();
+        if (d == litehtml::display_table_row) {
+            row(*child);
+        } else if (IsRowGroup(d)) {
+            for (std::size_t k = 0; k < child->get_children_count(); ++k) {
+                const litehtml::element::ptr r = child->get_child(static_cast<int>(k));
+                if (r->get_display() == litehtml::display_table_row) row(*r);
+            }
+        }
+    }
+    // Spans are below 2^31 and rows below the page's size: no product overflows.
+    return rows * (widest + pushed);
+}
+
+}  // namespace
+
+// Every element counts once for each time its tables (block or inline) lay it out, three
+// times for each table it is in; a table's grid counts as many again as it has entries.
+bool HtmlContainer::LayoutCostsMore(const litehtml::element::ptr& root, std::uint64_t budget) {
+    if (!root) return false;
+    std::uint64_t cost = 0;
+    std::vector<std::pair<litehtml::element::ptr, std::uint64_t>> pending{{root, 1}};
+    while (!pending.empty()) {
+        auto [el, weight] = std::move(pending.back());
+        pending.pop_back();
+        if (IsTable(el->get_display())) {
+            weight *= 3;
+            const std::uint64_t entries = GridEntries(*el);
+            if (entries > budget / weight) return true;
+            cost += entries * weight;
+        }
+        cost += weight;
+        if (cost > budget) return true;
+        for (std::size_t i = 0; i < el->get_children_count(); ++i)
+            pending.emplace_back(el->get_child(static_cast<int>(i)), weight);
+    }
+    return false;
+}
+
+// The root of every tree the parser makes (a page, or a fragment written into one). Its
+// tree is measured once the styles are known and before the tables' grids are made; a tree
+// too costly to lay out is left unfinished and the container told.
+class CheckedRoot final : public litehtml::html_tag {
+public:
+    CheckedRoot(const std::shared_ptr<litehtml::document>& doc, HtmlContainer& container)
+        : html_tag(doc), container_(container) {}
+
+    void init() override {
+        if (HtmlContainer::LayoutCostsMore(shared_from_this(), HtmlContainer::kMaxLayoutCost)) {
+            container_.refusedTree_ = true;
+            return;
+        }
+        html_tag::init();
+    }
+
+private:
+    HtmlContainer& container_;
+};
+
 std::shared_ptr<litehtml::element> HtmlContainer::create_element(
     const litehtml::tchar_t* tag_name, const litehtml::string_map&,
     const std::shared_ptr<litehtml::document>& doc) {
-    if (tag_name && std::string_view(tag_name) == "style")
-        return std::make_shared<CheckedStyle>(doc);
+    const std::string_view tag = tag_name ? tag_name : "";
+    if (tag == "style") return std::make_shared<CheckedStyle>(doc);
+    if (tag == "html") return std::make_shared<CheckedRoot>(doc, *this);
     return nullptr;
 }
 

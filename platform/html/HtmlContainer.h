@@ -7,9 +7,11 @@
 
 #include <litehtml.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/html/HtmlCanvas.h"
@@ -23,6 +25,17 @@ public:
     // A page's style sheet whose selectors could cost more steps than this to match against
     // the page is not used.
     static constexpr double kMaxMatchCost = 1e9;
+    // Pages that cost more than this to lay out show as empty pages: each element and each
+    // entry of a table's grid (a spanned column or row makes one per place it covers) counts
+    // 3^n, n being the number of tables it is in.
+    static constexpr std::uint64_t kMaxLayoutCost = 1u << 19;
+
+    // Whether laying out the tree under `root` costs more than `budget`.
+    static bool LayoutCostsMore(const litehtml::element::ptr& root, std::uint64_t budget);
+    // Whether a tree parsed since the last call (a page, or a fragment written into one)
+    // cost more than kMaxLayoutCost and was left unfinished: its tables' grids were never
+    // made. Such a tree is not to be laid out.
+    bool TakeRefusedTree() { return std::exchange(refusedTree_, false); }
 
     HtmlContainer(FontBackend& fonts, ImageDecoder* images) : fonts_(fonts), decoder_(images) {}
 
@@ -108,6 +121,9 @@ private:
     std::string baseUrl_;
     std::string cursor_;
     std::function<void(const std::string&)> onLink_;
+    bool refusedTree_ = false;
+
+    friend class CheckedRoot;
 };
 
 }  // namespace html

@@ -1,6 +1,7 @@
 // Glyph fonts with the installed CJK face standing in for "宋体". Literals are code page 936.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <set>
 
@@ -151,6 +152,25 @@ TEST_F(FontTest, GlyphsAreMadeOnceAndSpacesAdvanceWithoutInk) {
     Texture tab(20, 16, 0);
     EXPECT_FALSE(Font().DrawText(tab, 0, 0, "\t ", nullptr));
     EXPECT_EQ(Colours(tab), (std::set<std::uint32_t>{0}));
+}
+
+// Text placed at the ends of the int range (a page laid out far off) draws nothing and its
+// pen does not wrap round onto the target; lines below INT_MAX stay off it too.
+TEST_F(FontTest, TextAtTheEndsOfTheIntRangeStaysOff) {
+    Font().SetColor(0xFFFFFFFF);
+    const struct {
+        int x, y;
+        const char* text;
+    } cases[] = {
+        {INT_MAX, 0, "AB"},          {INT_MAX - 5, 0, "ABCD"}, {0, INT_MAX, "A"},
+        {0, INT_MAX - 3, "A\nB\nC"}, {INT_MIN, 0, "AB"},       {INT_MIN, INT_MIN, "A\nB"},
+        {INT_MAX, INT_MAX, "中中"},
+    };
+    for (const auto& c : cases) {
+        Texture target(16, 16, 0);
+        EXPECT_FALSE(Font().DrawText(target, c.x, c.y, c.text, nullptr)) << c.x << "," << c.y;
+        EXPECT_EQ(Colours(target), (std::set<std::uint32_t>{0})) << c.x << "," << c.y;
+    }
 }
 
 TEST_F(FontTest, BlendModeForms) {

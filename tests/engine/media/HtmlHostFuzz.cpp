@@ -5,7 +5,8 @@
 // Input: byte 0 chooses the mode (bit 0: the chat view's host flags with scroll bars, else
 // the advertisement's without; bit 1: navigations are let through instead of cancelled),
 // bytes 1 and 2 the two widths; the rest is split at NUL bytes into the page and the
-// fragments that follow it.
+// fragments that follow it (at most kMaxFragments, later NUL bytes are dropped: each is laid out on
+// its own, and what the fuzzer is after is hostile content, not many lines).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -102,12 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int width1 = 20 + data[1] % 300, width2 = 20 + data[2] % 300;
     const int height = 120;
 
+    constexpr std::size_t kMaxFragments = 16;
     std::vector<std::string> parts(1);
     for (std::size_t i = 3; i < size; ++i) {
-        if (data[i] == 0)
-            parts.emplace_back();
-        else
+        if (data[i] != 0)
             parts.back() += static_cast<char>(data[i]);
+        else if (parts.size() <= kMaxFragments)
+            parts.emplace_back();
     }
 
     media::HtmlView* view = media::CreateHtmlView();

@@ -269,6 +269,48 @@ TEST_F(HtmlViewTest, TablesNestedTooDeepToLayOutShowEmpty) {
     }
 }
 
+// A table's grid has an entry for every place its cells cover: a span of two billion
+// columns ran the client out of memory, and a thousand rows under a row of a thousand cells
+// ask for a million entries without any span. Such pages show empty, whether the table comes
+// from tags or from styles, whole or written into an open page; ordinary spans still show.
+TEST_F(HtmlViewTest, TablesWithHugeGridsShowEmpty) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string red = "<font color=\"#ff0000\">x</font>";
+    const std::string styled = "<div style=\"display:table\"><div style=\"display:table-row\">";
+    struct Case {
+        std::string table;
+        bool shown;
+    };
+    for (const Case& c : {
+             Case{"<table><tr><td colspan=\"2000000000\">a</td></tr></table>", false},
+             Case{"<table><tr><td rowspan=\"3\" colspan=\"2000000000\">a</td></tr></table>", false},
+             Case{styled + "<span style=\"display:table-cell\" colspan=\"2000000000\">a</span>" +
+                      "</div></div>",
+                  false},
+             Case{"<table><tr>" + repeat("<td>a</td>", 1000) + "</tr>" +
+                      repeat("<tr><td>b</td></tr>", 1000) + "</table>",
+                  false},
+             Case{"<table><tr><td colspan=\"3\">a</td></tr>" +
+                      repeat("<tr><td>b</td><td colspan=\"300\">c</td></tr>", 10) + "</table>",
+                  true},
+             Case{styled + repeat("<span style=\"display:table-cell\" colspan=\"40\">a</span>", 5) +
+                      "</div></div>",
+                  true},
+         }) {
+        ASSERT_TRUE(view->LoadHtml(("<html><body>" + red + c.table).c_str()));
+        EXPECT_EQ(CountColour(Render(), kRed) > 0, c.shown) << c.table.substr(0, 120);
+        ASSERT_TRUE(view->LoadHtml(""));
+        ASSERT_TRUE(view->Write(("<html><body>" + red).c_str(), false));
+        Render();
+        ASSERT_TRUE(view->Write(c.table.c_str(), false));
+        EXPECT_EQ(CountColour(Render(), kRed) > 0, c.shown) << c.table.substr(0, 120) << " written";
+    }
+}
+
 // A style sheet whose selectors would take hours to match against the page (descendant
 // combinators over a deep page, or one selector of very many parts, which is also parsed a
 // part at a time) is not used: the text keeps its own colour. Ordinary sheets of the same
