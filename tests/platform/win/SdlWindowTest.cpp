@@ -281,6 +281,7 @@ TEST_F(SdlWindowTest, ABoxFromATimerHandlerHoldsTheQueueAndLosesNoStateChange) {
     if (HasFailure()) return;
     const ::Window table = info.info.x11.window;
     const Uint32 tableId = SDL_GetWindowID(platform::SdlWindowOf(hwnd));
+    g_boxDepth = g_boxMaxDepth = g_boxes = g_boxAnswer = 0;
     ShowWindow(hwnd, SW_MINIMIZE);
     wintest::Pump();
     const MessageBoxHook lines = SetMessageBoxHook({});  // a real box
