@@ -138,6 +138,7 @@ void GlyphFont::LoadGlyph(std::uint32_t code) {
                 glyph->cellIncX = gm.gmCellIncX;
                 glyph->cellIncY = gm.gmCellIncY;
                 glyphs_[code] = std::move(glyph);
+                glyphBytes_ += sizeof(Glyph) + std::size_t{4} * std::max(w, 1) * std::max(h, 1);
             }
         }
         if (!glyphs_[code]) {
@@ -146,10 +147,17 @@ void GlyphFont::LoadGlyph(std::uint32_t code) {
             empty->height = metrics_.tmHeight;
             empty->blank = true;
             glyphs_[code] = std::move(empty);
+            glyphBytes_ += sizeof(Glyph) + 4;
         }
     } catch (int) {
         // The glyph's surface could not be allocated: nothing stored, tried again later.
     }
+}
+
+void GlyphFont::DropGlyphs() {
+    std::lock_guard<CRITICAL_SECTION> guard(lock_);
+    for (std::uint32_t code = 0; code < kGlyphSlots; ++code) glyphs_[code].reset();
+    glyphBytes_ = 0;
 }
 
 bool GlyphFont::Draw(Texture& target, int x, int y, const char* text, const RECT* clip, TintOp op) {

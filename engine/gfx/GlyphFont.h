@@ -11,6 +11,8 @@
 // Fonts are known by HXFONT handles in the engine's font pool.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -78,6 +80,11 @@ public:
     }
     // How many characters were asked of the face so far (each at most once per font).
     int OutlineRequests() const { return outlineRequests_; }
+    // The memory the glyphs made so far take (their surfaces and records).
+    std::size_t GlyphBytes() const { return glyphBytes_.load(std::memory_order_relaxed); }
+    // Forgets every glyph made; each is made again at its next use. Only while no other
+    // thread draws with the font.
+    void DropGlyphs();
 
     // Draws `text` with its first line's top-left corner at (x, y), cut to `clip` (null: the
     // target). The forms differ in the tinted operation they blend with.
@@ -98,6 +105,7 @@ private:
     std::uint32_t colour_ = 0xFF000000u;
     std::unique_ptr<gfx::GlyphRasterizer> rasterizer_;
     int outlineRequests_ = 0;
+    std::atomic<std::size_t> glyphBytes_{0};
     // Outline buffers: 8192 bytes kept for small outlines, a growing block for larger ones.
     gfx::ScratchBlocks<8192> scratch_;
 };

@@ -46,7 +46,7 @@ struct HtmlFonts::Entry {
     GlyphFont font;
 };
 
-HtmlFonts::HtmlFonts() = default;
+HtmlFonts::HtmlFonts(std::size_t maxGlyphBytes) : maxGlyphBytes_(maxGlyphBytes) {}
 HtmlFonts::~HtmlFonts() = default;
 
 HtmlFonts& HtmlFonts::Shared() {
@@ -123,9 +123,18 @@ void HtmlFonts::DrawText(html::Surface& target, Font font, std::string_view utf8
     GlyphFont* f = Get(font);
     if (!f || !target.pixels || target.width <= 0 || target.height <= 0) return;
     const std::string text = platform::Utf8ToCp936(utf8);
+    // A page of many characters in many sizes would otherwise keep adding glyphs for good.
+    if (GlyphBytes() > maxGlyphBytes_)
+        for (const auto& entry : fonts_) entry->font.DropGlyphs();
     Texture surface(target.width, target.height, target.pixels, target.pitch);
     f->SetColor(argb);
     f->DrawText(surface, x, top, text.c_str(), &clip);
+}
+
+std::size_t HtmlFonts::GlyphBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& entry : fonts_) bytes += entry->font.GlyphBytes();
+    return bytes;
 }
 
 GlyphFont* HtmlFonts::Get(Font font) const {

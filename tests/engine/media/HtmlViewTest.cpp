@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "engine/gfx/ImageCodecs.h"
+#include "engine/media/HtmlFonts.h"
 #include "platform/module/Module.h"
 #include "platform/win/WindowSurface.h"
 #include "tests/platform/html/HtmlFixture.h"
@@ -827,6 +829,41 @@ TEST_F(HtmlWindowTest, ItIsMadeOverItsRectangleAsAVisibleChild) {
         EXPECT_EQ(r.bottom - r.top, c.rect.bottom - c.rect.top);
         EXPECT_NE(FindHtmlView(w), nullptr);
     }
+}
+
+// The page fonts keep their glyphs for the next page, and a page of many characters in
+// many sizes could add them for good: past the bound every font starts afresh, and a
+// character drawn again after that looks as it did.
+TEST_F(HtmlViewTest, PageFontsKeepTheirGlyphsWithinTheBound) {
+    constexpr std::size_t kBound = 256 * 1024;
+    HtmlFonts fonts(kBound);
+    html::FontMetrics metrics;
+    const html::FontBackend::Font big = fonts.CreateFont("serif", 96, 400, false, false, metrics);
+    ASSERT_NE(big, 0u);
+    auto utf8 = [](char32_t c) {
+        return std::string{static_cast<char>(0xE0 | c >> 12),
+                           static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                           static_cast<char>(0x80 | (c & 0x3F))};
+    };
+    std::vector<std::uint32_t> pixels(128 * 128);
+    html::Surface surface{pixels.data(), 128, 128, 128};
+    const RECT clip{0, 0, 128, 128};
+    auto draw = [&](char32_t c) {
+        std::fill(pixels.begin(), pixels.end(), 0xFFFFFFFFu);
+        fonts.DrawText(surface, big, utf8(c), 0xFF000000u, 0, 0, clip);
+        return pixels;
+    };
+    const std::vector<std::uint32_t> first = draw(char32_t{0x4E2D});
+    ASSERT_NE(std::count(first.begin(), first.end(), 0xFF000000u), 0);
+    std::size_t most = 0;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 60; ++c) {
+        draw(c);
+        most = std::max(most, fonts.GlyphBytes());
+    }
+    // One 96-pixel glyph takes about 37 KB: sixty of them would pass the bound eight times.
+    EXPECT_GT(most, kBound / 2);
+    EXPECT_LE(most, kBound + 64 * 1024);
+    EXPECT_EQ(draw(char32_t{0x4E2D}), first);
 }
 
 }  // namespace
