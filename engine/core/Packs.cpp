@@ -86,6 +86,9 @@ BYTE* ReadEntry(PackRecord& pack, zip_uint64_t index, const std::string& key, DW
     }
     const bool encrypted =
         (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    // An entry under an encryption the library cannot read (a damaged or foreign directory
+    // says so) is refused here: the library's own refusal loses memory.
+    if (encrypted && !zip_encryption_method_supported(stat.encryption_method, 0)) return nullptr;
     const char* password = encrypted && !pack.password.empty() ? pack.password.c_str() : nullptr;
     std::unique_ptr<zip_file_t, EntryCloser> entry(
         zip_fopen_index_encrypted(pack.archive.get(), index, 0, password));

@@ -413,10 +413,11 @@ void PatchEntries(std::string& bytes, std::size_t centralOffset, std::uint32_t v
         put(at + centralOffset - 2);
 }
 
-// Entries whose directory claims another size or checksum than their data has are not
+// Entries whose directory claims another size or checksum than their data has, or an
+// encryption that cannot be read (the flags and method written as one field), are not
 // delivered, enciphered or not, stored or deflated.
 TEST_F(FileLookup, EntriesThatDoNotMatchTheirDirectoryFail) {
-    constexpr std::size_t kCrc = 16, kSize = 24;
+    constexpr std::size_t kFlagsAndMethod = 8, kCrc = 16, kSize = 24;
     struct Case {
         const char* password;
         Compression compression;
@@ -442,6 +443,9 @@ TEST_F(FileLookup, EntriesThatDoNotMatchTheirDirectoryFail) {
         {nullptr, Compression::kDeflate, "hello world", kCrc, 0, true, "<none>"},
         {"pw", Compression::kStore, "hello world", kCrc, 0, true, "<none>"},
         {"pw", Compression::kDeflate, "hello world", kCrc, 0, true, "<none>"},
+        // Enciphered with "strong encryption".
+        {"pw", Compression::kStore, "hello world", kFlagsAndMethod, 0x00000041u, false, "<none>"},
+        {"pw", Compression::kDeflate, "hello world", kFlagsAndMethod, 0x00080041u, false, "<none>"},
     };
     int index = 0;
     for (const Case& c : cases) {
