@@ -34,6 +34,12 @@ constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 constexpr std::uint32_t kGreen = 0xFF00FF00u;
 
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 // Every listener call as one line.
 class Recorder : public HtmlViewEvents {
 public:
@@ -240,22 +246,17 @@ TEST_F(HtmlViewTest, LargePagesOfUnmatchedEndsOrOddCommentsAreCountedInOnePass) 
 // whether the tables come from tags or from styles, whole or written into a laid-out page;
 // tables nested as deep as real pages nest them still show.
 TEST_F(HtmlViewTest, TablesNestedTooDeepToLayOutShowEmpty) {
-    auto repeat = [](const std::string& s, int n) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += s;
-        return out;
-    };
     const std::string red = "<font color=\"#ff0000\">deep</font>";
     struct Case {
         std::string page;
         bool shown;
     };
     for (const Case& c : {
-             Case{repeat("<table><tr><td>", 6) + red, true},
-             Case{repeat("<table><tr><td>", 16) + red, false},
-             Case{red + repeat("<div style=\"display:table-cell\">", 16), false},
-             Case{repeat("<span style=\"display:inline-table\">", 16), false},
-             Case{repeat("<div style=\"display:table\">x", 5) + red, true},
+             Case{Repeat("<table><tr><td>", 6) + red, true},
+             Case{Repeat("<table><tr><td>", 16) + red, false},
+             Case{red + Repeat("<div style=\"display:table-cell\">", 16), false},
+             Case{Repeat("<span style=\"display:inline-table\">", 16), false},
+             Case{Repeat("<div style=\"display:table\">x", 5) + red, true},
          }) {
         ASSERT_TRUE(view->LoadHtml(("<html><body>" + red + c.page).c_str()));
         EXPECT_EQ(CountColour(Render(), kRed) > 0, c.shown) << c.page;
@@ -276,11 +277,6 @@ TEST_F(HtmlViewTest, TablesNestedTooDeepToLayOutShowEmpty) {
 // ask for a million entries without any span. Such pages show empty, whether the table comes
 // from tags or from styles, whole or written into an open page; ordinary spans still show.
 TEST_F(HtmlViewTest, TablesWithHugeGridsShowEmpty) {
-    auto repeat = [](const std::string& s, int n) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += s;
-        return out;
-    };
     const std::string red = "<font color=\"#ff0000\">x</font>";
     const std::string styled = "<div style=\"display:table\"><div style=\"display:table-row\">";
     struct Case {
@@ -293,13 +289,13 @@ TEST_F(HtmlViewTest, TablesWithHugeGridsShowEmpty) {
              Case{styled + "<span style=\"display:table-cell\" colspan=\"2000000000\">a</span>" +
                       "</div></div>",
                   false},
-             Case{"<table><tr>" + repeat("<td>a</td>", 1000) + "</tr>" +
-                      repeat("<tr><td>b</td></tr>", 1000) + "</table>",
+             Case{"<table><tr>" + Repeat("<td>a</td>", 1000) + "</tr>" +
+                      Repeat("<tr><td>b</td></tr>", 1000) + "</table>",
                   false},
              Case{"<table><tr><td colspan=\"3\">a</td></tr>" +
-                      repeat("<tr><td>b</td><td colspan=\"300\">c</td></tr>", 10) + "</table>",
+                      Repeat("<tr><td>b</td><td colspan=\"300\">c</td></tr>", 10) + "</table>",
                   true},
-             Case{styled + repeat("<span style=\"display:table-cell\" colspan=\"40\">a</span>", 5) +
+             Case{styled + Repeat("<span style=\"display:table-cell\" colspan=\"40\">a</span>", 5) +
                       "</div></div>",
                   true},
          }) {
@@ -318,11 +314,6 @@ TEST_F(HtmlViewTest, TablesWithHugeGridsShowEmpty) {
 // part at a time) is not used: the text keeps its own colour. Ordinary sheets of the same
 // pages, declarations with commas and spaces included, still apply.
 TEST_F(HtmlViewTest, StyleSheetsTooCostlyToMatchAreLeftOut) {
-    auto repeat = [](const std::string& s, int n) {
-        std::string out;
-        for (int i = 0; i < n; ++i) out += s;
-        return out;
-    };
     struct Case {
         std::string sheet;
         int depth;
@@ -330,10 +321,10 @@ TEST_F(HtmlViewTest, StyleSheetsTooCostlyToMatchAreLeftOut) {
         bool applied;
     };
     for (const Case& c : {
-             Case{"font{color:#0000ff} a " + repeat("div ", 12) + "{color:#00ff00}", 40, 20, false},
-             Case{"font{color:#0000ff} a " + repeat("~ div ", 12) + "{color:#00ff00}", 2, 80,
+             Case{"font{color:#0000ff} a " + Repeat("div ", 12) + "{color:#00ff00}", 40, 20, false},
+             Case{"font{color:#0000ff} a " + Repeat("~ div ", 12) + "{color:#00ff00}", 2, 80,
                   false},
-             Case{"font{color:#0000ff} " + repeat("div ", 100000) + "{color:#00ff00}", 2, 20,
+             Case{"font{color:#0000ff} " + Repeat("div ", 100000) + "{color:#00ff00}", 2, 20,
                   false},
              Case{"div font{color:#0000ff}", 40, 20, true},
              Case{"@media screen { div div div font{color:#0000ff} }", 40, 20, true},
@@ -342,8 +333,8 @@ TEST_F(HtmlViewTest, StyleSheetsTooCostlyToMatchAreLeftOut) {
              Case{"font{font-family: a b c d, e f g h, i j k l; color:#0000ff}", 400, 20, true},
          }) {
         const std::string page =
-            "<html><head><style>" + c.sheet + "</style></head><body>" + repeat("<div>", c.depth) +
-            "<font color=\"#ff0000\">colour</font>" + repeat("<div>x</div>", c.siblings);
+            "<html><head><style>" + c.sheet + "</style></head><body>" + Repeat("<div>", c.depth) +
+            "<font color=\"#ff0000\">colour</font>" + Repeat("<div>x</div>", c.siblings);
         ASSERT_TRUE(view->LoadHtml(page.c_str()));
         const html::Surface s = Render();
         EXPECT_EQ(CountColour(s, kBlue) > 0, c.applied) << c.sheet.substr(0, 60);
