@@ -533,16 +533,21 @@ std::uint64_t Span(const litehtml::element& cell, const char* name) {
 // widest row, a row's width being its cells' column spans plus every column a cell spanning
 // rows can push it by.
 std::uint64_t GridEntries(const litehtml::element& table) {
+    // Counts are held at 2^31 (far past any bound), so that their product cannot overflow.
+    static constexpr std::uint64_t kHeld = std::uint64_t{1} << 31;
+    const auto add = [](std::uint64_t& count, std::uint64_t n) {
+        count = std::min(count + n, kHeld);
+    };
     std::uint64_t rows = 0, widest = 0, pushed = 0;
     auto row = [&](const litehtml::element& r) {
-        ++rows;
+        add(rows, 1);
         std::uint64_t width = 0;
         for (std::size_t i = 0; i < r.get_children_count(); ++i) {
             const litehtml::element::ptr cell = r.get_child(static_cast<int>(i));
             if (cell->get_display() != litehtml::display_table_cell) continue;
             const std::uint64_t span = Span(*cell, "colspan");
-            width += span;
-            if (Span(*cell, "rowspan") > 1) pushed += span;
+            add(width, span);
+            if (Span(*cell, "rowspan") > 1) add(pushed, span);
         }
         widest = std::max(widest, width);
     };
@@ -558,8 +563,7 @@ std::uint64_t GridEntries(const litehtml::element& table) {
             }
         }
     }
-    // Spans are below 2^31 and rows below the page's size: no product overflows.
-    return rows * (widest + pushed);
+    return rows * std::min(widest + pushed, kHeld);
 }
 
 }  // namespace
