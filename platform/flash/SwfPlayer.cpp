@@ -608,6 +608,7 @@ void SwfPlayer::Draw(const PixelTarget& target, int x, int y, int width, int hei
     stage.tx = static_cast<float>(x + (width - stageW * scale) / 2 - movie_->xMin * scale);
     stage.ty = static_cast<float>(y + (height - stageH * scale) / 2 - movie_->yMin * scale);
     drawEdges_ = 0;
+    raster_.ResetWork();
     DrawList(*root_, stage, ColorTransform{}, target, clip, 0);
 }
 
@@ -666,12 +667,15 @@ void SwfPlayer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransf
     for (const ShapeFill& fill : shape.fills) edges += fill.edges.size();
     for (const ShapeLine& line : shape.lines) edges += line.edges.size();
     drawEdges_ += edges;
-    if (drawEdges_ > kMaxDrawEdges) return;
+    if (drawEdges_ > kMaxDrawEdges || OverWork()) return;
     const bool antialias = quality_ != Quality::kLow;
     const Box box = Bounds(m, shape.xMin, shape.yMin, shape.xMax, shape.yMax, 1, clip);
     if (box.Empty()) return;
+    // Past the work bound the rest of a path is left out; its sweep still runs, which leaves
+    // the coverage cells clear for the next one.
     auto addEdges = [&](const std::vector<Edge>& edges) {
         for (const Edge& e : edges) {
+            if (OverWork()) break;
             const Point p0 = Map(m, e.x0, e.y0), p1 = Map(m, e.x1, e.y1);
             if (e.curved) {
                 const Point c = Map(m, e.cx, e.cy);
@@ -682,6 +686,7 @@ void SwfPlayer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransf
         }
     };
     for (const ShapeFill& fill : shape.fills) {
+        if (OverWork()) return;
         const FillStyle& style = fill.style;
         if (style.kind == FillStyle::kSolid) {
             const std::uint32_t argb = cx.Apply(style.argb);
@@ -722,6 +727,7 @@ void SwfPlayer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransf
     // Strokes: each piece of a line is laid as a rectangle its width wide (a pixel at least).
     const float scale = std::sqrt(std::fabs(m.a * m.d - m.b * m.c));
     for (const ShapeLine& line : shape.lines) {
+        if (OverWork()) return;
         const std::uint32_t argb = cx.Apply(line.style.argb);
         if ((argb >> 24) == 0) continue;
         const float half = std::max(1.0f, line.style.width * scale) / 2;
@@ -742,6 +748,7 @@ void SwfPlayer::DrawShape(const Shape& shape, const Matrix& m, const ColorTransf
                 raster_.Line(q[i].x, q[i].y, q[(i + 1) % 4].x, q[(i + 1) % 4].y);
         };
         for (const Edge& e : line.edges) {
+            if (OverWork()) break;
             const Point p0 = Map(m, e.x0, e.y0), p1 = Map(m, e.x1, e.y1);
             if (!e.curved) {
                 piece(p0, p1);

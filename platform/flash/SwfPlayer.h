@@ -17,10 +17,10 @@
 //
 // Bounds: sprites nest at most kMaxNesting deep, at most kMaxPlaced objects stand on all
 // display lists together (places beyond are ignored); one drive applies at most kMaxWork
-// display-list changes and actions, and one Draw lays at most kMaxDrawEdges edges; work
-// beyond is left undone. An action list whose stack holds more than kMaxStackBytes of text
-// ends there; the variables hold at most kMaxVariableBytes of names and values (a setting
-// beyond is ignored) and go with the movie.
+// display-list changes and actions, and one Draw lays at most kMaxDrawEdges edges and walks
+// at most about kMaxDrawWork rows and cells of coverage; work beyond is left undone. An action list
+// whose stack holds more than kMaxStackBytes of text ends there; the variables hold at most
+// kMaxVariableBytes of names and values (a setting beyond is ignored) and go with the movie.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,7 @@ public:
     static constexpr std::size_t kMaxPlaced = 65536;
     static constexpr std::size_t kMaxWork = 1u << 22;
     static constexpr std::size_t kMaxDrawEdges = 1u << 22;
+    static constexpr std::size_t kMaxDrawWork = 1u << 23;
     static constexpr std::size_t kMaxStackBytes = 1u << 20;
     static constexpr std::size_t kMaxVariableBytes = 1u << 20;
 
@@ -137,6 +138,8 @@ private:
                   const PixelTarget& target, const Box& clip, int nesting);
     void DrawShape(const Shape& shape, const Matrix& m, const ColorTransform& cx,
                    const PixelTarget& target, const Box& clip);
+    // Whether this Draw has walked more than kMaxDrawWork rows and cells.
+    bool OverWork() const { return raster_.Work() > kMaxDrawWork; }
 
     PlayerHost* host_ = nullptr;
     std::unique_ptr<Movie> movie_;

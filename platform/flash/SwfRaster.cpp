@@ -15,6 +15,7 @@ void Rasterizer::Begin(const Box& box, bool antialias) {
     if (cells_.size() < stride * height_) cells_.resize(stride * height_, 0.0f);
     rowMin_.assign(static_cast<std::size_t>(height_), width_ + 2);
     rowMax_.assign(static_cast<std::size_t>(height_), -1);
+    work_ += static_cast<std::size_t>(height_);
 }
 
 void Rasterizer::Cell(int x, int y, float value) {
@@ -77,6 +78,7 @@ void Rasterizer::LineInside(float x0, float y0, float x1, float y1) {
     float x = x0;
     const int yStart = std::max(0, static_cast<int>(y0));
     const int yEnd = std::min(height_, static_cast<int>(std::ceil(y1)));
+    if (yEnd > yStart) work_ += static_cast<std::size_t>(yEnd - yStart);
     for (int y = yStart; y < yEnd; ++y) {
         const float dy =
             std::min(static_cast<float>(y + 1), y1) - std::max(static_cast<float>(y), y0);
@@ -92,6 +94,7 @@ void Rasterizer::LineInside(float x0, float y0, float x1, float y1) {
             Cell(xai, y, d - d * mid);
             Cell(xai + 1, y, d * mid);
         } else {
+            work_ += static_cast<std::size_t>(xbi - xai);
             const float s = 1.0f / (xb - xa);
             const float aFrac = xa - xaFloor;
             const float a0 = 0.5f * s * (1 - aFrac) * (1 - aFrac);

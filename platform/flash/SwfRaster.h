@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     // pixel to its last; k holds n coverage bytes (0 for pixels between that are not).
     template <class Span>
     void Sweep(Span&& span);
+    // The rows and cells walked since the last ResetWork, by paths and by sweeps: what the
+    // drawing costs.
+    std::size_t Work() const { return work_; }
+    void ResetWork() { work_ = 0; }
 
 private:
     void Cell(int x, int y, float value);
@@ -65,6 +70,7 @@ private:
     std::vector<float> cells_;  // (width + 2) per row
     std::vector<int> rowMin_, rowMax_;
     std::vector<std::uint8_t> coverage_;
+    std::size_t work_ = 0;
 };
 
 template <class Span>
@@ -78,6 +84,7 @@ void Rasterizer::Sweep(Span&& span) {
         int x0 = rowMin_[y];
         // The running sum is back to 0 past the last touched cell.
         int x1 = std::min(rowMax_[y] + 1, width_);
+        work_ += static_cast<std::size_t>(rowMax_[y] - x0 + 1);
         float sum = 0;  // the cells left of the first touched one are 0
         if (antialias_) {
             for (int x = x0; x < x1; ++x) {

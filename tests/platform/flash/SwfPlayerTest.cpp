@@ -327,6 +327,34 @@ TEST(SwfPlayer, HalfCoveredEdgePixelsBlendByCoverage) {
     EXPECT_EQ(low.At(2, 3), 0xFFFF0000u);
 }
 
+// One Draw walks at most about kMaxDrawWork rows and cells of coverage: a small movie that
+// places one shape of a hundred full-height bars many times would take seconds a frame.
+// Past the bound the rest of the frame is left out (the mark placed last is missing);
+// within it everything shows.
+TEST(SwfPlayer, ADrawStopsAtItsWorkBound) {
+    auto movie = [](int copies) {
+        swf::MovieWriter movie(200, 512, 10);
+        swf::ShapeBuilder bars;
+        const int grey = bars.SolidFill(0xFF808080);
+        for (int x = 0; x < 200; x += 2) bars.Rect(x, 0, 1, 512, grey);
+        swf::ShapeBuilder mark;
+        mark.Rect(0, 0, 4, 4, mark.SolidFill(0xFFFF0000));
+        const std::uint16_t barsId = movie.Shape(bars), markId = movie.Shape(mark);
+        for (int i = 0; i < copies; ++i) movie.Place(static_cast<std::uint16_t>(i + 1), barsId);
+        movie.Place(static_cast<std::uint16_t>(copies + 1), markId);
+        movie.ShowFrame();
+        return movie.Finish(false);
+    };
+    // About 205,000 rows and cells a copy: 20 copies stay below 2^23, 80 pass it.
+    static_assert(flash::SwfPlayer::kMaxDrawWork == 1u << 23);
+    for (const auto& [copies, marked] : {std::pair{20, true}, std::pair{80, false}}) {
+        const Surface surface = DrawOnce(movie(copies), 200, 512);
+        EXPECT_EQ(surface.At(0, 300), 0xFF808080u) << copies;
+        EXPECT_EQ(surface.At(1, 1) == 0xFFFF0000u, marked) << copies;
+        EXPECT_EQ(surface.At(1, 300), 0xFFFFFFFFu) << copies;
+    }
+}
+
 TEST(SwfPlayer, StageIsFittedIntoTheDrawRectangle) {
     // A 20 x 10 stage drawn into 40 x 40: scale 2, centred vertically (offset 10).
     swf::ShapeBuilder s;
