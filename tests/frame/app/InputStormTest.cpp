@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/e2e/PracticeFixture.h"
+#include "tests/platform/win/WindowCloser.h"
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with other headers.
 #include <X11/XKBlib.h>
@@ -140,14 +141,8 @@ public:
                           static_cast<unsigned>(size[1]));
         } else {
             what = "close request";
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window_;
-            event.xclient.message_type = protocols_;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(delete_);
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display_, window_, False, NoEventMask, &event);
+            SendClientMessageTo(display_, window_, protocols_,
+                                {static_cast<long>(delete_), CurrentTime});
         }
         XFlush(display_);
     }
@@ -156,16 +151,8 @@ public:
     // when the client's process has gone.
     bool Ping(pid_t client, std::chrono::seconds timeout) {
         const long stamp = ++pings_;
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window_;
-        event.xclient.message_type = protocols_;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(ping_);
-        event.xclient.data.l[1] = stamp;
-        event.xclient.data.l[2] = static_cast<long>(window_);
-        XSendEvent(display_, window_, False, NoEventMask, &event);
-        XFlush(display_);
+        SendClientMessageTo(display_, window_, protocols_,
+                            {static_cast<long>(ping_), stamp, static_cast<long>(window_)});
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < deadline && kill(client, 0) == 0) {
             while (XPending(display_)) {

@@ -152,15 +152,9 @@ TEST(BoxWindow, ShowsThePaintedTextAndClosesWithTheCancelButton) {
     }
     EXPECT_EQ(same, painted.width * painted.height);
 
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = box;
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, box, False, NoEventMask, &event);
-    XFlush(x);
+    SendClientMessageTo(
+        x, box, XInternAtom(x, "WM_PROTOCOLS", False),
+        {static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False)), CurrentTime});
     ASSERT_EQ(answer.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(answer.get(), IDCANCEL);
     XCloseDisplay(x);

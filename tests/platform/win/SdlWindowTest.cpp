@@ -165,13 +165,8 @@ bool WaitEndsEarly(DWORD timeoutMs) {
 bool SendClientMessage(::Window target, const char* type, const char* value) {
     Display* other = XOpenDisplay(nullptr);
     if (!other) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = XInternAtom(other, type, False);
-    event.xclient.format = 32;
-    if (value) event.xclient.data.l[0] = static_cast<long>(XInternAtom(other, value, False));
-    XSendEvent(other, target, False, NoEventMask, &event);
+    SendClientMessageTo(other, target, XInternAtom(other, type, False),
+                        {value ? static_cast<long>(XInternAtom(other, value, False)) : 0L});
     XSync(other, False);
     XCloseDisplay(other);
     return true;

@@ -117,6 +117,20 @@ bool WaitForWindowNamed(const char* name, std::chrono::seconds timeout) {
     return found;
 }
 
+void SendClientMessageTo(Display* display, Window window, Atom type,
+                         std::initializer_list<long> data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    int i = 0;
+    for (const long word : data)
+        if (i < 5) event.xclient.data.l[i++] = word;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
 bool CloseWindowNamed(const char* name, std::chrono::seconds timeout) {
     Display* display = OpenDisplay();
     if (!display) return false;
@@ -126,15 +140,8 @@ bool CloseWindowNamed(const char* name, std::chrono::seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!sent && std::chrono::steady_clock::now() < deadline) {
         if (const Window window = FindWindowNamed(display, name); window != None) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = window;
-            event.xclient.message_type = protocols;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(display, window, False, NoEventMask, &event);
-            XFlush(display);
+            SendClientMessageTo(display, window, protocols,
+                                {static_cast<long>(deleteWindow), CurrentTime});
             sent = true;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct WindowPixels {
 
 bool WaitForWindowNamed(const char* name, std::chrono::seconds timeout);
 bool CloseWindowNamed(const char* name, std::chrono::seconds timeout);
+// Sends `window` a client message of the atom `type` (32-bit format) holding `data` (at most
+// five words), through `display`, and flushes it.
+void SendClientMessageTo(struct _XDisplay* display, unsigned long window, unsigned long type,
+                         std::initializer_list<long> data);
 // The window's pixels once `ready` accepts them (read again every 50 ms until then); none
 // (width 0) when the window did not appear or never showed what `ready` waits for.
 WindowPixels CaptureWindowNamed(const char* name, std::chrono::seconds timeout,
