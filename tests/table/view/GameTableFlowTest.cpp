@@ -1046,6 +1046,21 @@ protected:
         for (int s : {0, 1, 3}) table->OnPlayerEntered(tabletest::SeatAt(s, "other"), 0);
         children = table->GetChildCount();
     }
+    // Runs `body` as a player, then on a fresh table as an onlooker (own mode 3) of the same
+    // seat; a fatal failure ends it there.
+    template <class Body>
+    void AsPlayerThenOnlooker(Body body) {
+        for (std::int32_t mode : {1, 3}) {
+            SCOPED_TRACE(mode);
+            if (mode == 3) {
+                TearDown();
+                SetUp();
+                table->SetOwnMode(mode);
+            }
+            body();
+            if (HasFatalFailure()) return;
+        }
+    }
     void DealFull(std::uint8_t seat, std::uint8_t first) {
         Bytes b(30, 0);
         b[0] = 2;
@@ -1203,14 +1218,7 @@ TEST_F(GameTableHostileTest, EveryFieldAtHostileValuesLeavesTheTableSane) {
         return p;
     }();
 
-    // As a player, then as an onlooker (own mode 3) of the same seat.
-    for (std::int32_t mode : {1, 3}) {
-        SCOPED_TRACE(mode);
-        if (mode == 3) {
-            TearDown();
-            SetUp();
-            table->SetOwnMode(mode);
-        }
+    AsPlayerThenOnlooker([&] {
         frame.sent.clear();
         DealFull(kOwnSeat, 1);
         int step = 0;
@@ -1268,7 +1276,7 @@ TEST_F(GameTableHostileTest, EveryFieldAtHostileValuesLeavesTheTableSane) {
             EXPECT_FALSE(table->OnPacket(m.id, nullptr, static_cast<std::uint16_t>(m.length)));
             EXPECT_EQ(frame.sent.size(), sentBefore);
         }
-    }
+    });
     for (std::uint16_t id : {1049, 1054, 1055}) {
         EXPECT_TRUE(table->OnPacket(id, nullptr, 4000));
     }
@@ -1505,14 +1513,7 @@ TEST_F(GameTableHostileTest, ManyGamesInARowHoldNoMoreThanOne) {
         h.sounds = table->PlayedSounds().size();
         return h;
     };
-    // A player's games, then an onlooker's (own mode 3) of the same seat.
-    for (std::int32_t mode : {1, 3}) {
-        SCOPED_TRACE(mode);
-        if (mode == 3) {
-            TearDown();
-            SetUp();
-            table->SetOwnMode(mode);
-        }
+    AsPlayerThenOnlooker([&] {
         playGame(0);
         playGame(1);
         const Holdings after2 = holdings();
@@ -1524,7 +1525,7 @@ TEST_F(GameTableHostileTest, ManyGamesInARowHoldNoMoreThanOne) {
         EXPECT_LE(after2.sounds, 64u);
         // Every game went to its end: the own seat's results were kept.
         EXPECT_EQ(table->State().totals[0], 0);
-    }
+    });
 }
 
 class GameTableSettingsTest : public GameTableFlowTest {
