@@ -551,10 +551,7 @@ void Browser::AppendFragment(const std::string& utf8) {
     const bool refused = container_.TakeRefusedTree();
     for (const auto& wrapper : wrappers) {
         insertion_->removeChild(wrapper);
-        if (refused) {
-            sourceChanged_ = true;
-            continue;
-        }
+        if (refused) continue;
         for (int i = 0; i < static_cast<int>(wrapper->get_children_count()); ++i) {
             const litehtml::element::ptr part = wrapper->get_child(i);
             if (std::string_view(part->get_tagName()) != "body") continue;
@@ -567,6 +564,10 @@ void Browser::AppendFragment(const std::string& utf8) {
             }
         }
     }
+    // Inside the page's tables the fragment costs more than on its own: a page that now
+    // costs more than the bound is made again whole too.
+    if (refused || HtmlContainer::LayoutCostsMore(doc_->root(), kMaxLayoutCost))
+        sourceChanged_ = true;
     layoutChanged_ = true;
 }
 
@@ -684,11 +685,15 @@ void Browser::EnsureLayout() {
     RECT client;
     GetClientRect(window_, &client);
     const int viewW = client.right, viewH = client.bottom;
-    auto makeDocument = [&](const std::string& source) {
-        // A page too costly to lay out (its tables are measured before their grids are
-        // made: a span or a row count can ask for billions of entries) shows empty.
-        for (const std::string& page :
-             {source + kInsertMark, kEmptyPage + std::string(kInsertMark)}) {
+    if (sourceChanged_) {
+        // A page nested deeper than any real one would exhaust the parser's memory and the
+        // layout's stack: it shows as an empty page. So does a page too costly to lay out:
+        // each table lays its cells out several times over, so the cost grows by that factor
+        // with every table inside a table, and a span or a row count can ask a table's grid
+        // for billions of entries (the parse measures the tree before the grids are made).
+        const bool usable = !source_.empty() && NestingDepth(source_) <= kMaxNesting;
+        for (const std::string& page : {(usable ? source_ : std::string(kEmptyPage)) + kInsertMark,
+                                        kEmptyPage + std::string(kInsertMark)}) {
             doc_ = litehtml::document::createFromUTF8(page.c_str(), &container_, &context_);
             if (!container_.TakeRefusedTree()) break;
         }
@@ -700,20 +705,8 @@ void Browser::EnsureLayout() {
             }
         }
         layoutChanged_ = true;
-    };
-    if (sourceChanged_) {
-        // A page nested deeper than any real one would exhaust the parser's memory and the
-        // layout's stack: it shows as an empty page.
-        const bool usable = !source_.empty() && NestingDepth(source_) <= kMaxNesting;
-        makeDocument(usable ? source_ : std::string(kEmptyPage));
         sourceChanged_ = false;
     }
-    // Each table lays out its cells several times over, so the cost grows by that factor
-    // with every table inside a table: a page whose tables (by tag or by style, written
-    // whole or in pieces) nest so deep that it would take longer than any real one also
-    // shows as an empty page.
-    if (doc_ && layoutChanged_ && HtmlContainer::LayoutCostsMore(doc_->root(), kMaxLayoutCost))
-        makeDocument(kEmptyPage);
     if (doc_ && (layoutChanged_ || layoutWidth_ < 0)) {
         container_.SetViewport(viewW, viewH);
         // Laid out beside the scroll bar when the page needed one before (a growing chat
