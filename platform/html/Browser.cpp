@@ -566,8 +566,7 @@ void Browser::AppendFragment(const std::string& utf8) {
     }
     // Inside the page's tables the fragment costs more than on its own: a page that now
     // costs more than the bound is made again whole too.
-    if (refused || HtmlContainer::LayoutCostsMore(doc_->root(), kMaxLayoutCost))
-        sourceChanged_ = true;
+    if (refused || HtmlContainer::LayoutCostsTooMuch(doc_->root())) sourceChanged_ = true;
     layoutChanged_ = true;
 }
 

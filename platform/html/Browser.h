@@ -83,10 +83,9 @@ public:
     static constexpr int kDefaultTimeoutMs = 15000;
     static constexpr std::size_t kMaxPageBytes = 1u << 20;  // larger pages show empty
     static constexpr int kScrollBarWidth = 16;
-    // Pages whose elements nest deeper than this show as empty pages.
+    // Pages whose elements nest deeper than this show as empty pages, as do pages that cost
+    // more than HtmlContainer::kMaxLayoutCost to lay out.
     static constexpr int kMaxNesting = 512;
-    // Pages that cost more than this to lay out show as empty pages too.
-    static constexpr std::uint64_t kMaxLayoutCost = HtmlContainer::kMaxLayoutCost;
     // Back and forward reach this many pages at most.
     static constexpr std::size_t kMaxHistory = 100;
 

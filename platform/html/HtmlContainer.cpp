@@ -570,8 +570,9 @@ std::uint64_t GridEntries(const litehtml::element& table) {
 
 // Every element counts once for each time its tables (block or inline) lay it out, three
 // times for each table it is in; a table's grid counts as many again as it has entries.
-bool HtmlContainer::LayoutCostsMore(const litehtml::element::ptr& root, std::uint64_t budget) {
+bool HtmlContainer::LayoutCostsTooMuch(const litehtml::element::ptr& root) {
     if (!root) return false;
+    constexpr std::uint64_t budget = kMaxLayoutCost;
     std::uint64_t cost = 0;
     std::vector<std::pair<litehtml::element::ptr, std::uint64_t>> pending{{root, 1}};
     while (!pending.empty()) {
@@ -600,7 +601,7 @@ public:
         : html_tag(doc), container_(container) {}
 
     void init() override {
-        if (HtmlContainer::LayoutCostsMore(shared_from_this(), HtmlContainer::kMaxLayoutCost)) {
+        if (HtmlContainer::LayoutCostsTooMuch(shared_from_this())) {
             container_.refusedTree_ = true;
             return;
         }

@@ -30,8 +30,8 @@ public:
     // 3^n, n being the number of tables it is in.
     static constexpr std::uint64_t kMaxLayoutCost = 1u << 19;
 
-    // Whether laying out the tree under `root` costs more than `budget`.
-    static bool LayoutCostsMore(const litehtml::element::ptr& root, std::uint64_t budget);
+    // Whether laying out the tree under `root` costs more than kMaxLayoutCost.
+    static bool LayoutCostsTooMuch(const litehtml::element::ptr& root);
     // Whether a tree parsed since the last call (a page, or a fragment written into one)
     // cost more than kMaxLayoutCost and was left unfinished: its tables' grids were never
     // made. Such a tree is not to be laid out.
